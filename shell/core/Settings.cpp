@@ -1,5 +1,7 @@
 #include "shell/core/Settings.h"
 
+#include "forms/framework/core/ValueHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -89,14 +91,6 @@ std::string DatabaseSectionBase(const std::string& titleSuffix)
     return base;
 }
 
-// Two decimals, '.' as the point, no grouping: what FormatAmount writes.
-static std::string VatText(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
 // A decimal number as the C library reads it, whatever the user's locale.
 static double VatValue(const std::string& text)
 {
@@ -156,7 +150,7 @@ void SaveAppSettings(ProfileStore& store, const AppSettings& settings, const Win
 {
     using namespace SettingsName;
     store.WriteProfileInt(TaxTypeSection, TaxTypeEntry, settings.TaxTypeSel);
-    store.WriteProfileString(VatSection, VatEntry, VatText(settings.VatPercent));
+    store.WriteProfileString(VatSection, VatEntry, FormatAmount(settings.VatPercent));
     store.WriteProfileString(DbPathSection, DbPathEntry, settings.DbPath);
     for (int i = 0; i < DependencySelectionCount; ++i)
         store.WriteProfileString(
