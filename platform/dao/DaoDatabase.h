@@ -1,0 +1,85 @@
+#pragma once
+#ifdef PARLOWEN_CORE
+#error "platform/dao is not for core code: core logic takes its data as plain values"
+#endif
+
+#include "platform/dao/DaoTableDef.h"
+
+#include <memory>
+#include <string>
+
+class CDaoWorkspace;
+struct DaoDatabaseImpl;
+
+// Execute options.
+enum DaoExecuteOption : int
+{
+    dbDenyWrite = 0x1,
+    dbInconsistent = 0x10,
+    dbConsistent = 0x20,
+    dbSQLPassThrough = 0x40,
+    dbFailOnError = 0x80,
+    dbSeeChanges = 0x200,
+};
+
+// Locale strings accepted where the engine took them (their content is not
+// needed: text compares and sorts ignoring case in every database).
+inline constexpr const char* dbLangGeneral = ";LANGID=0x0409;CP=1252;COUNTRY=0";
+
+// One open database file. Several copies of the program may open the same
+// file; an exclusive open fails while another copy has it open, and a shared
+// open fails while one copy holds it exclusively.
+class CDaoDatabase
+{
+public:
+    explicit CDaoDatabase(CDaoWorkspace* workspace = nullptr);
+    virtual ~CDaoDatabase();
+    CDaoDatabase(const CDaoDatabase&) = delete;
+    CDaoDatabase& operator=(const CDaoDatabase&) = delete;
+
+    // Opens an existing file (never creates one). connect is ";pwd=..." or empty.
+    void Open(const std::string& path, bool exclusive = false, bool readOnly = false,
+              const std::string& connect = "");
+    // Makes a new, empty database file; fails when the file exists. The new
+    // database is left open (exclusively).
+    void Create(const std::string& path, const std::string& locale = dbLangGeneral, int options = 0);
+    void Close();
+    bool IsOpen() const;
+
+    std::string GetName() const; // the file path
+    std::string GetConnect() const;
+    bool CanUpdate() const;
+    bool CanTransact() const { return IsOpen(); }
+    bool IsExclusive() const;
+
+    // Table definitions in the order the database keeps them (creation order),
+    // the layer's own MSys... catalog not included.
+    short GetTableDefCount();
+    void GetTableDefInfo(int index, CDaoTableDefInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO);
+    void GetTableDefInfo(const std::string& name, CDaoTableDefInfo& info,
+                         unsigned long options = AFX_DAO_PRIMARY_INFO);
+    void DeleteTableDef(const std::string& name);
+
+    // Runs one action statement (DELETE, UPDATE, INSERT, DROP TABLE) written in
+    // the program's SQL. It is atomic: on any error nothing is changed and a
+    // CDaoException describes the error, whatever the options.
+    void Execute(const std::string& sql, int options = dbFailOnError);
+    long GetRecordsAffected() const;
+
+    // Sets, changes or removes (new empty) the database password. Needs an
+    // exclusive open; old must be the current password.
+    void NewPassword(const std::string& oldPassword, const std::string& newPassword);
+    void SetPassword(const std::string& oldPassword, const std::string& newPassword)
+    {
+        NewPassword(oldPassword, newPassword);
+    }
+
+    CDaoWorkspace* m_pWorkspace = nullptr;
+
+    // The layer's own state; used by the other classes of the layer.
+    DaoDatabaseImpl& Impl() const;
+
+private:
+    std::unique_ptr<CDaoWorkspace> m_ownWorkspace;
+    std::unique_ptr<DaoDatabaseImpl> m_impl;
+};

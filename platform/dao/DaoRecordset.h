@@ -1,0 +1,142 @@
+#pragma once
+#ifdef PARLOWEN_CORE
+#error "platform/dao is not for core code: core logic takes its data as plain values"
+#endif
+
+#include "platform/dao/DaoFieldInfo.h"
+#include "platform/dao/OleVariant.h"
+
+#include <memory>
+#include <string>
+
+class CDaoDatabase;
+struct DaoRecordsetImpl;
+
+enum DaoOpenType : int
+{
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+    dbOpenSnapshot = 4,
+};
+
+enum DaoOpenOption : int
+{
+    dbReadOnly = 0x4,
+    dbAppendOnly = 0x8,
+    dbForwardOnly = 0x100,
+};
+
+enum DaoEditMode : short
+{
+    dbEditNone = 0,
+    dbEditInProgress = 1,
+    dbEditAdd = 2,
+};
+
+// AFX_DAO_USE_DEFAULT_TYPE: Open's default, a dynaset.
+constexpr int AFX_DAO_USE_DEFAULT_TYPE = -1;
+
+// A dynaset over one table. The keys of its rows are fixed when it opens and
+// when it is requeried; a row's values are read when the recordset moves onto
+// it, so other users' changes are seen. Rows added here come at the end until
+// the next requery; rows deleted here or by others leave.
+class CDaoRecordset
+{
+public:
+    explicit CDaoRecordset(CDaoDatabase* database = nullptr);
+    virtual ~CDaoRecordset();
+    CDaoRecordset(const CDaoRecordset&) = delete;
+    CDaoRecordset& operator=(const CDaoRecordset&) = delete;
+
+    // sql: "SELECT <columns or *> FROM <table> [WHERE ...] [ORDER BY ...]", or
+    // a bare table name. A snapshot or dbReadOnly gives a recordset that
+    // cannot be updated.
+    void Open(int openType = AFX_DAO_USE_DEFAULT_TYPE, const std::string& sql = "", int options = 0);
+    void Close();
+    bool IsOpen() const;
+    void Requery();
+
+    std::string GetSQL() const;
+    std::string GetName() const; // the table's name
+    bool CanUpdate() const;
+    bool CanAppend() const;
+    bool CanBookmark() const { return true; }
+    bool CanScroll() const { return true; }
+    bool CanRestart() const { return true; }
+    bool CanTransact() const { return true; }
+
+    bool IsBOF() const;
+    bool IsEOF() const;
+    bool IsDeleted() const;
+    void MoveFirst();
+    void MoveNext();
+    void MovePrev();
+    void MoveLast();
+    void Move(long rows);
+    long GetAbsolutePosition() const; // -1 with no current record
+    void SetAbsolutePosition(long position);
+    long GetRecordCount() const;
+
+    COleVariant GetBookmark() const;
+    void SetBookmark(const COleVariant& bookmark);
+    COleVariant GetLastModifiedBookmark() const;
+
+    // Find with a criterion in the program's SQL (a WHERE clause without the
+    // word). A failed find leaves the current record where it was.
+    bool FindFirst(const std::string& criteria);
+    bool FindNext(const std::string& criteria);
+    bool FindPrev(const std::string& criteria);
+    bool FindLast(const std::string& criteria);
+    bool Find(long findType, const std::string& criteria);
+
+    short GetFieldCount() const;
+    void GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO) const;
+    void GetFieldInfo(const std::string& name, CDaoFieldInfo& info,
+                      unsigned long options = AFX_DAO_PRIMARY_INFO) const;
+    int GetFieldIndex(const std::string& name) const; // -1 when absent
+
+    // During Edit and AddNew these give the edit buffer.
+    COleVariant GetFieldValue(int index) const;
+    COleVariant GetFieldValue(const std::string& name) const;
+    void GetFieldValue(int index, COleVariant& value) const { value = GetFieldValue(index); }
+    void GetFieldValue(const std::string& name, COleVariant& value) const { value = GetFieldValue(name); }
+
+    // Only during Edit or AddNew. Text is converted to the field's type
+    // (Boolean words and -1/0, numbers with '.', dates yyyy-mm-dd); a text
+    // that does not convert is refused and the buffer keeps its old value.
+    void SetFieldValue(int index, const COleVariant& value);
+    void SetFieldValue(const std::string& name, const COleVariant& value);
+    void SetFieldValue(int index, const char* text) { SetFieldValue(index, COleVariant(text)); }
+    void SetFieldValue(const std::string& name, const char* text) { SetFieldValue(name, COleVariant(text)); }
+    void SetFieldValueNull(int index) { SetFieldNull(index, true); }
+    void SetFieldNull(int index, bool null = true);
+    void SetFieldNull(const std::string& name, bool null = true);
+
+    void Edit();
+    void AddNew();
+    // Writes the edit buffer after the checks of every field (type, size,
+    // required, zero length, validation rule, unique indexes). A refused or
+    // failed Update writes nothing and keeps the buffer and the edit mode.
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    short GetEditMode() const;
+
+    // Applied at Open and Requery when set (as the framework's members were).
+    std::string m_strFilter;
+    std::string m_strSort;
+
+    CDaoDatabase* m_pDatabase = nullptr;
+
+private:
+    std::unique_ptr<DaoRecordsetImpl> m_impl;
+};
+
+// Find types for Find().
+enum DaoFindType : long
+{
+    AFX_DAO_NEXT = 1,
+    AFX_DAO_PREV = 2,
+    AFX_DAO_FIRST = 3,
+    AFX_DAO_LAST = 4,
+};

@@ -1,0 +1,91 @@
+#pragma once
+#ifdef PARLOWEN_CORE
+#error "platform/dao is not for core code: core logic takes its data as plain values"
+#endif
+
+#include "platform/dao/DaoFieldInfo.h"
+
+#include <string>
+#include <vector>
+
+class CDaoDatabase;
+
+struct CDaoTableDefInfo
+{
+    std::string m_strName;
+    bool m_bUpdatable = true;
+    long m_lAttributes = 0;
+    std::string m_strSrcTableName;
+    std::string m_strConnect;
+    std::string m_strValidationRule;
+    std::string m_strValidationText;
+    long m_lRecordCount = -1; // filled only with AFX_DAO_ALL_INFO
+};
+
+struct CDaoIndexFieldInfo
+{
+    std::string m_strName;
+    bool m_bDescending = false;
+};
+
+struct CDaoIndexInfo
+{
+    std::string m_strName;
+    std::vector<CDaoIndexFieldInfo> m_pFieldInfos;
+    short m_nFields = 0;
+    bool m_bPrimary = false;
+    bool m_bUnique = false;
+    bool m_bClustered = false;
+    bool m_bIgnoreNulls = false;
+    bool m_bRequired = false;
+    bool m_bForeign = false;
+};
+
+// The definition of one table: its fields and indexes. A definition made with
+// Create collects fields and indexes until Append writes the table; an opened
+// one changes the table at once.
+class CDaoTableDef
+{
+public:
+    explicit CDaoTableDef(CDaoDatabase* database);
+    ~CDaoTableDef();
+    CDaoTableDef(const CDaoTableDef&) = delete;
+    CDaoTableDef& operator=(const CDaoTableDef&) = delete;
+
+    void Open(const std::string& name);
+    void Create(const std::string& name, long attributes = 0, const std::string& srcTable = "",
+                const std::string& connect = "");
+    void Append();
+    void Close();
+    bool IsOpen() const { return m_bOpen; }
+
+    std::string GetName() const { return m_strName; }
+    long GetRecordCount();
+
+    short GetFieldCount();
+    void GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO);
+    void GetFieldInfo(const std::string& name, CDaoFieldInfo& info,
+                      unsigned long options = AFX_DAO_PRIMARY_INFO);
+    void CreateField(const std::string& name, short type, long size, long attributes = 0);
+    void CreateField(CDaoFieldInfo& info);
+    void DeleteField(const std::string& name);
+    void DeleteField(int index);
+
+    short GetIndexCount();
+    void GetIndexInfo(int index, CDaoIndexInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO);
+    void GetIndexInfo(const std::string& name, CDaoIndexInfo& info,
+                      unsigned long options = AFX_DAO_PRIMARY_INFO);
+    void CreateIndex(CDaoIndexInfo& info);
+    void DeleteIndex(const std::string& name);
+
+    CDaoDatabase* m_pDatabase = nullptr;
+
+private:
+    void RequireOpen() const;
+
+    std::string m_strName;
+    bool m_bOpen = false;
+    bool m_bNew = false; // created, not yet appended
+    std::vector<CDaoFieldInfo> m_pendingFields;
+    std::vector<CDaoIndexInfo> m_pendingIndexes;
+};
