@@ -1,0 +1,67 @@
+#pragma once
+// The columns of the PASSWORD and ACCESSCONTROL tables, found by parts of
+// their upper-cased names, and the rights letters of one Windows user:
+// R open the form, E edit a row, C add a row, D delete a row.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace RightsIndex {
+// Index into the application's Rights; 4 is never filled.
+enum : int
+{
+    Client = 0,
+    Supplier = 1,
+    Materials = 2,
+    Parts = 3,
+    Plant = 5,
+    LabourSkill = 6,
+    Projects = 7,
+    BillOfQty = 8,
+    Sundries = 9,
+};
+} // namespace RightsIndex
+
+inline constexpr int RightsCount = 16;
+using RightsStrings = std::array<std::string, RightsCount>;
+
+// The stored text of a rights cell: trimmed and upper-cased; empty for "",
+// "NULL" and "NONE" in any case.
+std::string NormalizeRights(const std::string& cellText);
+
+// Access control off grants everything; otherwise the letter must be in the rights.
+bool HasRight(bool accessControlOn, const std::string& rights, char letter);
+
+std::string TrimBlanks(const std::string& text);
+
+struct PasswordColumns
+{
+    int application = -1;  // APPL
+    int system = -1;       // SYS, MAN or ADMIN
+    int accessSwitch = -1; // ACCESS CONTROL or ACL
+};
+
+PasswordColumns FindPasswordColumns(const std::vector<std::string>& columnNames);
+
+// ON, YES, TRUE turn access control on; OFF, NO, FALSE turn it off; any other
+// word leaves it as it was.
+std::optional<bool> ParseAccessSwitch(const std::string& text);
+
+struct AccessControlColumns
+{
+    int user = -1; // USER, LOGON or NAME
+    std::string userColumnName;
+    std::array<int, RightsCount> rights{}; // column per Rights index, -1 none
+    AccessControlColumns() { rights.fill(-1); }
+};
+
+AccessControlColumns FindAccessControlColumns(const std::vector<std::string>& columnNames);
+
+// "SELECT * FROM ACCESSCONTROL WHERE [column] = 'name'": the user name from
+// the system is a quoted, escaped literal, and the column found in the
+// database is bracketed, so neither can change what the statement does.
+std::string UserRightsQuery(const std::string& userColumnName, const std::string& userName);
+std::string QuoteSqlText(const std::string& value);
+std::string BracketSqlName(const std::string& name);
