@@ -1,0 +1,217 @@
+#include "forms/framework/core/FormColumns.h"
+#include "forms/framework/core/LinkMap.h"
+#include "forms/framework/core/PrintListSpec.h"
+#include "forms/framework/core/SortOptionsState.h"
+
+#include <gtest/gtest.h>
+
+TEST(LinkMapBuild, FollowsTheNameAndTableNameRules)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> main;
+        std::vector<std::string> linked;
+        std::string table;
+        std::vector<int> expected;
+    } cases[] = {
+        {"sample Supplier to Materials: table name links column 0 once",
+         {"SupplName", "ContactName", "Address", "Phone"},
+         {"MaterialRef", "Supplier", "Description", "Unit"},
+         "Supplier",
+         {1, -1, -1, -1}},
+        {"containment either way for columns 0 and 1",
+         {"Supplier", "Ref"},
+         {"MatSupplier", "PartRef"},
+         "Parts",
+         {0, 1}},
+        {"later columns only by equal names, with regard to case",
+         {"A", "B", "Description", "unit", "Unit"},
+         {"Unit", "Description", "Units"},
+         "",
+         {-1, -1, 1, -1, 0}},
+        {"no table-name match for a column holding ID or REF",
+         {"Code", "Name"},
+         {"SupplierID", "SupplierRef", "Supplier"},
+         "Supplier",
+         {2, -1}},
+        {"the name test comes first at each linked column",
+         {"Name", "Other"},
+         {"Supplier", "Name"},
+         "Supplier",
+         {0, -1}},
+        {"the table-name test is only for the containment columns",
+         {"A", "B", "C"},
+         {"SupplierName"},
+         "Supplier",
+         {0, -1, -1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchLinkedColumns(c.main, c.linked, LinkMatchRules{2, c.table}), c.expected) << c.what;
+}
+
+TEST(LinkMapBuild, KeepsOneIndexPerLinkedTable)
+{
+    LinkMap map(2);
+    FillLinkMap(map, 0, {"SupplName", "Phone", "Unit"}, {"Supplier", "Unit"}, {2, "Supplier"});
+    FillLinkMap(map, 1, {"SupplName", "Phone", "Unit"}, {"Phone"}, {2, ""});
+    EXPECT_EQ(map.At(0, 0), 0);
+    EXPECT_EQ(map.At(1, 1), 0);
+    EXPECT_EQ(map.At(2, 0), 1);
+    EXPECT_EQ(map.At(2, 1), -1);
+    EXPECT_TRUE(map.IsLinkColumn(1));
+    EXPECT_FALSE(map.IsLinkColumn(3));
+    EXPECT_EQ(GetLinkedColumn(map, true), 0);
+    EXPECT_EQ(GetLinkedColumn(map, false), 2);
+    EXPECT_EQ(GetLinkedColumn(map, false, 1), 1);
+    EXPECT_EQ(map.At(16, 0), -1);
+}
+
+TEST(FormColumnLoad, ListsPicturesLastAndNeverTableID)
+{
+    const std::vector<ColumnField> fields = {
+        {"Ref", DaoFieldType::Text, 0},           {"Picture", DaoFieldType::LongBinary, 1},
+        {"Cost", DaoFieldType::Currency, 2},      {"tableid", DaoFieldType::Long, 3},
+        {"Drawing", DaoFieldType::LongBinary, 4}, {"Note", DaoFieldType::Memo, 5}};
+    const auto list = LoadFormColumns(fields, 0);
+    ASSERT_FALSE(list.failure);
+    EXPECT_EQ(list.selectList, "SELECT [Ref], [Cost], [Note], [Picture], [Drawing] ");
+    EXPECT_EQ(list.longBinaryCount, 2);
+    EXPECT_EQ(list.longBinaryPositions[0], 3);
+    EXPECT_EQ(list.longBinaryPositions[1], 4);
+    EXPECT_EQ(list.longBinaryPositions[2], -1);
+    EXPECT_EQ((std::vector<int>(list.columnIndex.begin(), list.columnIndex.begin() + 6)),
+              (std::vector<int>{0, 2, 5, 1, 4, -1}));
+
+    // Widths follow the ordinal, not the list position.
+    int stored[100] = {11, 22, 33, 44, 55, 66};
+    const auto widths = StoredColumnWidths(list, stored, 100);
+    EXPECT_EQ(widths[3], 22);
+    EXPECT_EQ(widths[2], 66);
+    EXPECT_EQ(widths[5], 0);
+
+    EXPECT_EQ(LoadFormColumns(fields, 2).selectList, "SELECT [Cost], [Note], [Drawing] ");
+}
+
+TEST(FormColumnLoad, RefusesTablesItCannotShow)
+{
+    std::vector<ColumnField> sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen.push_back({"C" + std::to_string(i), DaoFieldType::Text, i});
+    EXPECT_FALSE(LoadFormColumns(sixteen, 0).failure);
+    auto seventeen = sixteen;
+    seventeen.push_back({"C16", DaoFieldType::Text, 16});
+    const auto refused = LoadFormColumns(seventeen, 0);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->text, "Max columns allowed for tables = 16 !!");
+    EXPECT_EQ(refused.failure->caption, "FATAL ERROR");
+
+    EXPECT_EQ(LoadFormColumns({{"TABLEID", DaoFieldType::Long, 0}, {"Pic", DaoFieldType::LongBinary, 1}}, 0)
+                  .selectList,
+              "");
+    EXPECT_EQ(LoadFormColumns({{"Pic", DaoFieldType::LongBinary, 0}}, 0).selectList, "");
+
+    const auto unsafe = LoadFormColumns({{"Bad]Name", DaoFieldType::Text, 0}}, 0);
+    ASSERT_TRUE(unsafe.failure);
+    EXPECT_EQ(unsafe.failure->caption, "ERROR");
+}
+
+TEST(FormTableScanning, KeepsTheLastTableOfARoleAndCountsEveryUserTable)
+{
+    std::vector<TableDefInfo> tables = {
+        {"MSysCatalog", std::nullopt}, {"Supplier", "10"}, {"PASSWORD", std::nullopt}, {"Materials", "12"},
+        {"Supplier2", " 10"},          {"Odd", "0"},       {"Clients", "11"}};
+    auto scan = ScanFormTables(tables, {10, 12});
+    EXPECT_FALSE(scan.failure);
+    EXPECT_EQ(scan.counted, 6);
+    EXPECT_EQ(scan.names[10], "Supplier2");
+    EXPECT_EQ(scan.names[12], "Materials");
+    EXPECT_EQ(scan.names.count(11), 0u);
+
+    for (int i = 0; i < 11; ++i)
+        tables.push_back({"Extra" + std::to_string(i), std::nullopt});
+    scan = ScanFormTables(tables, {10, 12});
+    ASSERT_TRUE(scan.failure);
+    EXPECT_EQ(scan.failure->text, "Max number of tables allowed in Database = 16 !!");
+    EXPECT_EQ(scan.failure->caption, "FATAL ERROR");
+
+    EXPECT_TRUE(ScanFormTables({{"Sup]plier", "10"}}, {10}).failure);
+}
+
+TEST(SortOptions, GivesPrecedenceInTheOrderOfTheClicks)
+{
+    ColumnCriteria block;
+    for (int i = 0; i < 4; ++i)
+        block.columnNames[i] = std::string(1, char('A' + i));
+    block.sortSelected[0] = block.sortSelected[1] = true;
+    block.sortPrecedence[0] = 1;
+    block.sortPrecedence[1] = 2;
+    SortOptionsState state(block, false);
+    EXPECT_EQ(state.Counter(), 2);
+    state.SetColumn(2, true);
+    EXPECT_EQ(block.sortPrecedence[2], 3);
+    state.SetColumn(0, false);
+    state.SetColumn(0, true);
+    EXPECT_EQ(block.sortPrecedence[0], 4);
+    EXPECT_EQ(OrderSortColumns(block, 4)[0], 1);
+    EXPECT_EQ(OrderSortColumns(block, 4)[1], 2);
+    EXPECT_EQ(OrderSortColumns(block, 4)[2], 0);
+    EXPECT_EQ(OrderSortColumns(block, 4)[3], -1);
+
+    state.ClickAscending(false);
+    EXPECT_FALSE(block.ascending);
+    state.ClickDescending(false);
+    EXPECT_TRUE(block.ascending);
+
+    state.ResetAll();
+    EXPECT_TRUE(block.ascending);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FALSE(block.sortSelected[i]);
+        EXPECT_EQ(block.sortPrecedence[i], 0);
+    }
+    EXPECT_EQ(state.Counter(), 4); // the counter is not reset
+}
+
+TEST(SortOptions, ShortensTheDialogByTheRowsItDoesNotOffer)
+{
+    struct Case
+    {
+        int count;
+        int removed;
+    } cases[] = {{3, 116}, {15, 0}, {16, 0}, {14, 21}, {1, 7 * 19 + 2}, {0, 8 * 19 + 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RemovedDialogHeight(c.count, 19), c.removed) << c.count;
+
+    ColumnCriteria block;
+    for (int i = 0; i < 16; ++i)
+        block.columnNames[i] = "C" + std::to_string(i);
+    EXPECT_EQ(SortOptionsState(block, true).Count(), 15);
+    EXPECT_EQ(SortOptionsState::WindowTitle(""), "Sort Options");
+}
+
+TEST(PrintHandOff, FillsAPlainListAndFallsBackToDottedLinesWhenTooWide)
+{
+    int widths[17] = {4, 30, 20, 40};
+    int marker = 0;
+    auto* rows = reinterpret_cast<CDaoRecordset*>(&marker);
+    const auto spec = PlainListSpec(rows, widths);
+    EXPECT_EQ(spec.linkCount, 0);
+    EXPECT_EQ(spec.keyWidth, -1);
+    EXPECT_FALSE(spec.groupFlag);
+    EXPECT_EQ(spec.mainRecordset, rows);
+    EXPECT_EQ(spec.mainWidths[3], 40);
+    EXPECT_EQ(PrintListWidth(spec, 3), 54); // Seq and the first two columns
+
+    struct Case
+    {
+        int total;
+        bool solid, separators;
+        int frameWidth;
+        bool dotted;
+    } cases[] = {{186, true, false, 800, true},   {186, true, false, 801, false},
+                 {185, true, false, 600, false},  {126, false, true, 1200, true},
+                 {125, false, true, 1200, false}, {500, false, false, 600, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintListNeedsDottedLines(c.total, c.solid, c.separators, c.frameWidth), c.dotted)
+            << c.total;
+}
