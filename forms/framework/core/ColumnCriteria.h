@@ -2,27 +2,10 @@
 // A view's search and sort choices for one grid: what the Sort Options and
 // Search Options dialogs edit and the view turns into WHERE and ORDER BY text.
 
+#include "forms/framework/core/GridColumn.h"
+
 #include <array>
 #include <string>
-
-// The database type numbers that a column's field information carries.
-namespace DaoFieldType {
-enum : int
-{
-    Boolean = 1,
-    Byte = 2,
-    Integer = 3,
-    Long = 4,
-    Currency = 5,
-    Single = 6,
-    Double = 7,
-    Date = 8,
-    Binary = 9,
-    Text = 10,
-    LongBinary = 11,
-    Memo = 12,
-};
-} // namespace DaoFieldType
 
 struct ColumnCriteria
 {

@@ -1,5 +1,6 @@
 #include "forms/framework/core/SearchCriteria.h"
 
+#include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/DateCode.h"
 #include "forms/framework/core/FieldKind.h"
@@ -67,11 +68,6 @@ bool InFloatRange(const std::string& part, double smallest, double largest)
 }
 
 } // namespace
-
-std::string TrimBlanks(const std::string& text)
-{
-    return TrimStart(TrimEnd(text));
-}
 
 bool IsSearchNumberText(const std::string& part, bool pointAllowed)
 {

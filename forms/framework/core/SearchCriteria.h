@@ -20,6 +20,3 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
 // Long columns change.
 std::string ConvertCriterion(const std::string& criterion, const std::string& name, int daoType,
                              bool toDisplay, const std::string& dateOrder);
-
-// Leading and trailing blanks removed.
-std::string TrimBlanks(const std::string& text);

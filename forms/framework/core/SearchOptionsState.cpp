@@ -1,5 +1,6 @@
 #include "forms/framework/core/SearchOptionsState.h"
 
+#include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/SearchCriteria.h"
 #include "forms/framework/core/SortOptionsState.h"
 
