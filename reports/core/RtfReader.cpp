@@ -1,0 +1,590 @@
+#include "reports/core/RtfReader.h"
+
+#include "reports/core/TextEncoding.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const char* const NotRichText = "This file does not hold rich text.";
+const char* const TooLarge = "This file is too large to be opened as a report.";
+const char* const TooDeep = "This rich text is damaged or too deeply nested to be read.";
+const char* const EndsEarly = "This rich text is incomplete: the file ends before the text does.";
+const char* const BinTooLarge = "This rich text holds embedded data too large to be read.";
+const char* const TooManyFonts = "This rich text names more fonts than a report can hold.";
+const char* const TooManyColours = "This rich text names more colours than a report can hold.";
+
+// Destinations a report has no use for: their groups are passed over whole.
+bool IsSkippedDestination(std::string_view w)
+{
+    static constexpr std::string_view names[] = {
+        "stylesheet",
+        "info",
+        "pict",
+        "objdata",
+        "objclass",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "fldinst",
+        "xe",
+        "tc",
+        "txe",
+        "bkmkstart",
+        "bkmkend",
+        "listtable",
+        "listoverridetable",
+        "revtbl",
+        "rsidtbl",
+        "generator",
+        "themedata",
+        "colorschememapping",
+        "latentstyles",
+        "datastore",
+        "xmlnstbl",
+        "filetbl",
+        "private",
+        "nonshppict",
+        "annotation",
+        "atnid",
+        "atnauthor",
+        "comment",
+        "doccomm",
+        "author",
+        "operator",
+        "title",
+        "subject",
+        "keywords",
+        "pn",
+        "listtext",
+        "pgdsctbl",
+        "mmathPr",
+        "wgrffmtfilter",
+        "fchars",
+        "lchars",
+        "template",
+    };
+    return std::find(std::begin(names), std::end(names), w) != std::end(names);
+}
+
+bool IsUnderlineOn(std::string_view w)
+{
+    static constexpr std::string_view names[] = {
+        "ul",         "uld",       "uldash",     "uldashd", "uldashdd", "uldb",
+        "ulhwave",    "ulldash",   "ulth",       "ulthd",   "ulthdash", "ulthdashd",
+        "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave",
+    };
+    return std::find(std::begin(names), std::end(names), w) != std::end(names);
+}
+
+char32_t SymbolWord(std::string_view w)
+{
+    struct Symbol
+    {
+        std::string_view Word;
+        char32_t Char;
+    };
+    static constexpr Symbol symbols[] = {
+        {"emdash", 0x2014},    {"endash", 0x2013},    {"emspace", 0x2003}, {"enspace", 0x2002},
+        {"qmspace", 0x2005},   {"bullet", 0x2022},    {"lquote", 0x2018},  {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"zwj", 0x200D},     {"zwnj", 0x200C},
+        {"line", 0x2028},      {"tab", '\t'},         {"cell", '\t'},      {"nestcell", '\t'},
+    };
+    for (const auto& s : symbols)
+        if (s.Word == w) return s.Char;
+    return 0;
+}
+
+enum class Destination
+{
+    Text,
+    Skip,
+    FontTable,
+    ColourTable
+};
+
+struct GroupState
+{
+    Destination Dest = Destination::Text;
+    int Font = -1; // -1: the document's default font
+    int HalfPoints = 24;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    int Colour = 0;
+    int Uc = 1;
+    TextAlignment Alignment = TextAlignment::Left;
+    std::vector<int> Tabs;
+};
+
+struct FontEntry
+{
+    std::string Face;
+    int CodePage = 0;
+};
+
+class RtfParser
+{
+public:
+    RtfParser(std::string_view in, const RtfLimits& limits) : In(in), Limits(limits) {}
+
+    RtfReadResult Run()
+    {
+        RtfReadResult result;
+        if (In.size() > Limits.MaxFileBytes) return Failed(TooLarge);
+        while (Pos < In.size() && (In[Pos] == ' ' || In[Pos] == '\t' || In[Pos] == '\r' || In[Pos] == '\n'))
+            ++Pos;
+        if (In.substr(Pos, 5) != "{\\rtf") return Failed(NotRichText);
+
+        bool finished = false;
+        while (!finished && Error.empty() && Pos < In.size()) {
+            const char c = In[Pos];
+            switch (c) {
+            case '{':
+                ++Pos;
+                if (int(Stack.size()) >= Limits.MaxGroupDepth) return Failed(TooDeep);
+                Stack.push_back(St);
+                SkipChars = 0;
+                break;
+            case '}':
+                ++Pos;
+                finished = EndGroup();
+                break;
+            case '\\':
+                ControlSequence();
+                break;
+            case '\r':
+            case '\n':
+                ++Pos;
+                break;
+            default:
+                ++Pos;
+                Literal(static_cast<unsigned char>(c));
+                break;
+            }
+        }
+        if (!Error.empty()) return Failed(Error);
+        if (!finished) return Failed(EndsEarly);
+        result.Ok = true;
+        result.Document = std::move(Doc);
+        result.Document.Normalise();
+        return result;
+    }
+
+private:
+    std::string_view In;
+    const RtfLimits& Limits;
+    std::size_t Pos = 0;
+    std::string Error;
+
+    std::vector<GroupState> Stack;
+    GroupState St;
+    int SkipChars = 0; // \uN fallback characters still to pass over
+    char32_t HighSurrogate = 0;
+
+    std::map<int, FontEntry> Fonts;
+    int DefaultFont = 0;
+    int AnsiCodePage = 1252;
+    bool FontPending = false;
+    int FontIndex = 0;
+    int FontCharset = 0;
+    std::string FontName;
+
+    std::vector<TextColour> Colours;
+    int Red = -1, Green = -1, Blue = -1;
+
+    RichDocument Doc;
+    TextParagraph Para;
+    unsigned StyleVersion = 1, CachedVersion = 0;
+    TextStyle Cached;
+
+    RtfReadResult Failed(std::string message)
+    {
+        RtfReadResult r;
+        r.Error = std::move(message);
+        return r;
+    }
+
+    void Fail(const char* message)
+    {
+        if (Error.empty()) Error = message;
+    }
+
+    // Returns true when the document's outermost group has closed.
+    bool EndGroup()
+    {
+        if (St.Dest == Destination::FontTable) CommitFont(); // an entry may lack its ';'
+        if (Stack.size() == 1) {
+            if (!Para.Runs.empty()) EndParagraph();
+            return true;
+        }
+        St = std::move(Stack.back());
+        Stack.pop_back();
+        SkipChars = 0;
+        ++StyleVersion;
+        return false;
+    }
+
+    void ControlSequence()
+    {
+        ++Pos; // the backslash
+        if (Pos >= In.size()) return Fail(EndsEarly);
+        const char c = In[Pos];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return ControlWord();
+        ++Pos;
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            return Literal(static_cast<unsigned char>(c));
+        case '\'': {
+            if (Pos + 2 > In.size()) return Fail(EndsEarly);
+            const int hi = HexValue(In[Pos]), lo = HexValue(In[Pos + 1]);
+            if (hi < 0 || lo < 0) return; // a damaged escape stands for nothing
+            Pos += 2;
+            return CodedByte(static_cast<unsigned char>(hi * 16 + lo));
+        }
+        case '*':
+            St.Dest = Destination::Skip;
+            return;
+        case '~':
+            return Symbol(0x00A0);
+        case '_':
+            return Symbol(0x2011);
+        case '\r':
+        case '\n':
+            return Word("par", false, 0);
+        default:
+            return Symbol(0); // \- \| \: and the like show nothing
+        }
+    }
+
+    static int HexValue(char c)
+    {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    void ControlWord()
+    {
+        const std::size_t start = Pos;
+        while (Pos < In.size() && ((In[Pos] >= 'a' && In[Pos] <= 'z') || (In[Pos] >= 'A' && In[Pos] <= 'Z')))
+            ++Pos;
+        const std::string_view name = In.substr(start, std::min<std::size_t>(Pos - start, 32));
+        bool hasParam = false;
+        bool negative = false;
+        long long value = 0;
+        if (Pos < In.size() && In[Pos] == '-' && Pos + 1 < In.size() && In[Pos + 1] >= '0' &&
+            In[Pos + 1] <= '9') {
+            negative = true;
+            ++Pos;
+        }
+        while (Pos < In.size() && In[Pos] >= '0' && In[Pos] <= '9') {
+            hasParam = true;
+            value = std::min<long long>(value * 10 + (In[Pos] - '0'), 1ll << 40);
+            ++Pos;
+        }
+        if (Pos < In.size() && In[Pos] == ' ') ++Pos;
+        if (negative) value = -value;
+        const long v = long(std::clamp<long long>(value, -(1ll << 31), (1ll << 31) - 1));
+        Word(name, hasParam, v);
+    }
+
+    void Word(std::string_view w, bool hasParam, long v)
+    {
+        if (w == "bin") {
+            if (v > Limits.MaxBinBytes) return Fail(BinTooLarge);
+            if (v > 0) {
+                if (std::size_t(v) > In.size() - Pos) return Fail(EndsEarly);
+                Pos += std::size_t(v);
+            }
+            if (SkipChars > 0) --SkipChars;
+            return;
+        }
+        switch (St.Dest) {
+        case Destination::Skip:
+            return;
+        case Destination::FontTable:
+            if (w == "f") {
+                CommitFont();
+                if (!Error.empty()) return;
+                FontPending = true;
+                FontIndex = int(v);
+                FontCharset = 0;
+                FontName.clear();
+            } else if (w == "fcharset") {
+                FontCharset = int(v);
+            } else if (w == "u") {
+                if (SkipChars == 0) AppendFontChar(char32_t(v < 0 ? v + 65536 : v));
+                SkipChars = St.Uc;
+            } else if (IsSkippedDestination(w)) {
+                St.Dest = Destination::Skip;
+            }
+            return;
+        case Destination::ColourTable:
+            if (w == "red")
+                Red = int(std::clamp(v, 0l, 255l));
+            else if (w == "green")
+                Green = int(std::clamp(v, 0l, 255l));
+            else if (w == "blue")
+                Blue = int(std::clamp(v, 0l, 255l));
+            else if (IsSkippedDestination(w))
+                St.Dest = Destination::Skip;
+            return;
+        case Destination::Text:
+            break;
+        }
+
+        if (SkipChars > 0) {
+            --SkipChars;
+            return;
+        }
+        if (IsSkippedDestination(w)) {
+            St.Dest = Destination::Skip;
+        } else if (w == "fonttbl") {
+            St.Dest = Destination::FontTable;
+        } else if (w == "colortbl") {
+            St.Dest = Destination::ColourTable;
+        } else if (w == "ansi" || w == "mac") {
+            AnsiCodePage = 1252;
+        } else if (w == "pc") {
+            AnsiCodePage = 437;
+        } else if (w == "pca") {
+            AnsiCodePage = 850;
+        } else if (w == "ansicpg") {
+            if (v > 0) AnsiCodePage = int(v);
+        } else if (w == "deff") {
+            DefaultFont = int(v);
+            ++StyleVersion;
+        } else if (w == "uc") {
+            St.Uc = int(std::clamp(v, 0l, 8l));
+        } else if (w == "u") {
+            Unicode(v < 0 ? v + 65536 : v);
+            SkipChars = St.Uc;
+        } else if (w == "par" || w == "sect" || w == "page" || w == "row" || w == "nestrow") {
+            EndParagraph();
+        } else if (char32_t sym = SymbolWord(w)) {
+            AppendChar(sym);
+        } else if (w == "plain") {
+            const GroupState fresh;
+            St.Font = fresh.Font;
+            St.HalfPoints = fresh.HalfPoints;
+            St.Bold = St.Italic = St.Underline = false;
+            St.Colour = 0;
+            ++StyleVersion;
+        } else if (w == "pard") {
+            St.Alignment = TextAlignment::Left;
+            St.Tabs.clear();
+        } else if (w == "ql") {
+            St.Alignment = TextAlignment::Left;
+        } else if (w == "qc") {
+            St.Alignment = TextAlignment::Centre;
+        } else if (w == "qr") {
+            St.Alignment = TextAlignment::Right;
+        } else if (w == "qj" || w == "qd") {
+            St.Alignment = TextAlignment::Justify;
+        } else if (w == "tx") {
+            if (int(St.Tabs.size()) < Limits.MaxTabStops && v >= 0) St.Tabs.push_back(int(v));
+        } else if (w == "f") {
+            St.Font = int(v);
+            ++StyleVersion;
+        } else if (w == "fs") {
+            St.HalfPoints = hasParam && v > 0 ? int(std::min(v, long(MaxHalfPoints))) : 24;
+            ++StyleVersion;
+        } else if (w == "b") {
+            St.Bold = !hasParam || v != 0;
+            ++StyleVersion;
+        } else if (w == "i") {
+            St.Italic = !hasParam || v != 0;
+            ++StyleVersion;
+        } else if (IsUnderlineOn(w)) {
+            St.Underline = !hasParam || v != 0;
+            ++StyleVersion;
+        } else if (w == "ulnone") {
+            St.Underline = false;
+            ++StyleVersion;
+        } else if (w == "cf") {
+            St.Colour = int(v);
+            ++StyleVersion;
+        }
+    }
+
+    // Face names keep only what a font table entry can hold.
+    void AppendFontChar(char32_t c)
+    {
+        if (FontPending && IsFaceNameChar(c)) AppendUtf8(FontName, c);
+    }
+
+    void CommitFont()
+    {
+        if (!FontPending) return;
+        FontPending = false;
+        if (!Fonts.count(FontIndex) && int(Fonts.size()) >= Limits.MaxFonts) return Fail(TooManyFonts);
+        Fonts[FontIndex] = FontEntry{CleanFaceName(FontName), CodePageOfCharset(FontCharset)};
+        ++StyleVersion;
+    }
+
+    void CommitColour()
+    {
+        if (int(Colours.size()) >= Limits.MaxColours) return Fail(TooManyColours);
+        if (Red < 0 && Green < 0 && Blue < 0)
+            Colours.push_back(TextColour{});
+        else
+            Colours.push_back(TextColour::Rgb(std::max(Red, 0), std::max(Green, 0), std::max(Blue, 0)));
+        Red = Green = Blue = -1;
+        ++StyleVersion;
+    }
+
+    const FontEntry* CurrentFont() const
+    {
+        auto it = Fonts.find(St.Font < 0 ? DefaultFont : St.Font);
+        if (it == Fonts.end()) it = Fonts.find(DefaultFont);
+        return it == Fonts.end() ? nullptr : &it->second;
+    }
+
+    int CurrentCodePage() const
+    {
+        const FontEntry* f = CurrentFont();
+        return f && f->CodePage ? f->CodePage : AnsiCodePage;
+    }
+
+    const TextStyle& CurrentStyle()
+    {
+        if (CachedVersion != StyleVersion) {
+            CachedVersion = StyleVersion;
+            const FontEntry* f = CurrentFont();
+            Cached.Face = f ? f->Face : std::string();
+            Cached.HalfPoints = St.HalfPoints;
+            Cached.Bold = St.Bold;
+            Cached.Italic = St.Italic;
+            Cached.Underline = St.Underline;
+            Cached.Colour =
+                St.Colour > 0 && St.Colour < int(Colours.size()) ? Colours[St.Colour] : TextColour{};
+        }
+        return Cached;
+    }
+
+    // A byte of the file that stands for itself.
+    void Literal(unsigned char b)
+    {
+        switch (St.Dest) {
+        case Destination::Skip:
+            return;
+        case Destination::FontTable:
+            if (SkipChars > 0)
+                --SkipChars;
+            else if (b == ';')
+                CommitFont();
+            else
+                AppendFontChar(CodePageToUnicode(AnsiCodePage, b));
+            return;
+        case Destination::ColourTable:
+            if (b == ';') CommitColour();
+            return;
+        case Destination::Text:
+            if (SkipChars > 0) {
+                --SkipChars;
+                return;
+            }
+            if (b == '\t')
+                AppendChar('\t');
+            else if (b >= 0x20)
+                AppendChar(CodePageToUnicode(CurrentCodePage(), b));
+            return;
+        }
+    }
+
+    // A byte written as \'hh, in the code page of the current font.
+    void CodedByte(unsigned char b)
+    {
+        if (St.Dest == Destination::FontTable) {
+            const int fontPage = CodePageOfCharset(FontCharset);
+            if (SkipChars > 0)
+                --SkipChars;
+            else
+                AppendFontChar(CodePageToUnicode(fontPage ? fontPage : AnsiCodePage, b));
+            return;
+        }
+        if (St.Dest != Destination::Text) return;
+        if (SkipChars > 0) {
+            --SkipChars;
+            return;
+        }
+        AppendChar(CodePageToUnicode(CurrentCodePage(), b));
+    }
+
+    void Symbol(char32_t c)
+    {
+        if (St.Dest != Destination::Text) return;
+        if (SkipChars > 0) {
+            --SkipChars;
+            return;
+        }
+        if (c) AppendChar(c);
+    }
+
+    void Unicode(long unit)
+    {
+        const auto u = char32_t(unit);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (HighSurrogate) AppendChar(0xFFFD);
+            HighSurrogate = u;
+            return;
+        }
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+            if (HighSurrogate) {
+                const char32_t c = 0x10000 + ((HighSurrogate - 0xD800) << 10) + (u - 0xDC00);
+                HighSurrogate = 0;
+                AppendChar(c);
+            } else {
+                AppendChar(0xFFFD);
+            }
+            return;
+        }
+        AppendChar(u);
+    }
+
+    void AppendChar(char32_t c)
+    {
+        if (St.Dest != Destination::Text) return;
+        if (HighSurrogate) {
+            HighSurrogate = 0;
+            AppendChar(0xFFFD);
+        }
+        const TextStyle& style = CurrentStyle();
+        if (Para.Runs.empty() || !(Para.Runs.back().Style == style))
+            Para.Runs.push_back(TextRun{std::string(), style});
+        AppendUtf8(Para.Runs.back().Text, c);
+    }
+
+    void EndParagraph()
+    {
+        if (St.Dest != Destination::Text) return;
+        HighSurrogate = 0;
+        Para.Alignment = St.Alignment;
+        Para.TabStops = St.Tabs;
+        std::sort(Para.TabStops.begin(), Para.TabStops.end());
+        Para.TabStops.erase(std::unique(Para.TabStops.begin(), Para.TabStops.end()), Para.TabStops.end());
+        Para.MarkStyle = CurrentStyle();
+        Doc.Paragraphs.push_back(std::move(Para));
+        Para = TextParagraph{};
+    }
+};
+
+} // namespace
+
+RtfReadResult ReadRtf(std::string_view bytes, const RtfLimits& limits)
+{
+    return RtfParser(bytes, limits).Run();
+}

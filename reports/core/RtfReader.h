@@ -1,0 +1,33 @@
+#pragma once
+// Reads RTF into the report document model: what WriteRtf writes, and the
+// ordinary RTF of word processors (code pages of \ansicpg and \fcharset,
+// \uN with its fallback, \line, symbol words, paragraph alignment).
+// Destinations it does not know, pictures and \binN data are skipped.
+//
+// A report file is outside input: the reader works without recursion and
+// refuses, with a message, files beyond its limits and damaged files.
+
+#include "reports/core/RichText.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct RtfLimits
+{
+    std::size_t MaxFileBytes = 64u << 20;
+    int MaxGroupDepth = 256;
+    long MaxBinBytes = 16l << 20;
+    int MaxFonts = 4096;
+    int MaxColours = 4096;
+    int MaxTabStops = ::MaxTabStops; // per paragraph; further stops are passed over
+};
+
+struct RtfReadResult
+{
+    bool Ok = false;
+    RichDocument Document;
+    std::string Error; // the message for the user when !Ok
+};
+
+RtfReadResult ReadRtf(std::string_view bytes, const RtfLimits& limits = {});

@@ -1,0 +1,201 @@
+#include "reports/core/RtfWriter.h"
+
+#include "reports/core/TextEncoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+class RtfOutput
+{
+public:
+    std::string Bytes;
+
+    void Word(std::string_view word)
+    {
+        Bytes += '\\';
+        Bytes += word;
+        NeedDelimiter = true;
+    }
+    void Word(std::string_view word, long value)
+    {
+        Word(word);
+        Bytes += std::to_string(value);
+    }
+    void Raw(std::string_view text)
+    {
+        Bytes += text;
+        NeedDelimiter = false;
+    }
+
+    // UTF-8 text as RTF characters: printable ASCII as itself, the Latin-1
+    // letters as \'hh of code page 1252 (where they have the same values),
+    // everything else as \uN with '?' for readers without Unicode.
+    void Text(std::string_view utf8)
+    {
+        for (std::size_t pos = 0; pos < utf8.size();) {
+            const char32_t c = NextUtf8(utf8, pos);
+            if (c == '\t') {
+                Word("tab");
+            } else if (c == 0x2028) {
+                Word("line");
+            } else if (c == '\\' || c == '{' || c == '}') {
+                Char('\\');
+                Bytes += char(c);
+            } else if (c >= 0x20 && c < 0x7F) {
+                Char(char(c));
+            } else if (c >= 0xA0 && c <= 0xFF) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\'%02x", unsigned(c));
+                Raw(hex);
+            } else if (c > 0xFFFF) {
+                const char32_t v = c - 0x10000;
+                Unicode(0xD800 + (v >> 10));
+                Unicode(0xDC00 + (v & 0x3FF));
+            } else {
+                Unicode(c);
+            }
+        }
+    }
+
+private:
+    bool NeedDelimiter = false;
+
+    void Char(char c)
+    {
+        if (NeedDelimiter) Bytes += ' ';
+        Bytes += c;
+        NeedDelimiter = false;
+    }
+    void Unicode(char32_t unit)
+    {
+        // RTF keeps \u values as signed 16-bit numbers.
+        Word("u", unit > 0x7FFF ? long(unit) - 0x10000 : long(unit));
+        Raw("?");
+    }
+};
+
+template <class T> int IndexOf(std::vector<T>& table, const T& value)
+{
+    auto it = std::find(table.begin(), table.end(), value);
+    if (it == table.end()) {
+        table.push_back(value);
+        return int(table.size()) - 1;
+    }
+    return int(it - table.begin());
+}
+
+struct Tables
+{
+    std::vector<std::string> Faces;
+    std::vector<TextColour> Colours{TextColour{}}; // entry 0 is the automatic colour
+
+    void Add(const TextStyle& s)
+    {
+        IndexOf(Faces, s.Face);
+        if (!s.Colour.Automatic) IndexOf(Colours, s.Colour);
+    }
+    int Font(const std::string& face) const
+    {
+        return int(std::find(Faces.begin(), Faces.end(), face) - Faces.begin());
+    }
+    int Colour(const TextColour& c) const
+    {
+        return c.Automatic ? 0 : int(std::find(Colours.begin(), Colours.end(), c) - Colours.begin());
+    }
+};
+
+// Writes the control words that take the character state from 'from' to 'to'.
+void ChangeStyle(RtfOutput& out, const Tables& tables, const TextStyle& from, const TextStyle& to)
+{
+    if (from.Face != to.Face) out.Word("f", tables.Font(to.Face));
+    if (from.HalfPoints != to.HalfPoints) out.Word("fs", to.HalfPoints);
+    if (from.Bold != to.Bold) out.Word(to.Bold ? "b" : "b0");
+    if (from.Italic != to.Italic) out.Word(to.Italic ? "i" : "i0");
+    if (from.Underline != to.Underline) out.Word(to.Underline ? "ul" : "ulnone");
+    if (!(from.Colour == to.Colour)) out.Word("cf", tables.Colour(to.Colour));
+}
+
+} // namespace
+
+std::string WriteRtf(const RichDocument& source)
+{
+    // Only what the file can hold, in the form the reader gives it back.
+    RichDocument document = source;
+    const auto clean = [](TextStyle& s) {
+        s.Face = CleanFaceName(s.Face);
+        s.HalfPoints = std::clamp(s.HalfPoints, 1, MaxHalfPoints);
+    };
+    for (auto& p : document.Paragraphs) {
+        for (auto& run : p.Runs)
+            clean(run.Style);
+        clean(p.MarkStyle);
+        std::erase_if(p.TabStops, [](int t) { return t < 0; });
+        std::sort(p.TabStops.begin(), p.TabStops.end());
+        p.TabStops.erase(std::unique(p.TabStops.begin(), p.TabStops.end()), p.TabStops.end());
+        if (p.TabStops.size() > std::size_t(MaxTabStops)) p.TabStops.resize(std::size_t(MaxTabStops));
+    }
+    document.Normalise();
+
+    Tables tables;
+    for (const auto& p : document.Paragraphs) {
+        for (const auto& run : p.Runs)
+            tables.Add(run.Style);
+        tables.Add(p.MarkStyle);
+    }
+
+    RtfOutput out;
+    out.Raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
+    for (std::size_t i = 0; i < tables.Faces.size(); ++i) {
+        out.Raw("{");
+        out.Word("f", long(i));
+        out.Word("fnil");
+        out.Word("fcharset", 0);
+        out.Text(tables.Faces[i]);
+        out.Raw(";}");
+    }
+    out.Raw("}\r\n{\\colortbl ;");
+    for (std::size_t i = 1; i < tables.Colours.size(); ++i) {
+        const auto& c = tables.Colours[i];
+        out.Word("red", c.Red);
+        out.Word("green", c.Green);
+        out.Word("blue", c.Blue);
+        out.Raw(";");
+    }
+    out.Raw("}\r\n");
+
+    // The reader starts from the default font (\deff0) at 12 points.
+    TextStyle state;
+    state.Face = tables.Faces.empty() ? std::string() : tables.Faces.front();
+    for (const auto& p : document.Paragraphs) {
+        out.Word("pard");
+        switch (p.Alignment) {
+        case TextAlignment::Left:
+            break;
+        case TextAlignment::Centre:
+            out.Word("qc");
+            break;
+        case TextAlignment::Right:
+            out.Word("qr");
+            break;
+        case TextAlignment::Justify:
+            out.Word("qj");
+            break;
+        }
+        for (int stop : p.TabStops)
+            out.Word("tx", stop);
+        for (const auto& run : p.Runs) {
+            ChangeStyle(out, tables, state, run.Style);
+            state = run.Style;
+            out.Text(run.Text);
+        }
+        ChangeStyle(out, tables, state, p.MarkStyle);
+        state = p.MarkStyle;
+        out.Word("par");
+        out.Raw("\r\n");
+    }
+    out.Raw("}\r\n");
+    return std::move(out.Bytes);
+}
