@@ -1,0 +1,193 @@
+#pragma once
+// The application object: one per run, made by main() before anything else,
+// living until the end. It owns the database connection, the per-table
+// entries, the passwords and rights of the current user, the settings held in
+// memory and the button pictures the record forms draw from. It is a plain
+// object (not the QApplication), reached through TheApp().
+
+#include "shell/core/AccessRights.h"
+#include "shell/core/Roles.h"
+#include "shell/core/Settings.h"
+#include "shell/core/TableEntry.h"
+#include "shell/core/TableRoleMap.h"
+
+#include <QPixmap>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDaoDatabase;
+class CDocTemplate;
+class CView;
+class QWidget;
+
+namespace FormIndex {
+// Index of FormOpen.
+enum : int
+{
+    Supplier = 0,
+    Client,
+    Materials,
+    Parts,
+    LabourSkill,
+    Plant,
+    Projects,
+    BillofQty,
+    Sundries,
+    Count,
+};
+} // namespace FormIndex
+
+namespace TemplateIndex {
+// Index of DocTemplates.
+enum : int
+{
+    Supplier = 0,
+    Client,
+    Report,
+    Materials,
+    Parts,
+    LabourSkill,
+    Plant,
+    Projects,
+    BillofQty,
+    Sundries,
+    Count,
+};
+} // namespace TemplateIndex
+
+namespace OpenViewIndex {
+// Index of OpenViews.
+enum : int
+{
+    BillofQty = 0,
+    Materials,
+    Parts,
+    Projects,
+    Sundries,
+    Count,
+};
+} // namespace OpenViewIndex
+
+namespace PrintOrderIndex {
+// Index of PrintOrderSelection.
+enum : int
+{
+    Materials = 0,
+    Components,
+    Projects,
+    Sundries,
+    Count,
+};
+} // namespace PrintOrderIndex
+
+inline constexpr int ButtonBitmapCount = 30;
+inline constexpr int LoadedButtonBitmaps = 28;
+inline constexpr int GridColumnWidthCount = 100; // only the first 16 are used
+inline constexpr const char* ProductTitle = "Parlowen System";
+
+// Resource numbers of the button pictures, in the order of their slots.
+extern const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds;
+
+class CTenderApp
+{
+public:
+    CTenderApp();
+    ~CTenderApp();
+    CTenderApp(const CTenderApp&) = delete;
+    CTenderApp& operator=(const CTenderApp&) = delete;
+
+    // --- members, in the order the program has always kept them ---
+    std::string TitleSuffix;     // " - <base>.mdb", lower case
+    std::string RequestedDbPath; // taken by the next ChooseDatabase without asking
+    std::array<CDocTemplate*, TemplateIndex::Count> DocTemplates{}; // owned by the template list
+    std::array<int, FormIndex::Count> FormOpen{};
+    int PrintingFlag = 0;
+    int ListFormatFlag = 1;
+    int FixedFontFlag = 1;
+    int TaxTypeSel = 1;                     // 1 value-added tax, 0 sales tax
+    int FormKind = 0;                       // of the form being opened
+    std::unique_ptr<CDaoDatabase> Database; // made unopened by the constructor
+    std::array<CView*, OpenViewIndex::Count> OpenViews{};
+    std::array<std::unique_ptr<QPixmap>, ButtonBitmapCount> ButtonBitmaps;
+    TableEntries Tables;
+    std::array<DependencyFlags, DependencySelectionCount> DependencySelections{};
+    std::string AppPassword;    // as the PASSWORD table stores it: a hash, or an old plain value
+    std::string SystemPassword; // the database password, from the security file; never shown
+    int AccessControlOn = 0;
+    RightsStrings Rights;
+    std::string DbPath;
+    std::string SecurityFilePath;
+    std::string SecurityBackupPath;
+    std::string SecurityFileName = "TEMP1";
+    std::string SecurityBackupName = "TEMP2";
+    std::array<std::array<int, PrintWidthCount>, TableSlotCount> PrintColumnWidths{};
+    std::array<std::array<int, GridColumnWidthCount>, TableSlotCount> GridColumnWidths{};
+    double VatPercent = 0;
+    std::array<std::string, 3> MailSelection;
+    std::array<std::array<int, DependencyFlagCount>, PrintOrderIndex::Count> PrintOrderSelection{};
+
+    // The administrator's password as the PASSWORD table keeps it (a hash or
+    // an old plain value), for comparing typed passwords; the security file's
+    // password until the table is read.
+    std::string StoredSystemPassword;
+    // Counts the openings of a database, so that once-per-database notices
+    // can tell a new database from the same one.
+    int DatabaseOpening = 0;
+    TableLimitWarning TableLimitNotice;
+
+    // --- operations ---
+    // The database folder: DbPath up to and including its last '/'.
+    std::string DbFolder() const;
+    // The file name of DbPath less its last four characters.
+    std::string DbBaseName() const;
+
+    void LoadButtonBitmaps(bool load);
+    void AppendToMainTitle(QWidget* mainWindow) const;
+
+    bool ShowStartupNotice();
+    void OnAppAbout();
+    void OnFilePageSetup();
+    bool OnUpdateFilePageSetup() const { return PrintingFlag == 0; }
+
+    // Database choice, compaction and opening.
+    bool ChooseDatabase(bool trySamplePaths, bool search);
+    bool OpenDatabase();
+    void CompactDatabase();
+    bool ChangeDatabasePassword(const std::string& oldPassword, const std::string& newPassword);
+    bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
+                              const std::string& newPassword);
+
+    // The security file beside the database.
+    void LoadSecurityFile();
+    bool WriteSecurityFile(const std::string& password, bool create);
+    bool ReadSecurityFile();
+
+    // Passwords and rights.
+    bool CheckAccess(const std::string& rights, char letter);
+    bool AppPasswordMatches(const std::string& typed) const;
+    bool SystemPasswordMatches(const std::string& typed) const;
+    bool LoadPasswords(QWidget* owner);
+    void LoadUserAccessRights();
+
+    // The table-role map of the open database; shows the table-limit message
+    // once per opened database.
+    bool LoadTableMap(QWidget* owner);
+    bool IsTableMapLoaded() const { return ::IsTableMapLoaded(Tables); }
+
+    // Where the sample database is looked for, in order.
+    std::vector<std::string> SampleDatabasePaths() const;
+
+    // The main window whose title shows the database; none in tests.
+    QWidget* MainWindow = nullptr;
+};
+
+// The one application object of the run (the most recently made one).
+CTenderApp& TheApp();
+bool HasTheApp();
+
+// A picture of the resources with light grey mapped to the given colour; an
+// empty picture when the resource is missing.
+QPixmap LoadMappedBitmap(int id, const QColor& face);
