@@ -1,0 +1,921 @@
+#include "reports/core/ReportEngine.h"
+
+#include "reports/core/ReportLineStyle.h"
+#include "reports/core/ReportText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+using namespace ReportText;
+
+namespace {
+
+constexpr int MaxColumns = 16;
+constexpr int MaxCellLines = 99;
+constexpr int MaxCellText = 64000;
+constexpr int MemoWidth = 70;
+constexpr int LabelWidth = 17;
+constexpr const char* Eol = "\r\n";
+
+// FormatAmount's rounding as a number: the value rounded to five decimals and
+// cut to three; the third decimal raises the second only when it is 6 to 9.
+double RoundAsFormatAmount(double value)
+{
+    const double magnitude = std::fabs(value);
+    const double fifth = std::floor(magnitude * 100000 + 0.5);
+    const long long thousandths = static_cast<long long>(std::floor(fifth / 100));
+    long long cents = thousandths / 10;
+    if (thousandths % 10 >= 6) ++cents;
+    const double rounded = static_cast<double>(cents) / 100;
+    return value < 0 ? -rounded : rounded;
+}
+
+// The leading decimal number of a text, thousands commas removed; 0 when
+// there is none.
+double LeadingAmount(const std::string& text)
+{
+    std::string t;
+    for (char c : text)
+        if (c != ',') t += c;
+    if (t.empty() || t == "NULL") return 0;
+    return std::strtod(t.c_str(), nullptr);
+}
+
+bool IsRightAligned(ReportFieldType type)
+{
+    switch (type) {
+    case ReportFieldType::Integer:
+    case ReportFieldType::Long:
+    case ReportFieldType::Currency:
+    case ReportFieldType::Single:
+    case ReportFieldType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsQuantityName(const std::string& upperName)
+{
+    for (const char* part : {"NUMB", "NUMHOURS", "TOTHOURS", "QUANTITY", "STOCKONHAND", "TOTAL", "ITEMS"})
+        if (Contains(upperName, part)) return true;
+    return false;
+}
+
+std::string TwoDigits(long long n)
+{
+    std::string s = std::to_string(n < 0 ? -n : n);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+} // namespace
+
+ReportEngine::ReportEngine(ReportHost& host) : Host(host)
+{
+    for (auto& half : KeyColumns)
+        for (auto& link : half)
+            std::fill(std::begin(link), std::end(link), -1);
+    for (auto& half : ParentKeyColumns)
+        for (auto& link : half)
+            std::fill(std::begin(link), std::end(link), -1);
+}
+
+void ReportEngine::AddLine(const std::string& text, int style)
+{
+    if (Output) Output->AddReportLine(text, ReportLineIndex, style);
+    ++ReportLineIndex;
+}
+
+std::string ReportEngine::FieldText(ReportRowSource* rows, int column) const
+{
+    return ValueDisplayText(rows->Value(column));
+}
+
+// --- the report target -----------------------------------------------------
+
+ReportOutput* ReportEngine::GetReportDocument()
+{
+    // Only a report of the requested kind is written into (and then refused):
+    // a print numbers and styles its lines from 0 and lays them out by its own
+    // kind, so it never continues a report of another kind.
+    ReportOutput* out = Host.FindReport(ListKind);
+    if (!out) {
+        bool ok = SkipReportPrompt != 0;
+        if (!ok)
+            ok = Host.AskOkCancel(ListKind == 5
+                                      ? "The Bill of Quantity List for the Project\nwith the cursor on "
+                                        "will now be processed !!\n\nPress \"Cancel\" to abort, or "
+                                        "\"OK\" to open report."
+                                      : "Press \"Cancel\" to abort, or \"OK\" to open report.");
+        if (ok) out = Host.OpenNewReport();
+    }
+    SkipReportPrompt = 0;
+    return out;
+}
+
+// --- the driver ----------------------------------------------------------
+
+void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintListSpec* detailIn)
+{
+    GroupSubtotal = 0;
+    ProjectTotal = 0;
+    ProjectMarkup = -1;
+    ReportLineIndex = 0;
+    SeparatorWidth = 107;
+    CurrencySeen = 0;
+    DetectDateOrder();
+
+    PrintListSpec master = masterIn;
+    PrintListSpec detail;
+    auto usable = [](ReportRowSource* rows) { return rows && rows->IsOpen() && !rows->IsEmpty(); };
+    auto dropEmptyLinks = [&](PrintListSpec& spec) {
+        for (ReportRowSource*& rows : spec.LinkSets)
+            if (!usable(rows)) rows = nullptr;
+    };
+    try {
+        if (!usable(master.MainSet)) return;
+        dropEmptyLinks(master);
+        DetailActive = 0;
+        if (detailIn) {
+            detail = *detailIn;
+            if (usable(detail.MainSet))
+                DetailActive = 1;
+            else
+                detail.MainSet = nullptr;
+            dropEmptyLinks(detail);
+        }
+    } catch (const ReportSourceError& e) {
+        Host.ShowMessage(e.what(), "", ReportMessageIcon::Error);
+        return;
+    }
+
+    Output = GetReportDocument();
+    if (!Output) {
+        Host.ShowMessage("Operation cancelled !!.", "", ReportMessageIcon::None);
+        return;
+    }
+    if (Output->ReportKind() == ListKind) {
+        Host.ShowMessage("Operation Cancelled !!\nClose previous Printout First !!", "Open Printout Found !!",
+                         ReportMessageIcon::Warning);
+        Output = nullptr;
+        return;
+    }
+    ReportKind = Output->ReportKind();
+
+    const bool linkIndexValid = master.DetailLinkIndex >= 0 && master.DetailLinkIndex < PrintLinkSlots;
+    const int detailKeyColumn =
+        DetailActive && linkIndexValid ? master.LinkKeyColumns[master.DetailLinkIndex] : 0;
+
+    Host.BeginWaitCursor();
+    try {
+        bool oneToMany = false;
+        if (master.GroupByLink && master.LinkCount != 0 && master.LinkSets[0])
+            oneToMany = IsOneToManyLink(master.MainSet, master.LinkSets[0], master.LinkColumn,
+                                        master.LinkKeyColumns[0], master.KeyWidth);
+
+        if (master.LinkCount == 0 || (DetailActive && detail.LinkCount == 0) ||
+            master.DetailLinkIndex != master.LinkCount - 1 ||
+            (master.LinkCount == 1 && master.GroupByLink && master.DetailLinkIndex == 0)) {
+            master.DetailLinkIndex = -1;
+            DetailActive = 0;
+        }
+
+        if (ReportKind == 5) {
+            AddLine(Eol, ReportLineStyle::AsInserted);
+            const std::string title = Upper("Bill of Quantities (Tender)");
+            const int indent = (29 - Length(title) / 2) * 2;
+            AddLine(std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + title + Eol,
+                    ReportLineStyle::Title);
+        }
+
+        ReportRowSource* mainSet = master.MainSet;
+        mainSet->MoveFirst();
+        while (!mainSet->IsEOF()) {
+            ParentTableOpen = 0;
+            ParentTableStarted = 0;
+            PrintRecordGroup(master, true, oneToMany);
+
+            if (DetailActive && detail.LinkCount != 0) {
+                bool found = FindLinkedRow(mainSet, detail.MainSet, master.LinkColumn, detailKeyColumn,
+                                           master.KeyWidth);
+                while (found) {
+                    PrintRecordGroup(detail, false, false);
+                    if (!detail.MainSet->IsEOF()) detail.MainSet->MoveNext();
+                    if (detail.MainSet->IsEOF()) break;
+                    found = IsSameLinkKey(mainSet, detail.MainSet, master.LinkColumn, detailKeyColumn,
+                                          master.KeyWidth);
+                }
+            }
+            if (master.LinkCount == 0) break;
+            if (ParentTableOpen && Dotted()) {
+                AddLine(TableRuleLine, ReportLineStyle::AsInserted);
+                AddLine(Eol, ReportLineStyle::AsInserted);
+            }
+            if (mainSet->IsEOF()) break;
+            mainSet->MoveNext();
+            if (GroupActive && CurrencySeen) PrintSubtotalLine();
+            if (CurrencySeen) PrintTotalsBlock();
+            if (!mainSet->IsEOF() && ReportKind != 9)
+                AddLine(std::string(static_cast<size_t>(std::max(SeparatorWidth, 0)), '-') + Eol,
+                        ReportLineStyle::RowOther);
+        }
+    } catch (const ReportSourceError& e) {
+        Host.EndWaitCursor();
+        Host.ShowMessage(e.what(), "", ReportMessageIcon::Error);
+        Output = nullptr;
+        return;
+    }
+    Host.EndWaitCursor();
+    Output = nullptr;
+}
+
+// --- links -------------------------------------------------------------------
+
+bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
+                                 int linkedColumn, int keyWidth)
+{
+    if (!main || !linked) return false;
+    LinkCriterion criterion;
+    for (int j = 0; j < keyWidth; ++j) {
+        if (main->IsEOF()) return false;
+        const int mc = mainColumn + j;
+        const int lc = linkedColumn + j;
+        if (mc < 0 || mc >= main->FieldCount() || lc < 0 || lc >= linked->FieldCount()) return false;
+        criterion.Parts.push_back({lc, linked->FieldInfo(lc), main->Value(mc)});
+    }
+    if (!criterion.IsMatchable()) return false;
+    return linked->FindFirst(criterion);
+}
+
+bool ReportEngine::IsSameLinkKey(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
+                                 int linkedColumn, int keyWidth)
+{
+    for (int j = 0; j < keyWidth; ++j) {
+        const int mc = mainColumn + j;
+        const int lc = linkedColumn + j;
+        if (mc < 0 || mc >= main->FieldCount() || lc < 0 || lc >= linked->FieldCount()) return false;
+        if (FieldText(main, mc) != FieldText(linked, lc)) return false;
+    }
+    return true;
+}
+
+bool ReportEngine::IsOneToManyLink(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
+                                   int linkedColumn, int keyWidth)
+{
+    main->MoveFirst();
+    while (!main->IsEOF()) {
+        if (FindLinkedRow(main, linked, mainColumn, linkedColumn, keyWidth)) {
+            int count = 0;
+            while (!linked->IsEOF()) {
+                if (IsSameLinkKey(main, linked, mainColumn, linkedColumn, keyWidth) && ++count > 1)
+                    return true;
+                linked->MoveNext();
+            }
+        }
+        main->MoveNext();
+    }
+    return false;
+}
+
+// --- values --------------------------------------------------------------------
+
+void ReportEngine::DetectDateOrder()
+{
+    const std::string& t = ShortDate20April2001;
+    if (t.size() >= 2 && t.compare(0, 2, "20") == 0) DateOrder = "dd/mm/yyyy";
+    if (t.size() >= 5 && t.compare(3, 2, "20") == 0) DateOrder = "mm/dd/yyyy";
+    if (t.size() >= 2 && t.compare(t.size() - 2, 2, "20") == 0) DateOrder = "yyyy/mm/dd";
+    TimeMask = "hh:mm";
+    DateTimeMask = DateOrder + "," + TimeMask;
+}
+
+bool ReportEngine::IsDateField(const ReportFieldInfo& field)
+{
+    const std::string n = Upper(field.Name);
+    return Contains(n, "DATE") && !Contains(n, "TIME");
+}
+
+bool ReportEngine::IsTimeField(const ReportFieldInfo& field)
+{
+    const std::string n = Upper(field.Name);
+    return Contains(n, "TIME") && Contains(n, "DATE");
+}
+
+std::string ReportEngine::FieldValueText(const std::string& value, const ReportFieldInfo& field) const
+{
+    if (value.empty() || field.Type != ReportFieldType::Long) return value;
+    const bool dateTime = IsTimeField(field);
+    if (!dateTime && !IsDateField(field)) return value;
+    const bool dayFirst = DateOrder == "dd/mm/yyyy";
+    if (value == "0" || value == "00/00/0000" || value == "0000/00/00" || value == "0000/00/00,00:00" ||
+        value == "00/00/0000,00:00") {
+        if (dateTime) return dayFirst ? "00/00/0000,00:00" : "0000/00/00,00:00";
+        return dayFirst ? "00/00/0000" : "0000/00/00";
+    }
+    long long n = std::strtoll(value.c_str(), nullptr, 10);
+    long long code = n;
+    std::string time;
+    if (dateTime) {
+        const long long minutes = n % 1440;
+        code = n / 1440;
+        time = "," + TwoDigits(minutes / 60) + ":" + TwoDigits(minutes % 60);
+    }
+    if (code == 0) return {};
+    const long long year = code / 416;
+    const long long month = (code % 416) / 32;
+    const long long day = code % 32;
+    std::string date;
+    if (DateOrder == "dd/mm/yyyy")
+        date = TwoDigits(day) + "/" + TwoDigits(month) + "/" + std::to_string(year);
+    else if (DateOrder == "yyyy/mm/dd")
+        date = std::to_string(year) + "/" + TwoDigits(month) + "/" + TwoDigits(day);
+    else
+        date = TwoDigits(month) + "/" + TwoDigits(day) + "/" + std::to_string(year);
+    return date + time;
+}
+
+std::string ReportEngine::BooleanText(const std::string& value, const ReportFieldInfo& field)
+{
+    if (value.empty() || field.Type != ReportFieldType::Boolean) return value;
+    const std::string rule = Upper(field.ValidationRule);
+    if (!Contains(rule, "IN")) return value;
+    std::string text = value;
+    if (value == "ON") {
+        if (Contains(rule, "YES")) text = "Yes";
+        if (Contains(rule, "TRUE")) text = "True";
+        if (Contains(rule, "ON")) text = "On";
+    } else if (value == "OFF") {
+        if (Contains(rule, "NO")) text = "No";
+        if (Contains(rule, "FALSE")) text = "False";
+        if (Contains(rule, "OFF")) text = "Off";
+    }
+    return text;
+}
+
+bool ReportEngine::IsMarkupCategory(ReportRowSource* rows) const
+{
+    if (!rows || rows->FieldCount() == 0) return false;
+    const std::string name = Upper(rows->FieldInfo(0).SourceTable);
+    struct Category
+    {
+        int flag;
+        std::vector<const char*> parts;
+    };
+    static const Category categories[] = {
+        {OwnMarkup::Components, {"COMP", "PART"}}, {OwnMarkup::Materials, {"MATERIAL", "MAT", "UNIT"}},
+        {OwnMarkup::Plant, {"PLANT", "MACHIN"}},   {OwnMarkup::Labour, {"LABOUR", "LAB", "SKILL", "WORKER"}},
+        {OwnMarkup::Sundries, {"SUNDR"}},
+    };
+    for (const Category& c : categories) {
+        const bool matches =
+            std::any_of(c.parts.begin(), c.parts.end(), [&](const char* p) { return Contains(name, p); });
+        if (matches && !OwnMarkupFlags[c.flag]) return true;
+    }
+    return false;
+}
+
+std::string ReportEngine::PrintColumnCaption(const std::string& fieldName)
+{
+    std::string caption = fieldName;
+    const size_t first = caption.find('_');
+    if (first == std::string::npos) return caption;
+    if (caption.back() == '_') {
+        caption[first] = '(';
+        caption.back() = ')';
+    } else {
+        caption[first] = '-';
+    }
+    return caption;
+}
+
+ReportEngine::Money ReportEngine::FormatMoney(double amount, bool applyMarkup) const
+{
+    // The amount as the list shows it: whole cents.
+    Money m;
+    m.Amount = LeadingAmount(ValueDisplayText(ReportValue::OfNumber(amount, ReportFieldType::Currency)));
+    if (applyMarkup && ProjectMarkup > 0)
+        m.Amount = RoundAsFormatAmount(m.Amount + m.Amount * ProjectMarkup * 0.01);
+    m.Text = FormatCurrency(m.Amount, Currency);
+    return m;
+}
+
+std::string ReportEngine::TotalMoneyText(double amount) const
+{
+    return FormatCurrency(RoundAsFormatAmount(amount), Currency);
+}
+
+// --- totals ----------------------------------------------------------------------
+
+void ReportEngine::PrintSubtotalLine()
+{
+    ProjectTotal += GroupSubtotal;
+    std::string label = "TOTAL :  ";
+    if (ReportKind == 5)
+        label = Upper(GroupTableName) + " SUBTOTAL :  ";
+    else if (ReportKind == 2 || ReportKind == 3)
+        label = "LISTPRICE  TOTAL :  ";
+    AddLine(label + TotalMoneyText(GroupSubtotal) + Eol, ReportLineStyle::Red);
+}
+
+void ReportEngine::PrintTotalsBlock()
+{
+    const double tax = VatPercent * ProjectTotal * 0.01;
+    if (AddTax && ReportKind == 5) {
+        AddLine(Eol, ReportLineStyle::AsInserted);
+        AddLine("PROJECT SUBTOTAL :  " + TotalMoneyText(ProjectTotal) + Eol, ReportLineStyle::Base);
+        ProjectTotal += tax;
+        const std::string label =
+            TaxTypeSel == 0 ? "SALES TAX                  :  " : "VALUE ADDED TAX     :  ";
+        AddLine(label + TotalMoneyText(tax) + Eol, ReportLineStyle::Base);
+    }
+    if (ReportKind == 5) {
+        if (AddTax) AddLine(Eol, ReportLineStyle::AsInserted);
+        const std::string total = "TOTAL PROJECT COST :  " + TotalMoneyText(ProjectTotal) + Eol;
+        AddLine(total, ReportLineStyle::DarkBlue);
+        AddLine(std::string(static_cast<size_t>(Length(total)), '=') + Eol, ReportLineStyle::DarkBlue);
+        AddLine(Eol, ReportLineStyle::AsInserted);
+        AddLine(std::string("ADDITIONAL ITEM COSTS AND NOTES :") + Eol, ReportLineStyle::Base);
+        AddLine(std::string(33, '=') + Eol, ReportLineStyle::Base);
+        AddLine(std::string("Add any additional information and/or cost items here !! This could include "
+                            "Support Engineering") +
+                    Eol,
+                ReportLineStyle::BaseNotBold);
+        AddLine(std::string("cost etc. not added to Sundries.") + Eol, ReportLineStyle::BaseNotBold);
+    }
+    GroupSubtotal = 0;
+    ProjectTotal = 0;
+}
+
+// --- group layout ------------------------------------------------------------------
+
+void ReportEngine::MarkHiddenPrintColumns(ReportRowSource* rows, int linkCount, bool parentSide)
+{
+    int* hidden = parentSide ? ParentHiddenColumns : HiddenColumns;
+    int* autoInc = parentSide ? ParentAutoColumns : AutoColumns;
+    const int count = std::min(rows->FieldCount(), MaxColumns);
+    for (int c = 0; c < count; ++c) {
+        const ReportFieldInfo& f = rows->FieldInfo(c);
+        autoInc[c] = f.AutoIncrement ? 1 : 0;
+        const std::string name = Upper(f.Name);
+        bool h;
+        if (ReportKind == 5)
+            h = name == "TABLEID" || name == "MARKUP" || name == "CLIENTID" || name == "REF" ||
+                Contains(name, "SUPPL");
+        else if (ReportKind == 2 && !parentSide && linkCount != 0)
+            h = name == "TABLEID" || Contains(name, "SUPPL");
+        else if (ReportKind == 4 && !parentSide && linkCount != 0)
+            h = name == "TABLEID" || Contains(name, "NAME") || Contains(name, "ID") || Contains(name, "REF");
+        else
+            h = name == "TABLEID" || name == "MARKUP";
+        hidden[c] = h ? 1 : 0;
+    }
+}
+
+bool ReportEngine::IsHiddenColumn(int column, int half, int link, int keyWidth, bool parentSide) const
+{
+    if (column < 0 || column >= MaxColumns) return true;
+    if (half >= 0 && half < 2 && link >= 0 && link < MaxColumns) {
+        const int* keys = parentSide ? ParentKeyColumns[half][link] : KeyColumns[half][link];
+        for (int j = 0; j < keyWidth && j < MaxColumns; ++j)
+            if (keys[j] == column) return true;
+    }
+    if (parentSide) return ParentHiddenColumns[column] || ParentAutoColumns[column];
+    return HiddenColumns[column] || AutoColumns[column];
+}
+
+void ReportEngine::PrintRecordGroup(const PrintListSpec& spec, bool masterCall, bool oneToMany)
+{
+    for (int c = 0; c < MaxColumns; ++c)
+        ParentHiddenColumns[c] = HiddenColumns[c] = ParentAutoColumns[c] = AutoColumns[c] = 0;
+
+    const int half = masterCall ? 0 : 1;
+    const int keyWidth = half == 0 ? spec.KeyWidth : spec.DetailKeyWidth;
+    const int linkCount = std::clamp(spec.LinkCount, 0, PrintLinkSlots);
+    const bool groupByLink = spec.GroupByLink != 0;
+
+    // Key columns that are not printed: the grouped rows do not repeat the
+    // main table's key, nor the detail rows the key joining them to the master.
+    if (!masterCall) {
+        for (int k = 0; k < MaxColumns; ++k)
+            for (int j = 0; j < MaxColumns; ++j)
+                KeyColumns[1][k][j] = ParentKeyColumns[1][k][j] = -1;
+        if (linkCount != 0 && spec.DetailLinkIndex >= 0 && spec.DetailLinkIndex < MaxColumns) {
+            for (int j = 0; j < spec.KeyWidth && j < MaxColumns; ++j)
+                for (int k = 0; k < MaxColumns; ++k) {
+                    const int key = KeyColumns[0][spec.DetailLinkIndex][j];
+                    if (groupByLink && k == 0)
+                        KeyColumns[1][0][j] = key;
+                    else
+                        ParentKeyColumns[1][k][j] = key;
+                }
+        }
+    } else {
+        for (int k = 0; k < MaxColumns; ++k)
+            for (int j = 0; j < MaxColumns; ++j)
+                KeyColumns[0][k][j] = ParentKeyColumns[0][k][j] = -1;
+    }
+    for (int i = 0; i < linkCount; ++i)
+        for (int j = 0; j < keyWidth && j < MaxColumns; ++j) {
+            if (!groupByLink) {
+                if (linkCount >= 2)
+                    KeyColumns[half][i][j] = spec.LinkKeyColumns[i] + j;
+                else if (masterCall)
+                    ParentKeyColumns[half][i][j] = spec.LinkColumn + j;
+            } else if (i == 0) {
+                if (linkCount >= 2)
+                    ParentKeyColumns[half][0][j] = spec.LinkKeyColumns[0] + j;
+                else if (masterCall)
+                    KeyColumns[half][0][j] = spec.LinkColumn + j;
+            } else {
+                KeyColumns[half][i][j] = spec.LinkKeyColumns[i] + j;
+            }
+        }
+
+    CurrencySeen = 0;
+    ParentRowPriced = 0;
+    GroupActive = 0;
+    MasterCall = masterCall ? 1 : 0;
+
+    ReportRowSource* mainSet = spec.MainSet;
+    std::string parentBlockTitle;
+    try {
+        for (int n = 0;; ++n) {
+            ReportRowSource* parent = nullptr;
+            ReportRowSource* rows = nullptr;
+            const int* parentWidths = nullptr;
+            const int* rowsWidths = nullptr;
+            if (linkCount == 0) {
+                rows = mainSet;
+                rowsWidths = spec.MainWidths;
+            } else if (!groupByLink || n > 0) {
+                parent = mainSet;
+                rows = spec.LinkSets[n];
+                parentWidths = spec.MainWidths;
+                rowsWidths = spec.LinkWidths[n];
+            } else {
+                parent = spec.LinkSets[0];
+                rows = mainSet;
+                parentWidths = spec.LinkWidths[0];
+                rowsWidths = spec.MainWidths;
+            }
+
+            if (linkCount != 0 && parent) MarkHiddenPrintColumns(parent, linkCount, true);
+            if (rows) MarkHiddenPrintColumns(rows, linkCount, false);
+
+            bool found = false;
+            if (groupByLink && n == 0 && linkCount != 0) {
+                if (!FindLinkedRow(mainSet, parent, spec.LinkColumn, spec.LinkKeyColumns[0], keyWidth))
+                    return;
+                found = true;
+            } else if (linkCount != 0 && rows) {
+                found = FindLinkedRow(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
+            }
+            if (found) GroupActive = 1;
+
+            // The parent: its title, then its row as a record or as a table.
+            if (n == 0 && parent && (!groupByLink || found)) {
+                GroupTableName = parent->FieldInfo(0).SourceTable;
+                parentBlockTitle = GroupTableName;
+                if (!ParentTableOpen) {
+                    if (masterCall) AddLine(Eol, ReportLineStyle::AsInserted);
+                    std::string title = GroupTableName;
+                    if (masterCall) ParentTitle = title;
+                    bool write = true;
+                    if (DetailActive) {
+                        if (masterCall) {
+                            ParentTitle = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
+                            write = false;
+                        } else if (ParentTableStarted) {
+                            write = false;
+                        }
+                    }
+                    if (write) {
+                        if (!masterCall && !ParentTitle.empty()) title += " of " + ParentTitle;
+                        title = title.empty() ? std::string(Eol) : title + " :" + Eol;
+                        if (!masterCall) title = Upper(title);
+                        AddLine(title, ReportLineStyle::Base);
+                    }
+                }
+
+                const bool recordLayout = masterCall && ListFormatFlag && !(groupByLink && oneToMany);
+                if (!recordLayout) {
+                    GroupActive = 1;
+                    ParentRowPriced = 1;
+                    if (groupByLink) {
+                        PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, 0);
+                        int seq = 1;
+                        while (true) {
+                            PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, seq++);
+                            parent->MoveNext();
+                            if (parent->IsEOF() || !IsSameLinkKey(mainSet, parent, spec.LinkColumn,
+                                                                  spec.LinkKeyColumns[n], keyWidth)) {
+                                parent->MovePrev();
+                                break;
+                            }
+                            if (Dotted()) {
+                                RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
+                                AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                            }
+                        }
+                    } else {
+                        if (!ParentTableOpen) {
+                            PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, -1);
+                            ParentTableOpen = 1;
+                            ParentTableStarted = 1;
+                        }
+                        PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, -1);
+                        TableRuleLine = PrintRuleLine('=', '=', '=', '=');
+                    }
+                    if (!ParentTableOpen || found) {
+                        if (Dotted()) {
+                            RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
+                            AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                        }
+                        AddLine(Eol, ReportLineStyle::AsInserted);
+                    } else if (Dotted()) {
+                        RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
+                        AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                    }
+                } else {
+                    PrintRecordLayout(parent, half, 0, keyWidth);
+                    AddLine(Eol, ReportLineStyle::AsInserted);
+                }
+            }
+
+            // The rows: a titled table, numbered from 1.
+            const bool rowsWanted =
+                rows && (linkCount == 0 || (found && masterCall && spec.DetailLinkIndex != 0) ||
+                         (found && !masterCall && spec.DetailLinkIndex >= 0));
+            if (rowsWanted) {
+                if (!ListFormatFlag) AddLine(Eol, ReportLineStyle::AsInserted);
+                std::string title = rows->FieldInfo(0).SourceTable;
+                if (GroupActive && masterCall) GroupTableName = title;
+                std::string joining = parentBlockTitle;
+                if (DetailActive && parent)
+                    joining = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
+                if (linkCount != 0 && !title.empty() && !joining.empty())
+                    title += (groupByLink ? " from " : " of ") + joining;
+                title = title.empty() ? std::string(Eol) : title + " :" + Eol;
+                if (masterCall) title = Upper(title);
+                AddLine(title, ReportLineStyle::Base);
+
+                int rowsHalf = half;
+                int rowsKeyWidth = keyWidth;
+                if (!masterCall && groupByLink && n == spec.DetailLinkIndex) {
+                    rowsHalf = 0;
+                    rowsKeyWidth = spec.KeyWidth;
+                }
+                PrintTableRows(rows, rowsWidths, true, rowsKeyWidth, n, rowsHalf, false, 0);
+
+                ParentRowPriced = 0;
+                auto sameKey = [&] {
+                    if (groupByLink && n == 0)
+                        return IsSameLinkKey(parent, rows, spec.LinkKeyColumns[0], spec.LinkColumn, keyWidth);
+                    return IsSameLinkKey(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
+                };
+                if (linkCount == 0 || sameKey()) {
+                    int seq = 1;
+                    while (true) {
+                        PrintTableRows(rows, rowsWidths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
+                        rows->MoveNext();
+                        if (rows->IsEOF()) break;
+                        if (linkCount != 0 && !sameKey()) {
+                            if (groupByLink) rows->MovePrev();
+                            break;
+                        }
+                        if (Dotted()) {
+                            RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
+                            AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                        }
+                    }
+                }
+                if (Dotted()) {
+                    RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
+                    AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                    AddLine(Eol, ReportLineStyle::AsInserted);
+                    SeparatorWidth = Length(RowSeparatorLine) - 2;
+                } else {
+                    AddLine(Eol, ReportLineStyle::AsInserted);
+                }
+                if (GroupActive && masterCall && CurrencySeen) {
+                    PrintSubtotalLine();
+                    AddLine(Eol, ReportLineStyle::AsInserted);
+                    GroupSubtotal = 0;
+                    GroupActive = 0;
+                }
+                ParentTableOpen = 0;
+            }
+
+            if (linkCount == 0 || n + 1 >= linkCount ||
+                (masterCall && spec.DetailLinkIndex != -1 && n + 1 >= spec.DetailLinkIndex))
+                break;
+        }
+    } catch (const ReportSourceError& e) {
+        Host.ShowMessage(e.what(), "", ReportMessageIcon::Error);
+    }
+}
+
+void ReportEngine::PrintRecordLayout(ReportRowSource* parent, int half, int link, int keyWidth)
+{
+    ProjectMarkup = -1;
+    const int count = std::min(parent->FieldCount(), MaxColumns);
+    const bool markup = AddProjectMarkup && IsMarkupCategory(parent);
+    for (int c = 0; c < count; ++c) {
+        const ReportFieldInfo& f = parent->FieldInfo(c);
+        const ReportValue raw = parent->Value(c);
+        // A null value prints nothing, like an empty one, instead of the word NULL.
+        std::string value = raw.IsNull ? std::string() : CleanValue(ValueDisplayText(raw));
+
+        std::string label = PrintColumnCaption(f.Name) + " :";
+        if (Length(label) <= LabelWidth) label = PadRight(label, LabelWidth) + "\t";
+        if (ReportKind == 9) label += "\t";
+
+        if (ProjectMarkup == -1 && MasterCall && Contains(Upper(label), "MARKUP"))
+            ProjectMarkup = LeadingAmount(value);
+
+        if (IsHiddenColumn(c, half, link, keyWidth, true) || value.empty()) continue;
+        if ((f.Type == ReportFieldType::Memo && !f.Hyperlink) || f.Size > 80) {
+            PrintMemoText(value, label);
+            continue;
+        }
+        if (f.Type == ReportFieldType::Currency) {
+            CurrencySeen = 1;
+            value = FormatMoney(raw.Number, markup).Text;
+        } else {
+            value = FieldValueText(value, f);
+        }
+        AddLine(label + value + Eol, ReportLineStyle::Base);
+    }
+}
+
+void ReportEngine::PrintMemoText(const std::string& value, const std::string& label)
+{
+    PlainWrap = 1;
+    const std::vector<std::string> lines = WrapCellText(Cut(value, MaxCellText), MemoWidth, false);
+    AddLine(Eol, ReportLineStyle::AsInserted);
+    AddLine(label + Eol, ReportLineStyle::Base);
+    for (const std::string& line : lines)
+        AddLine(line + Eol, ReportLineStyle::BaseNotBold);
+}
+
+// --- table rows --------------------------------------------------------------------
+
+std::vector<std::string> ReportEngine::WrapCellText(const std::string& text, int width, bool hardCut)
+{
+    const std::string mark = (PlainWrap || GridLineMode == ReportGridLines::None) ? " " : "|";
+    PlainWrap = 0;
+    std::vector<std::string> lines;
+    if (width <= 0) {
+        // A zero width prints an empty cell rather than a column of 99 empty lines.
+        lines.push_back(mark);
+        return lines;
+    }
+    const std::u32string t = Decode(text);
+    const size_t w = static_cast<size_t>(width);
+    if (t.size() <= w) {
+        lines.push_back(text);
+    } else if (hardCut) {
+        lines.push_back(Encode(t.substr(0, w)));
+    } else {
+        std::u32string rest = t;
+        while (!rest.empty() && lines.size() < MaxCellLines) {
+            if (rest.size() <= w) {
+                lines.push_back(Encode(rest));
+                break;
+            }
+            size_t bp = w;
+            while (bp > 0 && rest[bp - 1] != U' ' && rest[bp - 1] != U'-')
+                --bp;
+            if (bp == 0) bp = w;
+            lines.push_back(Encode(rest.substr(0, bp)));
+            rest.erase(0, bp);
+            if (!rest.empty() && rest[0] == U' ') rest.erase(0, 1);
+        }
+    }
+    for (std::string& line : lines)
+        line = PadRight(line, width) + mark;
+    return lines;
+}
+
+std::string ReportEngine::PrintRuleLine(char first, char fill, char last, char middle) const
+{
+    std::string line(1, first);
+    for (int i = 0; i < PrintedColumnCount && i < PrintWidthSlots; ++i) {
+        line += std::string(static_cast<size_t>(std::max(PrintedColumnWidths[i], 0)), fill);
+        line += i + 1 == PrintedColumnCount ? last : middle;
+    }
+    return line + Eol;
+}
+
+void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool header, int keyWidth,
+                                  int link, int half, bool parentSide, int sequence)
+{
+    const std::string separator = GridLineMode == ReportGridLines::None ? "" : "|";
+    const std::string mark = GridLineMode == ReportGridLines::None ? " " : "|";
+    const int count = std::min(rows->FieldCount(), MaxColumns);
+    std::vector<std::vector<std::string>> cells;
+    int widthsUsed[PrintWidthSlots] = {};
+
+    auto width = [&](int slot) { return slot >= 0 && slot < PrintWidthSlots ? widths[slot] : 0; };
+
+    if (header) {
+        if (sequence != -1) {
+            cells.push_back(WrapCellText("Seq", width(0), true));
+            widthsUsed[cells.size() - 1] = std::max(width(0), 0);
+        }
+        for (int c = 0; c < count && cells.size() < PrintWidthSlots; ++c) {
+            if (IsHiddenColumn(c, half, link, keyWidth, parentSide)) continue;
+            cells.push_back(WrapCellText(PrintColumnCaption(rows->FieldInfo(c).Name), width(c + 1), true));
+            widthsUsed[cells.size() - 1] = std::max(width(c + 1), 0);
+        }
+        std::string line = separator;
+        for (const auto& cell : cells)
+            line += cell[0];
+        PrintedColumnCount = static_cast<int>(cells.size());
+        std::copy(std::begin(widthsUsed), std::end(widthsUsed), PrintedColumnWidths);
+        if (GridLineMode == ReportGridLines::Dotted || GridLineMode == ReportGridLines::Solid)
+            AddLine(PrintRuleLine('_', '_', '_', '_'), ReportLineStyle::Header);
+        else
+            AddLine(Eol, ReportLineStyle::Header);
+        AddLine(line + Eol, ReportLineStyle::Header);
+        if (GridLineMode == ReportGridLines::Dotted || GridLineMode == ReportGridLines::ColumnsAndHeader)
+            AddLine(PrintRuleLine('|', '-', '|', '|'), ReportLineStyle::AsInserted);
+        return;
+    }
+
+    const bool priced = GroupActive && (MasterCall || ParentRowPriced);
+    bool priceTaken = false, hasQuantity = false, quantityTaken = false, labourRow = false,
+         factorTaken = false;
+    double price = 0, quantity = 0, factor = 0;
+    const bool markup = AddProjectMarkup && IsMarkupCategory(rows);
+
+    if (sequence != -1) {
+        cells.push_back(WrapCellText(Cut(std::to_string(sequence), std::max(width(0), 0)), width(0), true));
+        widthsUsed[cells.size() - 1] = std::max(width(0), 0);
+    }
+    for (int c = 0; c < count && cells.size() < PrintWidthSlots; ++c) {
+        if (IsHiddenColumn(c, half, link, keyWidth, parentSide)) continue;
+        const ReportFieldInfo& f = rows->FieldInfo(c);
+        const ReportValue raw = rows->Value(c);
+        std::string value = ValueDisplayText(raw);
+        if (value == "NULL") value.clear();
+        value = CleanValue(value);
+        value = BooleanText(FieldValueText(value, f), f);
+
+        if (f.Type == ReportFieldType::Currency) {
+            CurrencySeen = 1;
+            if (!raw.IsNull) {
+                const Money money = FormatMoney(raw.Number, markup);
+                value = money.Text;
+                if (priced && !priceTaken) {
+                    price = money.Amount;
+                    priceTaken = true;
+                }
+            } else if (priced && !priceTaken) {
+                priceTaken = true;
+            }
+        }
+        const std::string upperName = Upper(f.Name);
+        if (IsQuantityName(upperName)) {
+            hasQuantity = true;
+            if (priced && !quantityTaken) {
+                quantity = LeadingAmount(value);
+                quantityTaken = true;
+            }
+        }
+        if (Contains(upperName, "HOWMANY") && EqualsNoCase(f.SourceTable, "LabourBillList")) {
+            labourRow = true;
+            if (priced && !factorTaken) {
+                factor = std::trunc(LeadingAmount(value));
+                factorTaken = true;
+            }
+        }
+        if (IsRightAligned(f.Type)) value = PadLeft(value, width(c + 1));
+        cells.push_back(WrapCellText(Cut(value, MaxCellText), width(c + 1), false));
+        widthsUsed[cells.size() - 1] = std::max(width(c + 1), 0);
+    }
+    std::copy(std::begin(widthsUsed), std::end(widthsUsed), PrintedColumnWidths);
+
+    if (priced && priceTaken) {
+        double total = hasQuantity ? price * quantity : price;
+        if (labourRow && factorTaken) total *= factor;
+        GroupSubtotal += total;
+    }
+
+    size_t lineCount = 1;
+    for (const auto& cell : cells)
+        lineCount = std::max(lineCount, cell.size());
+    for (size_t k = 0; k < lineCount; ++k) {
+        std::string line = separator;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const int w = widthsUsed[i];
+            if (k < cells[i].size() && !(i == 0 && sequence != -1 && k > 0))
+                line += cells[i][k];
+            else
+                line += std::string(static_cast<size_t>(w), ' ') + mark;
+        }
+        AddLine(line + Eol, k + 1 == lineCount ? ReportLineStyle::RowLast : ReportLineStyle::RowOther);
+    }
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The list-to-report engine: turns a form's print recordsets into the lines
+// of a report, with group titles, tables, subtotals, markup and tax.
+
+#include "reports/core/CurrencyFormat.h"
+#include "reports/core/PrintListSpec.h"
+#include "reports/core/ReportHost.h"
+
+#include <string>
+#include <vector>
+
+// Which grid lines printed tables get; exactly one at a time.
+enum class ReportGridLines
+{
+    Solid,
+    Dotted,
+    ColumnsAndHeader,
+    ColumnsOnly,
+    None,
+};
+
+// Per bill category: its table carries a markup column of its own.
+namespace OwnMarkup {
+enum : int
+{
+    Materials = 0,
+    Components = 1,
+    Plant = 2,
+    Labour = 3,
+    Sundries = 4,
+    Count = 5,
+};
+} // namespace OwnMarkup
+
+class ReportEngine
+{
+public:
+    explicit ReportEngine(ReportHost& host);
+
+    // Prints the master spec (and, for the bill of quantities, the detail
+    // spec) into the report the host finds or opens. All outcomes are told by
+    // messages or by the lines written.
+    void PrintListToReport(const PrintListSpec& master, const PrintListSpec* detail);
+    // The report to write into, or null.
+    ReportOutput* GetReportDocument();
+
+    bool FindLinkedRow(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
+                       int keyWidth);
+    bool IsSameLinkKey(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
+                       int keyWidth);
+    bool IsOneToManyLink(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
+                         int keyWidth);
+
+    // Value texts.
+    void DetectDateOrder();
+    static bool IsDateField(const ReportFieldInfo& field);
+    static bool IsTimeField(const ReportFieldInfo& field);
+    std::string FieldValueText(const std::string& value, const ReportFieldInfo& field) const;
+    static std::string BooleanText(const std::string& value, const ReportFieldInfo& field);
+    bool IsMarkupCategory(ReportRowSource* rows) const;
+    static std::string PrintColumnCaption(const std::string& fieldName);
+
+    // A money value as printed and as counted: the marked-up amount is rounded
+    // the way FormatAmount rounds, and the same number feeds the totals.
+    struct Money
+    {
+        double Amount = 0;
+        std::string Text;
+    };
+    Money FormatMoney(double amount, bool applyMarkup) const;
+    std::string TotalMoneyText(double amount) const;
+
+    // Cell wrapping: lines padded to the width, each with the cell end mark.
+    std::vector<std::string> WrapCellText(const std::string& text, int width, bool hardCut);
+    std::string PrintRuleLine(char first, char fill, char last, char middle) const;
+
+    // Settings the engine reads; the windows side sets them before a print.
+    int ListFormatFlag = 1; // record layout for the primary table
+    double VatPercent = 0;
+    int TaxTypeSel = 1;                              // 1 value-added tax, 0 sales tax
+    std::string ShortDate20April2001 = "20/04/2001"; // the user's short date of that day
+    CurrencyFormat Currency;
+
+    // Engine state, as the main frame keeps it.
+    std::string ParentTitle;
+    std::string RowSeparatorLine;
+    std::string TableRuleLine;
+    std::string DateOrder;
+    std::string TimeMask;
+    std::string DateTimeMask;
+    std::string GroupTableName;
+    int ParentHiddenColumns[16] = {};
+    int HiddenColumns[16] = {};
+    int ParentAutoColumns[16] = {};
+    int AutoColumns[16] = {};
+    int DetailActive = 0;
+    int MasterCall = 0;
+    int GroupActive = 0;
+    int CurrencySeen = 0;
+    int PlainWrap = 0;
+    int ParentTableOpen = 0;
+    int ParentTableStarted = 0;
+    int ParentRowPriced = 0;
+    int PrintedColumnCount = 0;
+    int SeparatorWidth = 107;
+    int ReportLineIndex = 0;
+    int KeyColumns[2][16][16] = {};
+    int ParentKeyColumns[2][16][16] = {};
+    int PrintedColumnWidths[PrintWidthSlots] = {};
+    double GroupSubtotal = 0;
+    double ProjectTotal = 0;
+    double ProjectMarkup = -1;
+    int OwnMarkupFlags[OwnMarkup::Count] = {};
+    int SkipReportPrompt = 0;
+    ReportGridLines GridLineMode = ReportGridLines::Dotted;
+    int AddProjectMarkup = 0;
+    int AddTax = 0;
+    int IncludeComponentList = 1;
+    int ListKind = -1;
+    int ReportKind = -1;
+
+private:
+    void PrintRecordGroup(const PrintListSpec& spec, bool masterCall, bool oneToMany);
+    void MarkHiddenPrintColumns(ReportRowSource* rows, int linkCount, bool parentSide);
+    bool IsHiddenColumn(int column, int half, int link, int keyWidth, bool parentSide) const;
+    void PrintMemoText(const std::string& value, const std::string& label);
+    void PrintTableRows(ReportRowSource* rows, const int* widths, bool header, int keyWidth, int link,
+                        int half, bool parentSide, int sequence);
+    void PrintRecordLayout(ReportRowSource* parent, int half, int link, int keyWidth);
+    void PrintSubtotalLine();
+    void PrintTotalsBlock();
+    void AddLine(const std::string& text, int style);
+    std::string FieldText(ReportRowSource* rows, int column) const;
+    bool Dotted() const { return GridLineMode == ReportGridLines::Dotted; }
+
+    ReportHost& Host;
+    ReportOutput* Output = nullptr;
+};

@@ -1,0 +1,156 @@
+#include "reports/core/ReportRowSource.h"
+
+#include "reports/core/ReportText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string FixedText(double value, int decimals)
+{
+    char buffer[64];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, r.ptr);
+}
+
+std::string IntegerText(double value)
+{
+    return std::to_string(static_cast<long long>(value));
+}
+
+std::string NumberLiteral(double value, ReportFieldType type)
+{
+    switch (type) {
+    case ReportFieldType::Byte:
+    case ReportFieldType::Integer:
+    case ReportFieldType::Long:
+        if (value == std::floor(value)) return IntegerText(value);
+        break;
+    default:
+        break;
+    }
+    char buffer[64];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
+std::string QuotedLiteral(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+// The literal of a key value for the linked field; empty when no value of
+// that field can equal it.
+std::string KeyLiteral(const LinkKeyPart& part)
+{
+    const ReportValue& v = part.Value;
+    if (v.IsNull) return {};
+    const ReportFieldType target = part.LinkedField.Type;
+    if (IsNumericField(target)) {
+        if (IsNumericField(v.Type) || v.Type == ReportFieldType::Boolean)
+            return NumberLiteral(v.Number, target);
+        double n = 0;
+        if (!ParseStrictNumber(ReportText::CleanValue(v.Text), n)) return {};
+        return NumberLiteral(n, target);
+    }
+    if (target == ReportFieldType::Boolean) {
+        if (v.Type == ReportFieldType::Boolean || IsNumericField(v.Type))
+            return v.Number != 0 ? "True" : "False";
+        const std::string t = ReportText::Upper(ReportText::CleanValue(v.Text));
+        if (t == "ON" || t == "YES" || t == "TRUE" || t == "-1" || t == "1") return "True";
+        if (t == "OFF" || t == "NO" || t == "FALSE" || t == "0") return "False";
+        return {};
+    }
+    return QuotedLiteral(ValueDisplayText(v));
+}
+
+} // namespace
+
+bool IsNumericField(ReportFieldType type)
+{
+    switch (type) {
+    case ReportFieldType::Byte:
+    case ReportFieldType::Integer:
+    case ReportFieldType::Long:
+    case ReportFieldType::Currency:
+    case ReportFieldType::Single:
+    case ReportFieldType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ParseStrictNumber(const std::string& text, double& number)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    size_t digits = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0 || i != n) return false;
+    const char* begin = text.c_str() + (text[0] == '+' ? 1 : 0);
+    auto r = std::from_chars(begin, text.c_str() + n, number);
+    return r.ec == std::errc() && r.ptr == text.c_str() + n;
+}
+
+std::string ValueDisplayText(const ReportValue& value)
+{
+    if (value.IsNull) return "NULL";
+    switch (value.Type) {
+    case ReportFieldType::Boolean:
+        return value.Number != 0 ? "ON" : "OFF";
+    case ReportFieldType::Byte:
+    case ReportFieldType::Integer:
+    case ReportFieldType::Long:
+        return IntegerText(value.Number);
+    case ReportFieldType::Currency: {
+        // Whole cents, half away from zero; Jet keeps four decimals exactly,
+        // so the nudge only guards the binary representation.
+        const double cents = std::floor(std::fabs(value.Number) * 100 + 0.5 + 1e-7);
+        const std::string text = FixedText(cents / 100, 2);
+        return value.Number < 0 && cents != 0 ? "-" + text : text;
+    }
+    case ReportFieldType::Single:
+        return FixedText(value.Number, 2);
+    case ReportFieldType::Double:
+        return FixedText(value.Number, 4);
+    case ReportFieldType::LongBinary:
+        return {};
+    default:
+        return value.Text;
+    }
+}
+
+bool LinkCriterion::IsMatchable() const
+{
+    for (const LinkKeyPart& p : Parts)
+        if (KeyLiteral(p).empty()) return false;
+    return !Parts.empty();
+}
+
+std::string LinkCriterion::Text() const
+{
+    std::string out;
+    for (const LinkKeyPart& p : Parts) {
+        if (!out.empty()) out += " AND ";
+        out += "[" + p.LinkedField.Name + "] = " + KeyLiteral(p);
+    }
+    return out;
+}

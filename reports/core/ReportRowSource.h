@@ -1,0 +1,122 @@
+#pragma once
+// What the report engine needs of a print recordset. The windows side wraps a
+// database recordset in this; tests walk rows kept in memory.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The database types the engine tells apart (Jet's field types).
+enum class ReportFieldType
+{
+    Boolean,
+    Byte,
+    Integer, // 16-bit
+    Long,
+    Currency,
+    Single,
+    Double,
+    Date,
+    Text,
+    LongBinary,
+    Memo,
+    Other,
+};
+
+struct ReportFieldInfo
+{
+    std::string Name;        // source field name
+    std::string SourceTable; // source table name
+    ReportFieldType Type = ReportFieldType::Text;
+    long Size = 0;
+    bool AutoIncrement = false;
+    bool FixedSize = false;
+    bool Hyperlink = false;
+    std::string ValidationRule;
+};
+
+// One field value of the current row. Money and other numbers are carried as
+// numbers; only a Date value arrives already in the user's short-date text.
+struct ReportValue
+{
+    bool IsNull = true;
+    ReportFieldType Type = ReportFieldType::Text;
+    double Number = 0; // Boolean (0/1), the integer kinds, Currency, Single, Double
+    std::string Text;  // Text, Memo, and the short-date text of a Date
+
+    static ReportValue Null() { return {}; }
+    static ReportValue OfText(std::string text, ReportFieldType type = ReportFieldType::Text)
+    {
+        ReportValue v;
+        v.IsNull = false;
+        v.Type = type;
+        v.Text = std::move(text);
+        return v;
+    }
+    static ReportValue OfNumber(double number, ReportFieldType type)
+    {
+        ReportValue v;
+        v.IsNull = false;
+        v.Type = type;
+        v.Number = number;
+        return v;
+    }
+};
+
+// One part of a link key: the linked field and the main row's value. Text()
+// writes the whole key as Jet SQL, each value as a literal of the linked
+// field's type, so that a key value can never change what the criterion does.
+struct LinkKeyPart
+{
+    int LinkedColumn = 0;
+    ReportFieldInfo LinkedField;
+    ReportValue Value;
+};
+
+struct LinkCriterion
+{
+    std::vector<LinkKeyPart> Parts;
+    // False when some part cannot equal any value of its field (a null key,
+    // or text that is no number for a numeric field): no row matches.
+    bool IsMatchable() const;
+    // "[Field] = literal" for each part, joined by " AND ".
+    std::string Text() const;
+};
+
+// The display text of a database value as the lists show it: null "NULL",
+// integers in full, single with two and double with four decimals, currency
+// as plain digits with '.' and two decimals, Boolean "ON"/"OFF".
+std::string ValueDisplayText(const ReportValue& value);
+bool IsNumericField(ReportFieldType type);
+// A strict decimal number: optional sign, digits, optional '.' and digits.
+bool ParseStrictNumber(const std::string& text, double& number);
+
+// A database failure while walking rows; What() is the engine's description.
+class ReportSourceError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ReportRowSource
+{
+public:
+    virtual ~ReportRowSource() = default;
+
+    virtual bool IsOpen() const = 0;
+    virtual bool IsEmpty() const = 0;
+    virtual bool IsBOF() const = 0;
+    virtual bool IsEOF() const = 0;
+    virtual void MoveFirst() = 0;
+    virtual void MoveNext() = 0;
+    virtual void MovePrev() = 0;
+
+    virtual int FieldCount() const = 0;
+    virtual const ReportFieldInfo& FieldInfo(int column) const = 0;
+    // The value of a field of the current row.
+    virtual ReportValue Value(int column) const = 0;
+
+    // Moves to the first row matching the criterion; false (position
+    // undefined) when there is none.
+    virtual bool FindFirst(const LinkCriterion& criterion) = 0;
+};

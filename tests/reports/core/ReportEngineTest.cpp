@@ -1,0 +1,137 @@
+#include "MemoryRows.h"
+
+#include "reports/core/ReportLineStyle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EngineFixture : ::testing::Test
+{
+    RecordingHost host;
+    ReportEngine engine{host};
+    void SetUp() override { host.Engine = &engine; }
+
+    static void Widths(int* slots, std::initializer_list<int> widths)
+    {
+        int i = 0;
+        for (int w : widths)
+            slots[i++] = w;
+    }
+};
+
+MemoryRows Suppliers()
+{
+    return MemoryRows({TextField("Supplier", "SupplierRef", 10), TextField("Supplier", "SupplierName", 40),
+                       TypedField("Supplier", "TableID", ReportFieldType::Long)},
+                      {{T("S01"), T("Acme Bricks"), Long(10)}, {T("S02"), T("Bolt & Co"), Long(10)}});
+}
+
+MemoryRows Materials()
+{
+    return MemoryRows({TextField("Materials", "MaterialRef", 11), TextField("Materials", "SupplierRef", 10),
+                       TextField("Materials", "Description", 40),
+                       TypedField("Materials", "UnitCost", ReportFieldType::Currency),
+                       TypedField("Materials", "TableID", ReportFieldType::Long)},
+                      {{T("M100"), T("S01"), T("Cement 50kg"), Money(8.50), Long(12)},
+                       {T("M101"), T("S01"), T("Sand 1m3"), Money(45.00), Long(12)},
+                       {T("M200"), T("S02"), T("Wall tie"), Money(0.35), Long(12)}});
+}
+
+PrintListSpec GroupedMaterials(MemoryRows& materials, MemoryRows& suppliers)
+{
+    PrintListSpec spec;
+    spec.LinkColumn = 1;
+    spec.LinkCount = 1;
+    spec.KeyWidth = 1;
+    spec.DetailLinkIndex = -1;
+    spec.LinkKeyColumns[0] = 0;
+    spec.MainSet = &materials;
+    spec.LinkSets[0] = &suppliers;
+    spec.GroupByLink = 1;
+    const int widths[] = {4, 8, 8, 16, 10, 7};
+    std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+    const int supplierWidths[] = {4, 10, 20, 7};
+    std::copy(std::begin(supplierWidths), std::end(supplierWidths), spec.LinkWidths[0]);
+    return spec;
+}
+
+TEST_F(EngineFixture, MaterialsGroupedUnderSuppliersGiveTheExactReport)
+{
+    MemoryRows materials = Materials();
+    MemoryRows suppliers = Suppliers();
+    PrintListSpec spec = GroupedMaterials(materials, suppliers);
+    engine.SkipReportPrompt = 1;
+    engine.ListKind = 2;
+    engine.PrintListToReport(spec, nullptr);
+
+    ASSERT_EQ(host.Reports.size(), 1u);
+    EXPECT_TRUE(host.Questions.empty());
+    const std::string rule(43, '_');
+    const std::string dots = "|....|........|................|..........|";
+    const std::string closing(43, '=');
+    const std::string expected = "\n"
+                                 "Supplier :\n"
+                                 "SupplierRef :    \tS01\n"
+                                 "SupplierName :   \tAcme Bricks\n"
+                                 "\n"
+                                 "MATERIALS FROM SUPPLIER :\n" +
+                                 rule +
+                                 "\n"
+                                 "|Seq |Material|Description     |UnitCost  |\n"
+                                 "|----|--------|----------------|----------|\n"
+                                 "|1   |M100    |Cement 50kg     |     $8.50|\n" +
+                                 dots +
+                                 "\n"
+                                 "|2   |M101    |Sand 1m3        |    $45.00|\n" +
+                                 closing +
+                                 "\n"
+                                 "\n"
+                                 "LISTPRICE  TOTAL :  $53.50\n"
+                                 "\n" +
+                                 std::string(43, '-') +
+                                 "\n"
+                                 "\n"
+                                 "Supplier :\n"
+                                 "SupplierRef :    \tS02\n"
+                                 "SupplierName :   \tBolt & Co\n"
+                                 "\n"
+                                 "MATERIALS FROM SUPPLIER :\n" +
+                                 rule +
+                                 "\n"
+                                 "|Seq |Material|Description     |UnitCost  |\n"
+                                 "|----|--------|----------------|----------|\n"
+                                 "|1   |M200    |Wall tie        |     $0.35|\n" +
+                                 closing +
+                                 "\n"
+                                 "\n"
+                                 "LISTPRICE  TOTAL :  $0.35\n"
+                                 "\n";
+    EXPECT_EQ(host.Last().Joined(), expected);
+
+    // Styles and the running index.
+    const auto& lines = host.Last().Lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].Index, static_cast<int>(i));
+        EXPECT_EQ(lines[i].Text.substr(lines[i].Text.size() - 2), "\r\n");
+    }
+    auto styleOf = [&](const std::string& text) {
+        for (const auto& l : lines)
+            if (l.Text == text + "\r\n") return l.Style;
+        return -100;
+    };
+    EXPECT_EQ(styleOf("Supplier :"), ReportLineStyle::Base);
+    EXPECT_EQ(styleOf("SupplierRef :    \tS01"), ReportLineStyle::Base);
+    EXPECT_EQ(styleOf(rule), ReportLineStyle::Header);
+    EXPECT_EQ(styleOf("|Seq |Material|Description     |UnitCost  |"), ReportLineStyle::Header);
+    EXPECT_EQ(styleOf("|----|--------|----------------|----------|"), ReportLineStyle::AsInserted);
+    EXPECT_EQ(styleOf("|1   |M100    |Cement 50kg     |     $8.50|"), ReportLineStyle::RowLast);
+    EXPECT_EQ(styleOf(dots), ReportLineStyle::AsInserted);
+    EXPECT_EQ(styleOf(closing), ReportLineStyle::AsInserted);
+    EXPECT_EQ(styleOf("LISTPRICE  TOTAL :  $53.50"), ReportLineStyle::Red);
+    EXPECT_EQ(styleOf(std::string(43, '-')), ReportLineStyle::RowOther);
+    // The key of the supplier was written as a quoted literal.
+    EXPECT_EQ(suppliers.Criteria.front(), "[SupplierRef] = 'S01'");
+}
+
+} // namespace
