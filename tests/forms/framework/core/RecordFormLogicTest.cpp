@@ -1,6 +1,6 @@
 #include "forms/framework/core/FormColumns.h"
 #include "forms/framework/core/LinkMap.h"
-#include "forms/framework/core/PrintListSpec.h"
+#include "forms/framework/core/PrintHandOff.h"
 #include "forms/framework/core/SortOptionsState.h"
 
 #include <gtest/gtest.h>
@@ -193,25 +193,33 @@ TEST(PrintHandOff, FillsAPlainListAndFallsBackToDottedLinesWhenTooWide)
 {
     int widths[17] = {4, 30, 20, 40};
     int marker = 0;
-    auto* rows = reinterpret_cast<CDaoRecordset*>(&marker);
+    auto* rows = reinterpret_cast<ReportRowSource*>(&marker);
     const auto spec = PlainListSpec(rows, widths);
-    EXPECT_EQ(spec.linkCount, 0);
-    EXPECT_EQ(spec.keyWidth, -1);
-    EXPECT_FALSE(spec.groupFlag);
-    EXPECT_EQ(spec.mainRecordset, rows);
-    EXPECT_EQ(spec.mainWidths[3], 40);
+    EXPECT_EQ(spec.LinkCount, 0);
+    EXPECT_EQ(spec.KeyWidth, -1);
+    EXPECT_EQ(spec.GroupByLink, 0);
+    EXPECT_EQ(spec.MainSet, rows);
+    EXPECT_EQ(spec.MainWidths[3], 40);
     EXPECT_EQ(PrintListWidth(spec, 3), 54); // Seq and the first two columns
 
     struct Case
     {
         int total;
-        bool solid, separators;
+        GridLine chosen;
         int frameWidth;
-        bool dotted;
-    } cases[] = {{186, true, false, 800, true},   {186, true, false, 801, false},
-                 {185, true, false, 600, false},  {126, false, true, 1200, true},
-                 {125, false, true, 1200, false}, {500, false, false, 600, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(PrintListNeedsDottedLines(c.total, c.solid, c.separators, c.frameWidth), c.dotted)
-            << c.total;
+        GridLine printed;
+    } cases[] = {{186, GridLine::Solid, 800, GridLine::Dotted},
+                 {186, GridLine::Solid, 801, GridLine::Solid},
+                 {185, GridLine::Solid, 600, GridLine::Solid},
+                 {126, GridLine::None, 1200, GridLine::Dotted},
+                 {125, GridLine::None, 1200, GridLine::None},
+                 {126, GridLine::ColumnOnly, 1200, GridLine::Dotted},
+                 {126, GridLine::ColumnAndHeader, 1200, GridLine::Dotted},
+                 {500, GridLine::Dotted, 600, GridLine::Dotted}};
+    for (const auto& c : cases) {
+        GridLineMode mode;
+        mode.Set(c.chosen);
+        FitGridLinesToWidth(mode, c.total, c.frameWidth);
+        EXPECT_EQ(mode.Mode(), c.printed) << c.total;
+    }
 }
