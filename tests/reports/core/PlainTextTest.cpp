@@ -14,10 +14,13 @@ TEST(PlainText, DecodesUtf8WhenValidElseWindows1252AndEndsLinesWithNewline)
         std::string bytes;
         const char* text;
     } cases[] = {
-        {"caf\xC3\xA9 \xE2\x82\xAC", "café €"},    {"caf\xE9 \x80 \x93", "café € “"}, // not UTF-8:
-                                                                                      // Windows-1252
+        {"caf\xC3\xA9 \xE2\x82\xAC", "café €"},
+        {"caf\xE9 \x80 \x93", "café € “"},         // not UTF-8:
+                                                   // Windows-1252
         {"ok \xC3\xA9 then \xE9", "ok Ã© then é"}, // one bad byte makes it all 1252
-        {"\xEF\xBB\xBFwith mark", "with mark"},    {"a\r\nb\rc\nd\r\n", "a\nb\nc\nd\n"}, {"", ""},
+        {"\xEF\xBB\xBFwith mark", "with mark"},
+        {"a\r\nb\rc\nd\r\n", "a\nb\nc\nd\n"},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodePlainText(c.bytes), c.text) << c.bytes;
