@@ -72,6 +72,23 @@ enum : unsigned
     ID_CHARMAP = 32944,
 };
 
+// The record forms' buttons (each sends its id as the message number to its
+// form) and the Supplier form's windows.
+enum : unsigned
+{
+    ID_CANCEL_EDITS = 32831,
+    ID_ADD_RECORD = 32832,
+    ID_EDIT_RECORD = 32833,
+    ID_DELETE_RECORD = 32834,
+    ID_PRINT_LIST = 32836,
+    ID_SORT_RECORDS = 32843,
+    ID_SEARCH_RECORDS = 32844,
+    ID_FORM_HELP = 32845,
+
+    IDC_SUPPLIER_NAVIGATOR = 32782,
+    IDC_SUPPLIER_GRID = 32783,
+};
+
 // Control ids of the frame's bars.
 enum : unsigned
 {
