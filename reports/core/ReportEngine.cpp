@@ -1,5 +1,7 @@
 #include "reports/core/ReportEngine.h"
 
+#include "forms/framework/core/ValueHelpers.h"
+
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportText.h"
 
@@ -19,28 +21,10 @@ constexpr int MemoWidth = 70;
 constexpr int LabelWidth = 17;
 constexpr const char* Eol = "\r\n";
 
-// FormatAmount's rounding as a number: the value rounded to five decimals and
-// cut to three; the third decimal raises the second only when it is 6 to 9.
+// FormatAmount's rounding, as a number.
 double RoundAsFormatAmount(double value)
 {
-    const double magnitude = std::fabs(value);
-    const double fifth = std::floor(magnitude * 100000 + 0.5);
-    const long long thousandths = static_cast<long long>(std::floor(fifth / 100));
-    long long cents = thousandths / 10;
-    if (thousandths % 10 >= 6) ++cents;
-    const double rounded = static_cast<double>(cents) / 100;
-    return value < 0 ? -rounded : rounded;
-}
-
-// The leading decimal number of a text, thousands commas removed; 0 when
-// there is none.
-double LeadingAmount(const std::string& text)
-{
-    std::string t;
-    for (char c : text)
-        if (c != ',') t += c;
-    if (t.empty() || t == "NULL") return 0;
-    return std::strtod(t.c_str(), nullptr);
+    return ParseAmount(FormatAmount(value));
 }
 
 bool IsRightAligned(ReportFieldType type)
@@ -394,7 +378,7 @@ ReportEngine::Money ReportEngine::FormatMoney(double amount, bool applyMarkup) c
 {
     // The amount as the list shows it: whole cents.
     Money m;
-    m.Amount = LeadingAmount(ValueDisplayText(ReportValue::OfNumber(amount, ReportFieldType::Currency)));
+    m.Amount = ParseAmount(ValueDisplayText(ReportValue::OfNumber(amount, ReportFieldType::Currency)));
     if (applyMarkup && ProjectMarkup > 0)
         m.Amount = RoundAsFormatAmount(m.Amount + m.Amount * ProjectMarkup * 0.01);
     m.Text = FormatCurrency(m.Amount, Currency);
@@ -733,7 +717,7 @@ void ReportEngine::PrintRecordLayout(ReportRowSource* parent, int half, int link
         if (ReportKind == 9) label += "\t";
 
         if (ProjectMarkup == -1 && MasterCall && Contains(Upper(label), "MARKUP"))
-            ProjectMarkup = LeadingAmount(value);
+            ProjectMarkup = ParseAmount(value);
 
         if (IsHiddenColumn(c, half, link, keyWidth, true) || value.empty()) continue;
         if ((f.Type == ReportFieldType::Memo && !f.Hyperlink) || f.Size > 80) {
@@ -764,7 +748,7 @@ void ReportEngine::PrintMemoText(const std::string& value, const std::string& la
 
 std::vector<std::string> ReportEngine::WrapCellText(const std::string& text, int width, bool hardCut)
 {
-    const std::string mark = (PlainWrap || GridLineMode == ReportGridLines::None) ? " " : "|";
+    const std::string mark = (PlainWrap || GridLineMode.IsSet(GridLine::None)) ? " " : "|";
     PlainWrap = 0;
     std::vector<std::string> lines;
     if (width <= 0) {
@@ -812,8 +796,8 @@ std::string ReportEngine::PrintRuleLine(char first, char fill, char last, char m
 void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool header, int keyWidth,
                                   int link, int half, bool parentSide, int sequence)
 {
-    const std::string separator = GridLineMode == ReportGridLines::None ? "" : "|";
-    const std::string mark = GridLineMode == ReportGridLines::None ? " " : "|";
+    const std::string separator = GridLineMode.IsSet(GridLine::None) ? "" : "|";
+    const std::string mark = GridLineMode.IsSet(GridLine::None) ? " " : "|";
     const int count = std::min(rows->FieldCount(), MaxColumns);
     std::vector<std::vector<std::string>> cells;
     int widthsUsed[PrintWidthSlots] = {};
@@ -835,12 +819,12 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
             line += cell[0];
         PrintedColumnCount = static_cast<int>(cells.size());
         std::copy(std::begin(widthsUsed), std::end(widthsUsed), PrintedColumnWidths);
-        if (GridLineMode == ReportGridLines::Dotted || GridLineMode == ReportGridLines::Solid)
+        if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::Solid))
             AddLine(PrintRuleLine('_', '_', '_', '_'), ReportLineStyle::Header);
         else
             AddLine(Eol, ReportLineStyle::Header);
         AddLine(line + Eol, ReportLineStyle::Header);
-        if (GridLineMode == ReportGridLines::Dotted || GridLineMode == ReportGridLines::ColumnsAndHeader)
+        if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::ColumnAndHeader))
             AddLine(PrintRuleLine('|', '-', '|', '|'), ReportLineStyle::AsInserted);
         return;
     }
@@ -881,14 +865,14 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
         if (IsQuantityName(upperName)) {
             hasQuantity = true;
             if (priced && !quantityTaken) {
-                quantity = LeadingAmount(value);
+                quantity = ParseAmount(value);
                 quantityTaken = true;
             }
         }
         if (Contains(upperName, "HOWMANY") && EqualsNoCase(f.SourceTable, "LabourBillList")) {
             labourRow = true;
             if (priced && !factorTaken) {
-                factor = std::trunc(LeadingAmount(value));
+                factor = static_cast<double>(ParseAmountL(value));
                 factorTaken = true;
             }
         }

@@ -5,19 +5,10 @@
 #include "reports/core/CurrencyFormat.h"
 #include "reports/core/PrintListSpec.h"
 #include "reports/core/ReportHost.h"
+#include "shell/core/GridLineMode.h"
 
 #include <string>
 #include <vector>
-
-// Which grid lines printed tables get; exactly one at a time.
-enum class ReportGridLines
-{
-    Solid,
-    Dotted,
-    ColumnsAndHeader,
-    ColumnsOnly,
-    None,
-};
 
 // Per bill category: its table carries a markup column of its own.
 namespace OwnMarkup {
@@ -112,7 +103,7 @@ public:
     double ProjectMarkup = -1;
     int OwnMarkupFlags[OwnMarkup::Count] = {};
     int SkipReportPrompt = 0;
-    ReportGridLines GridLineMode = ReportGridLines::Dotted;
+    ::GridLineMode GridLineMode;
     int AddProjectMarkup = 0;
     int AddTax = 0;
     int IncludeComponentList = 1;
@@ -131,7 +122,7 @@ private:
     void PrintTotalsBlock();
     void AddLine(const std::string& text, int style);
     std::string FieldText(ReportRowSource* rows, int column) const;
-    bool Dotted() const { return GridLineMode == ReportGridLines::Dotted; }
+    bool Dotted() const { return GridLineMode.IsSet(GridLine::Dotted); }
 
     ReportHost& Host;
     ReportOutput* Output = nullptr;

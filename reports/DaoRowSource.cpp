@@ -1,0 +1,173 @@
+#include "reports/DaoRowSource.h"
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace {
+
+ReportFieldType TypeOf(short daoType)
+{
+    switch (daoType) {
+    case dbBoolean:
+        return ReportFieldType::Boolean;
+    case dbByte:
+        return ReportFieldType::Byte;
+    case dbInteger:
+        return ReportFieldType::Integer;
+    case dbLong:
+        return ReportFieldType::Long;
+    case dbCurrency:
+        return ReportFieldType::Currency;
+    case dbSingle:
+        return ReportFieldType::Single;
+    case dbDouble:
+        return ReportFieldType::Double;
+    case dbDate:
+        return ReportFieldType::Date;
+    case dbText:
+        return ReportFieldType::Text;
+    case dbLongBinary:
+    case dbBinary:
+        return ReportFieldType::LongBinary;
+    case dbMemo:
+        return ReportFieldType::Memo;
+    default:
+        return ReportFieldType::Other;
+    }
+}
+
+template <class F> auto Guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const CDaoException& e) {
+        throw ReportSourceError(e.Description());
+    }
+}
+
+// A Date value in the user's short-date form.
+std::string ShortDateText(double oleDate)
+{
+    const QDate base(1899, 12, 30);
+    const QDate day = base.addDays(static_cast<qint64>(oleDate));
+    return QLocale::system().toString(day, QLocale::ShortFormat).toStdString();
+}
+
+} // namespace
+
+DaoRowSource::DaoRowSource(CDaoRecordset& recordset) : Rows(recordset) {}
+
+bool DaoRowSource::IsOpen() const
+{
+    return Rows.IsOpen();
+}
+
+bool DaoRowSource::IsEmpty() const
+{
+    return Guarded([&] { return Rows.IsBOF() && Rows.IsEOF(); });
+}
+
+bool DaoRowSource::IsBOF() const
+{
+    return Guarded([&] { return Rows.IsBOF(); });
+}
+
+bool DaoRowSource::IsEOF() const
+{
+    return Guarded([&] { return Rows.IsEOF(); });
+}
+
+void DaoRowSource::MoveFirst()
+{
+    Guarded([&] { Rows.MoveFirst(); });
+}
+
+void DaoRowSource::MoveNext()
+{
+    Guarded([&] { Rows.MoveNext(); });
+}
+
+void DaoRowSource::MovePrev()
+{
+    Guarded([&] { Rows.MovePrev(); });
+}
+
+void DaoRowSource::LoadFields() const
+{
+    if (FieldsLoaded) return;
+    Guarded([&] {
+        const int count = Rows.GetFieldCount();
+        Fields.clear();
+        for (int i = 0; i < count; ++i) {
+            CDaoFieldInfo info;
+            Rows.GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
+            ReportFieldInfo f;
+            f.Name = info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
+            f.SourceTable = info.m_strSourceTable.empty() ? Rows.GetName() : info.m_strSourceTable;
+            f.Type = TypeOf(info.m_nType);
+            f.Size = info.m_lSize;
+            f.AutoIncrement = (info.m_lAttributes & dbAutoIncrField) != 0;
+            f.FixedSize = (info.m_lAttributes & dbFixedField) != 0;
+            f.Hyperlink = (info.m_lAttributes & dbHyperlinkField) != 0;
+            f.ValidationRule = info.m_strValidationRule;
+            Fields.push_back(std::move(f));
+        }
+    });
+    FieldsLoaded = true;
+}
+
+int DaoRowSource::FieldCount() const
+{
+    LoadFields();
+    return static_cast<int>(Fields.size());
+}
+
+const ReportFieldInfo& DaoRowSource::FieldInfo(int column) const
+{
+    LoadFields();
+    return Fields.at(static_cast<size_t>(column));
+}
+
+ReportValue DaoRowSource::Value(int column) const
+{
+    const COleVariant v = Guarded([&] { return Rows.GetFieldValue(column); });
+    const ReportFieldType type = FieldInfo(column).Type;
+    switch (v.vt) {
+    case VT_NULL:
+    case VT_EMPTY:
+        return ReportValue::Null();
+    case VT_BOOL:
+        return ReportValue::OfNumber(v.boolVal ? 1 : 0, ReportFieldType::Boolean);
+    case VT_UI1:
+        return ReportValue::OfNumber(v.bVal, ReportFieldType::Byte);
+    case VT_I2:
+        return ReportValue::OfNumber(v.iVal, ReportFieldType::Integer);
+    case VT_I4:
+        return ReportValue::OfNumber(v.lVal, ReportFieldType::Long);
+    case VT_R4:
+        return ReportValue::OfNumber(v.fltVal, ReportFieldType::Single);
+    case VT_R8:
+        return ReportValue::OfNumber(v.dblVal, ReportFieldType::Double);
+    case VT_CY:
+        return ReportValue::OfNumber(static_cast<double>(v.cyVal.int64) / 10000.0, ReportFieldType::Currency);
+    case VT_DATE:
+        return ReportValue::OfText(ShortDateText(v.date), ReportFieldType::Date);
+    case VT_BSTR:
+        return ReportValue::OfText(v.strVal, type == ReportFieldType::Memo ? ReportFieldType::Memo
+                                                                           : ReportFieldType::Text);
+    default:
+        if (v.IsBinary()) {
+            ReportValue b = ReportValue::OfText({}, ReportFieldType::LongBinary);
+            return b;
+        }
+        return ReportValue::Null();
+    }
+}
+
+bool DaoRowSource::FindFirst(const LinkCriterion& criterion)
+{
+    return Guarded([&] { return Rows.FindFirst(criterion.Text()); });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A print recordset as the report engine walks it. The recordset stays the
+// form's; database errors come out as ReportSourceError with their description.
+
+#include "reports/core/ReportRowSource.h"
+
+#include <vector>
+
+class CDaoRecordset;
+
+class DaoRowSource : public ReportRowSource
+{
+public:
+    explicit DaoRowSource(CDaoRecordset& recordset);
+
+    bool IsOpen() const override;
+    bool IsEmpty() const override;
+    bool IsBOF() const override;
+    bool IsEOF() const override;
+    void MoveFirst() override;
+    void MoveNext() override;
+    void MovePrev() override;
+    int FieldCount() const override;
+    const ReportFieldInfo& FieldInfo(int column) const override;
+    ReportValue Value(int column) const override;
+    bool FindFirst(const LinkCriterion& criterion) override;
+
+    CDaoRecordset& Recordset() { return Rows; }
+
+private:
+    void LoadFields() const;
+
+    CDaoRecordset& Rows;
+    mutable std::vector<ReportFieldInfo> Fields;
+    mutable bool FieldsLoaded = false;
+};
