@@ -177,3 +177,31 @@ TEST(SqlLiterals, WriteNumbersByAStrictGrammarOnly)
     EXPECT_EQ(BuildLinkFilter("MatBillID", "17", DaoFieldType::Long), "[MatBillID] = 17 ");
     EXPECT_EQ(BuildLinkFilter("MatBillID", "17 Or 1=1", DaoFieldType::Long), "[MatBillID] = '17 Or 1=1' ");
 }
+
+#include "forms/framework/core/HyperlinkAddress.h"
+
+TEST(HyperlinkCells, OpenOnlyWebAndMailAddresses)
+{
+    struct Case
+    {
+        const char* cell;
+        const char* address; // "" none
+    } cases[] = {
+        {"Acme#https://www.acmebuild.example#", "https://www.acmebuild.example"},
+        {"www.coastaltimber.example", "http://www.coastaltimber.example"},
+        {"metrosteel.example", "http://www.metrosteel.example"},
+        {"HTTP://Example.ORG/Path", "http://example.org/path"},
+        {"Mail us#mailto:info@acme.example#", "mailto:info@acme.example"},
+        {"", ""},
+        {"NULL", ""},
+        {"file:///etc/passwd", ""},
+        {"Run#javascript://alert(1)#", ""},
+        {"ftp://files.example", ""},
+        {"a b.example", ""},
+        {"Text#   #", ""},
+    };
+    for (const auto& c : cases) {
+        const auto address = HyperlinkAddress(c.cell);
+        EXPECT_EQ(address.value_or(""), c.address) << c.cell;
+    }
+}
