@@ -1,13 +1,14 @@
+#include "platform/ui/MDIFrameWnd.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Parlowen System"));
-    frame.setCentralWidget(new QMdiArea(&frame));
+    QCoreApplication::setOrganizationName(QStringLiteral("Parlowen"));
+    QCoreApplication::setApplicationName(QStringLiteral("Parlowen System"));
+    CMDIFrameWnd frame;
+    frame.SetTitle(QStringLiteral("Parlowen System"));
     frame.resize(1024, 700);
     frame.show();
     return app.exec();

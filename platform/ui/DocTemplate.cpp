@@ -1,0 +1,173 @@
+#include "platform/ui/DocTemplate.h"
+
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/ui/WinApp.h"
+
+#include <QMdiArea>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<CDocTemplate*>& Live()
+{
+    static std::vector<CDocTemplate*> live;
+    return live;
+}
+
+} // namespace
+
+CDocTemplate::CDocTemplate(UINT resourceId, std::function<std::unique_ptr<CDocument>()> makeDocument,
+                           std::function<std::unique_ptr<CMDIChildWnd>()> makeFrame,
+                           std::function<std::unique_ptr<CView>()> makeView, const QString& docString)
+    : resourceId(resourceId), makeDocument(std::move(makeDocument)), makeFrame(std::move(makeFrame)),
+      makeView(std::move(makeView)), docStrings(docString.split('\n'))
+{
+    Live().push_back(this);
+}
+
+CDocTemplate::~CDocTemplate()
+{
+    CloseAllDocuments();
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+std::vector<CDocTemplate*> CDocTemplate::LiveTemplates()
+{
+    return Live();
+}
+
+QString CDocTemplate::GetDocString(DocStringIndex index) const
+{
+    return index < docStrings.size() ? docStrings[index] : QString();
+}
+
+std::vector<CDocument*> CDocTemplate::GetDocuments() const
+{
+    std::vector<CDocument*> result;
+    for (const auto& doc : documents)
+        result.push_back(doc.get());
+    return result;
+}
+
+void CDocTemplate::SetDefaultTitle(CDocument* document)
+{
+    const QString name = GetDocString(docName);
+    document->SetTitle(name.isEmpty() ? QStringLiteral("Untitled")
+                                      : name + QString::number(untitledCount + 1));
+}
+
+CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* document)
+{
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    if (!main || !makeFrame || !makeView) return nullptr;
+    std::unique_ptr<CMDIChildWnd> frame = makeFrame();
+    if (!frame) return nullptr;
+
+    // The proposal: cascaded from the top-left, three quarters of the area.
+    const QSize area = main->MdiArea()->viewport()->size();
+    const int n = static_cast<int>(main->GetChildFrames().size()) % 8;
+    CREATESTRUCT cs;
+    cs.x = n * 24;
+    cs.y = n * 24;
+    cs.cx = std::max(area.width() * 3 / 4, 320);
+    cs.cy = std::max(area.height() * 3 / 4, 240);
+    if (!frame->PreCreateWindow(cs)) return nullptr;
+
+    std::unique_ptr<CView> view = makeView();
+    if (!view) return nullptr;
+    main->MdiArea()->addSubWindow(frame.get());
+    frame->ApplyCreateStruct(cs);
+    CView* v = view.release();
+    frame->setWidget(v); // the frame owns the view from here
+    frame->view = v;
+    if (document) document->AddView(v);
+    frame->OnUpdateFrameTitle();
+    return frame.release(); // owned by the MDI area until DestroyWindow
+}
+
+void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible)
+{
+    if (CView* view = frame->GetActiveView()) view->OnInitialUpdate();
+    frame->OnUpdateFrameTitle();
+    if (makeVisible) frame->ActivateFrame(-1);
+    if (CMDIFrameWnd* main = AfxGetMainWnd()) {
+        main->OnUpdateFrameTitle();
+        main->DelayUpdateCommandUI();
+    }
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(const std::string& pathName, bool makeVisible)
+{
+    return OpenDocumentFile(pathName.empty() ? nullptr : pathName.c_str(), makeVisible);
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(const char* pathName, bool makeVisible)
+{
+    if (!makeDocument) return nullptr;
+    std::unique_ptr<CDocument> made = makeDocument();
+    if (!made) return nullptr;
+    CDocument* doc = made.get();
+    doc->docTemplate = this;
+    documents.push_back(std::move(made));
+
+    auto isOpen = [this](CDocument* d) {
+        return std::any_of(documents.begin(), documents.end(), [d](const auto& p) { return p.get() == d; });
+    };
+    auto fail = [&](CMDIChildWnd* frame) -> CDocument* {
+        if (frame) frame->DestroyWindow(); // the last view gone closes the document
+        if (isOpen(doc)) DestroyDocument(doc);
+        return nullptr;
+    };
+
+    CMDIChildWnd* frame = CreateNewFrame(doc);
+    if (!frame) return fail(nullptr);
+    const bool isNew = !pathName || !*pathName;
+    if (isNew) {
+        SetDefaultTitle(doc);
+        if (!doc->OnNewDocument()) return fail(frame);
+        ++untitledCount;
+    } else {
+        CWaitCursor wait;
+        if (!doc->OnOpenDocument(pathName)) return fail(frame);
+        doc->SetPathName(pathName);
+    }
+    InitialUpdateFrame(frame, doc, makeVisible);
+    return doc;
+}
+
+void CDocTemplate::DestroyDocument(CDocument* document)
+{
+    auto it = std::find_if(documents.begin(), documents.end(),
+                           [document](const auto& p) { return p.get() == document; });
+    if (it == documents.end()) return;
+    std::unique_ptr<CDocument> doomed = std::move(*it);
+    documents.erase(it);
+    doomed.reset();
+    if (CMDIFrameWnd* main = AfxGetMainWnd()) {
+        main->OnUpdateFrameTitle();
+        main->DelayUpdateCommandUI();
+    }
+}
+
+void CDocTemplate::CloseAllDocuments()
+{
+    // Each close removes the document from the list.
+    while (!documents.empty()) {
+        CDocument* doc = documents.front().get();
+        doc->OnCloseDocument();
+        if (!documents.empty() && documents.front().get() == doc) DestroyDocument(doc);
+    }
+}
+
+bool CDocTemplate::SaveAllModified()
+{
+    for (CDocument* doc : GetDocuments())
+        if (!doc->SaveModified()) return false;
+    return true;
+}

@@ -1,0 +1,288 @@
+#include "platform/ui/MDIFrameWnd.h"
+
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const char* const CommandIdProperty = "parlowenCommandId";
+
+// Events after which command states may have changed. Paint, timer and mouse
+// move events are left out, so that an idle pass never feeds itself.
+bool IsStateEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::Close:
+    case QEvent::MetaCall:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
+    : QMainWindow(parent), mdiArea(new QMdiArea(this)), idleTimer(new QTimer(this))
+{
+    setCentralWidget(mdiArea);
+    idleTimer->setSingleShot(true);
+    idleTimer->setInterval(0);
+    connect(idleTimer, &QTimer::timeout, this, [this] { RunIdle(); });
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        auto* child = qobject_cast<CMDIChildWnd*>(window);
+        if (child == lastActive) return;
+        if (lastActive && lastActive->GetActiveView()) lastActive->GetActiveView()->OnActivateView(false);
+        lastActive = child;
+        if (child && child->GetActiveView()) child->GetActiveView()->OnActivateView(true);
+        OnUpdateFrameTitle();
+        DelayUpdateCommandUI();
+    });
+    if (!AfxGetMainWnd()) AfxSetMainWnd(this);
+    qApp->installEventFilter(this);
+}
+
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    qApp->removeEventFilter(this);
+    if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
+{
+    QMdiSubWindow* window = mdiArea->activeSubWindow();
+    if (!window) window = mdiArea->currentSubWindow();
+    auto* child = qobject_cast<CMDIChildWnd*>(window);
+    return child && !child->IsBeingDestroyed() ? child : nullptr;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
+{
+    std::vector<CMDIChildWnd*> frames;
+    for (QMdiSubWindow* window : mdiArea->subWindowList())
+        if (auto* child = qobject_cast<CMDIChildWnd*>(window); child && !child->IsBeingDestroyed())
+            frames.push_back(child);
+    return frames;
+}
+
+void CMDIFrameWnd::BindCommand(UINT id, QAction* action)
+{
+    if (!action) return;
+    auto& list = bindings[id];
+    if (std::find(list.begin(), list.end(), action) != list.end()) return;
+    list.emplace_back(action);
+    action->setProperty(CommandIdProperty, id);
+    connect(action, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
+    DelayUpdateCommandUI();
+}
+
+QAction* CMDIFrameWnd::NewCommandAction(UINT id, const QString& text, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(text, this);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    addAction(action);
+    BindCommand(id, action);
+    return action;
+}
+
+QAction* CMDIFrameWnd::NewCommandAction(UINT id, const QString& text)
+{
+    return NewCommandAction(id, text, QKeySequence());
+}
+
+QAction* CMDIFrameWnd::CommandAction(UINT id) const
+{
+    auto it = bindings.find(id);
+    if (it == bindings.end()) return nullptr;
+    for (const auto& action : it->second)
+        if (action) return action;
+    return nullptr;
+}
+
+std::vector<CCmdTarget*> CMDIFrameWnd::CommandRoute() const
+{
+    std::vector<CCmdTarget*> route;
+    if (CMDIChildWnd* child = MDIGetActive()) {
+        if (CView* view = child->GetActiveView()) {
+            route.push_back(view);
+            if (CDocument* doc = view->GetDocument()) route.push_back(doc);
+        }
+        route.push_back(child);
+    }
+    route.push_back(const_cast<CMDIFrameWnd*>(this));
+    if (CWinApp* app = AfxGetApp()) route.push_back(app);
+    return route;
+}
+
+bool CMDIFrameWnd::DispatchCommand(UINT id)
+{
+    for (CCmdTarget* target : CommandRoute())
+        if (target->OnCmdMsg(id, nullptr)) {
+            DelayUpdateCommandUI();
+            return true;
+        }
+    return false;
+}
+
+void CMDIFrameWnd::UpdateCommandUI(UINT id)
+{
+    auto it = bindings.find(id);
+    if (it == bindings.end()) return;
+    auto& actions = it->second;
+    actions.erase(std::remove_if(actions.begin(), actions.end(), [](const auto& a) { return a.isNull(); }),
+                  actions.end());
+    if (actions.empty()) return;
+    CCmdUI ui(id, actions);
+    const auto route = CommandRoute();
+    for (CCmdTarget* target : route)
+        if (target->OnCmdMsg(id, &ui)) break;
+    // Without an Enable from an update handler a command is available exactly
+    // when something on the route handles it.
+    if (!ui.m_bEnableChanged) {
+        const bool handled =
+            std::any_of(route.begin(), route.end(), [id](CCmdTarget* t) { return t->HasCommandHandler(id); });
+        ui.Enable(handled);
+    }
+}
+
+void CMDIFrameWnd::UpdateCommandUI()
+{
+    HookMenus();
+    std::vector<UINT> ids;
+    for (const auto& [id, actions] : bindings)
+        ids.push_back(id);
+    for (UINT id : ids)
+        UpdateCommandUI(id);
+}
+
+void CMDIFrameWnd::UpdateCommandUI(QMenu* menu)
+{
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+        const QVariant id = action->property(CommandIdProperty);
+        if (id.isValid()) UpdateCommandUI(id.toUInt());
+    }
+}
+
+void CMDIFrameWnd::DelayUpdateCommandUI()
+{
+    if (!idleTimer->isActive()) idleTimer->start();
+}
+
+void CMDIFrameWnd::HookMenus()
+{
+    hookedMenus.erase(
+        std::remove_if(hookedMenus.begin(), hookedMenus.end(), [](const auto& m) { return m.isNull(); }),
+        hookedMenus.end());
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        if (std::find(hookedMenus.begin(), hookedMenus.end(), menu) != hookedMenus.end()) continue;
+        hookedMenus.emplace_back(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommandUI(menu); });
+    }
+}
+
+void CMDIFrameWnd::RunIdle()
+{
+    UpdateCommandUI();
+}
+
+bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsStateEvent(event->type())) DelayUpdateCommandUI();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+LRESULT CMDIFrameWnd::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        return DispatchCommand(LOWORD(wParam)) ? 1 : 0;
+    case WM_CLOSE:
+        close();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CMDIFrameWnd::SetTitle(const QString& newTitle)
+{
+    title = newTitle;
+    OnUpdateFrameTitle();
+}
+
+void CMDIFrameWnd::SetAddToTitle(bool on)
+{
+    addToTitle = on;
+    OnUpdateFrameTitle();
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle()
+{
+    if (title.isEmpty()) // no title of ours: the window's text stays as it was set
+        return;
+    QString text = title;
+    if (addToTitle) {
+        CMDIChildWnd* child = MDIGetActive();
+        CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+        if (doc && !child->isMaximized() && !doc->GetTitle().isEmpty())
+            text += QStringLiteral(" - ") + doc->GetTitle();
+    }
+    if (windowTitle() != text) setWindowTitle(text);
+}
+
+void CMDIFrameWnd::OnClose()
+{
+    const auto templates = CDocTemplate::LiveTemplates();
+    for (CDocTemplate* t : templates)
+        if (!t->SaveAllModified()) return;
+    for (CDocTemplate* t : templates)
+        t->CloseAllDocuments();
+    AcceptClose();
+}
+
+void CMDIFrameWnd::closeEvent(QCloseEvent* event)
+{
+    closeAccepted = false;
+    OnClose();
+    if (!closeAccepted) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // CWinApp::Run waits for the main window to close.
+    if (AfxGetApp() && AfxGetMainWnd() == this) QCoreApplication::quit();
+}

@@ -1,0 +1,89 @@
+#include "platform/ui/ProfileStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace {
+
+QString Q(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// QSettings gives back a hand-written 1,2,3 as a list; the program's lists
+// are comma-separated text.
+QString ValueText(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QStringList) return value.toStringList().join(',');
+    return value.toString();
+}
+
+} // namespace
+
+std::string CProfileStore::DefaultPath()
+{
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    return (base + QStringLiteral("/Parlowen/Parlowen System.ini")).toStdString();
+}
+
+CProfileStore::CProfileStore() : CProfileStore(DefaultPath()) {}
+
+CProfileStore::CProfileStore(const std::string& iniPath)
+    : path(iniPath), settings(std::make_unique<QSettings>(Q(iniPath), QSettings::IniFormat))
+{
+}
+
+CProfileStore::~CProfileStore()
+{
+    settings->sync();
+}
+
+std::string CProfileStore::Key(const std::string& section, const std::string& entry) const
+{
+    return section + "/" + entry;
+}
+
+int CProfileStore::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue)
+{
+    const QVariant value = settings->value(Q(Key(section, entry)));
+    if (!value.isValid()) return defaultValue;
+    bool ok = false;
+    const int number = ValueText(value).trimmed().toInt(&ok);
+    return ok ? number : defaultValue;
+}
+
+bool CProfileStore::WriteProfileInt(const std::string& section, const std::string& entry, int value)
+{
+    settings->setValue(Q(Key(section, entry)), value);
+    return Sync();
+}
+
+std::string CProfileStore::GetProfileString(const std::string& section, const std::string& entry,
+                                            const std::string& defaultValue)
+{
+    const QVariant value = settings->value(Q(Key(section, entry)));
+    if (!value.isValid()) return defaultValue;
+    return ValueText(value).toStdString();
+}
+
+bool CProfileStore::WriteProfileString(const std::string& section, const std::string& entry,
+                                       const std::string& value)
+{
+    settings->setValue(Q(Key(section, entry)), Q(value));
+    return Sync();
+}
+
+bool CProfileStore::HasProfileValue(const std::string& section, const std::string& entry)
+{
+    return settings->contains(Q(Key(section, entry)));
+}
+
+bool CProfileStore::Sync()
+{
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The program's settings file: sections and values in an INI file
+// (QSettings), at $XDG_CONFIG_HOME/Parlowen/Parlowen System.ini
+// (~/.config when XDG_CONFIG_HOME is not set), or at a path the caller gives.
+//
+// Integers and texts are kept as text, so a value written as one reads back
+// as the other. A list of numbers is comma-separated decimal text; QSettings
+// reads an unquoted 1,2,3 written by hand as a list, which reads back here as
+// "1,2,3" again. Values are written through at once.
+
+#ifdef PARLOWEN_CORE
+#error "platform/ui is not for the Qt-free core"
+#endif
+
+#include <memory>
+#include <string>
+
+class QSettings;
+
+class CProfileStore
+{
+public:
+    CProfileStore(); // the program's settings file
+    explicit CProfileStore(const std::string& iniPath);
+    ~CProfileStore();
+    CProfileStore(const CProfileStore&) = delete;
+    CProfileStore& operator=(const CProfileStore&) = delete;
+
+    // The program's file: organisation "Parlowen", application "Parlowen System".
+    static std::string DefaultPath();
+    const std::string& Path() const { return path; }
+
+    // A missing value, or one that holds no number, gives the default.
+    int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue = {});
+    bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
+    bool HasProfileValue(const std::string& section, const std::string& entry);
+    // False when the file cannot be written (WriteProfile* report it too).
+    bool Sync();
+
+private:
+    std::string Key(const std::string& section, const std::string& entry) const;
+    std::string path;
+    std::unique_ptr<QSettings> settings;
+};
