@@ -45,7 +45,9 @@ PageDecoration LayoutPageDecoration(const PageDecorationInput& in)
     const int cy = in.LineHeight;
     const int w = in.CharWidth;
     d.L = in.Left + Scaled(180, in.DpiX);
-    d.R = in.Right + Scaled(180, in.DpiX);
+    // The content starts half an inch in, but ends at the printable edge:
+    // shifting the right end too would run every full line off the paper.
+    d.R = in.Right;
     d.X = in.RichText ? d.L - Scaled(25, in.DpiX) : d.L;
     d.Centre = d.L + MulDiv(d.R - d.L, 1, 2) - 2 * w - MulDiv(CharCount(in.Company), w, 2);
     d.FooterX = d.R - 3 * w - CharCount(in.Footer) * w;

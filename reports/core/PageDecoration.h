@@ -3,6 +3,8 @@
 // report page. The program's page measures were set for a 360-dpi printer;
 // they are converted from the real resolution here, so that pages look the
 // same on every printer (and the body is never cut at other resolutions).
+// The body starts half an inch right of the printable area's left edge and
+// ends at its right edge.
 
 #include <string>
 

@@ -96,8 +96,9 @@ TEST(PageDecoration, MeasuresOfA360DpiPrinterScaleWithTheResolution)
     const PageDecoration at360 = LayoutPageDecoration(in);
     EXPECT_EQ(at360.L, 180);
     EXPECT_EQ(at360.X, 155);
-    EXPECT_EQ(at360.Centre, 180 + 1440 - 40 - 40);
-    EXPECT_EQ(at360.FooterX, 3060 - 60 - 140);
+    EXPECT_EQ(at360.R, 2880) << "the body ends at the printable edge";
+    EXPECT_EQ(at360.Centre, 180 + 1350 - 40 - 40);
+    EXPECT_EQ(at360.FooterX, 2880 - 60 - 140);
     EXPECT_EQ(at360.CompanyY, 90);
     EXPECT_EQ(at360.HeaderY, 140);
     EXPECT_EQ(at360.HeaderRuleY, 190);

@@ -1,0 +1,231 @@
+#include "reports/ReportPrinter.h"
+#include "reports/RichTextDocument.h"
+#include "reports/core/PageSetup.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text of each page of a PDF, as pdftotext reads it.
+QStringList PdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+class ReportPrint : public testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QString reportPath = QStringLiteral("/home/estimator/Tenders/Harbour Works.trf");
+    PageSetup setup;
+    QTextDocument text;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MemoryProfileStore profile;
+        setup.LoadSettings(profile); // "File: &f", "Page: &p", no footer
+    }
+
+    std::unique_ptr<QPrinter> PdfPrinter(QPageLayout::Orientation orientation = QPageLayout::Portrait)
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(orientation);
+        return printer;
+    }
+
+    ReportPrintSource Source(bool rtf)
+    {
+        ReportPrintSource s;
+        s.Text = &text;
+        s.IsRtf = rtf;
+        s.FileName = reportPath;
+        s.Setup = &setup;
+        s.HeaderFont = ReportPrinter::DefaultHeaderFont();
+        s.BodyFont = ReportPrinter::DefaultBodyFont();
+        return s;
+    }
+
+    // Fills the report with numbered lines until it prints on exactly `pages` pages.
+    void FillToPages(bool rtf, int pages)
+    {
+        auto printer = PdfPrinter();
+        for (int lines = 20;; lines += 4) {
+            QString body;
+            for (int i = 1; i <= lines; ++i)
+                body += QStringLiteral("Item %1 bricks and mortar\n").arg(i);
+            text.setPlainText(body);
+            if (rtf) {
+                QTextCursor all(&text);
+                all.select(QTextCursor::Document);
+                QTextCharFormat f;
+                f.setFontFamilies({QStringLiteral("Courier New")});
+                f.setFontPointSize(11);
+                all.mergeCharFormat(f);
+            }
+            ReportPrinter probe(Source(rtf));
+            ASSERT_EQ(probe.Begin(*printer), ReportPrinter::Status::Ready);
+            if (probe.PageCount() == pages) return;
+            ASSERT_LT(probe.PageCount(), pages) << "no line count gives " << pages << " pages";
+        }
+    }
+};
+
+TEST_F(ReportPrint, ThreePageRichReportPrintsHeaderOnEveryPageAndFooterWithOffsetWhenSwitchedOn)
+{
+    setup.PageSel = 0;
+    setup.PageOffset = 10;
+    FillToPages(true, 3);
+    auto printer = PdfPrinter();
+    ReportPrinter job(Source(true));
+    ASSERT_EQ(job.Print(*printer), ReportPrinter::Status::Ready);
+    EXPECT_EQ(job.PageCount(), 3);
+
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    int lastItemSeen = 0;
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("File: ") + reportPath)) << pages[p].toStdString();
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page: %1").arg(p + 11))) << pages[p].toStdString();
+        // Every line appears once, in order, across the pages.
+        for (int i = lastItemSeen + 1;; ++i) {
+            if (!pages[p].contains(QStringLiteral("Item %1 bricks").arg(i))) break;
+            lastItemSeen = i;
+        }
+    }
+    EXPECT_TRUE(PdfPages(pdf).join(QString()).contains(QStringLiteral("Item %1 bricks").arg(lastItemSeen)));
+    EXPECT_FALSE(
+        PdfPages(pdf).join(QString()).contains(QStringLiteral("Item %1 bricks").arg(lastItemSeen + 1)));
+    EXPECT_GT(lastItemSeen, 60);
+}
+
+TEST_F(ReportPrint, DefaultPageSetupPrintsNoFooterAndEmptyTemplatesNoDecoration)
+{
+    text.setPlainText(QStringLiteral("Only line"));
+    {
+        auto printer = PdfPrinter();
+        ReportPrinter job(Source(true));
+        job.Print(*printer);
+        const QStringList pages = PdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(QStringLiteral("File: ") + reportPath));
+        EXPECT_FALSE(pages[0].contains(QStringLiteral("Page")));
+    }
+    setup.HeaderText.clear();
+    setup.CompanyLine = "Harbour Builders Ltd";
+    auto printer = PdfPrinter();
+    ReportPrinter job(Source(true));
+    job.Print(*printer);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].count(QStringLiteral("Harbour Builders Ltd")), 2)
+        << "above the rule and on the footer line";
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("File:")));
+}
+
+TEST_F(ReportPrint, TextReportPrintsEveryLineIncludingALastOneWithoutLineEnd)
+{
+    setup.PageSel = 0;
+    FillToPages(false, 3);
+    text.setPlainText(text.toPlainText() + QStringLiteral("Closing line without end"));
+    auto printer = PdfPrinter();
+    ReportPrinter job(Source(false));
+    ASSERT_EQ(job.Print(*printer), ReportPrinter::Status::Ready);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), job.PageCount());
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("Closing line without end")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Item 1 bricks")));
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page: %1").arg(p + 1))) << p;
+}
+
+TEST_F(ReportPrint, LongTextLinesWrapAtBlanksAndOverlongLinesAreRefused)
+{
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("word%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    text.setPlainText(words.trimmed());
+    auto printer = PdfPrinter();
+    ReportPrinter job(Source(false));
+    ASSERT_EQ(job.Print(*printer), ReportPrinter::Status::Ready);
+    const QString printed = PdfPages(pdf).join(QString());
+    for (int i = 0; i < 60; ++i)
+        EXPECT_TRUE(printed.contains(QStringLiteral("word%1").arg(i, 2, 10, QLatin1Char('0')))) << i;
+    EXPECT_GT(printed.count(QLatin1Char('\n')), 2) << "the line was wrapped";
+
+    text.setPlainText(QString(ReportPrinter::MaxTextLine + 1, QLatin1Char('x')));
+    ReportPrinter tooLong(Source(false));
+    EXPECT_EQ(tooLong.Begin(*printer), ReportPrinter::Status::LinesTooLong);
+}
+
+TEST_F(ReportPrint, BodyKeepsItsPlaceOnPaperAtAnyPrinterResolution)
+{
+    text.setPlainText(QStringLiteral("x"));
+    QPrinter low(QPrinter::ScreenResolution);
+    low.setOutputFormat(QPrinter::PdfFormat);
+    low.setOutputFileName(pdf);
+    low.setResolution(360);
+    QPrinter high(QPrinter::HighResolution);
+    high.setOutputFormat(QPrinter::PdfFormat);
+    high.setOutputFileName(pdf);
+    high.setResolution(1200);
+    ReportPrinter a(Source(true)), b(Source(true));
+    a.Begin(low);
+    b.Begin(high);
+    const auto da = a.DecorationOf(1), db = b.DecorationOf(1);
+    EXPECT_NEAR(da.L / 360.0, db.L / 1200.0, 0.01);
+    EXPECT_NEAR(da.BodyBottom / 360.0, db.BodyBottom / 1200.0, 0.01);
+    EXPECT_NEAR(da.BodyBottom / 360.0, 10.5, 0.01) << "15120 twips";
+}
+
+TEST(RichTextDocument, ModelSurvivesTheTextDocument)
+{
+    RichDocument model;
+    TextStyle title;
+    title.Face = "Arial";
+    title.HalfPoints = 28;
+    title.Bold = true;
+    title.Colour = TextColour::Rgb(0, 0, 120);
+    TextStyle row;
+    row.Face = "Courier New";
+    row.HalfPoints = 22;
+    row.Underline = true;
+    TextStyle red = row;
+    red.Colour = TextColour::Rgb(255, 0, 0);
+    red.Italic = true;
+    TextParagraph p1;
+    p1.Runs = {{"Tender – Café", title}};
+    p1.Alignment = TextAlignment::Centre;
+    p1.MarkStyle = title;
+    TextParagraph p2;
+    p2.Runs = {{"1\tBricks\t", row}, {"€ 12.50", red}};
+    p2.TabStops = {720, 2880};
+    p2.MarkStyle = row;
+    TextParagraph p3;
+    p3.MarkStyle = row;
+    model.Paragraphs = {p1, p2, p3};
+
+    QTextDocument document;
+    RichDocumentToQt(model, document);
+    EXPECT_EQ(document.blockCount(), 3);
+    EXPECT_EQ(RichDocumentFromQt(document), model);
+    EXPECT_EQ(PlainTextOf(document), QStringLiteral("Tender – Café\n1\tBricks\t€ 12.50\n"));
+}
+
+} // namespace
