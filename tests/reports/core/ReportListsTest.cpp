@@ -1,0 +1,298 @@
+#include "MemoryRows.h"
+
+#include "reports/core/ReportLineStyle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Lists : ::testing::Test
+{
+    RecordingHost host;
+    ReportEngine engine{host};
+    void SetUp() override
+    {
+        host.Engine = &engine;
+        engine.SkipReportPrompt = 1;
+    }
+
+    std::string Print(PrintListSpec& spec, int kind)
+    {
+        engine.ListKind = kind;
+        engine.SkipReportPrompt = 1;
+        const size_t before = host.Reports.size();
+        engine.PrintListToReport(spec, nullptr);
+        return host.Reports.size() > before ? host.Last().Joined() : std::string("<no report>");
+    }
+
+    static PrintListSpec PlainList(ReportRowSource& rows, std::initializer_list<int> widths)
+    {
+        PrintListSpec spec;
+        spec.MainSet = &rows;
+        int i = 0;
+        for (int w : widths)
+            spec.MainWidths[i++] = w;
+        return spec;
+    }
+};
+
+MemoryRows TwoSuppliers()
+{
+    return MemoryRows({TextField("Supplier", "SupplName"),
+                       TypedField("Supplier", "Rating", ReportFieldType::Long),
+                       TypedField("Supplier", "TableID", ReportFieldType::Long)},
+                      {{T("Acme"), Long(8), Long(10)}, {T("Coastal"), Long(7), Long(10)}});
+}
+
+TEST_F(Lists, ASingleListInEveryGridLineMode)
+{
+    struct Case
+    {
+        GridLine mode;
+        const char* text;
+    } cases[] = {
+        {GridLine::Dotted, "SUPPLIER :\n"
+                           "_______________________\n"
+                           "|Seq|SupplName |Rating|\n"
+                           "|---|----------|------|\n"
+                           "|1  |Acme      |     8|\n"
+                           "|...|..........|......|\n"
+                           "|2  |Coastal   |     7|\n"
+                           "=======================\n"
+                           "\n"},
+        {GridLine::Solid, "SUPPLIER :\n"
+                          "_______________________\n"
+                          "|Seq|SupplName |Rating|\n"
+                          "|1  |Acme      |     8|\n"
+                          "|2  |Coastal   |     7|\n"
+                          "\n"},
+        {GridLine::ColumnAndHeader, "SUPPLIER :\n"
+                                    "\n"
+                                    "|Seq|SupplName |Rating|\n"
+                                    "|---|----------|------|\n"
+                                    "|1  |Acme      |     8|\n"
+                                    "|2  |Coastal   |     7|\n"
+                                    "\n"},
+        {GridLine::ColumnOnly, "SUPPLIER :\n"
+                               "\n"
+                               "|Seq|SupplName |Rating|\n"
+                               "|1  |Acme      |     8|\n"
+                               "|2  |Coastal   |     7|\n"
+                               "\n"},
+        {GridLine::None, "SUPPLIER :\n"
+                         "\n"
+                         "Seq SupplName  Rating \n"
+                         "1   Acme            8 \n"
+                         "2   Coastal         7 \n"
+                         "\n"},
+    };
+    for (const auto& c : cases) {
+        MemoryRows rows = TwoSuppliers();
+        PrintListSpec spec = PlainList(rows, {3, 10, 6, 5});
+        engine.GridLineMode.Set(c.mode);
+        host.Reports.clear();
+        EXPECT_EQ(Print(spec, 0), c.text) << static_cast<int>(c.mode);
+        // A single list has no subtotal, no totals and no '-' separators.
+        EXPECT_EQ(host.Last().Joined().find("TOTAL"), std::string::npos);
+    }
+}
+
+TEST_F(Lists, ListFormatOffPutsABlankLineBeforeTheTitle)
+{
+    MemoryRows rows = TwoSuppliers();
+    PrintListSpec spec = PlainList(rows, {3, 10, 6, 5});
+    engine.ListFormatFlag = 0;
+    EXPECT_EQ(Print(spec, 0).substr(0, 12), "\nSUPPLIER :\n");
+}
+
+TEST_F(Lists, CellsWrapAtBlanksAndHyphensAndNumbersAlignRight)
+{
+    MemoryRows rows({TextField("PlantList", "Description"),
+                     TypedField("PlantList", "HireRate", ReportFieldType::Currency),
+                     TypedField("PlantList", "StockOnHand", ReportFieldType::Integer),
+                     TextField("PlantList", "Category")},
+                    {{T("ABCDEFGHIJKL"), Money(1234.5), Num(3, ReportFieldType::Integer), T("NULL")},
+                     {T("Mini exca-vator"), Null(), Null(), T("null")}});
+    PrintListSpec spec = PlainList(rows, {3, 5, 10, 3, 4});
+    const std::string text = Print(spec, 7);
+    EXPECT_NE(text.find("|1  |ABCDE| $1,234.50|  3|    |\n"
+                        "|   |FGHIJ|          |   |    |\n"
+                        "|   |KL   |          |   |    |\n"),
+              std::string::npos)
+        << text;
+    // A NULL value is an empty cell; the word "null" typed by a user stays.
+    EXPECT_NE(text.find("|2  |Mini |          |   |null|\n"
+                        "|   |exca-|          |   |    |\n"
+                        "|   |vator|          |   |    |\n"),
+              std::string::npos)
+        << text;
+    const auto& lines = host.Last().Lines;
+    auto style = [&](const std::string& t) {
+        for (const auto& l : lines)
+            if (l.Text == t + "\r\n") return l.Style;
+        return -100;
+    };
+    EXPECT_EQ(style("|1  |ABCDE| $1,234.50|  3|    |"), ReportLineStyle::RowOther);
+    EXPECT_EQ(style("|   |KL   |          |   |    |"), ReportLineStyle::RowLast);
+}
+
+TEST_F(Lists, HeaderRulesMatchTheCellWidths)
+{
+    MemoryRows rows({TextField("T", "Alpha"), TextField("T", "Beta")}, {{T("a"), T("b")}});
+    PrintListSpec spec = PlainList(rows, {3, 5, 8});
+    const std::string text = Print(spec, 0);
+    EXPECT_NE(text.find(std::string(20, '_') + "\n|Seq|Alpha|Beta    |\n|---|-----|--------|\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(Lists, WrapCellTextKeepsAtMost99LinesAndAZeroWidthGivesOneEmptyCell)
+{
+    EXPECT_EQ(engine.WrapCellText(std::string(300, 'x'), 2, false).size(), 99u);
+    EXPECT_EQ(engine.WrapCellText("something", 0, false), std::vector<std::string>{"|"});
+    EXPECT_EQ(engine.WrapCellText("Cement bag", 7, true), std::vector<std::string>{"Cement |"});
+    // Characters, not bytes: a multi-byte letter is one column.
+    EXPECT_EQ(engine.WrapCellText("Caf\xc3\xa9 noir", 5, false),
+              (std::vector<std::string>{"Caf\xc3\xa9 |", "noir |"}));
+}
+
+TEST_F(Lists, HiddenColumnsFollowTheReportKind)
+{
+    MemoryRows rows({TextField("PlantList", "PlantRef"), TextField("PlantList", "MarkUp"),
+                     TextField("PlantList", "tableid"), TextField("PlantList", "SupplierName")},
+                    {{T("P1"), T("5"), T("15"), T("Acme")}});
+    PrintListSpec spec = PlainList(rows, {3, 8, 8, 8, 12});
+    EXPECT_NE(Print(spec, 7).find("|Seq|PlantRef|SupplierName|"), std::string::npos);
+    host.Reports.clear();
+    // The bill of quantities also leaves out the supplier.
+    EXPECT_NE(Print(spec, 5).find("|Seq|PlantRef|\n"), std::string::npos) << host.Last().Joined();
+}
+
+TEST_F(Lists, RecordLayoutLabelsMemosAndNulls)
+{
+    MemoryRows suppliers(
+        {TextField("Supplier", "SupplName", 10), TextField("Supplier", "ABCDEFGHIJKLMNO"),
+         TextField("Supplier", "ABCDEFGHIJKLMNOP"), TypedField("Supplier", "Notes", ReportFieldType::Memo),
+         TextField("Supplier", "Contact_Name"), TypedField("Supplier", "Preferred", ReportFieldType::Boolean),
+         TypedField("Supplier", "OpenDate", ReportFieldType::Long)},
+        {{T("S01"), T("seventeen"), T("eighteen"), T(std::string(140, 'm') + " " + std::string(59, 'n')),
+          Null(), Bool(true), Long(2000 * 416 + 11 * 32 + 20)}});
+    MemoryRows materials({TextField("Materials", "MaterialRef"), TextField("Materials", "SupplName")},
+                         {{T("M1"), T("S01")}});
+    PrintListSpec spec;
+    spec.MainSet = &materials;
+    spec.LinkSets[0] = &suppliers;
+    spec.LinkCount = 1;
+    spec.KeyWidth = 1;
+    spec.LinkColumn = 1;
+    spec.GroupByLink = 1;
+    for (int j = 0; j < PrintWidthSlots; ++j)
+        spec.MainWidths[j] = spec.LinkWidths[0][j] = 8;
+    const std::string text = Print(spec, 2);
+    const std::string memo = "\n"
+                             "Notes :          \t\n" +
+                             std::string(70, 'm') + " \n" + std::string(70, 'm') + " \n" +
+                             std::string(59, 'n') + std::string(11, ' ') + " \n";
+    const std::string expected = "\n"
+                                 "Supplier :\n"
+                                 "SupplName :      \tS01\n"
+                                 // 17 characters get their tab, 18 go straight on.
+                                 "ABCDEFGHIJKLMNO :\tseventeen\n"
+                                 "ABCDEFGHIJKLMNOP :eighteen\n" +
+                                 memo +
+                                 // No line for the null contact; Booleans stay ON/OFF here.
+                                 "Preferred :      \tON\n"
+                                 "OpenDate :       \t20/11/2000\n"
+                                 "\n"
+                                 "MATERIALS FROM SUPPLIER :\n";
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+}
+
+TEST_F(Lists, ValueTexts)
+{
+    const ReportFieldInfo date = TypedField("T", "PriceDate", ReportFieldType::Long);
+    const ReportFieldInfo stamp = TypedField("T", "LastOrderDateTime", ReportFieldType::Long);
+    const ReportFieldInfo plain = TypedField("T", "StockOnHand", ReportFieldType::Long);
+    const ReportFieldInfo textDate = TextField("T", "DateText");
+    const long code = 2000 * 416 + 11 * 32 + 20;
+    struct Case
+    {
+        const char* shortDate;
+        const ReportFieldInfo& field;
+        std::string value;
+        const char* expected;
+    } cases[] = {
+        {"20/04/2001", date, std::to_string(code), "20/11/2000"},
+        {"04/20/2001", date, std::to_string(code), "11/20/2000"},
+        {"2001/04/20", date, std::to_string(code), "2000/11/20"},
+        {"20/04/2001", stamp, std::to_string(code * 1440L + 605), "20/11/2000,10:05"},
+        {"20/04/2001", date, "0", "00/00/0000"},
+        {"04/20/2001", date, "0", "0000/00/00"},
+        {"2001/04/20", stamp, "0", "0000/00/00,00:00"},
+        {"20/04/2001", stamp, "0", "00/00/0000,00:00"},
+        {"20/04/2001", plain, "12", "12"},
+        {"20/04/2001", textDate, "12", "12"},
+        {"20/04/2001", date, "", ""},
+    };
+    for (const auto& c : cases) {
+        engine.ShortDate20April2001 = c.shortDate;
+        engine.DetectDateOrder();
+        EXPECT_EQ(engine.FieldValueText(c.value, c.field), c.expected) << c.shortDate << " " << c.value;
+    }
+
+    ReportFieldInfo yesNo = TypedField("T", "Preferred", ReportFieldType::Boolean);
+    yesNo.ValidationRule = "In (Yes, No)";
+    ReportFieldInfo trueFalse = yesNo;
+    trueFalse.ValidationRule = "in (True, False)";
+    ReportFieldInfo noRule = yesNo;
+    noRule.ValidationRule = "";
+    EXPECT_EQ(ReportEngine::BooleanText("ON", yesNo), "Yes");
+    EXPECT_EQ(ReportEngine::BooleanText("OFF", yesNo), "No");
+    EXPECT_EQ(ReportEngine::BooleanText("ON", trueFalse), "True");
+    EXPECT_EQ(ReportEngine::BooleanText("OFF", trueFalse), "False");
+    EXPECT_EQ(ReportEngine::BooleanText("ON", noRule), "ON");
+
+    struct Caption
+    {
+        const char* name;
+        const char* caption;
+    } captions[] = {
+        {"UnitCost", "UnitCost"},
+        {"Unit_Cost", "Unit-Cost"},
+        {"Cost_Rand_", "Cost(Rand)"},
+        {"Qty_In_Stock", "Qty-In_Stock"},
+    };
+    for (const auto& c : captions)
+        EXPECT_EQ(ReportEngine::PrintColumnCaption(c.name), c.caption);
+}
+
+TEST_F(Lists, MoneyInTheUsersCurrencyFormat)
+{
+    struct Case
+    {
+        CurrencyFormat format;
+        double amount;
+        const char* text;
+    } cases[] = {
+        {CurrencyFormat::UnitedStates(), 1234.5, "$1,234.50"},
+        {CurrencyFormat::UnitedStates(), 0.005, "$0.01"},
+        {CurrencyFormat::Germany(), 1234.5, "1.234,50 \u20ac"},
+        {CurrencyFormat::Germany(), -8.5, "-8,50 \u20ac"},
+        {CurrencyFormat::Germany(), 1234567.891, "1.234.567,89 \u20ac"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatCurrency(c.amount, c.format), c.text);
+
+    // The markup is added to the number, rounded as FormatAmount rounds (a third
+    // decimal of 5 does not raise the second), in every locale.
+    engine.ProjectMarkup = 15;
+    for (const CurrencyFormat& f : {CurrencyFormat::UnitedStates(), CurrencyFormat::Germany()}) {
+        engine.Currency = f;
+        const auto m = engine.FormatMoney(10.10, true);
+        EXPECT_DOUBLE_EQ(m.Amount, 11.61); // 11.615
+        EXPECT_EQ(m.Text, FormatCurrency(11.61, f));
+        EXPECT_DOUBLE_EQ(engine.FormatMoney(10.10, false).Amount, 10.10);
+    }
+}
+
+} // namespace
