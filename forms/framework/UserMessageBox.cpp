@@ -1,0 +1,29 @@
+#include "forms/framework/UserMessageBox.h"
+
+#include "platform/ui/Strings.h"
+
+namespace {
+
+UINT IconFlags(UserMessage::Icon icon)
+{
+    switch (icon) {
+    case UserMessage::Icon::Warning:
+    case UserMessage::Icon::Exclamation:
+        return MB_ICONEXCLAMATION;
+    case UserMessage::Icon::None:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ShowUserMessage(const UserMessage& message, UINT buttons)
+{
+    return AfxMessageBox(ToQ(message.text), buttons | IconFlags(message.icon), ToQ(message.caption));
+}
+
+int ShowUserMessageNoOwner(const UserMessage& message, UINT buttons)
+{
+    return MessageBoxNoOwner(ToQ(message.text), ToQ(message.caption), buttons | IconFlags(message.icon));
+}
