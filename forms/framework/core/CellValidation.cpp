@@ -28,8 +28,8 @@ std::string LengthMessage(const char* head, int entered, int allowed)
 
 bool IsNumericType(int type)
 {
-    return type == DaoFieldType::Integer || type == DaoFieldType::Long || type == DaoFieldType::Single ||
-           type == DaoFieldType::Double;
+    return type == FieldType::Integer || type == FieldType::Long || type == FieldType::Single ||
+           type == FieldType::Double;
 }
 
 // Hours in the first two characters, minutes in the last two.
@@ -71,7 +71,7 @@ ColumnKindCheck CheckColumnKind(const GridColumn& column)
     const std::string upper = UpperAscii(column.name);
     switch (check.kind) {
     case FieldKind::Time:
-        if (column.type != DaoFieldType::Text)
+        if (column.type != FieldType::Text)
             check.warning =
                 Format("Field type incorrect for \"%s\". Must be \"Text \" !!\n Use menu commands to "
                        "correct.",
@@ -84,7 +84,7 @@ ColumnKindCheck CheckColumnKind(const GridColumn& column)
         break;
     case FieldKind::Date:
     case FieldKind::DateTime:
-        if (column.type != DaoFieldType::Long)
+        if (column.type != FieldType::Long)
             check.warning =
                 Format("Field type incorrect for \"%s\". Must be \"Long \" !!\n Use menu commands to "
                        "correct.",
@@ -199,40 +199,40 @@ CellVerdict ValidateCellText(const GridColumn& column, const std::string& cellTe
     if (kind != FieldKind::None) {
         const int exact = MaxTextLength(kind, int(column.size));
         if (n != exact) return Refuse(LengthMessage("Incorrect field length !!", n, exact));
-    } else if (column.type == DaoFieldType::Text) {
+    } else if (column.type == FieldType::Text) {
         if (n > column.size)
             return Refuse(LengthMessage("Max characters exceed field length !!", n, int(column.size)));
-    } else if (column.type == DaoFieldType::Memo && !column.IsHyperlink()) {
+    } else if (column.type == FieldType::Memo && !column.IsHyperlink()) {
         if (n > 64000) return Refuse(LengthMessage("Max characters exceed field length !!", n, 64000));
     }
 
     const bool dateCoded = kind == FieldKind::Date || kind == FieldKind::DateTime;
     switch (column.type) {
-    case DaoFieldType::Currency:
+    case FieldType::Currency:
         if (!IsNumberText(text, true))
             return Refuse(
                 "Not a valid currency format !!\nFormat: decimal number with or without decimal point.");
         break;
-    case DaoFieldType::Integer: {
+    case FieldType::Integer: {
         const double v = ParseAmount(text);
         if (!IsNumberText(text, false) || v < -32768 || v > 32767)
             return Refuse("Not a Number or out of bounds !!\nValid range : -32768 to 32767");
         break;
     }
-    case DaoFieldType::Long:
+    case FieldType::Long:
         if (!dateCoded) {
             const double v = ParseAmount(text);
             if (!IsNumberText(text, false) || v < -2147483647.0 || v > 2147483647.0)
                 return Refuse("Not a Number or out of bounds !!\nValid range : -2147483647 to 2147483647");
         }
         break;
-    case DaoFieldType::Single: {
+    case FieldType::Single: {
         const double a = std::fabs(ParseAmount(text));
         if (!IsNumberText(text, true) || (a != 0 && (a < 3.4e-38 || a > 3.4e38)))
             return Refuse("Not a Number or out of bounds !!\nValid range : +/- 3.4e +/- 38 (7 digits)");
         break;
     }
-    case DaoFieldType::Double: {
+    case FieldType::Double: {
         const double a = std::fabs(ParseAmount(text));
         if (!IsNumberText(text, true) || (a != 0 && (a < 1.7e-308 || a > 1.7e308)))
             return Refuse("Not a Number or out of bounds !!\nValid range : +/- 1.7e +/- 308 (15 digits)");
@@ -289,7 +289,7 @@ CellVerdict ValidateCellText(const GridColumn& column, const std::string& cellTe
             Format("Latitude not in correct format or invalid !!\nFormat : %s", LatLongFormatHint()));
 
     if (IsInRule(column.validationRule) &&
-        (column.type == DaoFieldType::Text || column.type == DaoFieldType::Boolean) &&
+        (column.type == FieldType::Text || column.type == FieldType::Boolean) &&
         kind != FieldKind::Time && kind != FieldKind::LatLong) {
         bool found = false;
         for (const std::string& item : InRuleItems(column.validationRule))
@@ -303,7 +303,7 @@ CellVerdict ValidateCellText(const GridColumn& column, const std::string& cellTe
     if (IsNumericType(column.type) && !dateCoded && IsBetweenRule(column.validationRule)) {
         const BetweenBounds bounds = BetweenRuleBounds(column.validationRule);
         bool outside = false;
-        if (column.type == DaoFieldType::Integer || column.type == DaoFieldType::Long) {
+        if (column.type == FieldType::Integer || column.type == FieldType::Long) {
             const long v = ParseAmountL(text);
             outside = v < ParseAmountL(bounds.low) || v > ParseAmountL(bounds.high);
         } else {

@@ -75,7 +75,7 @@ FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int first
     std::vector<const ColumnField*> pictures;
     for (const auto& field : fields) {
         if (field.ordinal < firstColumn) continue;
-        if (field.type == DaoFieldType::LongBinary)
+        if (field.type == FieldType::LongBinary)
             pictures.push_back(&field);
         else if (!EqualsNoCase(field.name, "TableID"))
             listed.push_back(&field);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace DaoFieldType {
+namespace FieldType {
 // The database engine's field type codes, as the field information reports them.
 enum : int
 {
@@ -22,26 +22,26 @@ enum : int
     LongBinary = 11,
     Memo = 12,
 };
-} // namespace DaoFieldType
+} // namespace FieldType
 
-namespace DaoFieldAttribute {
+namespace FieldAttribute {
 enum : long
 {
     AutoIncrement = 16,
     Hyperlink = 32768,
 };
-} // namespace DaoFieldAttribute
+} // namespace FieldAttribute
 
 struct GridColumn
 {
     std::string name;        // the source field name: caption and kind come from it
     std::string sourceTable; // the table the field comes from
-    int type = DaoFieldType::Text;
+    int type = FieldType::Text;
     long size = 0;
     long attributes = 0;
     bool required = false;
     std::string validationRule;
     std::string defaultValue;
 
-    bool IsHyperlink() const { return (attributes & DaoFieldAttribute::Hyperlink) != 0; }
+    bool IsHyperlink() const { return (attributes & FieldAttribute::Hyperlink) != 0; }
 };

@@ -10,10 +10,10 @@ int DefaultColumnWidth(const GridColumn& column, int widthExtra)
 {
     const long size = column.size;
     switch (column.type) {
-    case DaoFieldType::Integer:
+    case FieldType::Integer:
         return int(size * (40 + widthExtra));
-    case DaoFieldType::Long:
-    case DaoFieldType::Single: {
+    case FieldType::Long:
+    case FieldType::Single: {
         int width = int(size * (20 + widthExtra));
         const FieldKind kind = FieldKindOf(column.name);
         if (kind == FieldKind::Date)
@@ -22,10 +22,10 @@ int DefaultColumnWidth(const GridColumn& column, int widthExtra)
             width += 15;
         return width;
     }
-    case DaoFieldType::Currency:
-    case DaoFieldType::Double:
+    case FieldType::Currency:
+    case FieldType::Double:
         return int(size * (9 + widthExtra));
-    case DaoFieldType::Date:
+    case FieldType::Date:
         return int(size * (8 + widthExtra));
     default:
         return size <= 80 ? int(size * 4) : 80;

@@ -9,7 +9,7 @@ namespace {
 
 bool HoldsCode(const GridColumn& column)
 {
-    return HoldsDateCode(FieldKindOf(column.name), column.type == DaoFieldType::Long);
+    return HoldsDateCode(FieldKindOf(column.name), column.type == FieldType::Long);
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b)
@@ -21,7 +21,7 @@ bool EqualsIgnoringCase(const std::string& a, const char* b)
 
 std::string NormalizeCurrency(const std::string& text, const GridColumn& column)
 {
-    if (column.type != DaoFieldType::Currency) return text;
+    if (column.type != FieldType::Currency) return text;
     return FormatCurrencyText(text);
 }
 
@@ -35,7 +35,7 @@ std::string FormatForDisplay(const std::string& stored, const GridColumn& column
         else
             text += c;
     }
-    if (column.type == DaoFieldType::Boolean) {
+    if (column.type == FieldType::Boolean) {
         const std::string rule = UpperAscii(column.validationRule);
         if (rule.find("IN") != std::string::npos) {
             // The last word the rule holds wins, as the rule is read in this order.
@@ -84,7 +84,7 @@ std::string StorageText(const std::string& pending, const GridColumn& column, co
         } else
             text += pending[i];
     }
-    if (column.type == DaoFieldType::Boolean) {
+    if (column.type == FieldType::Boolean) {
         if (EqualsIgnoringCase(text, "ON") || EqualsIgnoringCase(text, "YES") ||
             EqualsIgnoringCase(text, "TRUE"))
             return "TRUE";

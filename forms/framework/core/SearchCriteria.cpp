@@ -94,11 +94,11 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
     int tildes = 0;
     for (char ch : criterion)
         tildes += ch == '~';
-    if (daoType == DaoFieldType::Text && kind != FieldKind::Time && tildes > 0)
+    if (daoType == FieldType::Text && kind != FieldKind::Time && tildes > 0)
         return Warn(Format("Range character not used in field \"%s\" since\npure text field !!", name),
                     "WARNING");
-    const bool numeric = daoType == DaoFieldType::Integer || daoType == DaoFieldType::Long ||
-                         daoType == DaoFieldType::Single || daoType == DaoFieldType::Double;
+    const bool numeric = daoType == FieldType::Integer || daoType == FieldType::Long ||
+                         daoType == FieldType::Single || daoType == FieldType::Double;
     if ((numeric || kind == FieldKind::Time) && tildes > 1)
         return Warn(
             Format("Only x1 Range character allowed in field \"%s\".\nNote: Only true for numeric, date, ot "
@@ -111,7 +111,7 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
     const std::string start = TrimBlanks(range ? criterion.substr(0, tilde) : criterion);
     const std::string end = range ? TrimBlanks(criterion.substr(tilde + 1)) : std::string();
 
-    if (daoType == DaoFieldType::Text || kind != FieldKind::None) {
+    if (daoType == FieldType::Text || kind != FieldKind::None) {
         const int startLength = static_cast<int>(start.size());
         const int endLength = static_cast<int>(end.size());
         if ((!start.empty() && startLength > maxLength) || (!end.empty() && endLength > maxLength)) {
@@ -138,7 +138,7 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
     };
     auto anyValue = [](const std::string&) { return true; };
 
-    if (daoType == DaoFieldType::Currency && numbersFail(true, anyValue))
+    if (daoType == FieldType::Currency && numbersFail(true, anyValue))
         return Warn(
             Format(range
                        ? "One of \"%s\" range vals is not in Currency Format !!\nValid Format : Any decimal "
@@ -147,7 +147,7 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
                          "with\n or without a decimal point.",
                    name),
             "ERROR");
-    if (daoType == DaoFieldType::Integer &&
+    if (daoType == FieldType::Integer &&
         numbersFail(false, [](const std::string& p) { return InIntRange(p, -32768, 32767); }))
         return Warn(
             Format(range ? "One of \"%s\" range vals is not a Number or out of bounds !!\n Valid range : "
@@ -155,7 +155,7 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
                          : "\"%s\" val is not a Number or out of bounds !!\n Valid range : -32768 to 32767",
                    name),
             "ERROR");
-    if (daoType == DaoFieldType::Long && kind != FieldKind::Date && kind != FieldKind::DateTime &&
+    if (daoType == FieldType::Long && kind != FieldKind::Date && kind != FieldKind::DateTime &&
         numbersFail(false, [](const std::string& p) { return InIntRange(p, -2147483647.0, 2147483647.0); }))
         return Warn(
             Format(range ? "One of \"%s\" range vals is not a Number or out of bounds !!\nValid range : "
@@ -164,7 +164,7 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
                            "2147483647",
                    name),
             "ERROR");
-    if (daoType == DaoFieldType::Single &&
+    if (daoType == FieldType::Single &&
         numbersFail(true, [](const std::string& p) { return InFloatRange(p, 3.4e-38, 3.4e38); }))
         return Warn(
             Format(range
@@ -174,7 +174,7 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
                          "digits)",
                    name),
             "ERROR");
-    if (daoType == DaoFieldType::Double &&
+    if (daoType == FieldType::Double &&
         numbersFail(true, [](const std::string& p) { return InFloatRange(p, 1.7e-308, 1.7e308); }))
         return Warn(
             Format(range ? "One of \"%s\" vals are not a Number or out of bounds !!\n Valid range : +/- 1.7e "
@@ -244,7 +244,7 @@ std::string ConvertCriterion(const std::string& criterion, const std::string& na
                              bool toDisplay, const std::string& dateOrder)
 {
     const FieldKind kind = FieldKindOf(name);
-    if (daoType != DaoFieldType::Long || (kind != FieldKind::Date && kind != FieldKind::DateTime))
+    if (daoType != FieldType::Long || (kind != FieldKind::Date && kind != FieldKind::DateTime))
         return criterion;
     if (criterion.empty()) return criterion;
     if (IsZeroForm(criterion)) return toDisplay ? DateCodeToText("0", kind, dateOrder) : std::string("0");

@@ -22,7 +22,7 @@ std::string Trim(const std::string& s)
 
 bool IsTextType(int daoType)
 {
-    return daoType == DaoFieldType::Text || daoType == DaoFieldType::Memo;
+    return daoType == FieldType::Text || daoType == FieldType::Memo;
 }
 
 } // namespace
@@ -97,7 +97,7 @@ std::string ValueLiteral(const std::string& value, int daoType)
 {
     if (IsTextType(daoType)) return TextLiteral(value);
     if (IsStrictNumber(value)) return value;
-    if (daoType == DaoFieldType::Boolean && IsBooleanWord(value)) {
+    if (daoType == FieldType::Boolean && IsBooleanWord(value)) {
         // The database layer knows True and False; Yes and On mean the same.
         const std::string w = Lower(value);
         return (w == "yes" || w == "true" || w == "on") ? "True" : "False";

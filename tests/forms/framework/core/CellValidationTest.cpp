@@ -24,25 +24,25 @@ const char* const DateMessage =
 
 TEST(CellValidation, RefusesAndAcceptsTypedValuesByTypeKindSizeAndRule)
 {
-    const GridColumn longCol = Column("Rating", DaoFieldType::Long, 4);
-    const GridColumn text10 = Column("Code", DaoFieldType::Text, 10);
-    const GridColumn timeCol = Column("OpenTime", DaoFieldType::Text, 5);
-    const GridColumn dateCol = Column("PriceDate", DaoFieldType::Long, 4);
-    const GridColumn dateTimeCol = Column("LastOrderDateTime", DaoFieldType::Long, 4);
-    const GridColumn latCol = Column("Latitude", DaoFieldType::Text, 12);
-    const GridColumn boolIn = Column("Preferred", DaoFieldType::Boolean, 1, "In (Yes, No)");
-    const GridColumn between = Column("Rating", DaoFieldType::Long, 4, "Between 1 And 10");
-    const GridColumn betweenCaps = Column("Rating", DaoFieldType::Long, 4, "Between 1 AND 10");
+    const GridColumn longCol = Column("Rating", FieldType::Long, 4);
+    const GridColumn text10 = Column("Code", FieldType::Text, 10);
+    const GridColumn timeCol = Column("OpenTime", FieldType::Text, 5);
+    const GridColumn dateCol = Column("PriceDate", FieldType::Long, 4);
+    const GridColumn dateTimeCol = Column("LastOrderDateTime", FieldType::Long, 4);
+    const GridColumn latCol = Column("Latitude", FieldType::Text, 12);
+    const GridColumn boolIn = Column("Preferred", FieldType::Boolean, 1, "In (Yes, No)");
+    const GridColumn between = Column("Rating", FieldType::Long, 4, "Between 1 And 10");
+    const GridColumn betweenCaps = Column("Rating", FieldType::Long, 4, "Between 1 AND 10");
     const GridColumn statusIn =
-        Column("Status", DaoFieldType::Text, 10, "In (\"Open\", \"Awarded\", \"Lost\")");
-    const GridColumn emptyIn = Column("Status", DaoFieldType::Text, 10, "In ()");
-    const GridColumn intCol = Column("HowMany", DaoFieldType::Integer, 2);
-    const GridColumn single = Column("NumHours", DaoFieldType::Single, 4);
-    const GridColumn cur = Column("UnitCost", DaoFieldType::Currency, 8);
-    const GridColumn required = Column("SupplName", DaoFieldType::Text, 50, "", true);
-    GridColumn link = Column("WebSite", DaoFieldType::Memo, 0);
-    link.attributes = DaoFieldAttribute::Hyperlink;
-    const GridColumn memo = Column("Notes", DaoFieldType::Memo, 0);
+        Column("Status", FieldType::Text, 10, "In (\"Open\", \"Awarded\", \"Lost\")");
+    const GridColumn emptyIn = Column("Status", FieldType::Text, 10, "In ()");
+    const GridColumn intCol = Column("HowMany", FieldType::Integer, 2);
+    const GridColumn single = Column("NumHours", FieldType::Single, 4);
+    const GridColumn cur = Column("UnitCost", FieldType::Currency, 8);
+    const GridColumn required = Column("SupplName", FieldType::Text, 50, "", true);
+    GridColumn link = Column("WebSite", FieldType::Memo, 0);
+    link.attributes = FieldAttribute::Hyperlink;
+    const GridColumn memo = Column("Notes", FieldType::Memo, 0);
     const std::string longText(64001, 'x');
 
     struct Case
@@ -130,14 +130,14 @@ TEST(CellValidation, KeyColumnRefusesApostrophesAndConfigNamesRefuseBlanks)
 {
     CellContext first;
     first.firstVisibleColumn = true;
-    const GridColumn key = Column("ClientID", DaoFieldType::Text, 10);
+    const GridColumn key = Column("ClientID", FieldType::Text, 10);
     EXPECT_EQ(ValidateCellText(key, "O'Brien", first).message,
               "ERROR IN DATA ENTERED !!\n\nApostrophes not allowed in a Key Field !!");
     CellContext other;
     other.absoluteColumn = 2;
     EXPECT_TRUE(ValidateCellText(key, "O'Brien", other).valid);
 
-    GridColumn config = Column("ColumnName", DaoFieldType::Text, 64);
+    GridColumn config = Column("ColumnName", FieldType::Text, 64);
     config.sourceTable = "Config";
     CellContext names;
     names.absoluteColumn = 1;
@@ -148,7 +148,7 @@ TEST(CellValidation, KeyColumnRefusesApostrophesAndConfigNamesRefuseBlanks)
 
 TEST(CellValidation, UpperCaseColumnsAreCheckedInCapitals)
 {
-    const GridColumn status = Column("Status", DaoFieldType::Text, 10, "In (OPEN, LOST)");
+    const GridColumn status = Column("Status", FieldType::Text, 10, "In (OPEN, LOST)");
     CellContext upper;
     upper.upperCase = true;
     EXPECT_TRUE(ValidateCellText(status, "open", upper).valid);
@@ -162,18 +162,18 @@ TEST(CellValidation, StorageThatDoesNotSuitTheKindIsAWarningThatRefusesEveryValu
         GridColumn column;
         const char* warning;
     } cases[] = {
-        {Column("StartTime", DaoFieldType::Long, 4),
+        {Column("StartTime", FieldType::Long, 4),
          "Field type incorrect for \"STARTTIME\". Must be \"Text \" !!\n Use menu commands to correct."},
-        {Column("StartTime", DaoFieldType::Text, 4), "Minimum Field size incorrect for \"STARTTIME\". Must "
+        {Column("StartTime", FieldType::Text, 4), "Minimum Field size incorrect for \"STARTTIME\". Must "
                                                      "be at\n least = 5!! Use menu commands to correct."},
-        {Column("DeliveryDate", DaoFieldType::Text, 10),
+        {Column("DeliveryDate", FieldType::Text, 10),
          "Field type incorrect for \"DELIVERYDATE\". Must be \"Long \" !!\n Use menu commands to correct."},
-        {Column("OrderDateTime", DaoFieldType::Double, 8),
+        {Column("OrderDateTime", FieldType::Double, 8),
          "Field type incorrect for \"ORDERDATETIME\". Must be \"Long \" !!\n Use menu commands to correct."},
-        {Column("Longitude", DaoFieldType::Text, 10), "Minimum Field size incorrect for \"Longitude\". Must "
+        {Column("Longitude", FieldType::Text, 10), "Minimum Field size incorrect for \"Longitude\". Must "
                                                       "be at\n least = 12!! Use menu commands to correct."},
-        {Column("LATITUDE", DaoFieldType::Text, 4), ""}, // capitals: no LatLong column
-        {Column("PriceDate", DaoFieldType::Long, 4), ""},
+        {Column("LATITUDE", FieldType::Text, 4), ""}, // capitals: no LatLong column
+        {Column("PriceDate", FieldType::Long, 4), ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CheckColumnKind(c.column).warning, c.warning) << c.column.name;

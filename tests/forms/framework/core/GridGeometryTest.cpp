@@ -22,22 +22,22 @@ TEST(GridGeometry, DefaultWidthsFollowTypeSizeAndKind)
         int extra;
         int width;
     } cases[] = {
-        {Col("HowMany", DaoFieldType::Integer, 2), 0, 80},
-        {Col("Rating", DaoFieldType::Long, 4), 0, 80},
-        {Col("PriceDate", DaoFieldType::Long, 4), 0, 68},
-        {Col("LastOrderDateTime", DaoFieldType::Long, 4), 0, 95},
-        {Col("NumHours", DaoFieldType::Single, 4), 0, 80},
-        {Col("UnitCost", DaoFieldType::Currency, 8), 0, 72},
-        {Col("Discount", DaoFieldType::Double, 8), 0, 72},
-        {Col("Stamp", DaoFieldType::Date, 8), 0, 64},
-        {Col("SupplName", DaoFieldType::Text, 50), 0, 200},
-        {Col("Address", DaoFieldType::Text, 100), 0, 80},
-        {Col("Phone", DaoFieldType::Text, 20), 0, 80},
-        {Col("Code", DaoFieldType::Text, 21), 0, 84},
-        {Col("Preferred", DaoFieldType::Boolean, 1), 0, 4},
-        {Col("Flag", DaoFieldType::Byte, 1), 0, 4},
-        {Col("Notes", DaoFieldType::Memo, 0), 0, 0},
-        {Col("Rating", DaoFieldType::Long, 4), 2, 88},
+        {Col("HowMany", FieldType::Integer, 2), 0, 80},
+        {Col("Rating", FieldType::Long, 4), 0, 80},
+        {Col("PriceDate", FieldType::Long, 4), 0, 68},
+        {Col("LastOrderDateTime", FieldType::Long, 4), 0, 95},
+        {Col("NumHours", FieldType::Single, 4), 0, 80},
+        {Col("UnitCost", FieldType::Currency, 8), 0, 72},
+        {Col("Discount", FieldType::Double, 8), 0, 72},
+        {Col("Stamp", FieldType::Date, 8), 0, 64},
+        {Col("SupplName", FieldType::Text, 50), 0, 200},
+        {Col("Address", FieldType::Text, 100), 0, 80},
+        {Col("Phone", FieldType::Text, 20), 0, 80},
+        {Col("Code", FieldType::Text, 21), 0, 84},
+        {Col("Preferred", FieldType::Boolean, 1), 0, 4},
+        {Col("Flag", FieldType::Byte, 1), 0, 4},
+        {Col("Notes", FieldType::Memo, 0), 0, 0},
+        {Col("Rating", FieldType::Long, 4), 2, 88},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DefaultColumnWidth(c.column, c.extra), c.width) << c.column.name;

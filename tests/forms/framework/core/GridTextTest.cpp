@@ -26,23 +26,23 @@ TEST(GridText, StoredValuesBecomeOneLineOfCellText)
         const char* order;
         std::string shown;
     } cases[] = {
-        {Col("Preferred", DaoFieldType::Boolean, "In (Yes, No)"), "ON", "dd/mm/yyyy", "Yes"},
-        {Col("Preferred", DaoFieldType::Boolean, "In (Yes, No)"), "OFF", "dd/mm/yyyy", "No"},
-        {Col("Preferred", DaoFieldType::Boolean, "IN (TRUE, FALSE)"), "ON", "dd/mm/yyyy", "True"},
-        {Col("Preferred", DaoFieldType::Boolean, "In (On, Off)"), "OFF", "dd/mm/yyyy", "Off"},
-        {Col("Certified", DaoFieldType::Boolean), "ON", "dd/mm/yyyy", "ON"},
-        {Col("PriceDate", DaoFieldType::Long), std::to_string(april2006), "dd/mm/yyyy", "20/04/2006"},
-        {Col("PriceDate", DaoFieldType::Long), std::to_string(april2006), "yyyy/mm/dd", "2006/04/20"},
-        {Col("PriceDate", DaoFieldType::Long), "0", "dd/mm/yyyy", "00/00/0000"},
-        {Col("PriceDate", DaoFieldType::Long), "0", "yyyy/mm/dd", "0000/00/00"},
-        {Col("OrderDateTime", DaoFieldType::Long), std::to_string(april2006 * 1440 + 615), "dd/mm/yyyy",
+        {Col("Preferred", FieldType::Boolean, "In (Yes, No)"), "ON", "dd/mm/yyyy", "Yes"},
+        {Col("Preferred", FieldType::Boolean, "In (Yes, No)"), "OFF", "dd/mm/yyyy", "No"},
+        {Col("Preferred", FieldType::Boolean, "IN (TRUE, FALSE)"), "ON", "dd/mm/yyyy", "True"},
+        {Col("Preferred", FieldType::Boolean, "In (On, Off)"), "OFF", "dd/mm/yyyy", "Off"},
+        {Col("Certified", FieldType::Boolean), "ON", "dd/mm/yyyy", "ON"},
+        {Col("PriceDate", FieldType::Long), std::to_string(april2006), "dd/mm/yyyy", "20/04/2006"},
+        {Col("PriceDate", FieldType::Long), std::to_string(april2006), "yyyy/mm/dd", "2006/04/20"},
+        {Col("PriceDate", FieldType::Long), "0", "dd/mm/yyyy", "00/00/0000"},
+        {Col("PriceDate", FieldType::Long), "0", "yyyy/mm/dd", "0000/00/00"},
+        {Col("OrderDateTime", FieldType::Long), std::to_string(april2006 * 1440 + 615), "dd/mm/yyyy",
          "20/04/2006,10:15"},
-        {Col("PriceDate", DaoFieldType::Text), "832564", "dd/mm/yyyy", "832564"}, // no DateCode in Text
-        {Col("Notes", DaoFieldType::Memo), "line one\r\nline two", "dd/mm/yyyy",
+        {Col("PriceDate", FieldType::Text), "832564", "dd/mm/yyyy", "832564"}, // no DateCode in Text
+        {Col("Notes", FieldType::Memo), "line one\r\nline two", "dd/mm/yyyy",
          "line one" + Nbsp + Nbsp + "line two"},
-        {Col("Notes", DaoFieldType::Memo), "NULL", "dd/mm/yyyy", ""},
-        {Col("UnitCost", DaoFieldType::Currency), "12.5", "dd/mm/yyyy", "12.50"},
-        {Col("UnitCost", DaoFieldType::Currency), "-12.5", "dd/mm/yyyy", "-12.50"},
+        {Col("Notes", FieldType::Memo), "NULL", "dd/mm/yyyy", ""},
+        {Col("UnitCost", FieldType::Currency), "12.5", "dd/mm/yyyy", "12.50"},
+        {Col("UnitCost", FieldType::Currency), "-12.5", "dd/mm/yyyy", "-12.50"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CellDisplayText(c.stored, c.column, c.order), c.shown) << c.column.name << " " << c.stored;
@@ -57,34 +57,34 @@ TEST(GridText, KeptTextsAreWrittenInTheFieldsForm)
         const char* order;
         std::string written;
     } cases[] = {
-        {Col("Certified", DaoFieldType::Boolean), "yes", "dd/mm/yyyy", "TRUE"},
-        {Col("Certified", DaoFieldType::Boolean), "Off", "dd/mm/yyyy", "FALSE"},
-        {Col("Remark", DaoFieldType::Text), "yes", "dd/mm/yyyy", "yes"},
-        {Col("Notes", DaoFieldType::Memo), "one" + Nbsp + "two", "dd/mm/yyyy", "one\ntwo"},
-        {Col("PriceDate", DaoFieldType::Long), "05/06/2007", "mm/dd/yyyy",
+        {Col("Certified", FieldType::Boolean), "yes", "dd/mm/yyyy", "TRUE"},
+        {Col("Certified", FieldType::Boolean), "Off", "dd/mm/yyyy", "FALSE"},
+        {Col("Remark", FieldType::Text), "yes", "dd/mm/yyyy", "yes"},
+        {Col("Notes", FieldType::Memo), "one" + Nbsp + "two", "dd/mm/yyyy", "one\ntwo"},
+        {Col("PriceDate", FieldType::Long), "05/06/2007", "mm/dd/yyyy",
          std::to_string(2007 * 416 + 5 * 32 + 6)},
-        {Col("PriceDate", DaoFieldType::Long), "00/00/0000", "dd/mm/yyyy", "0"},
-        {Col("OrderDateTime", DaoFieldType::Long), "20/04/2001,14:35", "dd/mm/yyyy", "1198893035"},
-        {Col("PriceDate", DaoFieldType::Long), "", "dd/mm/yyyy", ""},
+        {Col("PriceDate", FieldType::Long), "00/00/0000", "dd/mm/yyyy", "0"},
+        {Col("OrderDateTime", FieldType::Long), "20/04/2001,14:35", "dd/mm/yyyy", "1198893035"},
+        {Col("PriceDate", FieldType::Long), "", "dd/mm/yyyy", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StorageText(c.kept, c.column, c.order), c.written) << c.column.name << " " << c.kept;
 
-    EXPECT_EQ(CommittedText("  abc ", Col("Code", DaoFieldType::Text), true), "ABC");
-    EXPECT_EQ(CommittedText(" +12.5", Col("UnitCost", DaoFieldType::Currency), false), "12.50");
+    EXPECT_EQ(CommittedText("  abc ", Col("Code", FieldType::Text), true), "ABC");
+    EXPECT_EQ(CommittedText(" +12.5", Col("UnitCost", FieldType::Currency), false), "12.50");
 }
 
 TEST(GridText, NewRowDefaults)
 {
-    EXPECT_EQ(NewRowDefaultText(Col("PriceDate", DaoFieldType::Long, "", "5"), false, "20/04/2001", "14:35"),
+    EXPECT_EQ(NewRowDefaultText(Col("PriceDate", FieldType::Long, "", "5"), false, "20/04/2001", "14:35"),
               "20/04/2001");
-    EXPECT_EQ(NewRowDefaultText(Col("PriceDate", DaoFieldType::Long, "", "5"), true, "20/04/2001", "14:35"),
+    EXPECT_EQ(NewRowDefaultText(Col("PriceDate", FieldType::Long, "", "5"), true, "20/04/2001", "14:35"),
               "");
-    EXPECT_EQ(NewRowDefaultText(Col("OpenTime", DaoFieldType::Text), false, "20/04/2001", "14:35"), "14:35");
-    EXPECT_EQ(NewRowDefaultText(Col("OrderDateTime", DaoFieldType::Long), false, "20/04/2001", "14:35"),
+    EXPECT_EQ(NewRowDefaultText(Col("OpenTime", FieldType::Text), false, "20/04/2001", "14:35"), "14:35");
+    EXPECT_EQ(NewRowDefaultText(Col("OrderDateTime", FieldType::Long), false, "20/04/2001", "14:35"),
               "20/04/2001,14:35");
-    EXPECT_EQ(NewRowDefaultText(Col("Status", DaoFieldType::Text, "", "\"Open\""), false, "", ""), "Open");
-    EXPECT_EQ(NewRowDefaultText(Col("Status", DaoFieldType::Text, "", "\""), false, "", ""), "");
-    EXPECT_EQ(NewRowDefaultText(Col("TableID", DaoFieldType::Long, "", "12"), false, "", ""), "12");
-    EXPECT_EQ(NewRowDefaultText(Col("Budget", DaoFieldType::Currency, "", "5"), false, "", ""), "5.00");
+    EXPECT_EQ(NewRowDefaultText(Col("Status", FieldType::Text, "", "\"Open\""), false, "", ""), "Open");
+    EXPECT_EQ(NewRowDefaultText(Col("Status", FieldType::Text, "", "\""), false, "", ""), "");
+    EXPECT_EQ(NewRowDefaultText(Col("TableID", FieldType::Long, "", "12"), false, "", ""), "12");
+    EXPECT_EQ(NewRowDefaultText(Col("Budget", FieldType::Currency, "", "5"), false, "", ""), "5.00");
 }

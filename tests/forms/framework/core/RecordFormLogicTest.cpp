@@ -70,9 +70,9 @@ TEST(LinkMapBuild, KeepsOneIndexPerLinkedTable)
 TEST(FormColumnLoad, ListsPicturesLastAndNeverTableID)
 {
     const std::vector<ColumnField> fields = {
-        {"Ref", DaoFieldType::Text, 0},           {"Picture", DaoFieldType::LongBinary, 1},
-        {"Cost", DaoFieldType::Currency, 2},      {"tableid", DaoFieldType::Long, 3},
-        {"Drawing", DaoFieldType::LongBinary, 4}, {"Note", DaoFieldType::Memo, 5}};
+        {"Ref", FieldType::Text, 0},           {"Picture", FieldType::LongBinary, 1},
+        {"Cost", FieldType::Currency, 2},      {"tableid", FieldType::Long, 3},
+        {"Drawing", FieldType::LongBinary, 4}, {"Note", FieldType::Memo, 5}};
     const auto list = LoadFormColumns(fields, 0);
     ASSERT_FALSE(list.failure);
     EXPECT_EQ(list.selectList, "SELECT [Ref], [Cost], [Note], [Picture], [Drawing] ");
@@ -97,21 +97,21 @@ TEST(FormColumnLoad, RefusesTablesItCannotShow)
 {
     std::vector<ColumnField> sixteen;
     for (int i = 0; i < 16; ++i)
-        sixteen.push_back({"C" + std::to_string(i), DaoFieldType::Text, i});
+        sixteen.push_back({"C" + std::to_string(i), FieldType::Text, i});
     EXPECT_FALSE(LoadFormColumns(sixteen, 0).failure);
     auto seventeen = sixteen;
-    seventeen.push_back({"C16", DaoFieldType::Text, 16});
+    seventeen.push_back({"C16", FieldType::Text, 16});
     const auto refused = LoadFormColumns(seventeen, 0);
     ASSERT_TRUE(refused.failure);
     EXPECT_EQ(refused.failure->text, "Max columns allowed for tables = 16 !!");
     EXPECT_EQ(refused.failure->caption, "FATAL ERROR");
 
-    EXPECT_EQ(LoadFormColumns({{"TABLEID", DaoFieldType::Long, 0}, {"Pic", DaoFieldType::LongBinary, 1}}, 0)
+    EXPECT_EQ(LoadFormColumns({{"TABLEID", FieldType::Long, 0}, {"Pic", FieldType::LongBinary, 1}}, 0)
                   .selectList,
               "");
-    EXPECT_EQ(LoadFormColumns({{"Pic", DaoFieldType::LongBinary, 0}}, 0).selectList, "");
+    EXPECT_EQ(LoadFormColumns({{"Pic", FieldType::LongBinary, 0}}, 0).selectList, "");
 
-    const auto unsafe = LoadFormColumns({{"Bad]Name", DaoFieldType::Text, 0}}, 0);
+    const auto unsafe = LoadFormColumns({{"Bad]Name", FieldType::Text, 0}}, 0);
     ASSERT_TRUE(unsafe.failure);
     EXPECT_EQ(unsafe.failure->caption, "ERROR");
 }

@@ -23,90 +23,90 @@ TEST(SearchCriterionChecks, RefuseWhatCouldNotBecomeAValidClause)
         const char* message;
         const char* caption;
     } cases[] = {
-        {"Description", 60, DaoFieldType::Text, "a~b",
+        {"Description", 60, FieldType::Text, "a~b",
          "Range character not used in field \"Description\" since\npure text field !!", "WARNING"},
-        {"Description", 10, DaoFieldType::Text, "abc~", "Range character not used", "WARNING"},
-        {"StartTime", 5, DaoFieldType::Text, "08:00~17:00", "", ""},
-        {"Qty", 2, DaoFieldType::Integer, "1~2~3",
+        {"Description", 10, FieldType::Text, "abc~", "Range character not used", "WARNING"},
+        {"StartTime", 5, FieldType::Text, "08:00~17:00", "", ""},
+        {"Qty", 2, FieldType::Integer, "1~2~3",
          "Only x1 Range character allowed in field \"Qty\".\nNote: Only true for numeric, date, ot time "
          "fields !!",
          "WARNING"},
-        {"Price", 8, DaoFieldType::Currency, "1~2~3", "", ""},
-        {"Qty", 2, DaoFieldType::Integer, "40000",
+        {"Price", 8, FieldType::Currency, "1~2~3", "", ""},
+        {"Qty", 2, FieldType::Integer, "40000",
          "\"Qty\" val is not a Number or out of bounds !!\n Valid range : -32768 to 32767", "ERROR"},
-        {"Qty", 2, DaoFieldType::Integer, "~40000",
+        {"Qty", 2, FieldType::Integer, "~40000",
          "One of \"Qty\" range vals is not a Number or out of bounds !!\n Valid range : -32768 to 32767",
          "ERROR"},
-        {"Qty", 2, DaoFieldType::Integer, "-32768~32767", "", ""},
-        {"Qty", 2, DaoFieldType::Integer, "1.5", "\"Qty\" val is not a Number", "ERROR"},
-        {"Code", 10, DaoFieldType::Text, "abcdefghijk",
+        {"Qty", 2, FieldType::Integer, "-32768~32767", "", ""},
+        {"Qty", 2, FieldType::Integer, "1.5", "\"Qty\" val is not a Number", "ERROR"},
+        {"Code", 10, FieldType::Text, "abcdefghijk",
          "Max characters in field \"Code\" exceed field length !!\nCharacters entered = 11\nMaximum allowed  "
          " = 10",
          "ERROR"},
-        {"OpenTime", 5, DaoFieldType::Text, "08:00~17:000",
+        {"OpenTime", 5, FieldType::Text, "08:00~17:000",
          "Max characters in field \"OpenTime\" exceed field length !!\nStartRange characters entered = "
          "5\nEndRange characters entered  = 6\nMaximum allowed    = 5",
          "ERROR"},
-        {"Price", 8, DaoFieldType::Currency, "12,50",
+        {"Price", 8, FieldType::Currency, "12,50",
          "\"Price\" val is not in Currency Format !!\n Valid Format : Any decimal number with\n or without a "
          "decimal "
          "point.",
          "ERROR"},
-        {"Price", 8, DaoFieldType::Currency, "1~x",
+        {"Price", 8, FieldType::Currency, "1~x",
          "One of \"Price\" range vals is not in Currency Format !!\nValid Format : Any decimal number with "
          "or "
          "without a decimal point.",
          "ERROR"},
-        {"Rating", 4, DaoFieldType::Long, "1 Or 1=1",
+        {"Rating", 4, FieldType::Long, "1 Or 1=1",
          "\"Rating\" val is not a Number or out of bounds !!\n Valid range : -2147483647 to 2147483647",
          "ERROR"},
-        {"Rating", 4, DaoFieldType::Long, "12-3", "\"Rating\" val is not a Number", "ERROR"},
-        {"Rating", 4, DaoFieldType::Long, "~3000000000",
+        {"Rating", 4, FieldType::Long, "12-3", "\"Rating\" val is not a Number", "ERROR"},
+        {"Rating", 4, FieldType::Long, "~3000000000",
          "One of \"Rating\" range vals is not a Number or out of bounds !!\nValid range : -2147483647 to "
          "2147483647",
          "ERROR"},
-        {"Hours", 4, DaoFieldType::Single, "1e39",
+        {"Hours", 4, FieldType::Single, "1e39",
          "\"Hours\" val is not a Number or out of bounds !!\n Valid range : +/- 3.4e +/- 38 (7 digits)",
          "ERROR"},
-        {"Hours", 4, DaoFieldType::Single, "0~5.5", "", ""},
-        {"Ratio", 8, DaoFieldType::Double, "x~1",
+        {"Hours", 4, FieldType::Single, "0~5.5", "", ""},
+        {"Ratio", 8, FieldType::Double, "x~1",
          "One of \"Ratio\" vals are not a Number or out of bounds !!\n Valid range : +/- 1.7e +/- 308 (15 "
          "digits)",
          "ERROR"},
-        {"OpenTime", 5, DaoFieldType::Text, "25:00",
+        {"OpenTime", 5, FieldType::Text, "25:00",
          "Time of field \"OpenTime\" incorrect format or invalid !!\nIf Format not shown, check Regional "
          "Settings "
          "format.\n!!\nFormat : hh:mm",
          ""},
-        {"LastOrderDateTime", 4, DaoFieldType::Long, "20/04/2001",
+        {"LastOrderDateTime", 4, FieldType::Long, "20/04/2001",
          "Time portion of field \"LastOrderDateTime\" incorrect format or invalid !!\nIf Format not shown, "
          "check "
          "Regional Settings format.\nFormat : dd/mm/yyyy,hh:mm",
          ""},
-        {"LastOrderDateTime", 4, DaoFieldType::Long, "20/04/2001,24:00", "Time portion of field", ""},
-        {"LastOrderDateTime", 4, DaoFieldType::Long, "20/04/2001,23:59", "", ""},
-        {"LastOrderDateTime", 4, DaoFieldType::Long, "32/04/2001,23:59",
+        {"LastOrderDateTime", 4, FieldType::Long, "20/04/2001,24:00", "Time portion of field", ""},
+        {"LastOrderDateTime", 4, FieldType::Long, "20/04/2001,23:59", "", ""},
+        {"LastOrderDateTime", 4, FieldType::Long, "32/04/2001,23:59",
          "Date portion of field \"LastOrderDateTime\" incorrect format or invalid !!\nIf Format not shown, "
          "check "
          "Regional Settings format.\nFormat : dd/mm/yyyy,hh:mm",
          ""},
-        {"PriceDate", 4, DaoFieldType::Long, "31/02/2001",
+        {"PriceDate", 4, FieldType::Long, "31/02/2001",
          "Date of field \"PriceDate\" incorrect format or invalid !!\nIf Format not shown, check Regional "
          "Settings "
          "format.\nFormat : dd/mm/yyyy",
          ""},
-        {"PriceDate", 4, DaoFieldType::Long, "30/02/2001", "Date of field", ""},
-        {"PriceDate", 4, DaoFieldType::Long, "29/02/2001", "", ""},
-        {"PriceDate", 4, DaoFieldType::Long, "~00/00/0000", "", ""},
-        {"Latitude", 12, DaoFieldType::Text, "   ",
+        {"PriceDate", 4, FieldType::Long, "30/02/2001", "Date of field", ""},
+        {"PriceDate", 4, FieldType::Long, "29/02/2001", "", ""},
+        {"PriceDate", 4, FieldType::Long, "~00/00/0000", "", ""},
+        {"Latitude", 12, FieldType::Text, "   ",
          "Latitude of field \"Latitude\" not in correct format or invalid !!\nFormat : deg:min:sec.tenths "
          "direction "
          "<dd:mm:ss.t [N;S;E;W]>",
          ""},
-        {"Latitude", 12, DaoFieldType::Text, "33:55:12.5 S", "", ""},
-        {"Description", 60, DaoFieldType::Text, "   ", "", ""},
-        {"Rating", 4, DaoFieldType::Long, "   ", "", ""},
-        {"Rating", 4, DaoFieldType::Long, "", "", ""},
+        {"Latitude", 12, FieldType::Text, "33:55:12.5 S", "", ""},
+        {"Description", 60, FieldType::Text, "   ", "", ""},
+        {"Rating", 4, FieldType::Long, "   ", "", ""},
+        {"Rating", 4, FieldType::Long, "", "", ""},
     };
     for (const auto& c : cases) {
         const auto result = ValidateCriterion(c.criterion, c.name, c.size, c.type, DMY);
@@ -155,25 +155,25 @@ TEST(SearchCriterionConversion, StoresDatesAsDateCodesAndShowsThemBack)
          "~20/04/2001,00:00"},
     };
     for (const auto& c : cases) {
-        const std::string stored = ConvertCriterion(c.display, c.name, DaoFieldType::Long, false, c.order);
+        const std::string stored = ConvertCriterion(c.display, c.name, FieldType::Long, false, c.order);
         EXPECT_EQ(stored, c.stored) << c.display;
-        EXPECT_EQ(ConvertCriterion(stored, c.name, DaoFieldType::Long, true, c.order), c.shownAgain)
+        EXPECT_EQ(ConvertCriterion(stored, c.name, FieldType::Long, true, c.order), c.shownAgain)
             << c.display;
     }
     // Only Long columns hold DateCodes.
-    EXPECT_EQ(ConvertCriterion("20/04/2001", "DeliveryDate", DaoFieldType::Text, false, DMY), "20/04/2001");
+    EXPECT_EQ(ConvertCriterion("20/04/2001", "DeliveryDate", FieldType::Text, false, DMY), "20/04/2001");
 }
 
 TEST(SearchOptionsEditing, HoldsUpTypingWhileTheFieldLeftHoldsAnInvalidCriterion)
 {
     ColumnCriteria block;
     block.columnNames[0] = "Qty";
-    block.types[0] = DaoFieldType::Integer;
+    block.types[0] = FieldType::Integer;
     block.columnNames[1] = "Name";
-    block.types[1] = DaoFieldType::Text;
+    block.types[1] = FieldType::Text;
     block.sizes[1] = 20;
     block.columnNames[2] = "PriceDate";
-    block.types[2] = DaoFieldType::Long;
+    block.types[2] = FieldType::Long;
     block.criteria[2] = "832564";
 
     SearchOptionsState state(block, false, DMY);
@@ -212,10 +212,10 @@ TEST(SearchOptionsEditing, NeverShowsOrChecksTheHiddenLastColumn)
 {
     ColumnCriteria block;
     block.columnNames[0] = "Name";
-    block.types[0] = DaoFieldType::Text;
+    block.types[0] = FieldType::Text;
     block.sizes[0] = 5;
     block.columnNames[1] = "Qty";
-    block.types[1] = DaoFieldType::Integer;
+    block.types[1] = FieldType::Integer;
     block.criteria[1] = "99999";
     SearchOptionsState state(block, true, DMY);
     EXPECT_EQ(state.Count(), 1);

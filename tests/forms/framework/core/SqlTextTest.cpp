@@ -11,9 +11,9 @@ ColumnCriteria SupplierBlock()
     {
         const char* name;
         int type;
-    } columns[] = {{"SupplName", DaoFieldType::Text},    {"Rating", DaoFieldType::Long},
-                   {"Preferred", DaoFieldType::Boolean}, {"OpenTime", DaoFieldType::Text},
-                   {"Notes", DaoFieldType::Memo},        {"Price", DaoFieldType::Currency}};
+    } columns[] = {{"SupplName", FieldType::Text},    {"Rating", FieldType::Long},
+                   {"Preferred", FieldType::Boolean}, {"OpenTime", FieldType::Text},
+                   {"Notes", FieldType::Memo},        {"Price", FieldType::Currency}};
     int i = 0;
     for (const auto& c : columns) {
         b.columnNames[i] = c.name;
@@ -172,10 +172,10 @@ TEST(SqlLiterals, WriteNumbersByAStrictGrammarOnly)
                  {"1 000", false}, {"1,000", false}, {"1e5", false}, {"0x10", false}, {" 1", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsStrictNumber(c.text), c.number) << c.text;
-    EXPECT_EQ(ValueLiteral("123", DaoFieldType::Text), "'123'");
-    EXPECT_EQ(BuildLinkFilter("Supplier", "O'Neil", DaoFieldType::Text), "[Supplier] = 'O''Neil' ");
-    EXPECT_EQ(BuildLinkFilter("MatBillID", "17", DaoFieldType::Long), "[MatBillID] = 17 ");
-    EXPECT_EQ(BuildLinkFilter("MatBillID", "17 Or 1=1", DaoFieldType::Long), "[MatBillID] = '17 Or 1=1' ");
+    EXPECT_EQ(ValueLiteral("123", FieldType::Text), "'123'");
+    EXPECT_EQ(BuildLinkFilter("Supplier", "O'Neil", FieldType::Text), "[Supplier] = 'O''Neil' ");
+    EXPECT_EQ(BuildLinkFilter("MatBillID", "17", FieldType::Long), "[MatBillID] = 17 ");
+    EXPECT_EQ(BuildLinkFilter("MatBillID", "17 Or 1=1", FieldType::Long), "[MatBillID] = '17 Or 1=1' ");
 }
 
 #include "forms/framework/core/HyperlinkAddress.h"
