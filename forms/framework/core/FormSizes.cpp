@@ -6,6 +6,31 @@
 #include <climits>
 #include <cstdlib>
 
+FormSizes FormSizesOf(const TableEntries& tables)
+{
+    FormSizes sizes{};
+    for (int slot = 0; slot < TableSlotCount; ++slot)
+        sizes[slot] = {tables[slot].FormWidth, tables[slot].FormHeight, tables[slot].FormRowOffset};
+    return sizes;
+}
+
+void SetFormSizes(TableEntries& tables, const FormSizes& sizes)
+{
+    for (int slot = 0; slot < TableSlotCount; ++slot) {
+        tables[slot].FormWidth = sizes[slot].Width;
+        tables[slot].FormHeight = sizes[slot].Height;
+        tables[slot].FormRowOffset = sizes[slot].RowOffset;
+    }
+}
+
+std::array<std::string, TableSlotCount> TableNamesOf(const TableEntries& tables)
+{
+    std::array<std::string, TableSlotCount> names;
+    for (int slot = 0; slot < TableSlotCount; ++slot)
+        names[slot] = tables[slot].Name;
+    return names;
+}
+
 int FormSizeSlot(int formKind)
 {
     switch (formKind) {

@@ -4,10 +4,16 @@
 // the dialog only moves texts between these and its edit boxes.
 
 #include "shell/core/Settings.h"
+#include "shell/core/TableEntry.h"
 
 #include <array>
 #include <string>
 #include <vector>
+
+// The sizes of the application's table entries, and back.
+FormSizes FormSizesOf(const TableEntries& tables);
+void SetFormSizes(TableEntries& tables, const FormSizes& sizes);
+std::array<std::string, TableSlotCount> TableNamesOf(const TableEntries& tables);
 
 // The TableSlot whose size a form window of this FormKind takes; -1 for any
 // other kind (the window keeps the size it is offered).

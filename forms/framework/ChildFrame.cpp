@@ -1,0 +1,25 @@
+#include "forms/framework/ChildFrame.h"
+
+#include "forms/framework/core/FormSizes.h"
+#include "shell/TenderApp.h"
+
+bool CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (HasTheApp()) {
+        const CTenderApp& app = TheApp();
+        const int slot = FormSizeSlot(app.FormKind);
+        if (slot >= 0) {
+            cs.cx = app.Tables[slot].FormWidth;
+            cs.cy = app.Tables[slot].FormHeight;
+        }
+    }
+    cs.x = 0;
+    cs.y = 0;
+    cs.maximizeBox = false;
+    return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+void CChildFrame::ActivateFrame(int)
+{
+    CMDIChildWnd::ActivateFrame(SW_SHOWNORMAL);
+}

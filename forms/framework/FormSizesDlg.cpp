@@ -1,0 +1,121 @@
+#include "forms/framework/FormSizesDlg.h"
+
+#include "forms/framework/DialogUnits.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "shell/TenderApp.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+const char* InvalidText = "Invalid Number or Character !!\nRestoring to Previous Value...";
+const char* RestartText = "The Form must be restarted before these changes\nwill become effective !!";
+} // namespace
+
+CFormSizesDlg::CFormSizesDlg(QWidget* parent) : CDialog(parent), edit(FormSizesOf(TheApp().Tables))
+{
+    setObjectName(QStringLiteral("FormSizesDlg"));
+    setWindowTitle(QStringLiteral("Setup Form Sizes"));
+    setFixedSize(DluX(243), DluY(226));
+    createdWidth = width();
+    createdHeight = height();
+
+    struct Heading
+    {
+        const char* text;
+        int x;
+    } headings[] = {{"Width :", 82}, {"Height :", 127}, {"Row Offset :", 170}};
+    for (const auto& h : headings) {
+        auto* label = new QLabel(QString::fromLatin1(h.text), this);
+        label->move(DluX(h.x), DluY(26));
+    }
+
+    for (std::size_t row = 0; row < FormSizeRows.size(); ++row) {
+        const FormSizeRow& r = FormSizeRows[row];
+        const int ids[3] = {r.WidthId, r.HeightId, r.RowOffsetId};
+        const int xs[3] = {81, 126, 170};
+        for (int field = 0; field < 3; ++field) {
+            const int index = static_cast<int>(row) * 3 + field;
+            auto* box = new QLineEdit(this);
+            box->setObjectName(QStringLiteral("edit%1").arg(ids[field]));
+            box->setGeometry(DluRect(xs[field], r.Y, 40, 14));
+            connect(box, &QLineEdit::textChanged, this, [this, index] { OnEditChange(index); });
+            edits[index] = box;
+        }
+    }
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("IDOK"));
+    ok->setDefault(true);
+    ok->setGeometry(DluRect(70, 202, 50, 14));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    cancel->setGeometry(DluRect(125, 202, 50, 14));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool CFormSizesDlg::OnInitDialog()
+{
+    const CTenderApp& app = TheApp();
+    move(310, 72);
+    resize(createdWidth, createdHeight);
+    edit.Load(FormSizesOf(app.Tables));
+    TransferToBoxes();
+    return true;
+}
+
+void CFormSizesDlg::TransferToBoxes()
+{
+    transferring = true;
+    for (int i = 0; i < FormSizeTextCount; ++i)
+        edits[i]->setText(ToQ(edit.Text(i)));
+    transferring = false;
+}
+
+void CFormSizesDlg::OnEditChange(int index)
+{
+    if (transferring) return;
+    if (edit.Change(index, FromQ(edits[index]->text()))) return;
+    MessageBoxOwned(this, QString::fromLatin1(InvalidText), QStringLiteral("WARNING"),
+                    MB_OK | MB_ICONEXCLAMATION);
+    TransferToBoxes();
+}
+
+void CFormSizesDlg::OnOK()
+{
+    CTenderApp& app = TheApp();
+    FormSizes sizes = FormSizesOf(app.Tables);
+    edit.Ok(sizes);
+    SetFormSizes(app.Tables, sizes);
+    CDialog::OnOK();
+    MessageBoxOwned(parentWidget(), QString::fromLatin1(RestartText), QStringLiteral("WARNING "), MB_OK);
+}
+
+void CFormSizesDlg::OnCancel()
+{
+    CTenderApp& app = TheApp();
+    FormSizes sizes = FormSizesOf(app.Tables);
+    edit.Cancel(sizes);
+    SetFormSizes(app.Tables, sizes);
+    CDialog::OnCancel();
+}
+
+void CFormSizesDlg::paintEvent(QPaintEvent* event)
+{
+    CDialog::paintEvent(event);
+    QPainter painter(this);
+    const int ascent = painter.fontMetrics().ascent();
+    painter.setPen(QColor(120, 0, 0));
+    painter.drawText(QPoint(7, 7 + ascent),
+                     QStringLiteral("NB: These settings are only used when the table structure has"));
+    painter.drawText(QPoint(29, 19 + ascent), QStringLiteral("been changed, or for for big screen setup !!"));
+
+    const CTenderApp& app = TheApp();
+    painter.setPen(Qt::black);
+    for (const auto& label : FormSizeLabels(TableNamesOf(app.Tables), FormSizesOf(app.Tables)))
+        painter.drawText(QPoint(9, label.Y + ascent), ToQ(label.Text));
+}

@@ -1,0 +1,659 @@
+#include "shell/MainFrame.h"
+
+#include "forms/framework/FormSizesDlg.h"
+#include "forms/framework/core/FormSizes.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Services.h"
+#include "platform/ui/Strings.h"
+#include "shell/IniProfileStore.h"
+#include "shell/TenderApp.h"
+#include "shell/core/CommandIds.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWhatsThis>
+
+#include <exception>
+
+static void InitFrameResources()
+{
+    // The pictures live in a static library; naming them keeps them linked.
+    Q_INIT_RESOURCE(frame);
+}
+
+const char* CMainFrame::CharMapProgram = "gucharmap";
+
+struct CMainFrame::FormCommand
+{
+    UINT Id;
+    int Form;     // FormOpen index
+    int Rights;   // Rights index
+    int Kind;     // FormKind
+    int Template; // DocTemplates index
+};
+
+const CMainFrame::FormCommand CMainFrame::FormCommands[9] = {
+    {ID_SUPPLIER, FormIndex::Supplier, 1, FormKind::Supplier, TemplateIndex::Supplier},
+    {ID_CLIENT, FormIndex::Client, 0, FormKind::Client, TemplateIndex::Client},
+    {ID_MATERIALS, FormIndex::Materials, 2, FormKind::Materials, TemplateIndex::Materials},
+    {ID_PARTS, FormIndex::Parts, 3, FormKind::Parts, TemplateIndex::Parts},
+    {ID_SKILL, FormIndex::LabourSkill, 6, FormKind::LabourSkill, TemplateIndex::LabourSkill},
+    {ID_PLANT, FormIndex::Plant, 5, FormKind::Plant, TemplateIndex::Plant},
+    {ID_PROJECTS, FormIndex::Projects, 7, FormKind::Projects, TemplateIndex::Projects},
+    {ID_BILLOFQTY, FormIndex::BillofQty, 8, FormKind::BillOfQty, TemplateIndex::BillofQty},
+    {ID_SUNDRIES, FormIndex::Sundries, 9, FormKind::Sundries, TemplateIndex::Sundries},
+};
+
+namespace {
+
+struct CommandText
+{
+    UINT id;
+    const char* text;   // menu text; empty for toolbar- and key-only commands
+    const char* prompt; // status-bar prompt, "\n", tool tip
+    const char* icon;   // toolbar picture, or none
+};
+
+const CommandText CommandTexts[] = {
+    {ID_FILE_NEW, "&New\tCtrl+N", "Create a new report\nNew Report", "new"},
+    {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing report\nOpen Report", "open"},
+    {ID_FILE_SAVE, "", "Save the active report\nSave", "save"},
+    {ID_FILE_SEND_MAIL, "", "Send the active report by e-mail\nSend Mail", "mail"},
+    {ID_SELECT_TEXT_FONT, "", "Select the font of the selected text\nSelect Text Font", "font"},
+    {ID_EDIT_CUT, "", "Cut the selection and put it on the clipboard\nCut", "cut"},
+    {ID_EDIT_COPY, "", "Copy the selection and put it on the clipboard\nCopy", "copy"},
+    {ID_EDIT_PASTE, "", "Insert the clipboard contents\nPaste", "paste"},
+    {ID_EDIT_UNDO, "", "Undo the last action\nUndo", nullptr},
+    {ID_FILE_PRINT, "", "Print the active report\nPrint", "print"},
+    {ID_CHARMAP, "", "Select Special Characters From CharMap\nSelect Special CharMap Chars.", "charmap"},
+    {ID_APP_EXIT, "E&xit", "Quit the application; asks to save reports\nExit", nullptr},
+    {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle Toolbar", nullptr},
+    {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle Status Bar", nullptr},
+    {ID_SUPPLIER, "Su&pplier", "Open Supplier Form\nOpen Supplier", "supplier"},
+    {ID_CLIENT, "&Client", "Open Client Form\nOpen Client", "client"},
+    {ID_MATERIALS, "&Materials", "Open Materials Form\nOpen Materials", "materials"},
+    {ID_PARTS, "Material &SubComponents", "Open Material SubComponents Form\nOpen Material SubComponents",
+     "parts"},
+    {ID_PROJECTS, "Clie&nt Projects", "Open Projects Form\nOpen Projects", "projects"},
+    {ID_BILLOFQTY, "Bill of &Quantities", "Open Bill of Quantities Form\nOpen Bill of Quantities",
+     "billofqty"},
+    {ID_PLANT, "Plant and &Equipment", "Open Plant & Equipment Form\nOpen Plant & Equipment", "plant"},
+    {ID_SKILL, "&Labour Skill", "Open Labour Skill Form\nOpen Labour Skill", "skill"},
+    {ID_SUNDRIES, "&Project Sundries", "Open Project Sundries Form.\nOpen Project Sundries.", "sundries"},
+    {ID_SETUP_FORM_SIZES, "Setup &Form Sizes ", "Setup Form Sizes\nSetup Form Sizes", "formsizes"},
+    {ID_SETUP_DEPENDENCY_DISPLAYS, "Setup Dependency &Table Displays",
+     "Setup Dependency Table Displays\nSetup Dependency Table Displays", "dependency"},
+    {ID_SETUP_PRINT_COLUMN_WIDTHS, "Setup Col.&Widths For PrintList..",
+     "Set Column Widths For PrintLists.\nSet Col.Widths For PrintLists.", "printwidths"},
+    {ID_GRIDLINES_DOTTED, "Print &All Dotted Lines For Table Grids.",
+     "Print All Dotted Table Grid Lines.\n Print All Dotted Grid Lines.", nullptr},
+    {ID_GRIDLINES_SOLID, "Print All &Solid Lines For Table Grids.",
+     "Print All Solid Table Grids Lines.\nPrint All Solid Grid Lines.", nullptr},
+    {ID_GRIDLINES_COL_AND_HEADER, "Print Grid Col And  &Header Separator Lines Only.",
+     "Print Only The Grid Col. And Header Separator Lines.\nPrint Only Col. and Hdr.Separator Lines.",
+     nullptr},
+    {ID_GRIDLINES_COL_ONLY, "Print Grid &Col Separator Lines Only.",
+     "Print Only The Grid Col. Separator Lines.\nPrint Only Col.Separator Lines.", nullptr},
+    {ID_GRIDLINES_NONE, "&Disable Printing Of All Grid Lines.",
+     "Disable Printing Of All The Grid Table Lines.\nDisable Printing Grid Lines.", nullptr},
+    {ID_SETUP_PASSWORDS, "Setup &Passwords.", "Setup the System and Application Passwords.\nSetup Passwords.",
+     nullptr},
+    {ID_SETUP_USER_ACCESS, "Setup User &Access Control.",
+     "Setup the Database Access Control for each User.\nSetup the Access Control List.", nullptr},
+    {ID_OPEN_DATABASE, "&Open existing database.", "Open a new database.\nOpen a new database.", nullptr},
+    {ID_CREATE_DATABASE, "&Create a new database.",
+     "Create a new database from template.\nCreate new template database.", nullptr},
+    {ID_CONFIG_DATABASE, "Con&fig Database",
+     "Reconfigure the Table Column Properties.\nReconfig Column Properties", "configdb"},
+    {ID_WINDOW_NEW, "&New Window", "Open another window for the active report\nNew Window", nullptr},
+    {ID_WINDOW_CASCADE, "&Cascade", "Arrange the windows so they overlap\nCascade Windows", nullptr},
+    {ID_WINDOW_TILE_HORZ, "&Tile", "Arrange the windows as tiles that do not overlap\nTile Windows", nullptr},
+    {ID_WINDOW_ARRANGE, "&Arrange Icons", "Arrange the icons of minimised windows\nArrange Icons", nullptr},
+    {ID_HELP_FINDER, "&Help Topics", "List the help topics\nHelp Topics", nullptr},
+    {ID_APP_ABOUT, "&About the Parlowen Application...",
+     "Show the program's information, version and copyright\nAbout", "about"},
+    {ID_CONTEXT_HELP, "", "Show help for the button, menu or window clicked next\nHelp", "contexthelp"},
+    {ID_HELP, "", "Show help for the current task\nHelp", nullptr},
+    {ID_DEFAULT_HELP, "", "Show help for the current task\nHelp", nullptr},
+};
+
+struct GridLineCommand
+{
+    UINT id;
+    GridLine mode;
+};
+const GridLineCommand GridLineCommands[] = {
+    {ID_GRIDLINES_DOTTED, GridLine::Dotted},
+    {ID_GRIDLINES_SOLID, GridLine::Solid},
+    {ID_GRIDLINES_COL_AND_HEADER, GridLine::ColumnAndHeader},
+    {ID_GRIDLINES_COL_ONLY, GridLine::ColumnOnly},
+    {ID_GRIDLINES_NONE, GridLine::None},
+};
+
+struct Accelerator
+{
+    UINT id;
+    QKeyCombination keys;
+};
+const Accelerator Accelerators[] = {
+    {ID_FILE_NEW, Qt::CTRL | Qt::Key_N},         {ID_FILE_OPEN, Qt::CTRL | Qt::Key_O},
+    {ID_FILE_SAVE, Qt::CTRL | Qt::Key_S},        {ID_FILE_PRINT, Qt::CTRL | Qt::Key_P},
+    {ID_EDIT_UNDO, Qt::CTRL | Qt::Key_Z},        {ID_EDIT_CUT, Qt::CTRL | Qt::Key_X},
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_C},        {ID_EDIT_PASTE, Qt::CTRL | Qt::Key_V},
+    {ID_EDIT_UNDO, Qt::ALT | Qt::Key_Backspace}, {ID_EDIT_CUT, Qt::SHIFT | Qt::Key_Delete},
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_Insert},   {ID_EDIT_PASTE, Qt::SHIFT | Qt::Key_Insert},
+    {ID_NEXT_PANE, QKeyCombination(Qt::Key_F6)}, {ID_PREV_PANE, Qt::SHIFT | Qt::Key_F6},
+    {ID_CONTEXT_HELP, Qt::SHIFT | Qt::Key_F1},   {ID_HELP, QKeyCombination(Qt::Key_F1)},
+};
+
+const CommandText* FindCommandText(UINT id)
+{
+    for (const auto& c : CommandTexts)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(ProfileStore* profile)
+{
+    InitFrameResources();
+    if (profile) {
+        store = profile;
+    } else {
+        ownStore = std::make_unique<IniProfileStore>();
+        store = ownStore.get();
+    }
+    setObjectName(QStringLiteral("MainFrame"));
+    SetTitle(QString::fromLatin1(ProductTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/toolbar/icon310.png")));
+    resize(1024, 740);
+
+    CreateCommands();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    MapFrameCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+// ---------------------------------------------------------------- commands
+
+void CMainFrame::CreateCommands()
+{
+    for (const auto& c : CommandTexts) {
+        const QString prompt = QString::fromLatin1(c.prompt);
+        const qsizetype split = prompt.indexOf(QLatin1Char('\n'));
+        QString text = QString::fromLatin1(c.text);
+        if (text.isEmpty()) text = split >= 0 ? prompt.mid(split + 1) : prompt;
+        QAction* action = NewCommandAction(c.id, text);
+        action->setStatusTip(split >= 0 ? prompt.left(split) : prompt);
+        action->setToolTip(split >= 0 ? prompt.mid(split + 1) : prompt);
+        if (c.icon) action->setIcon(QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(c.icon))));
+    }
+    for (const auto& g : GridLineCommands)
+        CommandAction(g.id)->setCheckable(true);
+    CommandAction(ID_VIEW_TOOLBAR)->setCheckable(true);
+    CommandAction(ID_VIEW_STATUS_BAR)->setCheckable(true);
+
+    for (const auto& a : Accelerators) {
+        QAction* action = CommandAction(a.id);
+        if (!action) action = NewCommandAction(a.id, QString());
+        QList<QKeySequence> keys = action->shortcuts();
+        keys.append(QKeySequence(a.keys));
+        action->setShortcuts(keys);
+    }
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto add = [this](QMenu* menu, UINT id) { menu->addAction(CommandAction(id)); };
+
+    QMenu* report = bar->addMenu(QStringLiteral("&Report"));
+    add(report, ID_FILE_NEW);
+    add(report, ID_FILE_OPEN);
+    report->addSeparator();
+    add(report, ID_APP_EXIT);
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    add(view, ID_VIEW_TOOLBAR);
+    add(view, ID_VIEW_STATUS_BAR);
+
+    QMenu* forms = bar->addMenu(QStringLiteral("Data&base Forms"));
+    for (UINT id : {ID_SUPPLIER, ID_CLIENT, ID_MATERIALS, ID_PARTS, ID_PROJECTS, ID_BILLOFQTY, ID_PLANT,
+                    ID_SKILL, ID_SUNDRIES})
+        add(forms, id);
+
+    QMenu* setups = bar->addMenu(QStringLiteral("&Setups"));
+    for (UINT id : {ID_SETUP_FORM_SIZES, ID_SETUP_DEPENDENCY_DISPLAYS, ID_SETUP_PRINT_COLUMN_WIDTHS,
+                    ID_GRIDLINES_DOTTED, ID_GRIDLINES_SOLID, ID_GRIDLINES_COL_AND_HEADER,
+                    ID_GRIDLINES_COL_ONLY, ID_GRIDLINES_NONE})
+        add(setups, id);
+
+    QMenu* security = bar->addMenu(QStringLiteral("Se&curity"));
+    add(security, ID_SETUP_PASSWORDS);
+    add(security, ID_SETUP_USER_ACCESS);
+
+    QMenu* database = bar->addMenu(QStringLiteral("Select &Database"));
+    add(database, ID_OPEN_DATABASE);
+    add(database, ID_CREATE_DATABASE);
+
+    bar->addAction(CommandAction(ID_CONFIG_DATABASE));
+
+    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
+    for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
+        add(window, id);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    add(help, ID_HELP_FINDER);
+    help->addSeparator();
+    add(help, ID_APP_ABOUT);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    toolBar->setObjectName(QStringLiteral("Toolbar%1").arg(AFX_IDW_TOOLBAR));
+    toolBar->setIconSize(QSize(16, 17));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    const UINT separator = 0;
+    const UINT buttons[] = {ID_FILE_NEW,
+                            ID_FILE_OPEN,
+                            ID_FILE_SAVE,
+                            ID_FILE_SEND_MAIL,
+                            ID_SELECT_TEXT_FONT,
+                            separator,
+                            ID_EDIT_CUT,
+                            ID_EDIT_COPY,
+                            ID_EDIT_PASTE,
+                            ID_FILE_PRINT,
+                            ID_CHARMAP,
+                            separator,
+                            ID_SUPPLIER,
+                            ID_CLIENT,
+                            ID_MATERIALS,
+                            ID_PARTS,
+                            ID_PROJECTS,
+                            ID_BILLOFQTY,
+                            ID_PLANT,
+                            ID_SKILL,
+                            ID_SUNDRIES,
+                            separator,
+                            ID_APP_ABOUT,
+                            ID_CONTEXT_HELP,
+                            separator,
+                            ID_SETUP_FORM_SIZES,
+                            ID_SETUP_DEPENDENCY_DISPLAYS,
+                            ID_SETUP_PRINT_COLUMN_WIDTHS,
+                            separator,
+                            ID_CONFIG_DATABASE};
+    for (UINT id : buttons) {
+        if (id == separator)
+            toolBar->addSeparator();
+        else
+            toolBar->addAction(CommandAction(id));
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar%1").arg(AFX_IDW_STATUS_BAR));
+    // The lock-key panes keep their place; the platform does not say which
+    // lock keys are on, so they stay blank as when the keys are off.
+    for (const char* pane : {"CAP", "NUM", "SCRL"}) {
+        auto* label = new QLabel(statusBar);
+        label->setObjectName(QString::fromLatin1(pane));
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("SCRL ")));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar->addPermanentWidget(label);
+    }
+    setStatusBar(statusBar);
+    statusBar->showMessage(QStringLiteral("Ready"));
+    connect(statusBar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) statusBar->showMessage(QStringLiteral("Ready"));
+    });
+}
+
+void CMainFrame::MapFrameCommands()
+{
+    for (const auto& f : FormCommands) {
+        const FormCommand* form = &f;
+        MapCommand(f.Id, [this, form] { OpenForm(*form); });
+        MapUpdateCommandUI(f.Id, [this, form](CCmdUI* ui) { ui->Enable(FormCanOpen(*form)); });
+    }
+
+    auto reportTemplate = [] { return HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr; };
+    MapCommand(ID_FILE_NEW, [this] { OnReportNew(); });
+    MapCommand(ID_FILE_OPEN, [this] { OnReportOpen(); });
+    MapUpdateCommandUI(ID_FILE_NEW,
+                       [reportTemplate](CCmdUI* ui) { ui->Enable(reportTemplate() != nullptr); });
+    MapUpdateCommandUI(ID_FILE_OPEN,
+                       [reportTemplate](CCmdUI* ui) { ui->Enable(reportTemplate() != nullptr); });
+    MapUpdateCommandUI(ID_FILE_SEND_MAIL, [reportTemplate](CCmdUI* ui) {
+        CDocTemplate* t = reportTemplate();
+        ui->Enable(t && t->GetDocumentCount() > 0);
+    });
+
+    for (const auto& g : GridLineCommands) {
+        const GridLine mode = g.mode;
+        MapCommand(g.id, [this, mode] { GridLineMode.Choose(mode); });
+        MapUpdateCommandUI(g.id,
+                           [this, mode](CCmdUI* ui) { ui->SetCheck(GridLineMode.IsSet(mode) ? 1 : 0); });
+    }
+
+    MapCommand(ID_SETUP_FORM_SIZES, [this] { OnSetupFormSizes(); });
+    MapUpdateCommandUI(ID_SETUP_FORM_SIZES, [this](CCmdUI* ui) { ui->Enable(LoadTableMap()); });
+
+    MapCommand(ID_CHARMAP, [this] { OnCharMap(); });
+    MapCommand(ID_APP_EXIT, [this] { close(); });
+    MapCommand(ID_APP_ABOUT, [] {
+        if (HasTheApp()) TheApp().OnAppAbout();
+    });
+
+    MapCommand(ID_VIEW_TOOLBAR, [this] { toolBar->setVisible(!toolBar->isVisible()); });
+    MapUpdateCommandUI(ID_VIEW_TOOLBAR,
+                       [this](CCmdUI* ui) { ui->SetCheck(toolBar->isVisibleTo(this) ? 1 : 0); });
+    MapCommand(ID_VIEW_STATUS_BAR, [this] { statusBar->setVisible(!statusBar->isVisible()); });
+    MapUpdateCommandUI(ID_VIEW_STATUS_BAR,
+                       [this](CCmdUI* ui) { ui->SetCheck(statusBar->isVisibleTo(this) ? 1 : 0); });
+
+    MapCommand(ID_WINDOW_NEW, [this] { OnNewWindow(); });
+    MapUpdateCommandUI(ID_WINDOW_NEW, [this, reportTemplate](CCmdUI* ui) {
+        CDocument* doc = GetActiveDocument();
+        ui->Enable(doc && doc->GetDocTemplate() && doc->GetDocTemplate() == reportTemplate());
+    });
+    MapCommand(ID_WINDOW_CASCADE, [this] { MdiArea()->cascadeSubWindows(); });
+    MapCommand(ID_WINDOW_TILE_HORZ, [this] { MdiArea()->tileSubWindows(); });
+    MapCommand(ID_WINDOW_ARRANGE, [this] { OnArrangeIcons(); });
+    auto anyChild = [this](CCmdUI* ui) { ui->Enable(!MdiArea()->subWindowList().isEmpty()); };
+    MapUpdateCommandUI(ID_WINDOW_CASCADE, anyChild);
+    MapUpdateCommandUI(ID_WINDOW_TILE_HORZ, anyChild);
+    MapUpdateCommandUI(ID_WINDOW_ARRANGE, anyChild);
+
+    MapCommand(ID_HELP_FINDER, [] { ShowHelp(0); });
+    MapCommand(ID_HELP, [] { ShowHelp(0); });
+    MapCommand(ID_DEFAULT_HELP, [] { ShowHelp(0); });
+    MapCommand(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+// ---------------------------------------------------------------- forms
+
+bool CMainFrame::FormCanOpen(const FormCommand& form) const
+{
+    if (!HasTheApp()) return false;
+    const CTenderApp& app = TheApp();
+    // A form whose window the program does not have yet stays greyed.
+    return !app.FormOpen[form.Form] && app.DocTemplates[form.Template] != nullptr;
+}
+
+void CMainFrame::OpenForm(const FormCommand& form)
+{
+    if (!FormCanOpen(form)) return;
+    CTenderApp& app = TheApp();
+    const std::string rights = app.Rights[form.Rights];
+    if (!app.CheckAccess(rights, 'R')) return;
+    app.FormOpen[form.Form] = 1;
+    app.FormKind = form.Kind;
+    LoadColumnWidths();
+    CDocument* document = nullptr;
+    try {
+        document = app.DocTemplates[form.Template]->OpenDocumentFile(nullptr);
+    } catch (const std::exception& e) {
+        AfxMessageBox(QString::fromUtf8(e.what()), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("ERROR"));
+    }
+    // A form that could not be built must stay openable.
+    if (!document) {
+        app.FormOpen[form.Form] = 0;
+        return;
+    }
+    app.AppendToMainTitle(this);
+}
+
+void CMainFrame::OnSupplier()
+{
+    OpenForm(FormCommands[0]);
+}
+void CMainFrame::OnClient()
+{
+    OpenForm(FormCommands[1]);
+}
+void CMainFrame::OnMaterials()
+{
+    OpenForm(FormCommands[2]);
+}
+void CMainFrame::OnParts()
+{
+    OpenForm(FormCommands[3]);
+}
+void CMainFrame::OnSkill()
+{
+    OpenForm(FormCommands[4]);
+}
+void CMainFrame::OnPlant()
+{
+    OpenForm(FormCommands[5]);
+}
+void CMainFrame::OnProjects()
+{
+    OpenForm(FormCommands[6]);
+}
+void CMainFrame::OnBillofQty()
+{
+    OpenForm(FormCommands[7]);
+}
+void CMainFrame::OnSundries()
+{
+    OpenForm(FormCommands[8]);
+}
+
+// ---------------------------------------------------------------- reports
+
+void CMainFrame::OnReportNew()
+{
+    CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
+    if (!report) return;
+    TheApp().FormKind = FormKind::Report;
+    report->OpenDocumentFile(nullptr);
+}
+
+void CMainFrame::OnReportOpen()
+{
+    CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
+    if (!report) return;
+    FileDialogOptions options;
+    options.caption = QStringLiteral("Open");
+    options.filter = QStringLiteral("Tender Report Files (*.trf)|*.trf|All Files (*.*)|*.*||");
+    options.defaultExt = QStringLiteral(".trf");
+    options.mustExist = true;
+    const QString path = PromptForOpenFileName(this, options);
+    if (path.isEmpty()) return;
+    report->OpenDocumentFile(FromQ(path));
+}
+
+// ---------------------------------------------------------------- tools
+
+void CMainFrame::OnCharMap()
+{
+    if (!IsProgramInstalled(CharMapProgram)) {
+        AfxMessageBox(
+            QStringLiteral("No character map is installed !!\nSpecial characters cannot be selected."),
+            MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        return;
+    }
+    // A start that fails is passed over, as the user can simply try again.
+    StartDetached(CharMapProgram);
+}
+
+void CMainFrame::OnSetupFormSizes()
+{
+    CFormSizesDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnNewWindow()
+{
+    CDocument* document = GetActiveDocument();
+    if (!document || !document->GetDocTemplate()) return;
+    CDocTemplate* t = document->GetDocTemplate();
+    if (CMDIChildWnd* frame = t->CreateNewFrame(document)) t->InitialUpdateFrame(frame, document);
+}
+
+void CMainFrame::OnArrangeIcons()
+{
+    const QRect area = MdiArea()->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* child : MdiArea()->subWindowList()) {
+        if (!child->isMinimized()) continue;
+        const QSize size = child->size();
+        if (x + size.width() > area.width() && x > 0) x = 0;
+        child->move(x, area.height() - size.height());
+        x += size.width();
+    }
+}
+
+bool CMainFrame::LoadTableMap()
+{
+    return HasTheApp() && TheApp().LoadTableMap(this);
+}
+bool CMainFrame::IsTableMapLoaded() const
+{
+    return HasTheApp() && TheApp().IsTableMapLoaded();
+}
+bool CMainFrame::LoadPasswords()
+{
+    return HasTheApp() && TheApp().LoadPasswords(this);
+}
+void CMainFrame::LoadUserAccessRights()
+{
+    if (HasTheApp()) TheApp().LoadUserAccessRights();
+}
+
+// ---------------------------------------------------------------- settings
+
+bool CMainFrame::LoadSettings(WindowPlacement& placement)
+{
+    CTenderApp& app = TheApp();
+    AppSettings s;
+    s.TaxTypeSel = app.TaxTypeSel;
+    s.VatPercent = app.VatPercent;
+    s.DbPath = app.DbPath;
+    s.Forms = FormSizesOf(app.Tables);
+    s.DependencySelections = app.DependencySelections;
+    const bool havePlacement = LoadAppSettings(*store, s, placement);
+    app.TaxTypeSel = s.TaxTypeSel;
+    app.VatPercent = s.VatPercent;
+    app.DbPath = s.DbPath;
+    SetFormSizes(app.Tables, s.Forms);
+    app.DependencySelections = s.DependencySelections;
+    return havePlacement;
+}
+
+void CMainFrame::SaveSettings(const WindowPlacement& placement)
+{
+    const CTenderApp& app = TheApp();
+    AppSettings s;
+    s.TaxTypeSel = app.TaxTypeSel;
+    s.VatPercent = app.VatPercent;
+    s.DbPath = app.DbPath;
+    s.DependencySelections = app.DependencySelections;
+    SaveAppSettings(*store, s, placement);
+}
+
+static ColumnWidths ColumnWidthsOf(const CTenderApp& app)
+{
+    ColumnWidths w;
+    for (int slot = 0; slot < TableSlotCount; ++slot) {
+        std::copy_n(app.GridColumnWidths[slot].begin(), GridWidthCount, w.Grid[slot].begin());
+        w.Print[slot] = app.PrintColumnWidths[slot];
+    }
+    return w;
+}
+
+void CMainFrame::LoadColumnWidths()
+{
+    CTenderApp& app = TheApp();
+    ColumnWidths w = ColumnWidthsOf(app);
+    ::LoadColumnWidths(*store, app.TitleSuffix, w);
+    for (int slot = 0; slot < TableSlotCount; ++slot) {
+        std::copy_n(w.Grid[slot].begin(), GridWidthCount, app.GridColumnWidths[slot].begin());
+        app.PrintColumnWidths[slot] = w.Print[slot];
+    }
+}
+
+void CMainFrame::SaveFormAndColumnSettings()
+{
+    const CTenderApp& app = TheApp();
+    SaveFormSizes(*store, FormSizesOf(app.Tables));
+    SaveColumnWidths(*store, app.TitleSuffix, ColumnWidthsOf(app));
+}
+
+WindowPlacement CMainFrame::CurrentPlacement() const
+{
+    QRect normal = normalGeometry();
+    if (!normal.isValid()) normal = geometry();
+    const unsigned showCmd = isMinimized()   ? ShowCommand::ShowMinimized
+                             : isMaximized() ? ShowCommand::ShowMaximized
+                                             : ShowCommand::ShowNormal;
+    return PlacementForClosing(showCmd, isMaximized(), normal.left(), normal.top(),
+                               normal.left() + normal.width(), normal.top() + normal.height());
+}
+
+void CMainFrame::InitialShowWindow(unsigned showCmd)
+{
+    WindowPlacement placement;
+    const bool havePlacement = LoadSettings(placement);
+    const unsigned shown = InitialShowCommand(havePlacement, placement, showCmd);
+    if (havePlacement && placement.Right > placement.Left && placement.Bottom > placement.Top)
+        setGeometry(placement.Left, placement.Top, placement.Right - placement.Left,
+                    placement.Bottom - placement.Top);
+    ShowWithCommand(shown);
+}
+
+void CMainFrame::ShowWithCommand(unsigned showCmd)
+{
+    switch (showCmd) {
+    case ShowCommand::Hide:
+        hide();
+        break;
+    case ShowCommand::ShowMinimized:
+    case ShowCommand::Minimize:
+    case ShowCommand::ShowMinNoActive:
+        showMinimized();
+        break;
+    case ShowCommand::ShowMaximized:
+        showMaximized();
+        break;
+    case ShowCommand::Show:
+    case ShowCommand::ShowNA:
+        show();
+        break;
+    default:
+        showNormal();
+        break;
+    }
+}
+
+void CMainFrame::OnClose()
+{
+    // Saved before the close is asked for, so a cancelled close keeps them too.
+    SaveSettings(CurrentPlacement());
+    SaveFormAndColumnSettings();
+    CMDIFrameWnd::OnClose();
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The program's main window: menus, toolbar and status bar, the commands
+// that are not about one record (opening the forms and reports, the
+// grid-line modes of printed lists, the setup commands), and the settings
+// kept for the next run.
+
+#include "platform/ui/MDIFrameWnd.h"
+#include "shell/core/GridLineMode.h"
+#include "shell/core/ProfileStore.h"
+#include "shell/core/Settings.h"
+#include "shell/core/WindowPlacement.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QStatusBar;
+class QToolBar;
+struct DependencyColumn;
+
+class CMainFrame : public CMDIFrameWnd
+{
+    Q_OBJECT
+public:
+    // Settings go to the given store, or to the program's settings file.
+    explicit CMainFrame(ProfileStore* store = nullptr);
+    ~CMainFrame() override;
+
+    // --- members other parts of the program use ---
+    std::string DependencyDialogCaption;
+    const DependencyColumn* DependencyColumns = nullptr; // 16 descriptors of the active form's document
+    DependencyFlags* DependencySelectionTarget = nullptr;
+    std::array<int, 16> PrintTableSelection{1};
+    std::array<int, 5> OwnMarkupFlags{};
+    int SkipReportPrompt = 0;
+    ::GridLineMode GridLineMode; // printed lists only; every run starts dotted
+    int MarkupOn = 0;
+    int TaxOn = 0;
+    int IncludeComponentList = 1;
+    int ListKind = -1;
+
+    QToolBar* ToolBar() const { return toolBar; }
+    QStatusBar* StatusBar() const { return statusBar; }
+    ProfileStore& Profile() { return *store; }
+
+    // --- settings ---
+    // Reads the application-wide settings into the application object; true
+    // when a window placement was kept.
+    bool LoadSettings(WindowPlacement& placement);
+    // The first show, with the show command the program was started with.
+    void InitialShowWindow(unsigned showCmd);
+    // The grid and print column widths of the database in use.
+    void LoadColumnWidths();
+    void SaveFormAndColumnSettings();
+    void SaveSettings(const WindowPlacement& placement);
+    // The placement of the window as it is now, as it is kept.
+    WindowPlacement CurrentPlacement() const;
+    void OnClose() override;
+
+    // --- form and report commands ---
+    void OnSupplier();
+    void OnClient();
+    void OnMaterials();
+    void OnParts();
+    void OnSkill();
+    void OnPlant();
+    void OnProjects();
+    void OnBillofQty();
+    void OnSundries();
+    // Start-up and a change of database: exactly the Supplier command.
+    void OpenSupplierForm() { OnSupplier(); }
+    void OnReportNew();
+    void OnReportOpen();
+    void OnCharMap();
+    void OnSetupFormSizes();
+
+    // The table-role map and the user's security, kept by the application.
+    bool LoadTableMap();
+    bool IsTableMapLoaded() const;
+    bool LoadPasswords();
+    void LoadUserAccessRights();
+
+    // The character-map program the special-characters command starts.
+    static const char* CharMapProgram;
+
+private:
+    struct FormCommand;
+    static const FormCommand FormCommands[9];
+    void OpenForm(const FormCommand& form);
+    bool FormCanOpen(const FormCommand& form) const;
+
+    void CreateCommands();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void MapFrameCommands();
+    void ShowWithCommand(unsigned showCmd);
+    void OnNewWindow();
+    void OnArrangeIcons();
+
+    std::unique_ptr<ProfileStore> ownStore;
+    ProfileStore* store;
+    QToolBar* toolBar = nullptr;
+    QStatusBar* statusBar = nullptr;
+};
