@@ -21,11 +21,11 @@ ColumnCriteria Block(int columns)
         const char* name;
         int type;
         int size;
-    } all[] = {{"SupplName", DaoFieldType::Text, 50},
-               {"Rating", DaoFieldType::Long, 4},
-               {"Qty", DaoFieldType::Integer, 2},
-               {"PriceDate", DaoFieldType::Long, 4},
-               {"Unit_Cost", DaoFieldType::Currency, 8}};
+    } all[] = {{"SupplName", FieldType::Text, 50},
+               {"Rating", FieldType::Long, 4},
+               {"Qty", FieldType::Integer, 2},
+               {"PriceDate", FieldType::Long, 4},
+               {"Unit_Cost", FieldType::Currency, 8}};
     for (int i = 0; i < columns; ++i) {
         block.columnNames[i] = all[i % 5].name;
         block.types[i] = all[i % 5].type;
