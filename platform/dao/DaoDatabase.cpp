@@ -1,0 +1,594 @@
+#include "platform/dao/DaoDatabase.h"
+
+#include "platform/dao/DaoInternal.h"
+#include "platform/dao/DaoWorkspace.h"
+#include "platform/dao/JetSql.h"
+#include "platform/dao/LockFile.h"
+
+#include <sodium.h>
+
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace fs = std::filesystem;
+using namespace dao;
+
+namespace dao {
+
+// Reads the password out of a connect string (";pwd=secret;...").
+std::string PasswordFromConnect(const std::string& connect)
+{
+    std::string up = UpperAscii(connect);
+    std::size_t p = up.find("PWD=");
+    if (p == std::string::npos) return "";
+    std::size_t start = p + 4;
+    std::size_t end = connect.find(';', start);
+    return connect.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void EnsureSodium()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sodium_init() < 0) Throw(daoErrEngine, "The password library could not be started.");
+    });
+}
+
+std::string HashPassword(const std::string& password)
+{
+    EnsureSodium();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        Throw(daoErrEngine, "Not enough memory to protect the database password.");
+    return out;
+}
+
+bool PasswordMatches(const std::string& hash, const std::string& password)
+{
+    EnsureSodium();
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::string StoredPasswordHash(sqlite3* db)
+{
+    Stmt s(db, "SELECT Value FROM MSysDb WHERE Property='Password'");
+    return s.Step() ? s.Text(0) : std::string();
+}
+
+void StorePasswordHash(sqlite3* db, const std::string& hash)
+{
+    if (hash.empty()) {
+        Exec(db, "DELETE FROM MSysDb WHERE Property='Password'");
+        return;
+    }
+    Stmt s(db, "INSERT OR REPLACE INTO MSysDb(Property, Value) VALUES('Password', ?)");
+    s.BindText(1, hash);
+    s.Exec();
+}
+
+namespace {
+
+void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    int pn = sqlite3_value_bytes(argv[0]);
+    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    int tn = sqlite3_value_bytes(argv[1]);
+    bool malformed = false;
+    bool m = JetLikeMatch(std::string_view(p, pn), std::string_view(t, tn), &malformed);
+    if (malformed) {
+        sqlite3_result_error(ctx, "Invalid pattern string in Like", -1);
+        return;
+    }
+    sqlite3_result_int(ctx, m ? 1 : 0);
+}
+
+} // namespace
+
+void PrepareConnection(sqlite3* db)
+{
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr,
+                            nullptr);
+}
+
+[[noreturn]] void ThrowInUse(const std::string& path)
+{
+    Throw(daoErrFileInUse, "Could not use '" + path + "'; file already in use by another person or process.");
+}
+
+} // namespace dao
+
+// ---- transactions of the connection -----------------------------------------
+
+void DaoDatabaseImpl::BeginAtomic(const char* name)
+{
+    sqlite3* c = Db();
+    if (txDepth == 0 && innerDepth == 0)
+        Exec(c, readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+    else
+        Exec(c, std::string("SAVEPOINT ") + name);
+    ++innerDepth;
+}
+
+void DaoDatabaseImpl::CommitAtomic(const char* name)
+{
+    --innerDepth;
+    sqlite3* c = Db();
+    // The outermost level is the one that began with BEGIN: no savepoint of
+    // ours is open on it when the workspace has no transaction.
+    bool outermost = txDepth == 0 && innerDepth == 0;
+    if (outermost) {
+        int rc = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            int ext = sqlite3_extended_errcode(c);
+            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+            ThrowSqlite(c, ext);
+        }
+    } else {
+        Exec(c, std::string("RELEASE ") + name);
+    }
+}
+
+void DaoDatabaseImpl::BeginTx()
+{
+    sqlite3* c = Db();
+    if (txDepth == 0 && innerDepth == 0)
+        Exec(c, readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+    else
+        Exec(c, "SAVEPOINT dao_tx" + std::to_string(txDepth));
+    ++txDepth;
+}
+
+void DaoDatabaseImpl::CommitTx()
+{
+    if (txDepth == 0)
+        Throw(daoErrNoTransaction, "You tried to commit or roll back without first beginning a transaction.");
+    --txDepth;
+    sqlite3* c = Db();
+    if (txDepth == 0 && innerDepth == 0) {
+        int rc = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            int ext = sqlite3_extended_errcode(c);
+            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+            ThrowSqlite(c, ext);
+        }
+    } else {
+        Exec(c, "RELEASE dao_tx" + std::to_string(txDepth));
+    }
+}
+
+void DaoDatabaseImpl::RollbackTx()
+{
+    if (txDepth == 0)
+        Throw(daoErrNoTransaction, "You tried to commit or roll back without first beginning a transaction.");
+    --txDepth;
+    sqlite3* c = Db();
+    if (txDepth == 0 && innerDepth == 0) {
+        Exec(c, "ROLLBACK");
+    } else {
+        std::string n = "dao_tx" + std::to_string(txDepth);
+        Exec(c, "ROLLBACK TO " + n + "; RELEASE " + n);
+    }
+}
+
+void DaoDatabaseImpl::RollbackAtomic(const char* name) noexcept
+{
+    --innerDepth;
+    if (!db) return;
+    bool outermost = txDepth == 0 && innerDepth == 0;
+    if (outermost) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        std::string n = name;
+        sqlite3_exec(db, ("ROLLBACK TO " + n + "; RELEASE " + n).c_str(), nullptr, nullptr, nullptr);
+    }
+}
+
+// ---- CDaoDatabase -------------------------------------------------------------
+
+CDaoDatabase::CDaoDatabase(CDaoWorkspace* workspace) : m_impl(std::make_unique<DaoDatabaseImpl>())
+{
+    if (!workspace) {
+        m_ownWorkspace = std::make_unique<CDaoWorkspace>();
+        workspace = m_ownWorkspace.get();
+    }
+    m_pWorkspace = workspace;
+    m_pWorkspace->Attach(this);
+}
+
+CDaoDatabase::~CDaoDatabase()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+    m_pWorkspace->Detach(this);
+}
+
+DaoDatabaseImpl& CDaoDatabase::Impl() const
+{
+    return *m_impl;
+}
+
+void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, const std::string& connect)
+{
+    if (IsOpen()) Close();
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec) || fs::is_directory(path, ec))
+        Throw(daoErrFileNotFound, "Could not find file '" + path + "'.");
+
+    auto lock = std::make_unique<LockFile>();
+    switch (lock->Acquire(path, exclusive)) {
+    case LockFile::Result::Locked:
+        break;
+    case LockFile::Result::InUse:
+        ThrowInUse(path);
+    case LockFile::Result::CannotCreate:
+        if (!readOnly)
+            Throw(daoErrReadOnly, "Cannot open '" + path +
+                                      "' for changes: its folder cannot be written (the "
+                                      "folder or medium is read-only, or you lack permission).");
+        lock.reset(); // a read-only folder: nobody can be writing there
+        break;
+    }
+
+    sqlite3* db = nullptr;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        Throw(daoErrFileNotFound, "Cannot open the file '" + path + "' (" + msg + ").");
+    }
+    auto fail = [&](long code, const std::string& text) {
+        sqlite3_close(db);
+        Throw(code, text);
+    };
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
+        fail(daoErrReadOnly, "Cannot open '" + path + "' for changes: the file is read-only.");
+    PrepareConnection(db);
+    try {
+        if (!HasCatalog(db)) fail(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
+        Stmt check(db, "PRAGMA quick_check(1)");
+        if (!check.Step() || check.Text(0) != "ok")
+            fail(daoErrUnrecognizedFormat,
+                 "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
+        check.Reset();
+        std::string hash = StoredPasswordHash(db);
+        if (!hash.empty() && !PasswordMatches(hash, PasswordFromConnect(connect)))
+            fail(daoErrNotValidPassword, "Not a valid password.");
+        // The engine's rollback journal, never a write-ahead log: it works
+        // on network folders and survives the compaction's rename.
+        if (!readOnly) {
+            Stmt mode(db, "PRAGMA journal_mode");
+            if (mode.Step() && EqualsNoCase(mode.Text(0), "wal")) {
+                mode.Reset();
+                Exec(db, "PRAGMA journal_mode=DELETE");
+            }
+        }
+    } catch (const CDaoException& e) {
+        if (e.ErrorCode() == daoErrUnrecognizedFormat || e.ErrorCode() == daoErrNotValidPassword ||
+            e.ErrorCode() == daoErrReadOnly)
+            throw; // db already closed by fail()
+        sqlite3_close(db);
+        if (e.ErrorCode() == daoErrSyntax || e.ErrorCode() == daoErrEngine)
+            Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
+        throw;
+    }
+    m_impl->db = db;
+    m_impl->path = path;
+    m_impl->connect = connect;
+    m_impl->exclusive = exclusive;
+    m_impl->readOnly = readOnly;
+    m_impl->txDepth = 0;
+    m_impl->lock = std::move(lock);
+}
+
+void CDaoDatabase::Create(const std::string& path, const std::string& locale, int options)
+{
+    if (IsOpen()) Close();
+    std::error_code ec;
+    if (fs::exists(path, ec)) Throw(daoErrDatabaseExists, "Database '" + path + "' already exists.");
+    auto lock = std::make_unique<LockFile>();
+    if (lock->Acquire(path, true) != LockFile::Result::Locked)
+        Throw(daoErrReadOnly, "Cannot create '" + path + "': its folder cannot be written.");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        fs::remove(path, ec);
+        Throw(daoErrEngine, "Cannot create the database '" + path + "' (" + msg + ").");
+    }
+    PrepareConnection(db);
+    try {
+        Exec(db, "PRAGMA journal_mode=DELETE");
+        Exec(db, "BEGIN");
+        CreateCatalog(db);
+        std::string pwd = PasswordFromConnect(locale);
+        if (!pwd.empty()) StorePasswordHash(db, HashPassword(pwd));
+        Exec(db, "COMMIT");
+    } catch (...) {
+        sqlite3_close(db);
+        fs::remove(path, ec);
+        throw;
+    }
+    m_impl->db = db;
+    m_impl->path = path;
+    m_impl->connect = "";
+    m_impl->exclusive = true;
+    m_impl->readOnly = false;
+    m_impl->txDepth = 0;
+    m_impl->lock = std::move(lock);
+}
+
+void CDaoDatabase::Close()
+{
+    if (!m_impl->db) return;
+    if (!sqlite3_get_autocommit(m_impl->db)) sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Statements of recordsets still open on this database are finalized by
+    // the recordsets; close_v2 waits for them.
+    sqlite3_close_v2(m_impl->db);
+    m_impl->db = nullptr;
+    m_impl->txDepth = 0;
+    m_impl->lock.reset();
+}
+
+bool CDaoDatabase::IsOpen() const
+{
+    return m_impl->db != nullptr;
+}
+
+std::string CDaoDatabase::GetName() const
+{
+    return m_impl->path;
+}
+
+std::string CDaoDatabase::GetConnect() const
+{
+    return m_impl->connect;
+}
+
+bool CDaoDatabase::CanUpdate() const
+{
+    return IsOpen() && !m_impl->readOnly;
+}
+
+bool CDaoDatabase::IsExclusive() const
+{
+    return IsOpen() && m_impl->exclusive;
+}
+
+short CDaoDatabase::GetTableDefCount()
+{
+    return static_cast<short>(ListTables(m_impl->Db()).size());
+}
+
+void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, unsigned long options)
+{
+    auto tables = ListTables(m_impl->Db());
+    if (index < 0 || index >= static_cast<int>(tables.size()))
+        Throw(daoErrItemNotFound, "Item not found in this collection.");
+    GetTableDefInfo(tables[index].second, info, options);
+}
+
+void CDaoDatabase::GetTableDefInfo(const std::string& name, CDaoTableDefInfo& info, unsigned long options)
+{
+    TableMeta t = RequireTable(m_impl->Db(), name);
+    info = CDaoTableDefInfo();
+    info.m_strName = t.name;
+    info.m_bUpdatable = !m_impl->readOnly;
+    if (options & (AFX_DAO_SECONDARY_INFO | AFX_DAO_ALL_INFO)) {
+        Stmt s(m_impl->db, "SELECT count(*) FROM " + QuoteIdent(t.name));
+        s.Step();
+        info.m_lRecordCount = static_cast<long>(s.Int(0));
+    }
+}
+
+void CDaoDatabase::DeleteTableDef(const std::string& name)
+{
+    sqlite3* db = m_impl->Db();
+    TableMeta t = RequireTable(db, name);
+    m_impl->Atomic([&] {
+        Exec(db, "DROP TABLE " + QuoteIdent(t.name));
+        for (const char* table : {"MSysColumns", "MSysIndexes"}) {
+            Stmt s(db, std::string("DELETE FROM ") + table + " WHERE TableId = ?");
+            s.BindInt(1, t.id);
+            s.Exec();
+        }
+        Stmt s(db, "DELETE FROM MSysObjects WHERE Id = ?");
+        s.BindInt(1, t.id);
+        s.Exec();
+    });
+}
+
+long CDaoDatabase::GetRecordsAffected() const
+{
+    return m_impl->recordsAffected;
+}
+
+namespace {
+
+void CreateTableFromSql(CDaoDatabase& database, const std::vector<JetToken>& tokens, const std::string& sql)
+{
+    // CREATE TABLE name (column type[(size)] [NOT NULL] [PRIMARY KEY | UNIQUE], ...)
+    auto word = [&](std::size_t i, const char* w) {
+        return i < tokens.size() && tokens[i].kind == JetToken::Ident && UpperAscii(tokens[i].text) == w;
+    };
+    auto bad = [&]() { Throw(daoErrSyntax, "Syntax error in CREATE TABLE statement:\n" + sql); };
+    std::size_t i = 2;
+    if (i >= tokens.size() || (tokens[i].kind != JetToken::Ident && tokens[i].kind != JetToken::Bracket))
+        bad();
+    CDaoTableDef def(&database);
+    def.Create(tokens[i].text);
+    ++i;
+    if (i >= tokens.size() || tokens[i].kind != JetToken::LParen) bad();
+    ++i;
+    while (i < tokens.size() && tokens[i].kind != JetToken::RParen) {
+        if (tokens[i].kind != JetToken::Ident && tokens[i].kind != JetToken::Bracket) bad();
+        CDaoFieldInfo f;
+        f.m_strName = tokens[i++].text;
+        if (i >= tokens.size() || tokens[i].kind != JetToken::Ident) bad();
+        std::string type = UpperAscii(tokens[i++].text);
+        f.m_lAttributes = dbFixedField | dbUpdatableField;
+        if (type == "TEXT" || type == "CHAR" || type == "VARCHAR" || type == "STRING") {
+            f.m_nType = dbText;
+            f.m_lSize = 255;
+            f.m_lAttributes = dbVariableField | dbUpdatableField;
+            f.m_bAllowZeroLength = true;
+        } else if (type == "MEMO" || type == "LONGTEXT") {
+            f.m_nType = dbMemo;
+            f.m_bAllowZeroLength = true;
+            f.m_lAttributes = dbUpdatableField;
+        } else if (type == "LONG" || type == "INTEGER" || type == "INT") {
+            f.m_nType = dbLong;
+        } else if (type == "SHORT" || type == "SMALLINT") {
+            f.m_nType = dbInteger;
+        } else if (type == "BYTE") {
+            f.m_nType = dbByte;
+        } else if (type == "BIT" || type == "YESNO" || type == "LOGICAL" || type == "BOOLEAN") {
+            f.m_nType = dbBoolean;
+        } else if (type == "CURRENCY" || type == "MONEY") {
+            f.m_nType = dbCurrency;
+        } else if (type == "SINGLE" || type == "REAL") {
+            f.m_nType = dbSingle;
+        } else if (type == "DOUBLE" || type == "FLOAT") {
+            f.m_nType = dbDouble;
+        } else if (type == "DATETIME" || type == "DATE") {
+            f.m_nType = dbDate;
+        } else if (type == "LONGBINARY" || type == "OLEOBJECT" || type == "IMAGE") {
+            f.m_nType = dbLongBinary;
+            f.m_lAttributes = dbUpdatableField;
+        } else if (type == "COUNTER" || type == "AUTOINCREMENT") {
+            f.m_nType = dbLong;
+            f.m_lAttributes = dbFixedField | dbAutoIncrField;
+        } else {
+            bad();
+        }
+        if (i < tokens.size() && tokens[i].kind == JetToken::LParen) {
+            if (i + 2 >= tokens.size() || tokens[i + 1].kind != JetToken::Number ||
+                tokens[i + 2].kind != JetToken::RParen)
+                bad();
+            f.m_lSize = std::stol(tokens[i + 1].text);
+            i += 3;
+        }
+        bool unique = false, primary = false;
+        while (i < tokens.size() && tokens[i].kind == JetToken::Ident) {
+            if (word(i, "NOT") && word(i + 1, "NULL")) {
+                f.m_bRequired = true;
+                i += 2;
+            } else if (word(i, "PRIMARY") && word(i + 1, "KEY")) {
+                primary = true;
+                i += 2;
+            } else if (word(i, "UNIQUE")) {
+                unique = true;
+                ++i;
+            } else {
+                bad();
+            }
+        }
+        f.m_nOrdinalPosition = def.GetFieldCount();
+        def.CreateField(f);
+        if (unique || primary) {
+            CDaoIndexInfo ix;
+            ix.m_strName = primary ? "PrimaryKey" : f.m_strName;
+            ix.m_pFieldInfos.push_back({f.m_strName, false});
+            ix.m_nFields = 1;
+            ix.m_bPrimary = primary;
+            ix.m_bUnique = true;
+            def.CreateIndex(ix);
+        }
+        if (i < tokens.size() && tokens[i].kind == JetToken::Comma)
+            ++i;
+        else if (i >= tokens.size() || tokens[i].kind != JetToken::RParen)
+            bad();
+    }
+    if (i >= tokens.size()) bad();
+    def.Append();
+}
+
+} // namespace
+
+void CDaoDatabase::Execute(const std::string& sql, int options)
+{
+    sqlite3* db = m_impl->Db();
+    std::vector<JetToken> tokens = TokenizeJet(sql);
+    while (!tokens.empty() && tokens.back().kind == JetToken::Semicolon)
+        tokens.pop_back();
+    auto word = [&](std::size_t i, const char* w) {
+        return i < tokens.size() && tokens[i].kind == JetToken::Ident && UpperAscii(tokens[i].text) == w;
+    };
+    auto isName = [&](std::size_t i) {
+        return i < tokens.size() &&
+               (tokens[i].kind == JetToken::Ident || tokens[i].kind == JetToken::Bracket);
+    };
+    m_impl->recordsAffected = 0;
+    if (word(0, "DROP") && word(1, "TABLE") && isName(2) && tokens.size() == 3) {
+        DeleteTableDef(tokens[2].text);
+        return;
+    }
+    if (word(0, "CREATE") && word(1, "TABLE")) {
+        CreateTableFromSql(*this, tokens, sql);
+        return;
+    }
+    std::string translated;
+    if (word(0, "DELETE")) {
+        std::size_t i = 1;
+        // "DELETE * FROM t" and "DELETE t.* FROM t" mean "DELETE FROM t".
+        if (i < tokens.size() && tokens[i].kind == JetToken::Star)
+            ++i;
+        else if (isName(i) && i + 2 < tokens.size() && tokens[i + 1].kind == JetToken::Dot &&
+                 tokens[i + 2].kind == JetToken::Star)
+            i += 3;
+        if (!word(i, "FROM") || !isName(i + 1))
+            Throw(daoErrSyntax, "Syntax error in DELETE statement:\n" + sql);
+        TableMeta t = RequireTable(db, tokens[i + 1].text);
+        translated = "DELETE FROM " + QuoteIdent(t.name);
+        std::size_t rest = i + 2;
+        if (rest < tokens.size()) {
+            if (!word(rest, "WHERE")) Throw(daoErrSyntax, "Syntax error in DELETE statement:\n" + sql);
+            translated +=
+                " WHERE " + TranslateTokens(std::vector<JetToken>(tokens.begin() + rest + 1, tokens.end()));
+        }
+    } else if (word(0, "UPDATE") && isName(1)) {
+        RequireTable(db, tokens[1].text);
+        translated = TranslateTokens(tokens);
+    } else if (word(0, "INSERT") && word(1, "INTO") && isName(2)) {
+        RequireTable(db, tokens[2].text);
+        translated = TranslateTokens(tokens);
+    } else {
+        Throw(daoErrSyntax, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'UPDATE', 'CREATE TABLE' or "
+                            "'DROP TABLE':\n" +
+                                sql);
+    }
+    if (m_impl->readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    m_impl->Atomic([&] {
+        Stmt s(db, translated);
+        s.Exec();
+        m_impl->recordsAffected = sqlite3_changes(db);
+    });
+}
+
+void CDaoDatabase::NewPassword(const std::string& oldPassword, const std::string& newPassword)
+{
+    sqlite3* db = m_impl->Db();
+    if (!m_impl->exclusive)
+        Throw(daoErrPasswordShared,
+              "Cannot change the password of a database that is open shared; it must be "
+              "opened exclusively.");
+    if (m_impl->readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    std::string hash = StoredPasswordHash(db);
+    if (!hash.empty() && !PasswordMatches(hash, oldPassword))
+        Throw(daoErrNotValidPassword, "Not a valid password.");
+    std::string newHash = newPassword.empty() ? std::string() : HashPassword(newPassword);
+    m_impl->Atomic([&] { StorePasswordHash(db, newHash); });
+}

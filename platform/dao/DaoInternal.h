@@ -1,0 +1,158 @@
+#pragma once
+#ifdef PARLOWEN_CORE
+#error "platform/dao is not for core code: core logic takes its data as plain values"
+#endif
+
+// Shared machinery of the database layer; not for use outside platform/dao.
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoFieldInfo.h"
+#include "platform/dao/OleVariant.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LockFile;
+
+namespace dao {
+
+// One field as the catalog describes it, plus what the layer derives.
+struct FieldMeta
+{
+    CDaoFieldInfo info; // m_strSourceTable / m_strSourceField filled
+    long seq = 0;       // creation sequence, breaks ties of ordinal positions
+    bool rowidAlias = false;
+};
+
+struct IndexMeta
+{
+    std::string name;
+    std::vector<std::pair<std::string, bool>> fields; // name, descending
+    bool primary = false;
+    bool unique = false;
+    bool ignoreNulls = false;
+    bool required = false;
+};
+
+struct TableMeta
+{
+    long id = 0;
+    std::string name;
+    std::vector<FieldMeta> fields; // in ordinal order
+    std::vector<IndexMeta> indexes;
+
+    int FieldIndex(const std::string& name) const; // -1 when absent, ignoring case
+};
+
+std::string QuoteIdent(const std::string& name);
+std::string QuoteText(const std::string& text);
+bool EqualsNoCase(const std::string& a, const std::string& b);
+std::string UpperAscii(std::string text);
+std::string Trim(const std::string& text);
+std::size_t Utf8Length(const std::string& text);
+
+[[noreturn]] void Throw(long code, const std::string& description);
+
+// A prepared statement that is always reset when it goes out of use, so that
+// no read transaction is left open between calls.
+class Stmt
+{
+public:
+    Stmt() = default;
+    Stmt(sqlite3* db, const std::string& sql);
+    ~Stmt();
+    Stmt(Stmt&& other) noexcept;
+    Stmt& operator=(Stmt&& other) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    explicit operator bool() const { return m_stmt != nullptr; }
+    sqlite3_stmt* get() const { return m_stmt; }
+    bool Step();                                    // true: a row; false: done; throws on error
+    void Reset();                                   // also clears bindings
+    void Bind(int index, const COleVariant& value); // 1-based
+    void BindInt(int index, std::int64_t value);
+    void BindText(int index, const std::string& value);
+    void Exec(); // step to the end, then reset
+    std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    std::string Text(int column) const;
+    bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+void Exec(sqlite3* db, const std::string& sql);
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const std::string& context = "");
+
+// Values: conversion of what the program writes to what a field holds, and
+// the way each type lives in SQLite.
+COleVariant ConvertForField(const COleVariant& value, const CDaoFieldInfo& field);
+COleVariant ReadColumn(sqlite3_stmt* stmt, int column, short type);
+std::string SqliteColumnType(const CDaoFieldInfo& field);
+COleVariant DefaultValueOf(const CDaoFieldInfo& field); // NULL when none applies
+
+// Text of a value in messages and in comparisons of rules.
+std::string VariantText(const COleVariant& value);
+bool VariantNumber(const COleVariant& value, double& out);
+
+// The layer's catalog.
+constexpr const char* kFormatName = "Parlowen database 1";
+void CreateCatalog(sqlite3* db);
+bool HasCatalog(sqlite3* db);
+std::vector<std::pair<long, std::string>> ListTables(sqlite3* db);
+// Loads a table's definition; nullptr when the table does not exist.
+std::unique_ptr<TableMeta> LoadTable(sqlite3* db, const std::string& name);
+TableMeta RequireTable(sqlite3* db, const std::string& name);
+
+} // namespace dao
+
+struct DaoDatabaseImpl
+{
+    sqlite3* db = nullptr;
+    std::string path;
+    std::string connect;
+    bool exclusive = false;
+    bool readOnly = false;
+    int txDepth = 0;    // workspace transactions open on this connection
+    int innerDepth = 0; // the layer's own atomic writes in progress
+    long recordsAffected = 0;
+    std::unique_ptr<LockFile> lock;
+
+    sqlite3* Db() const
+    {
+        if (!db) dao::Throw(daoErrEngine, "The database is not open.");
+        return db;
+    }
+
+    // Runs f inside a transaction of its own: a savepoint when the workspace
+    // has one open, else an immediate transaction. f's writes happen whole or
+    // not at all.
+    template <typename F> void Atomic(F&& f);
+
+    void BeginAtomic(const char* name);
+    void CommitAtomic(const char* name);
+    void RollbackAtomic(const char* name) noexcept;
+
+    // The workspace's nestable transactions.
+    void BeginTx();
+    void CommitTx();
+    void RollbackTx();
+};
+
+template <typename F> void DaoDatabaseImpl::Atomic(F&& f)
+{
+    BeginAtomic("dao_write");
+    try {
+        f();
+    } catch (...) {
+        RollbackAtomic("dao_write");
+        throw;
+    }
+    CommitAtomic("dao_write");
+}

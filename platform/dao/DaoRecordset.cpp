@@ -1,0 +1,898 @@
+#include "platform/dao/DaoRecordset.h"
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoInternal.h"
+#include "platform/dao/JetSql.h"
+#include "platform/dao/ValidationRule.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace dao;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Row = std::vector<COleVariant>;
+
+// Rows fetched together while the recordset is walked are trusted for this
+// long; any other positioning reads the row again.
+constexpr auto kBatchLifetime = std::chrono::milliseconds(500);
+constexpr std::size_t kFirstBatch = 16;
+constexpr std::size_t kMaxBatch = 512;
+constexpr int kInListSize = 64;
+
+[[noreturn]] void NoCurrentRecord()
+{
+    Throw(daoErrNoCurrentRecord, "No current record.");
+}
+
+} // namespace
+
+struct DaoRecordsetImpl
+{
+    CDaoRecordset& owner;
+    explicit DaoRecordsetImpl(CDaoRecordset& o) : owner(o) {}
+
+    bool open = false;
+    sqlite3* conn = nullptr; // the connection the statements belong to
+    std::string sql;
+    int openType = dbOpenDynaset;
+    int options = 0;
+
+    TableMeta table;
+    std::vector<int> cols;                // recordset field -> table field
+    std::vector<CDaoFieldInfo> fieldInfo; // per recordset field
+    std::string keysetSql;                // SELECT rowid FROM ... WHERE ... ORDER BY ...
+    std::string whereSql;                 // translated, may be empty
+
+    std::vector<std::int64_t> keys;
+    long pos = -1;
+    bool bof = true, eof = true;
+    bool currentDeleted = false;
+    Row current;
+
+    // Rows read in one batch, by key index.
+    long winStart = 0;
+    std::vector<std::optional<Row>> window;
+    Clock::time_point winTime;
+    sqlite3_int64 winChanges = -1;
+    std::size_t nextBatch = kFirstBatch;
+
+    short editMode = dbEditNone;
+    std::int64_t editKey = 0;
+    Row buffer;   // all table fields
+    Row snapshot; // all table fields as Edit found them
+    std::vector<bool> dirty;
+    std::int64_t lastModified = 0;
+    bool hasLastModified = false;
+
+    Stmt rangeStmt, inStmt, oneStmt, fullStmt;
+
+    sqlite3* Db()
+    {
+        if (!open) Throw(daoErrEngine, "The recordset is not open.");
+        if (!owner.m_pDatabase || owner.m_pDatabase->Impl().db != conn)
+            Throw(daoErrEngine,
+                  "Object invalid or no longer set: the database of this recordset was closed.");
+        return conn;
+    }
+
+    bool Updatable() const
+    {
+        return open && owner.m_pDatabase && owner.m_pDatabase->CanUpdate() && openType != dbOpenSnapshot &&
+               !(options & dbReadOnly);
+    }
+
+    std::string ColumnList() const
+    {
+        std::string s = "rowid";
+        for (int c : cols)
+            s += ", " + QuoteIdent(table.fields[c].info.m_strName);
+        return s;
+    }
+
+    std::string FullColumnList() const
+    {
+        std::string s;
+        for (const auto& f : table.fields)
+            s += (s.empty() ? "" : ", ") + QuoteIdent(f.info.m_strName);
+        return s;
+    }
+
+    void Prepare()
+    {
+        const std::string from = " FROM " + QuoteIdent(table.name);
+        rangeStmt = Stmt(conn, "SELECT " + ColumnList() + from + " WHERE rowid BETWEEN ? AND ?");
+        std::string in = "SELECT " + ColumnList() + from + " WHERE rowid IN (";
+        for (int i = 0; i < kInListSize; ++i)
+            in += i ? ",?" : "?";
+        inStmt = Stmt(conn, in + ")");
+        oneStmt = Stmt(conn, "SELECT " + ColumnList() + from + " WHERE rowid = ?");
+        fullStmt = Stmt(conn, "SELECT " + FullColumnList() + from + " WHERE rowid = ?");
+    }
+
+    Row ReadRow(sqlite3_stmt* s)
+    {
+        Row r;
+        r.reserve(cols.size());
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            r.push_back(ReadColumn(s, static_cast<int>(i) + 1, table.fields[cols[i]].info.m_nType));
+        return r;
+    }
+
+    std::optional<Row> ReadFull(std::int64_t key)
+    {
+        sqlite3* db = Db();
+        (void)db;
+        fullStmt.BindInt(1, key);
+        std::optional<Row> r;
+        if (fullStmt.Step()) {
+            Row row;
+            for (std::size_t i = 0; i < table.fields.size(); ++i)
+                row.push_back(ReadColumn(fullStmt.get(), static_cast<int>(i), table.fields[i].info.m_nType));
+            r = std::move(row);
+        }
+        fullStmt.Reset();
+        return r;
+    }
+
+    void BuildKeyset()
+    {
+        sqlite3* db = Db();
+        keys.clear();
+        DropWindow();
+        if (!(options & dbAppendOnly)) {
+            Stmt s(db, keysetSql);
+            while (s.Step())
+                keys.push_back(s.Int(0));
+        }
+        currentDeleted = false;
+        current.clear();
+        pos = -1;
+        bof = eof = keys.empty();
+        if (!keys.empty()) Land(0, +1, false);
+    }
+
+    void DropWindow()
+    {
+        window.clear();
+        winStart = 0;
+        nextBatch = kFirstBatch;
+    }
+
+    bool WindowFresh() const
+    {
+        return !window.empty() && Clock::now() - winTime < kBatchLifetime &&
+               winChanges == sqlite3_total_changes64(conn);
+    }
+
+    // Reads the rows of keys [from, from + count) into the window.
+    void FetchWindow(long from, std::size_t count)
+    {
+        sqlite3* db = Db();
+        (void)db;
+        if (from < 0) from = 0;
+        long to = std::min<long>(static_cast<long>(keys.size()), from + static_cast<long>(count));
+        window.assign(static_cast<std::size_t>(to - from), std::nullopt);
+        winStart = from;
+        if (to <= from) return;
+        std::int64_t lo = keys[from], hi = keys[from];
+        for (long i = from; i < to; ++i) {
+            lo = std::min(lo, keys[i]);
+            hi = std::max(hi, keys[i]);
+        }
+        std::unordered_map<std::int64_t, long> where;
+        where.reserve(static_cast<std::size_t>(to - from) * 2);
+        for (long i = from; i < to; ++i)
+            where.emplace(keys[i], i - from);
+        auto take = [&](Stmt& s) {
+            while (s.Step()) {
+                auto it = where.find(s.Int(0));
+                if (it != where.end()) window[it->second] = ReadRow(s.get());
+            }
+            s.Reset();
+        };
+        const std::size_t n = static_cast<std::size_t>(to - from);
+        if (n == 1) {
+            oneStmt.BindInt(1, keys[from]);
+            take(oneStmt);
+        } else if (static_cast<std::uint64_t>(hi - lo) <= 4 * n + 16) {
+            // Dense keys (the usual case): one range scan.
+            rangeStmt.BindInt(1, lo);
+            rangeStmt.BindInt(2, hi);
+            take(rangeStmt);
+        } else {
+            for (long i = from; i < to; i += kInListSize) {
+                for (int j = 0; j < kInListSize; ++j) {
+                    if (i + j < to)
+                        inStmt.BindInt(j + 1, keys[i + j]);
+                    else
+                        sqlite3_bind_null(inStmt.get(), j + 1);
+                }
+                take(inStmt);
+            }
+        }
+        winTime = Clock::now();
+        winChanges = sqlite3_total_changes64(conn);
+    }
+
+    // Makes key index p the current record, reading its values. Rows that
+    // have gone (deleted by another user) leave the keyset and the move goes
+    // on in its direction. sequential: a step of MoveNext or MovePrev, which
+    // may use the rows of the last batch.
+    void Land(long p, int direction, bool sequential)
+    {
+        currentDeleted = false;
+        while (true) {
+            if (p < 0) {
+                pos = -1;
+                bof = true;
+                eof = keys.empty();
+                current.clear();
+                return;
+            }
+            if (p >= static_cast<long>(keys.size())) {
+                pos = static_cast<long>(keys.size());
+                eof = true;
+                bof = keys.empty();
+                current.clear();
+                return;
+            }
+            bool inWindow = p >= winStart && p < winStart + static_cast<long>(window.size());
+            if (!(sequential && inWindow && WindowFresh())) {
+                std::size_t count = sequential ? nextBatch : kFirstBatch;
+                if (sequential)
+                    nextBatch = std::min(kMaxBatch, nextBatch * 2);
+                else
+                    nextBatch = kFirstBatch * 2;
+                long from = direction >= 0 ? p : p - static_cast<long>(count) + 1;
+                FetchWindow(from, count);
+            }
+            std::optional<Row>& row = window[static_cast<std::size_t>(p - winStart)];
+            if (row) {
+                current = *row;
+                pos = p;
+                bof = eof = false;
+                return;
+            }
+            // Gone: forget the key and keep going.
+            keys.erase(keys.begin() + p);
+            window.erase(window.begin() + (p - winStart));
+            if (direction < 0) --p;
+        }
+    }
+
+    void RequireCurrent() const
+    {
+        if (!open) Throw(daoErrEngine, "The recordset is not open.");
+        if (currentDeleted) Throw(daoErrRecordDeleted, "Record is deleted.");
+        if (bof || eof || pos < 0 || pos >= static_cast<long>(keys.size())) NoCurrentRecord();
+    }
+
+    int FieldByName(const std::string& name) const
+    {
+        for (std::size_t i = 0; i < fieldInfo.size(); ++i)
+            if (EqualsNoCase(fieldInfo[i].m_strName, name)) return static_cast<int>(i);
+        for (std::size_t i = 0; i < fieldInfo.size(); ++i)
+            if (EqualsNoCase(fieldInfo[i].m_strSourceField, name)) return static_cast<int>(i);
+        return -1;
+    }
+
+    int RequireField(int index) const
+    {
+        if (!open) Throw(daoErrEngine, "The recordset is not open.");
+        if (index < 0 || index >= static_cast<int>(cols.size()))
+            Throw(daoErrItemNotFound,
+                  "Item not found in this collection (field " + std::to_string(index) + ").");
+        return index;
+    }
+
+    int RequireField(const std::string& name) const
+    {
+        if (!open) Throw(daoErrEngine, "The recordset is not open.");
+        int i = FieldByName(name);
+        if (i < 0) Throw(daoErrItemNotFound, "Item not found in this collection (field '" + name + "').");
+        return i;
+    }
+
+    void EndEdit()
+    {
+        editMode = dbEditNone;
+        buffer.clear();
+        snapshot.clear();
+        dirty.clear();
+    }
+
+    // The checks the engine made when a row was saved.
+    void CheckRow()
+    {
+        for (std::size_t i = 0; i < table.fields.size(); ++i) {
+            const CDaoFieldInfo& f = table.fields[i].info;
+            if (table.fields[i].rowidAlias || (f.m_lAttributes & dbAutoIncrField)) continue;
+            if (editMode == dbEditInProgress && !dirty[i]) continue;
+            const COleVariant& v = buffer[i];
+            const std::string where = "'" + table.name + "." + f.m_strName + "'";
+            if (v.IsNullOrEmpty()) {
+                if (f.m_bRequired)
+                    Throw(daoErrRequired,
+                          "The field " + where +
+                              " cannot contain a Null value because the Required property for "
+                              "this field is set to True. Enter a value in this field.");
+                continue;
+            }
+            if (v.vt == VT_BSTR) {
+                if (v.strVal.empty() && !f.m_bAllowZeroLength)
+                    Throw(daoErrZeroLength, "Field " + where + " cannot be a zero-length string.");
+                if (f.m_nType == dbText && f.m_lSize > 0 &&
+                    Utf8Length(v.strVal) > static_cast<std::size_t>(f.m_lSize))
+                    Throw(daoErrFieldTooSmall,
+                          "The field " + where +
+                              " is too small to accept the amount of data you attempted to "
+                              "add (at most " +
+                              std::to_string(f.m_lSize) +
+                              " characters). Try inserting or pasting "
+                              "less data.");
+            }
+            if (!f.m_strValidationRule.empty()) {
+                ValidationRule rule = ValidationRule::Parse(f.m_strValidationRule, f.m_strName);
+                if (!rule.Accepts(v)) {
+                    if (!f.m_strValidationText.empty()) Throw(daoErrValidationRule, f.m_strValidationText);
+                    Throw(daoErrValidationRule, "One or more values are prohibited by the validation rule '" +
+                                                    f.m_strValidationRule + "' set for " + where +
+                                                    ". Enter a value that the expression for this field can "
+                                                    "accept.");
+                }
+            }
+        }
+    }
+};
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* database)
+    : m_pDatabase(database), m_impl(std::make_unique<DaoRecordsetImpl>(*this))
+{
+}
+
+CDaoRecordset::~CDaoRecordset()
+{
+    Close();
+}
+
+void CDaoRecordset::Open(int openType, const std::string& sql, int options)
+{
+    if (IsOpen()) Close();
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        Throw(daoErrEngine, "The database of this recordset is not open.");
+    DaoRecordsetImpl& r = *m_impl;
+    sqlite3* db = m_pDatabase->Impl().Db();
+    if (openType == AFX_DAO_USE_DEFAULT_TYPE) openType = dbOpenDynaset;
+    SelectParts parts = ParseSelect(sql);
+    TableMeta table = RequireTable(db, parts.table);
+    std::vector<int> cols;
+    std::vector<CDaoFieldInfo> infos;
+    for (const SelectColumn& c : parts.columns) {
+        if (c.name == "*") {
+            for (std::size_t i = 0; i < table.fields.size(); ++i) {
+                cols.push_back(static_cast<int>(i));
+                infos.push_back(table.fields[i].info);
+            }
+            continue;
+        }
+        int i = table.FieldIndex(c.name);
+        if (i < 0)
+            Throw(daoErrItemNotFound,
+                  "The table '" + table.name + "' has no field '" + c.name + "':\n" + sql);
+        cols.push_back(i);
+        CDaoFieldInfo info = table.fields[i].info;
+        if (!c.alias.empty()) info.m_strName = c.alias;
+        infos.push_back(info);
+    }
+    for (std::size_t i = 0; i < infos.size(); ++i)
+        infos[i].m_nOrdinalPosition = static_cast<short>(i);
+    std::string where = parts.where.empty() ? "" : TranslateTokens(parts.where);
+    if (!m_strFilter.empty())
+        where = where.empty() ? TranslateExpression(m_strFilter)
+                              : "(" + where + ") AND (" + TranslateExpression(m_strFilter) + ")";
+    std::string order = parts.orderBy.empty() ? "" : TranslateTokens(parts.orderBy);
+    if (!m_strSort.empty()) order = TranslateExpression(m_strSort);
+
+    r.conn = db;
+    r.sql = sql;
+    r.openType = openType;
+    r.options = options;
+    r.table = std::move(table);
+    r.cols = std::move(cols);
+    r.fieldInfo = std::move(infos);
+    r.whereSql = where;
+    r.keysetSql = "SELECT rowid FROM " + QuoteIdent(r.table.name) + (where.empty() ? "" : " WHERE " + where) +
+                  (order.empty() ? "" : " ORDER BY " + order);
+    r.open = true;
+    try {
+        // Prepared first so that a bad clause fails here with its text.
+        Stmt check(db, r.keysetSql);
+        r.Prepare();
+        r.EndEdit();
+        r.hasLastModified = false;
+        r.BuildKeyset();
+    } catch (const CDaoException& e) {
+        r.open = false;
+        r.rangeStmt = Stmt();
+        r.inStmt = Stmt();
+        r.oneStmt = Stmt();
+        r.fullStmt = Stmt();
+        if (e.ErrorCode() == daoErrSyntax)
+            Throw(daoErrSyntax, "The query could not be opened: " + e.Description() + "\n(" + sql + ")");
+        throw;
+    }
+}
+
+void CDaoRecordset::Close()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.open = false;
+    r.EndEdit();
+    r.keys.clear();
+    r.window.clear();
+    r.current.clear();
+    r.rangeStmt = Stmt();
+    r.inStmt = Stmt();
+    r.oneStmt = Stmt();
+    r.fullStmt = Stmt();
+    r.bof = r.eof = true;
+    r.pos = -1;
+}
+
+bool CDaoRecordset::IsOpen() const
+{
+    return m_impl->open;
+}
+
+void CDaoRecordset::Requery()
+{
+    m_impl->Db();
+    m_impl->EndEdit();
+    m_impl->BuildKeyset();
+}
+
+std::string CDaoRecordset::GetSQL() const
+{
+    return m_impl->sql;
+}
+
+std::string CDaoRecordset::GetName() const
+{
+    return m_impl->table.name;
+}
+
+bool CDaoRecordset::CanUpdate() const
+{
+    return m_impl->Updatable();
+}
+
+bool CDaoRecordset::CanAppend() const
+{
+    return m_impl->Updatable();
+}
+
+bool CDaoRecordset::IsBOF() const
+{
+    return m_impl->bof;
+}
+
+bool CDaoRecordset::IsEOF() const
+{
+    return m_impl->eof;
+}
+
+bool CDaoRecordset::IsDeleted() const
+{
+    return m_impl->currentDeleted;
+}
+
+void CDaoRecordset::MoveFirst()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    r.EndEdit();
+    if (r.keys.empty()) NoCurrentRecord();
+    r.Land(0, +1, false);
+}
+
+void CDaoRecordset::MoveLast()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    r.EndEdit();
+    if (r.keys.empty()) NoCurrentRecord();
+    r.Land(static_cast<long>(r.keys.size()) - 1, -1, false);
+}
+
+void CDaoRecordset::MoveNext()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    if (r.eof && !r.currentDeleted) NoCurrentRecord();
+    r.EndEdit();
+    long target = r.currentDeleted ? r.pos : r.pos + 1;
+    r.Land(target, +1, true);
+}
+
+void CDaoRecordset::MovePrev()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    if (r.bof && !r.currentDeleted) NoCurrentRecord();
+    r.EndEdit();
+    r.Land(r.pos - 1, -1, true);
+}
+
+void CDaoRecordset::Move(long rows)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    if (rows == 0) {
+        r.RequireCurrent();
+        r.Land(r.pos, +1, false);
+        return;
+    }
+    if ((r.bof && rows < 0) || (r.eof && rows > 0) || r.keys.empty()) NoCurrentRecord();
+    r.EndEdit();
+    long base = r.pos;
+    if (r.currentDeleted && rows > 0) --base;
+    long target = base + rows;
+    if (rows == 1 || rows == -1)
+        r.Land(target, rows > 0 ? +1 : -1, true);
+    else
+        r.Land(target, rows > 0 ? +1 : -1, false);
+}
+
+long CDaoRecordset::GetAbsolutePosition() const
+{
+    const DaoRecordsetImpl& r = *m_impl;
+    if (!r.open || r.bof || r.eof || r.currentDeleted) return -1;
+    return r.pos;
+}
+
+void CDaoRecordset::SetAbsolutePosition(long position)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    if (position < 0 || position >= static_cast<long>(r.keys.size()))
+        Throw(3001, "Invalid argument: there is no record at position " + std::to_string(position) + ".");
+    r.EndEdit();
+    r.Land(position, +1, false);
+}
+
+long CDaoRecordset::GetRecordCount() const
+{
+    return m_impl->open ? static_cast<long>(m_impl->keys.size()) : 0;
+}
+
+namespace {
+COleVariant KeyBookmark(std::int64_t key)
+{
+    std::vector<std::uint8_t> b(sizeof key);
+    std::memcpy(b.data(), &key, sizeof key);
+    return COleVariant(b);
+}
+} // namespace
+
+COleVariant CDaoRecordset::GetBookmark() const
+{
+    m_impl->RequireCurrent();
+    return KeyBookmark(m_impl->keys[m_impl->pos]);
+}
+
+void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    std::int64_t key = 0;
+    if (!bookmark.IsBinary() || bookmark.binVal.size() != sizeof key) Throw(3159, "Not a valid bookmark.");
+    std::memcpy(&key, bookmark.binVal.data(), sizeof key);
+    auto it = std::find(r.keys.begin(), r.keys.end(), key);
+    if (it == r.keys.end()) Throw(3159, "Not a valid bookmark.");
+    long p = static_cast<long>(it - r.keys.begin());
+    r.EndEdit();
+    std::size_t before = r.keys.size();
+    r.Land(p, +1, false);
+    if (r.keys.size() != before) {
+        Throw(daoErrRecordDeleted, "Record is deleted.");
+    }
+}
+
+COleVariant CDaoRecordset::GetLastModifiedBookmark() const
+{
+    if (!m_impl->hasLastModified) NoCurrentRecord();
+    return KeyBookmark(m_impl->lastModified);
+}
+
+bool CDaoRecordset::Find(long findType, const std::string& criteria)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    sqlite3* db = r.Db();
+    std::string crit = TranslateExpression(criteria);
+    std::string q = "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + crit + ")";
+    if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
+    std::unordered_set<std::int64_t> hits;
+    {
+        Stmt s(db, q);
+        while (s.Step())
+            hits.insert(s.Int(0));
+    }
+    const long n = static_cast<long>(r.keys.size());
+    long start = 0;
+    int step = +1;
+    switch (findType) {
+    case AFX_DAO_FIRST:
+        start = 0;
+        break;
+    case AFX_DAO_LAST:
+        start = n - 1;
+        step = -1;
+        break;
+    case AFX_DAO_NEXT:
+        start = r.bof ? 0 : r.currentDeleted ? r.pos : r.pos + 1;
+        break;
+    case AFX_DAO_PREV:
+        start = r.eof ? n - 1 : r.pos - 1;
+        step = -1;
+        break;
+    default:
+        Throw(3001, "Invalid argument.");
+    }
+    for (long p = start; p >= 0 && p < static_cast<long>(r.keys.size());) {
+        if (!hits.count(r.keys[p])) {
+            p += step;
+            continue;
+        }
+        r.EndEdit();
+        std::int64_t key = r.keys[p];
+        r.Land(p, step, false);
+        if (!r.bof && !r.eof && r.keys[r.pos] == key) return true;
+        // The row went away meanwhile and left the keyset: go on from there.
+        if (step < 0) --p;
+    }
+    return false;
+}
+
+bool CDaoRecordset::FindFirst(const std::string& criteria)
+{
+    return Find(AFX_DAO_FIRST, criteria);
+}
+
+bool CDaoRecordset::FindNext(const std::string& criteria)
+{
+    return Find(AFX_DAO_NEXT, criteria);
+}
+
+bool CDaoRecordset::FindPrev(const std::string& criteria)
+{
+    return Find(AFX_DAO_PREV, criteria);
+}
+
+bool CDaoRecordset::FindLast(const std::string& criteria)
+{
+    return Find(AFX_DAO_LAST, criteria);
+}
+
+short CDaoRecordset::GetFieldCount() const
+{
+    return m_impl->open ? static_cast<short>(m_impl->cols.size()) : 0;
+}
+
+void CDaoRecordset::GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options) const
+{
+    info = m_impl->fieldInfo[m_impl->RequireField(index)];
+}
+
+void CDaoRecordset::GetFieldInfo(const std::string& name, CDaoFieldInfo& info, unsigned long options) const
+{
+    info = m_impl->fieldInfo[m_impl->RequireField(name)];
+}
+
+int CDaoRecordset::GetFieldIndex(const std::string& name) const
+{
+    return m_impl->open ? m_impl->FieldByName(name) : -1;
+}
+
+COleVariant CDaoRecordset::GetFieldValue(int index) const
+{
+    const DaoRecordsetImpl& r = *m_impl;
+    r.RequireField(index);
+    if (r.editMode != dbEditNone) return r.buffer[r.cols[index]];
+    r.RequireCurrent();
+    return r.current[index];
+}
+
+COleVariant CDaoRecordset::GetFieldValue(const std::string& name) const
+{
+    return GetFieldValue(m_impl->RequireField(name));
+}
+
+void CDaoRecordset::SetFieldValue(int index, const COleVariant& value)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.RequireField(index);
+    if (r.editMode == dbEditNone)
+        Throw(daoErrUpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+    const int tf = r.cols[index];
+    const FieldMeta& f = r.table.fields[tf];
+    COleVariant converted = ConvertForField(value, f.info);
+    if (f.rowidAlias || (f.info.m_lAttributes & dbAutoIncrField)) {
+        // The program writes every column back as text; the row's own number
+        // written back unchanged (or left empty) is no change.
+        if (converted.IsNull() || converted == r.buffer[tf]) return;
+        if (r.editMode == dbEditInProgress)
+            Throw(3164, "Field '" + f.info.m_strName + "' cannot be updated: it numbers the rows itself.");
+    }
+    r.buffer[tf] = converted;
+    r.dirty[tf] = true;
+}
+
+void CDaoRecordset::SetFieldValue(const std::string& name, const COleVariant& value)
+{
+    SetFieldValue(m_impl->RequireField(name), value);
+}
+
+void CDaoRecordset::SetFieldNull(int index, bool null)
+{
+    if (null) SetFieldValue(index, COleVariant::Null());
+}
+
+void CDaoRecordset::SetFieldNull(const std::string& name, bool null)
+{
+    SetFieldNull(m_impl->RequireField(name), null);
+}
+
+void CDaoRecordset::Edit()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    r.RequireCurrent();
+    std::int64_t key = r.keys[r.pos];
+    std::optional<Row> row = r.ReadFull(key);
+    if (!row) Throw(daoErrRecordDeleted, "Record is deleted: another person or process deleted it.");
+    r.EndEdit();
+    r.editMode = dbEditInProgress;
+    r.editKey = key;
+    r.snapshot = *row;
+    r.buffer = *row;
+    r.dirty.assign(r.table.fields.size(), false);
+    for (std::size_t i = 0; i < r.cols.size(); ++i)
+        r.current[i] = r.buffer[r.cols[i]];
+}
+
+void CDaoRecordset::AddNew()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    r.EndEdit();
+    r.editMode = dbEditAdd;
+    r.buffer.clear();
+    for (const auto& f : r.table.fields)
+        r.buffer.push_back(f.rowidAlias || (f.info.m_lAttributes & dbAutoIncrField) ? COleVariant::Null()
+                                                                                    : DefaultValueOf(f.info));
+    r.dirty.assign(r.table.fields.size(), false);
+}
+
+void CDaoRecordset::Update()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    sqlite3* db = r.Db();
+    if (r.editMode == dbEditNone)
+        Throw(daoErrUpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
+    r.CheckRow();
+    DaoDatabaseImpl& dbi = m_pDatabase->Impl();
+    const std::string tableName = QuoteIdent(r.table.name);
+    std::int64_t written = 0;
+    dbi.Atomic([&] {
+        if (r.editMode == dbEditInProgress) {
+            std::optional<Row> now = r.ReadFull(r.editKey);
+            if (!now)
+                Throw(daoErrRecordDeleted,
+                      "Record is deleted: another person or process deleted it while you "
+                      "were editing it.");
+            if (*now != r.snapshot)
+                Throw(daoErrDataChanged,
+                      "The record was changed by another person or process since you began "
+                      "editing it; your changes were not saved. Cancel, look at the record "
+                      "again and repeat your changes.");
+            std::string set;
+            std::vector<int> changed;
+            for (std::size_t i = 0; i < r.table.fields.size(); ++i)
+                if (r.dirty[i] && r.buffer[i] != r.snapshot[i]) {
+                    set += (set.empty() ? "" : ", ") + QuoteIdent(r.table.fields[i].info.m_strName) + " = ?";
+                    changed.push_back(static_cast<int>(i));
+                }
+            written = r.editKey;
+            if (changed.empty()) return;
+            Stmt s(db, "UPDATE " + tableName + " SET " + set + " WHERE rowid = ?");
+            int b = 1;
+            for (int i : changed)
+                s.Bind(b++, r.buffer[i]);
+            s.BindInt(b, r.editKey);
+            s.Exec();
+        } else {
+            std::string names, marks;
+            std::vector<COleVariant> values;
+            for (std::size_t i = 0; i < r.table.fields.size(); ++i) {
+                const FieldMeta& f = r.table.fields[i];
+                COleVariant v = r.buffer[i];
+                if (f.rowidAlias && v.IsNull()) continue;
+                if (!f.rowidAlias && (f.info.m_lAttributes & dbAutoIncrField) && v.IsNull()) {
+                    Stmt m(db, "SELECT ifnull(max(" + QuoteIdent(f.info.m_strName) + "), 0) + 1 FROM " +
+                                   tableName);
+                    m.Step();
+                    v = COleVariant(static_cast<int>(m.Int(0)));
+                }
+                names += (names.empty() ? "" : ", ") + QuoteIdent(f.info.m_strName);
+                marks += marks.empty() ? "?" : ", ?";
+                values.push_back(v);
+            }
+            std::string sql = names.empty()
+                                  ? "INSERT INTO " + tableName + " DEFAULT VALUES"
+                                  : "INSERT INTO " + tableName + "(" + names + ") VALUES(" + marks + ")";
+            Stmt s(db, sql);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                s.Bind(static_cast<int>(i) + 1, values[i]);
+            s.Exec();
+            written = sqlite3_last_insert_rowid(db);
+        }
+    });
+    const bool added = r.editMode == dbEditAdd;
+    r.EndEdit();
+    r.DropWindow();
+    r.lastModified = written;
+    r.hasLastModified = true;
+    if (added) {
+        r.keys.push_back(written);
+        // With no current record the new one becomes current; otherwise the
+        // record that was current stays so.
+        if (r.bof || r.eof || r.pos < 0) r.Land(static_cast<long>(r.keys.size()) - 1, +1, false);
+    } else if (r.pos >= 0 && r.pos < static_cast<long>(r.keys.size()) && r.keys[r.pos] == written) {
+        r.Land(r.pos, +1, false);
+    }
+}
+
+void CDaoRecordset::CancelUpdate()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    if (r.editMode == dbEditInProgress && r.pos >= 0 && r.pos < static_cast<long>(r.keys.size())) {
+        for (std::size_t i = 0; i < r.cols.size() && i < r.current.size(); ++i)
+            r.current[i] = r.snapshot[r.cols[i]];
+    }
+    r.EndEdit();
+}
+
+void CDaoRecordset::Delete()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    sqlite3* db = r.Db();
+    if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    r.RequireCurrent();
+    std::int64_t key = r.keys[r.pos];
+    m_pDatabase->Impl().Atomic([&] {
+        Stmt s(db, "DELETE FROM " + QuoteIdent(r.table.name) + " WHERE rowid = ?");
+        s.BindInt(1, key);
+        s.Exec();
+        if (sqlite3_changes(db) == 0)
+            Throw(daoErrRecordDeleted, "Record is deleted: another person or process deleted it.");
+    });
+    r.EndEdit();
+    r.DropWindow();
+    r.keys.erase(r.keys.begin() + r.pos);
+    r.currentDeleted = true;
+    r.current.clear();
+}
+
+short CDaoRecordset::GetEditMode() const
+{
+    return m_impl->editMode;
+}

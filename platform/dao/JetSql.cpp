@@ -1,0 +1,528 @@
+#include "platform/dao/JetSql.h"
+
+#include "platform/dao/DaoInternal.h"
+#include "platform/dao/OleDateTime.h"
+
+#include <cctype>
+#include <cstdio>
+#include <set>
+
+namespace dao {
+
+namespace {
+
+[[noreturn]] void SyntaxError(const std::string& what, const std::string& sql)
+{
+    Throw(daoErrSyntax, "Syntax error (" + what + ") in the SQL statement:\n" + sql);
+}
+
+bool IsIdentStart(unsigned char c)
+{
+    return std::isalpha(c) || c == '_' || c >= 0x80;
+}
+
+bool IsIdentChar(unsigned char c)
+{
+    return std::isalnum(c) || c == '_' || c >= 0x80;
+}
+
+const std::set<std::string>& Keywords()
+{
+    static const std::set<std::string> k = {
+        "AND", "OR",     "NOT",    "XOR",    "LIKE",     "BETWEEN", "IN",     "IS",          "NULL",
+        "ASC", "DESC",   "SELECT", "FROM",   "WHERE",    "ORDER",   "BY",     "DELETE",      "UPDATE",
+        "SET", "INSERT", "INTO",   "VALUES", "DISTINCT", "AS",      "ESCAPE", "DISTINCTROW",
+    };
+    return k;
+}
+
+std::string FunctionName(const std::string& upper)
+{
+    if (upper == "UCASE") return "upper";
+    if (upper == "LCASE") return "lower";
+    if (upper == "LEN") return "length";
+    if (upper == "MID") return "substr";
+    if (upper == "NZ") return "ifnull";
+    static const std::set<std::string> plain = {"UPPER", "LOWER",  "TRIM",   "LTRIM",  "RTRIM",   "ABS",
+                                                "ROUND", "LENGTH", "SUBSTR", "IFNULL", "COALESCE"};
+    if (plain.count(upper)) return upper;
+    return "";
+}
+
+} // namespace
+
+bool JetBooleanWord(const std::string& word, int& value)
+{
+    std::string up = UpperAscii(word);
+    if (up == "TRUE" || up == "YES" || up == "ON") {
+        value = -1;
+        return true;
+    }
+    if (up == "FALSE" || up == "NO" || up == "OFF") {
+        value = 0;
+        return true;
+    }
+    return false;
+}
+
+std::vector<JetToken> TokenizeJet(const std::string& sql)
+{
+    std::vector<JetToken> out;
+    std::size_t i = 0;
+    const std::size_t n = sql.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (std::isspace(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            std::string text;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (sql[i] == static_cast<char>(c)) {
+                    if (i + 1 < n && sql[i + 1] == static_cast<char>(c)) {
+                        text += static_cast<char>(c);
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                text += sql[i++];
+            }
+            if (!closed) SyntaxError("missing closing quote", sql);
+            out.push_back({JetToken::String, text});
+            continue;
+        }
+        if (c == '[') {
+            std::size_t end = sql.find(']', i + 1);
+            if (end == std::string::npos) SyntaxError("missing ]", sql);
+            out.push_back({JetToken::Bracket, sql.substr(i + 1, end - i - 1)});
+            i = end + 1;
+            continue;
+        }
+        if (c == '#') {
+            std::size_t end = sql.find('#', i + 1);
+            if (end == std::string::npos) SyntaxError("missing # of a date", sql);
+            out.push_back({JetToken::Date, sql.substr(i + 1, end - i - 1)});
+            i = end + 1;
+            continue;
+        }
+        if (std::isdigit(c) ||
+            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+            std::size_t b = i;
+            while (i < n && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.'))
+                ++i;
+            if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+                std::size_t e = i + 1;
+                if (e < n && (sql[e] == '+' || sql[e] == '-')) ++e;
+                if (e < n && std::isdigit(static_cast<unsigned char>(sql[e]))) {
+                    i = e;
+                    while (i < n && std::isdigit(static_cast<unsigned char>(sql[i])))
+                        ++i;
+                }
+            }
+            out.push_back({JetToken::Number, sql.substr(b, i - b)});
+            continue;
+        }
+        if (IsIdentStart(c)) {
+            std::size_t b = i;
+            while (i < n && IsIdentChar(static_cast<unsigned char>(sql[i])))
+                ++i;
+            out.push_back({JetToken::Ident, sql.substr(b, i - b)});
+            continue;
+        }
+        switch (c) {
+        case '(':
+            out.push_back({JetToken::LParen, "("});
+            ++i;
+            continue;
+        case ')':
+            out.push_back({JetToken::RParen, ")"});
+            ++i;
+            continue;
+        case ',':
+            out.push_back({JetToken::Comma, ","});
+            ++i;
+            continue;
+        case '.':
+            out.push_back({JetToken::Dot, "."});
+            ++i;
+            continue;
+        case ';':
+            out.push_back({JetToken::Semicolon, ";"});
+            ++i;
+            continue;
+        case '*':
+            out.push_back({JetToken::Star, "*"});
+            ++i;
+            continue;
+        case '<':
+            if (i + 1 < n && (sql[i + 1] == '>' || sql[i + 1] == '=')) {
+                out.push_back({JetToken::Op, sql.substr(i, 2)});
+                i += 2;
+            } else {
+                out.push_back({JetToken::Op, "<"});
+                ++i;
+            }
+            continue;
+        case '>':
+            if (i + 1 < n && sql[i + 1] == '=') {
+                out.push_back({JetToken::Op, ">="});
+                i += 2;
+            } else {
+                out.push_back({JetToken::Op, ">"});
+                ++i;
+            }
+            continue;
+        case '!':
+            if (i + 1 < n && sql[i + 1] == '=') {
+                out.push_back({JetToken::Op, "<>"});
+                i += 2;
+                continue;
+            }
+            break;
+        case '=':
+        case '&':
+        case '+':
+        case '-':
+        case '/':
+        case '\\':
+        case '^':
+            out.push_back({JetToken::Op, std::string(1, static_cast<char>(c))});
+            ++i;
+            continue;
+        default:
+            break;
+        }
+        SyntaxError(std::string("unexpected character '") + static_cast<char>(c) + "'", sql);
+    }
+    return out;
+}
+
+std::string TranslateTokens(const std::vector<JetToken>& tokens)
+{
+    std::string out;
+    auto emit = [&out](const std::string& piece, bool glue = false) {
+        if (!glue && !out.empty() && out.back() != '(' && out.back() != '.') out += ' ';
+        out += piece;
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const JetToken& t = tokens[i];
+        const bool nextParen = i + 1 < tokens.size() && tokens[i + 1].kind == JetToken::LParen;
+        switch (t.kind) {
+        case JetToken::Ident: {
+            std::string up = UpperAscii(t.text);
+            int b = 0;
+            if (Keywords().count(up)) {
+                emit(up == "DISTINCTROW" ? "" : up);
+            } else if (up == "MOD") {
+                emit("%");
+            } else if (JetBooleanWord(t.text, b)) {
+                emit(std::to_string(b));
+            } else if (nextParen && !FunctionName(up).empty()) {
+                emit(FunctionName(up));
+            } else {
+                emit(QuoteIdent(t.text), !out.empty() && out.back() == '.');
+            }
+            break;
+        }
+        case JetToken::Bracket:
+            emit(QuoteIdent(t.text), !out.empty() && out.back() == '.');
+            break;
+        case JetToken::String:
+            emit(QuoteText(t.text));
+            break;
+        case JetToken::Number:
+            emit(t.text);
+            break;
+        case JetToken::Date: {
+            COleDateTime dt;
+            if (!dt.ParseDateTime(Trim(t.text)))
+                Throw(daoErrSyntax, "Syntax error in date in query expression '#" + t.text + "#'.");
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.10f", dt.m_dt);
+            emit(buf);
+            break;
+        }
+        case JetToken::Op:
+            emit(t.text == "&" ? "||" : t.text == "\\" ? "/" : t.text);
+            break;
+        case JetToken::LParen:
+            emit("(", !out.empty() && i > 0 && tokens[i - 1].kind == JetToken::Ident &&
+                          !Keywords().count(UpperAscii(tokens[i - 1].text)));
+            break;
+        case JetToken::RParen:
+            out += ")";
+            break;
+        case JetToken::Comma:
+            out += ",";
+            break;
+        case JetToken::Dot:
+            out += ".";
+            break;
+        case JetToken::Star:
+            emit("*");
+            break;
+        case JetToken::Semicolon:
+            break;
+        }
+    }
+    return out;
+}
+
+std::string TranslateExpression(const std::string& jet)
+{
+    return TranslateTokens(TokenizeJet(jet));
+}
+
+SelectParts ParseSelect(const std::string& sql)
+{
+    std::vector<JetToken> tokens = TokenizeJet(sql);
+    while (!tokens.empty() && tokens.back().kind == JetToken::Semicolon)
+        tokens.pop_back();
+    SelectParts parts;
+    auto isWord = [&](std::size_t i, const char* word) {
+        return i < tokens.size() && tokens[i].kind == JetToken::Ident && UpperAscii(tokens[i].text) == word;
+    };
+    auto isName = [&](std::size_t i) {
+        return i < tokens.size() &&
+               (tokens[i].kind == JetToken::Ident || tokens[i].kind == JetToken::Bracket);
+    };
+    if (tokens.empty()) SyntaxError("empty statement", sql);
+    if (!isWord(0, "SELECT")) {
+        // A bare table name opens the whole table.
+        if (tokens.size() == 1 && isName(0)) {
+            parts.table = tokens[0].text;
+            parts.columns.push_back({"*", ""});
+            return parts;
+        }
+        SyntaxError("a query must begin with SELECT", sql);
+    }
+    std::size_t i = 1;
+    if (isWord(i, "DISTINCTROW") || isWord(i, "ALL")) ++i;
+    if (isWord(i, "DISTINCT") || isWord(i, "TOP"))
+        Throw(daoErrSyntax,
+              "The query cannot be opened as an updatable recordset (DISTINCT or TOP):\n" + sql);
+    // Column list up to FROM.
+    while (true) {
+        SelectColumn col;
+        std::size_t start = i;
+        if (isName(i) && i + 2 < tokens.size() && tokens[i + 1].kind == JetToken::Dot)
+            i += 2; // table-qualified; a single-table query needs no qualifier
+        if (i < tokens.size() && tokens[i].kind == JetToken::Star) {
+            col.name = "*";
+            ++i;
+        } else if (isName(i) &&
+                   !(tokens[i].kind == JetToken::Ident && UpperAscii(tokens[i].text) == "FROM")) {
+            col.name = tokens[i].text;
+            ++i;
+        } else {
+            SyntaxError(start < tokens.size() ? "unexpected '" + tokens[start].text + "' in the column list"
+                                              : "missing FROM",
+                        sql);
+        }
+        if (isWord(i, "AS")) {
+            if (!isName(i + 1)) SyntaxError("missing name after AS", sql);
+            col.alias = tokens[i + 1].text;
+            i += 2;
+        }
+        parts.columns.push_back(col);
+        if (i < tokens.size() && tokens[i].kind == JetToken::Comma) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (!isWord(i, "FROM"))
+        SyntaxError(i < tokens.size() ? "unexpected '" + tokens[i].text + "'" : "missing FROM", sql);
+    ++i;
+    if (!isName(i)) SyntaxError("missing table name after FROM", sql);
+    parts.table = tokens[i].text;
+    ++i;
+    if (i < tokens.size() && !isWord(i, "WHERE") && !isWord(i, "ORDER"))
+        Throw(daoErrSyntax, "The query names more than one table or has clauses the database layer does not "
+                            "support:\n" +
+                                sql);
+    int depth = 0;
+    enum
+    {
+        None,
+        Where,
+        Order
+    } section = None;
+    for (; i < tokens.size(); ++i) {
+        const JetToken& t = tokens[i];
+        if (t.kind == JetToken::LParen) ++depth;
+        if (t.kind == JetToken::RParen) --depth;
+        if (depth == 0 && isWord(i, "WHERE") && section == None) {
+            section = Where;
+            continue;
+        }
+        if (depth == 0 && isWord(i, "ORDER") && isWord(i + 1, "BY") && section != Order) {
+            section = Order;
+            ++i;
+            continue;
+        }
+        if (depth == 0 && (isWord(i, "GROUP") || isWord(i, "HAVING") || isWord(i, "UNION")))
+            Throw(daoErrSyntax, "The query cannot be opened as an updatable recordset:\n" + sql);
+        if (section == Where)
+            parts.where.push_back(t);
+        else if (section == Order)
+            parts.orderBy.push_back(t);
+    }
+    if (depth != 0) SyntaxError("unbalanced brackets", sql);
+    if (section == Where && parts.where.empty()) SyntaxError("missing condition after WHERE", sql);
+    return parts;
+}
+
+// ---- Like -----------------------------------------------------------------
+
+namespace {
+
+struct LikeElem
+{
+    enum Kind
+    {
+        AnyRun,
+        One,
+        Digit,
+        Set,
+        Literal
+    } kind;
+    bool negated = false;
+    std::vector<std::pair<char32_t, char32_t>> ranges;
+    char32_t ch = 0;
+};
+
+char32_t NextCodePoint(std::string_view s, std::size_t& i)
+{
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t cp = c & (0x3F >> extra);
+    while (extra-- > 0 && i < s.size())
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+char32_t Fold(char32_t c)
+{
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) // Latin-1 capitals
+        return c + 32;
+    return c;
+}
+
+bool ParseLike(std::string_view p, std::vector<LikeElem>& out)
+{
+    std::size_t i = 0;
+    while (i < p.size()) {
+        char32_t c = NextCodePoint(p, i);
+        LikeElem e;
+        if (c == '*') {
+            e.kind = LikeElem::AnyRun;
+        } else if (c == '?') {
+            e.kind = LikeElem::One;
+        } else if (c == '#') {
+            e.kind = LikeElem::Digit;
+        } else if (c == '[') {
+            e.kind = LikeElem::Set;
+            if (i < p.size() && p[i] == '!') {
+                e.negated = true;
+                ++i;
+            }
+            bool closed = false;
+            bool first = true;
+            while (i < p.size()) {
+                char32_t a = NextCodePoint(p, i);
+                if (a == ']' && !first) {
+                    closed = true;
+                    break;
+                }
+                if (a == ']' && first) {
+                    // "[]" is the empty set, as the engine reads it.
+                    closed = true;
+                    break;
+                }
+                first = false;
+                char32_t b = a;
+                if (i + 1 < p.size() && p[i] == '-' && p[i + 1] != ']') {
+                    ++i;
+                    b = NextCodePoint(p, i);
+                    if (b < a) return false;
+                }
+                e.ranges.emplace_back(Fold(a), Fold(b));
+            }
+            if (!closed) return false;
+            if (e.ranges.empty() && !e.negated) {
+                // "[]" matches the empty string: no element.
+                continue;
+            }
+        } else {
+            e.kind = LikeElem::Literal;
+            e.ch = Fold(c);
+        }
+        out.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool MatchOne(const LikeElem& e, char32_t c)
+{
+    switch (e.kind) {
+    case LikeElem::One:
+        return true;
+    case LikeElem::Digit:
+        return c >= '0' && c <= '9';
+    case LikeElem::Literal:
+        return Fold(c) == e.ch;
+    case LikeElem::Set: {
+        char32_t f = Fold(c);
+        bool in = false;
+        for (auto& r : e.ranges)
+            if (f >= r.first && f <= r.second) in = true;
+        return in != e.negated;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool JetLikeMatch(std::string_view pattern, std::string_view text, bool* malformed)
+{
+    std::vector<LikeElem> elems;
+    if (!ParseLike(pattern, elems)) {
+        if (malformed) *malformed = true;
+        return false;
+    }
+    if (malformed) *malformed = false;
+    std::vector<char32_t> t;
+    for (std::size_t i = 0; i < text.size();)
+        t.push_back(NextCodePoint(text, i));
+    std::size_t pi = 0, ti = 0, starP = std::string::npos, starT = 0;
+    while (ti < t.size()) {
+        if (pi < elems.size() && elems[pi].kind != LikeElem::AnyRun && MatchOne(elems[pi], t[ti])) {
+            ++pi;
+            ++ti;
+        } else if (pi < elems.size() && elems[pi].kind == LikeElem::AnyRun) {
+            starP = ++pi;
+            starT = ti;
+        } else if (starP != std::string::npos) {
+            pi = starP;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < elems.size() && elems[pi].kind == LikeElem::AnyRun)
+        ++pi;
+    return pi == elems.size();
+}
+
+} // namespace dao

@@ -1,0 +1,66 @@
+#pragma once
+#ifdef PARLOWEN_CORE
+#error "platform/dao is not for core code: core logic takes its data as plain values"
+#endif
+
+// The program's SQL (the dialect of the engine it was written for) turned into
+// SQLite's. Literals stay literals: nothing in a value can become SQL.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dao {
+
+struct JetToken
+{
+    enum Kind
+    {
+        Ident,   // plain name or keyword
+        Bracket, // [name]
+        String,  // 'text' or "text", unquoted
+        Number,
+        Date, // #...#, unquoted
+        Op,   // = < > <= >= <> & + - / * (as operator) etc.
+        LParen,
+        RParen,
+        Comma,
+        Dot,
+        Star,
+        Semicolon,
+    } kind;
+    std::string text;
+};
+
+std::vector<JetToken> TokenizeJet(const std::string& sql);
+
+struct SelectColumn
+{
+    std::string name;  // the table's column, or "*"
+    std::string alias; // empty when none
+};
+
+struct SelectParts
+{
+    std::string table;
+    std::vector<SelectColumn> columns;
+    std::vector<JetToken> where;
+    std::vector<JetToken> orderBy;
+};
+
+// "SELECT cols FROM table [WHERE ...] [ORDER BY ...]" or a bare table name.
+SelectParts ParseSelect(const std::string& sql);
+
+// An expression, WHERE clause or ORDER BY list in SQLite's words.
+std::string TranslateTokens(const std::vector<JetToken>& tokens);
+std::string TranslateExpression(const std::string& jet);
+
+// The engine's Like: * any run, ? one character, # one digit, [abc] [a-z] [!a]
+// a set; a % or _ is an ordinary character; letters match ignoring case.
+// Returns false for a malformed pattern with *malformed set.
+bool JetLikeMatch(std::string_view pattern, std::string_view text, bool* malformed = nullptr);
+
+// Whether the text is one of True/False/Yes/No/On/Off; value -1 or 0.
+bool JetBooleanWord(const std::string& word, int& value);
+
+} // namespace dao

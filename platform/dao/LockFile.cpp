@@ -1,0 +1,75 @@
+#include "platform/dao/LockFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool SetLock(int fd, short type)
+{
+    struct flock fl
+    {
+    };
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+} // namespace
+
+LockFile::~LockFile()
+{
+    Release();
+}
+
+std::string LockFile::PathFor(const std::string& databasePath)
+{
+    std::string base = databasePath;
+    std::size_t slash = base.find_last_of('/');
+    std::size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
+    return base + ".ldb";
+}
+
+LockFile::Result LockFile::Acquire(const std::string& databasePath, bool exclusive)
+{
+    Release();
+    const std::string path = PathFor(databasePath);
+    // The last user out removes the file; retry when we locked a file that
+    // was removed (or replaced) between our open and our lock.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return Result::CannotCreate;
+        if (!SetLock(fd, exclusive ? F_WRLCK : F_RDLCK)) {
+            int err = errno;
+            ::close(fd);
+            if (err == EAGAIN || err == EACCES) return Result::InUse;
+            return Result::CannotCreate;
+        }
+        struct stat held
+        {
+        }, now{};
+        if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+            held.st_dev == now.st_dev) {
+            m_fd = fd;
+            m_path = path;
+            return Result::Locked;
+        }
+        ::close(fd);
+    }
+    return Result::InUse;
+}
+
+void LockFile::Release()
+{
+    if (m_fd < 0) return;
+    // Only the last holder may remove the file: the exclusive lock proves
+    // nobody else holds it.
+    if (SetLock(m_fd, F_WRLCK)) ::unlink(m_path.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+}

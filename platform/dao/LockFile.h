@@ -1,0 +1,34 @@
+#pragma once
+#ifdef PARLOWEN_CORE
+#error "platform/dao is not for core code: core logic takes its data as plain values"
+#endif
+
+#include <string>
+
+// The lock file beside a database ("name.ldb"): every open holds it shared,
+// an exclusive open holds it alone. Locks are open-file-description locks, so
+// two opens inside one process exclude each other like two processes do.
+class LockFile
+{
+public:
+    enum class Result
+    {
+        Locked,
+        InUse,
+        CannotCreate,
+    };
+
+    LockFile() = default;
+    ~LockFile();
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    static std::string PathFor(const std::string& databasePath);
+    Result Acquire(const std::string& databasePath, bool exclusive);
+    void Release();
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};

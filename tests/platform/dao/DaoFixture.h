@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/dao/Dao.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// A fresh folder per test, removed afterwards.
+class DaoTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "daotest-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        ASSERT_NE(made, nullptr);
+        dir = made;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+
+    static CDaoFieldInfo Field(const std::string& name, short type, long size = 0, bool required = false,
+                               const std::string& defaultValue = "", const std::string& rule = "",
+                               const std::string& ruleText = "")
+    {
+        CDaoFieldInfo f;
+        f.m_strName = name;
+        f.m_nType = type;
+        f.m_lSize = size;
+        f.m_bRequired = required;
+        f.m_bAllowZeroLength = !required && (type == dbText || type == dbMemo);
+        f.m_strDefaultValue = defaultValue;
+        f.m_strValidationRule = rule;
+        f.m_strValidationText = ruleText;
+        f.m_lAttributes =
+            type == dbText ? dbVariableField | dbUpdatableField : dbFixedField | dbUpdatableField;
+        return f;
+    }
+
+    static void MakeTable(CDaoDatabase& db, const std::string& name, std::vector<CDaoFieldInfo> fields,
+                          const std::vector<std::string>& uniqueOn = {})
+    {
+        CDaoTableDef td(&db);
+        td.Create(name);
+        short pos = 0;
+        for (auto& f : fields) {
+            f.m_nOrdinalPosition = pos++;
+            td.CreateField(f);
+        }
+        if (!uniqueOn.empty()) {
+            CDaoIndexInfo ix;
+            ix.m_strName = "Key";
+            for (const auto& n : uniqueOn)
+                ix.m_pFieldInfos.push_back({n, false});
+            ix.m_bUnique = true;
+            td.CreateIndex(ix);
+        }
+        td.Append();
+    }
+
+    // A database with table People(Name T20 unique, Town T20, Age L) and the given rows.
+    std::string MakePeople(const std::vector<std::tuple<std::string, std::string, int>>& rows,
+                           const std::string& file = "people.mdb")
+    {
+        std::string path = PathOf(file);
+        CDaoDatabase db;
+        db.Create(path);
+        MakeTable(db, "People",
+                  {Field("Name", dbText, 20, true), Field("Town", dbText, 20), Field("Age", dbLong),
+                   Field("TableID", dbLong, 0, false, "12")},
+                  {"Name"});
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM People");
+        for (const auto& [name, town, age] : rows) {
+            rs.AddNew();
+            rs.SetFieldValue("Name", name.c_str());
+            rs.SetFieldValue("Town", town.c_str());
+            rs.SetFieldValue("Age", std::to_string(age).c_str());
+            rs.Update();
+        }
+        rs.Close();
+        db.Close();
+        return path;
+    }
+
+    static std::string Text(const COleVariant& v)
+    {
+        switch (v.vt) {
+        case VT_BSTR:
+            return v.strVal;
+        case VT_NULL:
+            return "NULL";
+        case VT_I4:
+            return std::to_string(v.lVal);
+        case VT_I2:
+            return std::to_string(v.iVal);
+        case VT_BOOL:
+            return v.boolVal ? "True" : "False";
+        case VT_CY:
+            return "cy:" + std::to_string(v.cyVal.int64);
+        default:
+            return "?";
+        }
+    }
+
+    std::filesystem::path dir;
+};
+
+// Runs f and gives the engine error number it threw (0 when none).
+template <typename F> long ErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const CDaoException& e) {
+        EXPECT_FALSE(e.Description().empty());
+        return e.ErrorCode();
+    }
+    return 0;
+}

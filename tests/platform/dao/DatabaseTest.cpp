@@ -1,0 +1,268 @@
+#include "DaoFixture.h"
+
+#include "platform/dao/JetSql.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class DatabaseTest : public DaoTest
+{
+protected:
+    std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(DatabaseTest, OpeningNeverCreatesAFileAndRefusesWhatIsNotOurs)
+{
+    CDaoDatabase db;
+    EXPECT_EQ(ErrorOf([&] { db.Open(PathOf("missing.mdb")); }), daoErrFileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("missing.mdb")));
+
+    {
+        std::ofstream(PathOf("text.mdb")) << "this is not a database at all, just some words\n";
+    }
+    EXPECT_EQ(ErrorOf([&] { db.Open(PathOf("text.mdb")); }), daoErrUnrecognizedFormat);
+    EXPECT_FALSE(db.IsOpen());
+
+    // A SQLite file of someone else's.
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(PathOf("foreign.mdb").c_str(), &raw);
+        sqlite3_exec(raw, "CREATE TABLE t(a); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(ErrorOf([&] { db.Open(PathOf("foreign.mdb")); }), daoErrUnrecognizedFormat);
+
+    // Our file with its pages scribbled over.
+    std::vector<std::tuple<std::string, std::string, int>> rows;
+    for (int i = 0; i < 400; ++i)
+        rows.emplace_back("N" + std::to_string(i), std::string(20, 'x'), i);
+    std::string path = MakePeople(rows);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0, std::ios::end);
+        auto size = static_cast<long>(f.tellp());
+        for (long at = 4096 + 100; at < size; at += 4096) {
+            f.seekp(at);
+            f << "garbage garbage garbage garbage garbage garbage";
+        }
+    }
+    try {
+        db.Open(path);
+        FAIL() << "a damaged file opened";
+    } catch (const CDaoException& e) {
+        EXPECT_NE(e.Description().find("damaged"), std::string::npos) << e.Description();
+    }
+    EXPECT_FALSE(db.IsOpen());
+}
+
+TEST_F(DatabaseTest, AReadWriteOpenOfAReadOnlyFileFails)
+{
+    std::string path = MakePeople({{"A", "x", 1}});
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file permissions";
+    CDaoDatabase db;
+    EXPECT_EQ(ErrorOf([&] { db.Open(path); }), daoErrReadOnly);
+    db.Open(path, false, true);
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_FALSE(db.CanUpdate());
+}
+
+TEST_F(DatabaseTest, AnExclusiveOpenFailsWhileAnotherCopyHasTheFileOpen)
+{
+    std::string path = MakePeople({{"A", "x", 1}});
+    CDaoDatabase first, second;
+    first.Open(path);
+    try {
+        second.Open(path, true);
+        FAIL() << "exclusive open succeeded beside a shared one";
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), daoErrFileInUse);
+        EXPECT_NE(e.Description().find("in use by another person or process"), std::string::npos);
+    }
+    CDaoDatabase shared;
+    shared.Open(path); // shared beside shared is fine
+    shared.Close();
+    first.Close();
+    second.Open(path, true);
+    EXPECT_EQ(ErrorOf([&] { first.Open(path); }), daoErrFileInUse);
+    EXPECT_EQ(ErrorOf([&] { CDaoWorkspace::CompactDatabase(path, PathOf("copy.mdb")); }), daoErrFileInUse);
+    second.Close();
+    // The last one out removes the lock file.
+    EXPECT_FALSE(std::filesystem::exists(PathOf("people.ldb")));
+}
+
+TEST_F(DatabaseTest, ThePasswordIsCheckedAndStoredOnlyAsAHash)
+{
+    std::string path = MakePeople({{"A", "x", 1}});
+    CDaoDatabase db;
+    db.Open(path, false, false, ";pwd=anything"); // no password yet: any opens
+    EXPECT_EQ(ErrorOf([&] { db.NewPassword("", "S3cret-pw"); }), daoErrPasswordShared);
+    db.Close();
+    db.Open(path, true, false, ";pwd=");
+    db.NewPassword("", "S3cret-pw");
+    db.Close();
+    EXPECT_EQ(ReadFile(path).find("S3cret-pw"), std::string::npos);
+
+    EXPECT_EQ(ErrorOf([&] { db.Open(path, false, false, ";pwd=wrong"); }), daoErrNotValidPassword);
+    EXPECT_EQ(ErrorOf([&] { db.Open(path); }), daoErrNotValidPassword);
+    EXPECT_FALSE(db.IsOpen());
+    db.Open(path, true, false, ";PWD=S3cret-pw");
+    EXPECT_EQ(ErrorOf([&] { db.NewPassword("wrong", "x"); }), daoErrNotValidPassword);
+    db.NewPassword("S3cret-pw", "");
+    db.Close();
+    db.Open(path, false, false, ";pwd=whatever");
+    EXPECT_TRUE(db.IsOpen());
+}
+
+TEST_F(DatabaseTest, CompactionWritesASmallerCopyAndLeavesTheSourceAlone)
+{
+    std::vector<std::tuple<std::string, std::string, int>> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.emplace_back("N" + std::to_string(i), std::string(20, 't'), i);
+    std::string path = MakePeople(rows);
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        db.Execute("DELETE FROM People WHERE Age >= 10");
+    }
+    std::string before = ReadFile(path);
+    std::string copy = PathOf("TEMPXXX.MDB");
+    CDaoWorkspace::CompactDatabase(path, copy, dbLangGeneral);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_LT(std::filesystem::file_size(copy), std::filesystem::file_size(path) / 4);
+    EXPECT_EQ(ErrorOf([&] { CDaoWorkspace::CompactDatabase(path, copy); }), daoErrDatabaseExists);
+
+    // The program's swap: delete the source, rename the copy.
+    std::filesystem::remove(path);
+    std::filesystem::rename(copy, path);
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Age");
+    EXPECT_EQ(rs.GetRecordCount(), 10);
+    rs.MoveLast();
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "N9");
+    CDaoFieldInfo info;
+    rs.GetFieldInfo("TableID", info);
+    EXPECT_EQ(info.m_strDefaultValue, "12");
+}
+
+TEST_F(DatabaseTest, TableDefinitionsKeepTheirOrderAndTheCatalogStaysHidden)
+{
+    std::string path = PathOf("order.mdb");
+    CDaoDatabase db;
+    db.Create(path);
+    for (const char* name : {"Zeta", "Alpha", "Mid"})
+        MakeTable(db, name, {Field("A", dbText, 10), Field("TableID", dbLong, 0, false, "12")});
+    CDaoTableDef td(&db);
+    td.Open("Zeta");
+    td.DeleteField("TableID");
+    td.CreateField("TableID", dbLong, 0);
+    td.Close();
+    std::vector<std::string> names;
+    for (int i = 0; i < db.GetTableDefCount(); ++i) {
+        CDaoTableDefInfo info;
+        db.GetTableDefInfo(i, info);
+        names.push_back(info.m_strName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "Alpha", "Mid"}));
+    db.DeleteTableDef("Alpha");
+    EXPECT_EQ(db.GetTableDefCount(), 2);
+    db.Execute("DROP TABLE Mid");
+    EXPECT_EQ(db.GetTableDefCount(), 1);
+    db.Execute("CREATE TABLE Config (ColPos TEXT(10), ColName TEXT(64) NOT NULL, Width LONG)");
+    CDaoTableDefInfo info;
+    db.GetTableDefInfo(1, info);
+    EXPECT_EQ(info.m_strName, "Config");
+}
+
+TEST_F(DatabaseTest, FieldsAddedToAndDeletedFromATableWithRowsKeepEveryRow)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "y", 2}});
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoTableDef td(&db);
+    td.Open("People");
+    CDaoFieldInfo f = Field("Rating", dbLong, 0, true, "5", "Between 1 And 10", "Rating must be 1 to 10");
+    f.m_nOrdinalPosition = 2; // as Age: after it, in creation order
+    td.CreateField(f);
+    EXPECT_EQ(ErrorOf([&] { td.DeleteField("Name"); }), daoErrCantAppend); // it is indexed
+    td.DeleteField("Town");
+    CDaoFieldInfo bad = Field("Odd", dbLong, 0, false, "", "Len([Odd]) > 2");
+    EXPECT_EQ(ErrorOf([&] { td.CreateField(bad); }), daoErrBadValidationRule);
+
+    std::vector<std::string> names;
+    for (int i = 0; i < td.GetFieldCount(); ++i) {
+        CDaoFieldInfo info;
+        td.GetFieldInfo(i, info);
+        names.push_back(info.m_strName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Name", "Age", "Rating", "TableID"}));
+    CDaoFieldInfo rating;
+    td.GetFieldInfo("Rating", rating, AFX_DAO_ALL_INFO);
+    EXPECT_EQ(rating.m_strValidationRule, "Between 1 And 10");
+    EXPECT_TRUE(rating.m_bRequired);
+
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    ASSERT_EQ(rs.GetRecordCount(), 2);
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "A");
+    EXPECT_EQ(Text(rs.GetFieldValue(1)), "1");
+    EXPECT_EQ(Text(rs.GetFieldValue(2)), "NULL");
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue("Age")), "2");
+    // An old row can still be edited without touching the new field.
+    rs.Edit();
+    rs.SetFieldValue("Age", "3");
+    rs.Update();
+    CDaoIndexInfo ix;
+    td.GetIndexInfo(0, ix);
+    EXPECT_TRUE(ix.m_bUnique);
+    EXPECT_EQ(ix.m_pFieldInfos.at(0).m_strName, "Name");
+}
+
+TEST(JetLike, PatternsMatchAsTheEngineDid)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* text;
+        bool match;
+    } cases[] = {
+        {"a*", "Apple", true},
+        {"*LE", "apple", true},
+        {"a?ple", "ample", true},
+        {"a?ple", "aple", false},
+        {"#1", "41", true},
+        {"#1", "x1", false},
+        {"[a-c]at", "Bat", true},
+        {"[!a-c]at", "bat", false},
+        {"[!a-c]at", "hat", true},
+        {"50%", "50%", true},
+        {"50%", "500", false},
+        {"a_b", "a_b", true},
+        {"a_b", "axb", false},
+        {"[*]*", "*star", true},
+        {"[?]", "x", false},
+        {"*", "", true},
+        {"", "", true},
+        {"**x", "abx", true},
+        {"Café*", "café au lait", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dao::JetLikeMatch(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
+    bool malformed = false;
+    dao::JetLikeMatch("[abc", "a", &malformed);
+    EXPECT_TRUE(malformed);
+}
+
+} // namespace

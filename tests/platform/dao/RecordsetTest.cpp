@@ -1,0 +1,387 @@
+#include "DaoFixture.h"
+
+#include <fstream>
+
+namespace {
+
+class RecordsetTest : public DaoTest
+{
+protected:
+    // Items(Name T10 required unique, Rating L rule, Flag B rule, Price C, Qty I, Status T10 rule+default,
+    // Memo M, TableID L default 12)
+    std::string MakeItems()
+    {
+        std::string path = PathOf("items.mdb");
+        CDaoDatabase db;
+        db.Create(path);
+        MakeTable(db, "Items",
+                  {Field("Name", dbText, 10, true),
+                   Field("Rating", dbLong, 0, false, "5", "Between 1 And 10", "Rating must be 1 to 10"),
+                   Field("Flag", dbBoolean, 0, false, "No", "In (Yes, No)"), Field("Price", dbCurrency),
+                   Field("Qty", dbInteger),
+                   Field("Status", dbText, 10, false, "\"Open\"", "In (\"Open\", \"Awarded\", \"Lost\")"),
+                   Field("Memo", dbMemo), Field("TableID", dbLong, 0, false, "12")},
+                  {"Name"});
+        return path;
+    }
+};
+
+TEST_F(RecordsetTest, AddNewAppliesTheDefaultsSoANewRowGetsItsRole)
+{
+    std::string path = MakeItems();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Items");
+    EXPECT_TRUE(rs.IsBOF() && rs.IsEOF());
+    rs.AddNew();
+    EXPECT_EQ(rs.GetEditMode(), dbEditAdd);
+    EXPECT_EQ(Text(rs.GetFieldValue("TableID")), "12");
+    EXPECT_EQ(Text(rs.GetFieldValue("Status")), "Open");
+    EXPECT_EQ(Text(rs.GetFieldValue("Flag")), "False");
+    rs.SetFieldValue("Name", "A1");
+    rs.Update();
+    EXPECT_EQ(rs.GetEditMode(), dbEditNone);
+    rs.Requery();
+    ASSERT_EQ(rs.GetRecordCount(), 1);
+    EXPECT_EQ(Text(rs.GetFieldValue("TableID")), "12");
+    EXPECT_EQ(Text(rs.GetFieldValue("Rating")), "5");
+}
+
+TEST_F(RecordsetTest, TextIsConvertedToTheFieldTypeOrRefusedWithNothingWritten)
+{
+    std::string path = MakeItems();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Items");
+    rs.AddNew();
+    rs.SetFieldValue("Name", "Base");
+    rs.Update();
+    rs.Requery();
+
+    struct Case
+    {
+        const char* field;
+        const char* text;
+        long error;         // 0 = accepted
+        const char* stored; // as Text() shows it
+    } cases[] = {
+        {"Flag", "Yes", 0, "True"},
+        {"Flag", "off", 0, "False"},
+        {"Flag", "-1", 0, "True"},
+        {"Flag", "0", 0, "False"},
+        {"Flag", "maybe", daoErrTypeConversion, nullptr},
+        {"Price", "12.3456", 0, "cy:123456"},
+        {"Price", "0.00005", 0, "cy:0"},
+        {"Price", "0.00015", 0, "cy:2"},
+        {"Price", "-7.5", 0, "cy:-75000"},
+        {"Price", "12,50", daoErrTypeConversion, nullptr},
+        {"Qty", "32767", 0, "32767"},
+        {"Qty", "32768", daoErrNumericOverflow, nullptr},
+        {"Qty", " 42 ", 0, "42"},
+        {"Qty", "4x", daoErrTypeConversion, nullptr},
+        {"Rating", "10", 0, "10"},
+        {"Rating", "11", daoErrValidationRule, nullptr},
+        {"Rating", "0", daoErrValidationRule, nullptr},
+        {"Rating", "", 0, "NULL"},
+        {"Status", "awarded", 0, "awarded"},
+        {"Status", "Closed", daoErrValidationRule, nullptr},
+        {"Name", "0123456789", 0, "0123456789"},
+        {"Name", "0123456789X", daoErrFieldTooSmall, nullptr},
+        {"Name", "", daoErrZeroLength, nullptr},
+        {"Name", "base", daoErrDuplicateKey, nullptr},
+        {"Memo", "a long text", 0, "a long text"},
+    };
+    // A second row to edit, so that the unique case meets "Base".
+    rs.AddNew();
+    rs.SetFieldValue("Name", "Other");
+    rs.Update();
+    rs.Requery();
+    ASSERT_TRUE(rs.FindFirst("Name = 'Other'"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- '" + c.text + "'");
+        COleVariant before = rs.GetFieldValue(c.field);
+        rs.Edit();
+        long error = ErrorOf([&] {
+            rs.SetFieldValue(c.field, c.text);
+            rs.Update();
+        });
+        EXPECT_EQ(error, c.error);
+        if (error) {
+            // Refused: still editing, the row in the file unchanged.
+            EXPECT_EQ(rs.GetEditMode(), dbEditInProgress);
+            rs.CancelUpdate();
+            CDaoDatabase other;
+            other.Open(path);
+            CDaoRecordset check(&other);
+            check.Open(dbOpenDynaset, "SELECT * FROM Items WHERE Name <> 'Base'");
+            ASSERT_FALSE(check.IsEOF());
+            EXPECT_EQ(check.GetFieldValue(c.field), before);
+        } else {
+            rs.Move(0);
+            EXPECT_EQ(Text(rs.GetFieldValue(c.field)), c.stored);
+        }
+    }
+}
+
+TEST_F(RecordsetTest, ARefusedUpdateKeepsTheEditBuffer)
+{
+    std::string path = MakeItems();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT Name, Rating FROM Items");
+    rs.AddNew();
+    rs.SetFieldValue(0, "N1");
+    rs.SetFieldValue(1, "99");
+    try {
+        rs.Update();
+        FAIL() << "the rule should refuse 99";
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.Description(), "Rating must be 1 to 10");
+    }
+    EXPECT_EQ(rs.GetEditMode(), dbEditAdd);
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "N1");
+    rs.SetFieldValue(1, "9");
+    rs.Update();
+    rs.Requery();
+    EXPECT_EQ(rs.GetRecordCount(), 1);
+}
+
+TEST_F(RecordsetTest, NavigationPositionsBookmarksAndFind)
+{
+    std::string path = MakePeople({{"Ann", "Durban", 30},
+                                   {"bob", "Cape Town", 41},
+                                   {"Cid", "durban", 25},
+                                   {"Dee", "Pretoria", 52},
+                                   {"Eve", "Durban", 19}});
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT Name, Age FROM People WHERE Town = 'DURBAN' ORDER BY [Name] DESC");
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "Eve");
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetAbsolutePosition(), 2);
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Ann");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_EQ(rs.GetAbsolutePosition(), -1);
+    EXPECT_EQ(ErrorOf([&] { rs.MoveNext(); }), daoErrNoCurrentRecord);
+    rs.SetAbsolutePosition(1);
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Cid");
+    COleVariant mark = rs.GetBookmark();
+    rs.MoveFirst();
+    rs.MovePrev();
+    EXPECT_TRUE(rs.IsBOF());
+    rs.SetBookmark(mark);
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Cid");
+    rs.Move(-1);
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Eve");
+
+    EXPECT_TRUE(rs.FindFirst("Age > 20"));
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Cid");
+    EXPECT_TRUE(rs.FindNext("Age > 20"));
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Ann");
+    EXPECT_FALSE(rs.FindNext("Age > 20"));
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Ann"); // a failed find stays put
+    EXPECT_TRUE(rs.FindFirst("Name = 'o''brien' Or Name Like 'e*'"));
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "Eve");
+}
+
+TEST_F(RecordsetTest, DeleteLeavesTheKeysetAndTheNextMoveFindsItsNeighbour)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_TRUE(rs.IsDeleted());
+    EXPECT_EQ(ErrorOf([&] { rs.GetFieldValue(0); }), daoErrRecordDeleted);
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "C");
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+    rs.AddNew();
+    rs.SetFieldValue(0, "0-first");
+    rs.Update();
+    // Added rows come at the end until the next requery.
+    rs.MoveLast();
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "0-first");
+    rs.Requery();
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "0-first");
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+}
+
+TEST_F(RecordsetTest, AnotherUsersChangesAreSeenAndAConflictingEditIsRefused)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
+    CDaoDatabase mine, theirs;
+    mine.Open(path);
+    theirs.Open(path);
+    CDaoRecordset rs(&mine), other(&theirs);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    other.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+
+    // Their edit is seen when my recordset reads the row again.
+    other.Edit();
+    other.SetFieldValue("Age", "100");
+    other.Update();
+    rs.SetAbsolutePosition(0);
+    EXPECT_EQ(Text(rs.GetFieldValue("Age")), "100");
+
+    // Their delete: the row leaves my keyset when I come to it.
+    other.MoveNext();
+    other.Delete();
+    rs.SetAbsolutePosition(1);
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "C");
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+
+    // I edit, they change the same row, my Update is refused and writes nothing.
+    rs.Edit();
+    rs.SetFieldValue("Town", "mine");
+    other.MoveNext();
+    ASSERT_EQ(Text(other.GetFieldValue("Name")), "C");
+    other.Edit();
+    other.SetFieldValue("Town", "theirs");
+    other.Update();
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), daoErrDataChanged);
+    rs.CancelUpdate();
+    rs.Move(0);
+    EXPECT_EQ(Text(rs.GetFieldValue("Town")), "theirs");
+
+    // An edit of a row they deleted meanwhile is refused too.
+    rs.Edit();
+    other.Delete();
+    EXPECT_EQ(ErrorOf([&] { rs.Update(); }), daoErrRecordDeleted);
+}
+
+TEST_F(RecordsetTest, JetSqlIsTranslated)
+{
+    std::string path = PathOf("sql.mdb");
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        MakeTable(db, "Flags",
+                  {Field("Ref", dbText, 10), Field("On", dbBoolean), Field("Amount", dbCurrency)});
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "Flags");
+        const char* rows[][3] = {{"b1", "Yes", "10.5"},
+                                 {"A2", "No", "3"},
+                                 {"a1", "True", "7.25"},
+                                 {"50%", "No", "1"},
+                                 {"x_y", "No", "2"}};
+        for (auto& r : rows) {
+            rs.AddNew();
+            for (int i = 0; i < 3; ++i)
+                rs.SetFieldValue(i, r[i]);
+            rs.Update();
+        }
+    }
+    CDaoDatabase db;
+    db.Open(path);
+    struct Case
+    {
+        const char* sql;
+        const char* names; // Ref values in order
+    } cases[] = {
+        {"SELECT Ref FROM Flags WHERE [On] = True ORDER BY Ref", "a1,b1"},
+        {"SELECT Ref FROM Flags WHERE [On] = No And Amount > 2 ORDER BY Ref DESC", "A2"},
+        {"SELECT Ref FROM Flags WHERE Ref = 'A1'", "a1"},
+        {"SELECT Ref FROM Flags WHERE Ref Like 'a*' ORDER BY Ref", "a1,A2"},
+        {"SELECT Ref FROM Flags WHERE Ref Like '50%'", "50%"},
+        {"SELECT Ref FROM Flags WHERE Ref Like '5%'", ""},
+        {"SELECT Ref FROM Flags WHERE Ref Like '*_*'", "x_y"},
+        {"SELECT Ref FROM Flags WHERE Ref Not Like '[ab]#' ORDER BY Ref", "50%,x_y"},
+        {"SELECT Ref FROM Flags WHERE Amount Between 2 And 7.25 ORDER BY Amount", "x_y,A2,a1"},
+        {"SELECT Ref FROM Flags WHERE Ref In (\"b1\", 'x_y') ORDER BY Ref", "b1,x_y"},
+        {"SELECT Ref FROM Flags WHERE Ref Is Not Null And Not ([On] = Yes) ORDER BY Ref", "50%,A2,x_y"},
+        {"SELECT * FROM Flags WHERE Ref = '1'' OR ''1''=''1'", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, c.sql);
+        std::string got;
+        while (!rs.IsEOF()) {
+            got += (got.empty() ? "" : ",") + Text(rs.GetFieldValue(0));
+            rs.MoveNext();
+        }
+        EXPECT_EQ(got, c.names);
+    }
+    CDaoRecordset bad(&db);
+    EXPECT_EQ(ErrorOf([&] { bad.Open(dbOpenDynaset, "SELECT Nope FROM Flags"); }), daoErrItemNotFound);
+    EXPECT_EQ(ErrorOf([&] { bad.Open(dbOpenDynaset, "SELECT * FROM Missing"); }), daoErrTableNotFound);
+    EXPECT_NE(ErrorOf([&] { bad.Open(dbOpenDynaset, "SELECT * FROM Flags WHERE Ref = 'open"); }), 0);
+}
+
+TEST_F(RecordsetTest, ExecuteDeletesAtomically)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "y", 2}, {"C", "x", 3}, {"D", "y", 4}});
+    CDaoDatabase db;
+    db.Open(path);
+    db.Execute("DELETE FROM People WHERE Town = 'X'", dbFailOnError);
+    EXPECT_EQ(db.GetRecordsAffected(), 2);
+    // The second row would duplicate the first: neither changes.
+    EXPECT_EQ(ErrorOf([&] { db.Execute("UPDATE People SET Name = 'B'", 0); }), daoErrDuplicateKey);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    EXPECT_EQ(rs.GetRecordCount(), 2);
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "B");
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "D");
+    EXPECT_EQ(ErrorOf([&] { db.Execute("DELETE FROM Nowhere"); }), daoErrTableNotFound);
+}
+
+TEST_F(RecordsetTest, ARolledBackNestedTransactionLeavesNothing)
+{
+    std::string path = MakePeople({{"A", "x", 1}});
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People");
+    {
+        CDaoTransaction outer(db);
+        rs.AddNew();
+        rs.SetFieldValue("Name", "kept");
+        rs.Update();
+        {
+            CDaoTransaction inner(db);
+            rs.AddNew();
+            rs.SetFieldValue("Name", "dropped");
+            rs.Update();
+            db.Execute("DELETE FROM People WHERE Name = 'A'");
+        } // inner rolls back
+        outer.Commit();
+    }
+    {
+        CDaoTransaction outer(db);
+        db.Execute("DELETE FROM People");
+        CDaoTransaction inner(db);
+        inner.Commit();
+    } // outer rolls back, taking the committed inner level with it
+    rs.Requery();
+    std::string names;
+    while (!rs.IsEOF()) {
+        names += Text(rs.GetFieldValue("Name")) + ";";
+        rs.MoveNext();
+    }
+    EXPECT_EQ(names, "A;kept;");
+    EXPECT_EQ(ErrorOf([&] { db.m_pWorkspace->CommitTrans(); }), daoErrNoTransaction);
+}
+
+TEST_F(RecordsetTest, SnapshotsAndReadOnlyOpensCannotBeUpdated)
+{
+    std::string path = MakePeople({{"A", "x", 1}});
+    CDaoDatabase db;
+    db.Open(path, false, true);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People");
+    EXPECT_FALSE(rs.CanUpdate());
+    EXPECT_EQ(ErrorOf([&] { rs.Edit(); }), daoErrNotUpdatable);
+    EXPECT_EQ(ErrorOf([&] { db.Execute("DELETE FROM People"); }), daoErrNotUpdatable);
+}
+
+} // namespace
