@@ -181,6 +181,7 @@ CMainFrame::CMainFrame(ProfileStore* profile)
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/icon310.png")));
     resize(1024, 740);
 
+    recentFiles.Load(*store);
     CreateCommands();
     CreateMenus();
     CreateToolBar();
@@ -204,6 +205,8 @@ void CMainFrame::CreateCommands()
         action->setToolTip(split >= 0 ? prompt.mid(split + 1) : prompt);
         if (c.icon) action->setIcon(QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(c.icon))));
     }
+    for (int i = 0; i < RecentFileList::MaxFiles; ++i)
+        NewCommandAction(ID_FILE_MRU_FILE1 + i, QString())->setStatusTip(QStringLiteral("Open this report"));
     for (const auto& g : GridLineCommands)
         CommandAction(g.id)->setCheckable(true);
     CommandAction(ID_VIEW_TOOLBAR)->setCheckable(true);
@@ -227,7 +230,13 @@ void CMainFrame::CreateMenus()
     add(report, ID_FILE_NEW);
     add(report, ID_FILE_OPEN);
     report->addSeparator();
+    noRecentFile = report->addAction(QStringLiteral("Recent File"));
+    noRecentFile->setEnabled(false);
+    for (int i = 0; i < RecentFileList::MaxFiles; ++i)
+        add(report, ID_FILE_MRU_FILE1 + i);
+    report->addSeparator();
     add(report, ID_APP_EXIT);
+    UpdateRecentFileMenu();
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     add(view, ID_VIEW_TOOLBAR);
@@ -346,6 +355,10 @@ void CMainFrame::MapFrameCommands()
                        [reportTemplate](CCmdUI* ui) { ui->Enable(reportTemplate() != nullptr); });
     MapUpdateCommandUI(ID_FILE_OPEN,
                        [reportTemplate](CCmdUI* ui) { ui->Enable(reportTemplate() != nullptr); });
+    MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + RecentFileList::MaxFiles - 1,
+                    [this](UINT id) { OnOpenRecentFile(id); });
+    MapUpdateCommandUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + RecentFileList::MaxFiles - 1,
+                            [reportTemplate](CCmdUI* ui) { ui->Enable(reportTemplate() != nullptr); });
     MapUpdateCommandUI(ID_FILE_SEND_MAIL, [reportTemplate](CCmdUI* ui) {
         CDocTemplate* t = reportTemplate();
         ui->Enable(t && t->GetDocumentCount() > 0);
@@ -484,7 +497,40 @@ void CMainFrame::OnReportOpen()
     options.mustExist = true;
     const QString path = PromptForOpenFileName(this, options);
     if (path.isEmpty()) return;
-    report->OpenDocumentFile(FromQ(path));
+    if (report->OpenDocumentFile(FromQ(path))) AddToRecentFileList(FromQ(path));
+}
+
+void CMainFrame::OnOpenRecentFile(UINT id)
+{
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
+    if (!report || index >= recentFiles.Count()) return;
+    const std::string path = recentFiles.Path(index);
+    if (report->OpenDocumentFile(path)) {
+        AddToRecentFileList(path);
+        return;
+    }
+    // A file that no longer opens leaves the list, as its entry would only fail again.
+    recentFiles.Remove(index);
+    recentFiles.Save(*store);
+    UpdateRecentFileMenu();
+}
+
+void CMainFrame::AddToRecentFileList(const std::string& path)
+{
+    recentFiles.Add(path);
+    recentFiles.Save(*store);
+    UpdateRecentFileMenu();
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    for (int i = 0; i < RecentFileList::MaxFiles; ++i) {
+        QAction* action = CommandAction(ID_FILE_MRU_FILE1 + i);
+        action->setVisible(i < recentFiles.Count());
+        if (i < recentFiles.Count()) action->setText(ToQ(recentFiles.MenuText(i)));
+    }
+    noRecentFile->setVisible(recentFiles.Count() == 0);
 }
 
 // ---------------------------------------------------------------- tools

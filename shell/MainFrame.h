@@ -7,6 +7,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "shell/core/GridLineMode.h"
 #include "shell/core/ProfileStore.h"
+#include "shell/core/RecentFileList.h"
 #include "shell/core/Settings.h"
 #include "shell/core/WindowPlacement.h"
 
@@ -71,6 +72,9 @@ public:
     void OpenSupplierForm() { OnSupplier(); }
     void OnReportNew();
     void OnReportOpen();
+    // A report file opened or saved goes to the top of the Report menu's list.
+    void AddToRecentFileList(const std::string& path);
+    const RecentFileList& RecentFiles() const { return recentFiles; }
     void OnCharMap();
     void OnSetupFormSizes();
 
@@ -97,9 +101,13 @@ private:
     void ShowWithCommand(unsigned showCmd);
     void OnNewWindow();
     void OnArrangeIcons();
+    void OnOpenRecentFile(UINT id);
+    void UpdateRecentFileMenu();
 
     std::unique_ptr<ProfileStore> ownStore;
     ProfileStore* store;
     QToolBar* toolBar = nullptr;
     QStatusBar* statusBar = nullptr;
+    RecentFileList recentFiles;
+    QAction* noRecentFile = nullptr;
 };

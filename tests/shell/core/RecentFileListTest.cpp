@@ -1,0 +1,40 @@
+#include "shell/core/RecentFileList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RecentFileList, KeepsTenNewestFirstAndComesBack)
+{
+    RecentFileList list;
+    for (int i = 1; i <= 12; ++i)
+        list.Add("/r/report" + std::to_string(i) + ".trf");
+    list.Add("/r/report5.trf"); // opened again: moves to the top, no copy
+    ASSERT_EQ(list.Count(), 10);
+    EXPECT_EQ(list.Path(0), "/r/report5.trf");
+    EXPECT_EQ(list.Path(1), "/r/report12.trf");
+    EXPECT_EQ(list.Path(9), "/r/report3.trf");
+
+    MemoryProfileStore store;
+    list.Save(store);
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), "/r/report5.trf");
+    list.Remove(0);
+    list.Save(store);
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File10", "x"), "") << "a removed entry is cleared";
+
+    RecentFileList back;
+    back.Load(store);
+    ASSERT_EQ(back.Count(), 9);
+    EXPECT_EQ(back.Path(0), "/r/report12.trf");
+}
+
+TEST(RecentFileList, MenuTextsNumberTheEntriesAndShowAmpersands)
+{
+    RecentFileList list;
+    for (int i = 0; i < 10; ++i)
+        list.Add(i == 0 ? "/r/Smith & Sons.trf" : "/r/f" + std::to_string(i) + ".trf");
+    EXPECT_EQ(list.MenuText(0), "&1 /r/f9.trf");
+    EXPECT_EQ(list.MenuText(9), "1&0 /r/Smith && Sons.trf");
+}
+
+} // namespace
