@@ -1,0 +1,53 @@
+#include "shell/IniProfileStore.h"
+#include "shell/core/Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IniProfileStore, ListsWrittenByHandReadAsTheirNumbers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[DependencyTblColSel]\nMatSupplDependncySel=0,0,1\n"
+               "[pricesWidthSel]\nPartsTableColWidths=5, 6, 7\n"
+               "[ValueAddedTax]\nVATSelected=15\n"
+               "[Settings]\nFrameWndPos=0,1,-1,-1,-1,-1,10,20,810,620\n");
+    file.close();
+
+    IniProfileStore store(path.toStdString());
+    AppSettings s;
+    WindowPlacement p;
+    ASSERT_TRUE(LoadAppSettings(store, s, p));
+    const DependencyFlags mat = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(s.DependencySelections[0], mat) << "the rest keep their value, zero at start-up";
+    EXPECT_DOUBLE_EQ(s.VatPercent, 15.0);
+    EXPECT_EQ(p.Right, 810);
+    ColumnWidths w;
+    LoadColumnWidths(store, " - prices.mdb", w);
+    EXPECT_EQ(w.Grid[3][0], 5);
+    EXPECT_EQ(w.Grid[3][2], 7);
+
+    // What the program writes reads back the same through a new store.
+    s.DbPath = "/home/ann/Tender/Prices.mdb";
+    SaveAppSettings(store, s, p);
+    SaveColumnWidths(store, " - prices.mdb", w);
+    IniProfileStore again(path.toStdString());
+    AppSettings back;
+    WindowPlacement backPlacement;
+    ASSERT_TRUE(LoadAppSettings(again, back, backPlacement));
+    EXPECT_EQ(back.DbPath, s.DbPath);
+    EXPECT_EQ(back.DependencySelections, s.DependencySelections);
+    EXPECT_EQ(again.GetProfileString("ValueAddedTax", "VATSelected", ""), "15.00");
+    EXPECT_EQ(backPlacement, p);
+    ColumnWidths wb;
+    LoadColumnWidths(again, " - prices.mdb", wb);
+    EXPECT_EQ(wb.Grid, w.Grid);
+    EXPECT_EQ(wb.Print, w.Print);
+}
+
+} // namespace

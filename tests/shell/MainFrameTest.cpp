@@ -1,0 +1,344 @@
+#include "shell/MainFrame.h"
+
+#include "forms/framework/ChildFrame.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/View.h"
+#include "shell/TenderApp.h"
+#include "shell/core/CommandIds.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class PlainDoc : public CDocument
+{
+};
+// A document whose building fails, as when its tables cannot be opened.
+class BrokenDoc : public CDocument
+{
+public:
+    bool OnNewDocument() override { return false; }
+};
+class ReportDoc : public CDocument
+{
+public:
+    bool OnOpenDocument(const std::string& path) override
+    {
+        SetPathName(path);
+        return true;
+    }
+};
+class PlainView : public CView
+{
+};
+
+class MainFrameTest : public testing::Test
+{
+protected:
+    MainFrameTest()
+    {
+        app.DocTemplates[TemplateIndex::Supplier] = supplier.get();
+        frame.show();
+    }
+    ~MainFrameTest() override
+    {
+        for (auto* t : {supplier.get(), report.get(), broken.get()})
+            t->CloseAllDocuments();
+    }
+
+    bool Enabled(UINT id)
+    {
+        frame.UpdateCommandUI(id);
+        return frame.CommandAction(id)->isEnabled();
+    }
+    bool Checked(UINT id)
+    {
+        frame.UpdateCommandUI(id);
+        return frame.CommandAction(id)->isChecked();
+    }
+
+    CTenderApp app;
+    MemoryProfileStore store;
+    CMainFrame frame{&store};
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    std::unique_ptr<CDocTemplate> supplier = MakeDocTemplate<PlainDoc, CChildFrame, PlainView>(302);
+    std::unique_ptr<CDocTemplate> report = MakeDocTemplate<ReportDoc, CMDIChildWnd, PlainView>(301);
+    std::unique_ptr<CDocTemplate> broken = MakeDocTemplate<BrokenDoc, CChildFrame, PlainView>(303);
+};
+
+TEST_F(MainFrameTest, CarriesTheMenusToolbarAndPrompts)
+{
+    QStringList titles;
+    for (QAction* a : frame.menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&Report", "&View", "Data&base Forms", "&Setups", "Se&curity",
+                                   "Select &Database", "Con&fig Database", "&Window", "&Help"}));
+    EXPECT_EQ(frame.menuBar()->actions()[6], frame.CommandAction(ID_CONFIG_DATABASE));
+
+    const UINT buttons[] = {57600, 57601, 57603, 57612, 32774, 0,     57635, 57634, 57637, 57607,
+                            32944, 0,     32781, 32789, 32800, 32797, 32812, 32815, 32806, 32809,
+                            32935, 0,     57664, 57669, 0,     32846, 32847, 32853, 0,     32932};
+    const auto actions = frame.ToolBar()->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(buttons)));
+    for (int i = 0; i < actions.size(); ++i) {
+        if (buttons[i] == 0)
+            EXPECT_TRUE(actions[i]->isSeparator()) << i;
+        else
+            EXPECT_EQ(actions[i], frame.CommandAction(buttons[i])) << buttons[i];
+    }
+    EXPECT_EQ(frame.ToolBar()->iconSize(), QSize(16, 17));
+
+    struct Case
+    {
+        UINT id;
+        const char* prompt;
+        const char* tip;
+    } prompts[] = {
+        {32781, "Open Supplier Form", "Open Supplier"},
+        {32806, "Open Plant & Equipment Form", "Open Plant & Equipment"},
+        {32935, "Open Project Sundries Form.", "Open Project Sundries."},
+        {32848, "Print All Dotted Table Grid Lines.", " Print All Dotted Grid Lines."},
+        {32944, "Select Special Characters From CharMap", "Select Special CharMap Chars."},
+    };
+    for (const auto& p : prompts) {
+        EXPECT_EQ(frame.CommandAction(p.id)->statusTip(), p.prompt) << p.id;
+        EXPECT_EQ(frame.CommandAction(p.id)->toolTip(), p.tip) << p.id;
+    }
+    EXPECT_EQ(frame.CommandAction(32851)->text(), "Print Grid Col And  &Header Separator Lines Only.");
+    EXPECT_EQ(frame.CommandAction(ID_FILE_OPEN)->shortcuts().value(0), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(frame.CommandAction(ID_EDIT_PASTE)->shortcuts(),
+              QList<QKeySequence>({QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")}));
+    EXPECT_EQ(frame.GetTitle(), "Parlowen System");
+}
+
+TEST_F(MainFrameTest, ChoosingTheSetGridLineModeReturnsToDotted)
+{
+    EXPECT_TRUE(Checked(ID_GRIDLINES_DOTTED));
+    frame.DispatchCommand(ID_GRIDLINES_SOLID);
+    EXPECT_TRUE(frame.GridLineMode.IsSet(GridLine::Solid));
+    EXPECT_TRUE(Checked(ID_GRIDLINES_SOLID));
+    EXPECT_FALSE(Checked(ID_GRIDLINES_DOTTED));
+    frame.DispatchCommand(ID_GRIDLINES_SOLID);
+    EXPECT_TRUE(Checked(ID_GRIDLINES_DOTTED));
+    frame.DispatchCommand(ID_GRIDLINES_DOTTED);
+    EXPECT_TRUE(Checked(ID_GRIDLINES_DOTTED));
+    frame.DispatchCommand(ID_GRIDLINES_NONE);
+    frame.DispatchCommand(ID_GRIDLINES_COL_ONLY);
+    EXPECT_TRUE(Checked(ID_GRIDLINES_COL_ONLY));
+    EXPECT_FALSE(Checked(ID_GRIDLINES_NONE));
+}
+
+TEST_F(MainFrameTest, AFormOpensOnceUnderItsReadRight)
+{
+    app.AccessControlOn = 1;
+    app.Rights[1] = "EC"; // Supplier, without R
+    frame.DispatchCommand(ID_SUPPLIER);
+    EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(Enabled(ID_SUPPLIER)) << "the form stays openable";
+
+    app.Rights[1] = "R";
+    app.TitleSuffix = " - prices.mdb";
+    store.WriteProfileString("pricesWidthSel", "SupplTableColWidths", "55,66");
+    frame.OpenSupplierForm();
+    EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 1);
+    EXPECT_EQ(app.FormKind, FormKind::Supplier);
+    EXPECT_EQ(app.GridColumnWidths[0][1], 66) << "widths are loaded before the form reads them";
+    EXPECT_EQ(app.PrintColumnWidths[0][3], 35);
+    ASSERT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(frame.windowTitle().contains(" - prices.mdb")) << frame.windowTitle().toStdString();
+    EXPECT_FALSE(Enabled(ID_SUPPLIER));
+    frame.OnSupplier();
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1) << "at most once";
+}
+
+TEST_F(MainFrameTest, FormsWithoutAWindowAreGreyedAndAFailedFormStaysOpenable)
+{
+    EXPECT_TRUE(Enabled(ID_SUPPLIER));
+    for (UINT id :
+         {ID_CLIENT, ID_MATERIALS, ID_PARTS, ID_PROJECTS, ID_BILLOFQTY, ID_PLANT, ID_SKILL, ID_SUNDRIES,
+          ID_SETUP_PASSWORDS, ID_SETUP_USER_ACCESS, ID_OPEN_DATABASE, ID_CREATE_DATABASE, ID_CONFIG_DATABASE,
+          ID_SETUP_DEPENDENCY_DISPLAYS, ID_SETUP_PRINT_COLUMN_WIDTHS})
+        EXPECT_FALSE(Enabled(id)) << id;
+
+    app.DocTemplates[TemplateIndex::Client] = broken.get();
+    EXPECT_TRUE(Enabled(ID_CLIENT));
+    frame.OnClient();
+    EXPECT_EQ(app.FormOpen[FormIndex::Client], 0);
+    EXPECT_TRUE(Enabled(ID_CLIENT));
+}
+
+TEST_F(MainFrameTest, ReportsOpenNewAndFromAFile)
+{
+    EXPECT_FALSE(Enabled(ID_FILE_NEW));
+    app.DocTemplates[TemplateIndex::Report] = report.get();
+    EXPECT_TRUE(Enabled(ID_FILE_NEW));
+    EXPECT_FALSE(Enabled(ID_FILE_SEND_MAIL)) << "no report open";
+    frame.DispatchCommand(ID_FILE_NEW);
+    EXPECT_EQ(app.FormKind, FormKind::Report);
+    EXPECT_EQ(report->GetDocumentCount(), 1);
+    EXPECT_TRUE(Enabled(ID_FILE_SEND_MAIL));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tender.trf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("text");
+    file.close();
+    QString filters;
+    dialogs.Push([&](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(fd, nullptr);
+        filters = fd->nameFilters().join(";;");
+        fd->selectFile(path);
+        static_cast<QDialog*>(fd)->accept();
+    });
+    frame.DispatchCommand(ID_FILE_OPEN);
+    EXPECT_TRUE(filters.contains("Tender Report Files (*.trf)")) << filters.toStdString();
+    ASSERT_EQ(report->GetDocumentCount(), 2);
+    EXPECT_EQ(report->GetDocuments()[1]->GetPathName(), path.toStdString());
+
+    // The file heads the recent files of the Report menu and the settings.
+    QAction* first = frame.CommandAction(ID_FILE_MRU_FILE1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->text(), "&1 " + path);
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), path.toStdString());
+    frame.DispatchCommand(ID_FILE_MRU_FILE1);
+    EXPECT_EQ(report->GetDocumentCount(), 3);
+}
+
+TEST_F(MainFrameTest, ARecentFileThatNoLongerOpensLeavesTheList)
+{
+    class FailingReport : public CDocument
+    {
+    public:
+        bool OnOpenDocument(const std::string&) override { return false; }
+    };
+    auto failing = MakeDocTemplate<FailingReport, CMDIChildWnd, PlainView>(301);
+    app.DocTemplates[TemplateIndex::Report] = failing.get();
+    frame.AddToRecentFileList("/gone/old.trf");
+    frame.AddToRecentFileList("/gone/older.trf");
+    ASSERT_EQ(frame.RecentFiles().Count(), 2);
+    frame.DispatchCommand(ID_FILE_MRU_FILE1 + 1);
+    ASSERT_EQ(frame.RecentFiles().Count(), 1);
+    EXPECT_EQ(frame.RecentFiles().Path(0), "/gone/older.trf");
+    EXPECT_FALSE(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->isVisible());
+}
+
+TEST_F(MainFrameTest, SettingsAreSavedEvenWhenTheCloseIsCancelled)
+{
+    app.DbPath = "/data/Tender/prices.mdb";
+    app.TitleSuffix = " - prices.mdb";
+    app.VatPercent = 15;
+    app.Tables[0].FormWidth = 800;
+    app.DocTemplates[TemplateIndex::Report] = report.get();
+    frame.OnReportNew();
+    report->GetDocuments()[0]->SetModifiedFlag(true);
+    boxes.SetResponder([](const MessageBoxRecord&) { return IDCANCEL; });
+    frame.close();
+    EXPECT_TRUE(frame.isVisible()) << "the close was cancelled";
+    EXPECT_EQ(store.GetProfileString("DataBasePathName", "SelectedDBPath", ""), "/data/Tender/prices.mdb");
+    EXPECT_EQ(store.GetProfileString("ValueAddedTax", "VATSelected", ""), "15.00");
+    EXPECT_EQ(store.GetProfileInt("WindowSizes", "SupplFormWdth", 0), 800);
+    EXPECT_TRUE(store.Has("pricesWidthSel", "SundriesTableColWidths"));
+    EXPECT_TRUE(store.Has("Settings", "FrameWndPos"));
+    report->GetDocuments()[0]->SetModifiedFlag(false);
+}
+
+TEST_F(MainFrameTest, AFirstRunGivesTheDefaultsAndTheDefaultPlace)
+{
+    frame.hide();
+    frame.InitialShowWindow(ShowCommand::ShowNormal);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(frame.isMaximized());
+    EXPECT_EQ(app.Tables[0].FormWidth, 792);
+    EXPECT_EQ(app.Tables[0].FormHeight, 435);
+    EXPECT_EQ(app.TaxTypeSel, 1);
+    EXPECT_EQ(app.DbPath, "abcx");
+    EXPECT_EQ(app.DependencySelections[0][5], 1);
+}
+
+TEST(MainFramePlacement, TheWindowComesBackAsItWasClosed)
+{
+    CTenderApp app;
+    struct Case
+    {
+        const char* name;
+        unsigned closedAs;
+        bool maximizedBefore;
+        bool maximized;
+        bool minimized;
+    } cases[] = {
+        {"normal", ShowCommand::ShowNormal, false, false, false},
+        {"maximised", ShowCommand::ShowMaximized, false, true, false},
+        {"minimised", ShowCommand::ShowMinimized, false, false, false},
+        {"minimised from maximised", ShowCommand::ShowMinimized, true, true, false},
+    };
+    for (const auto& c : cases) {
+        MemoryProfileStore store;
+        {
+            CMainFrame first(&store);
+            first.setGeometry(40, 50, 900, 600);
+            first.show();
+            if (c.closedAs == ShowCommand::ShowMaximized || c.maximizedBefore) first.showMaximized();
+            if (c.closedAs == ShowCommand::ShowMinimized)
+                first.setWindowState(first.windowState() | Qt::WindowMinimized);
+            first.close();
+        }
+        CMainFrame next(&store);
+        next.InitialShowWindow(ShowCommand::ShowNormal);
+        EXPECT_EQ(next.isMaximized(), c.maximized) << c.name;
+        EXPECT_EQ(next.isMinimized(), c.minimized) << c.name;
+        EXPECT_EQ(next.normalGeometry().size(), QSize(900, 600)) << c.name;
+        next.hide();
+    }
+
+    // Started with a minimised show command, it starts minimised.
+    MemoryProfileStore store;
+    {
+        CMainFrame first(&store);
+        first.show();
+        first.close();
+    }
+    CMainFrame next(&store);
+    next.InitialShowWindow(ShowCommand::ShowMinimized);
+    EXPECT_TRUE(next.isMinimized());
+}
+
+TEST_F(MainFrameTest, SpecialCharactersStartTheCharacterMapOrSayItIsMissing)
+{
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    QTemporaryDir dir;
+    setenv("PATH", dir.path().toLocal8Bit().constData(), 1);
+    frame.DispatchCommand(ID_CHARMAP);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, "No character map is installed !!\nSpecial characters cannot be selected.");
+
+    const QString marker = dir.filePath("started");
+    QFile script(dir.filePath("gucharmap"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n: > '%1'\n").arg(marker).toLocal8Bit());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    frame.DispatchCommand(ID_CHARMAP);
+    const bool started = QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+} // namespace
