@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/Dialog.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -61,7 +63,8 @@ QString DefaultCaption()
 
 int Show(QWidget* owner, const QString& text, const QString& caption, UINT flags)
 {
-    if (CMessageBoxHook* hook = CMessageBoxHook::Current()) return hook->Take(caption, text, flags);
+    if (CMessageBoxHook* hook = CMessageBoxHook::Current(); hook && !hook->PassThrough())
+        return hook->Take(caption, text, flags);
 
     QMessageBox box(owner);
     box.setWindowTitle(caption);
@@ -92,7 +95,7 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT flags
     for (const auto& [button, id] : made)
         if (id == escape) box.setEscapeButton(button);
     if (flags & (MB_SYSTEMMODAL | MB_TASKMODAL)) box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    RunModal(box);
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, id] : made)
         if (button == clicked) return id;

@@ -124,6 +124,10 @@ public:
     void Clear() { records.clear(); }
     int PendingAnswers() const { return static_cast<int>(answers.size()); }
     void SetReportUnexpected(bool on) { reportUnexpected = on; } // stderr note when answered by default
+    // The real QMessageBox is built and run through RunModal instead, so a
+    // CModalDialogHook can look at its buttons and click one.
+    void SetPassThrough(bool on) { passThrough = on; }
+    bool PassThrough() const { return passThrough; }
 
     static CMessageBoxHook* Current();
     int Take(const QString& caption, const QString& text, UINT flags);
@@ -134,4 +138,5 @@ private:
     std::vector<MessageBoxRecord> records;
     CMessageBoxHook* previous;
     bool reportUnexpected = false;
+    bool passThrough = false;
 };
