@@ -5,6 +5,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(help); // the help window's pages (static library resources)
     QCoreApplication::setOrganizationName(QStringLiteral("Parlowen"));
     QCoreApplication::setApplicationName(QStringLiteral("Parlowen System"));
     CMDIFrameWnd frame;

@@ -241,7 +241,10 @@ LRESULT CMDIFrameWnd::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void CMDIFrameWnd::SetTitle(const QString& newTitle)
 {
     title = newTitle;
-    OnUpdateFrameTitle();
+    if (addToTitle)
+        OnUpdateFrameTitle();
+    else
+        setWindowTitle(title);
 }
 
 void CMDIFrameWnd::SetAddToTitle(bool on)
@@ -252,15 +255,12 @@ void CMDIFrameWnd::SetAddToTitle(bool on)
 
 void CMDIFrameWnd::OnUpdateFrameTitle()
 {
-    if (title.isEmpty()) // no title of ours: the window's text stays as it was set
-        return;
+    if (!addToTitle || title.isEmpty()) return;
     QString text = title;
-    if (addToTitle) {
-        CMDIChildWnd* child = MDIGetActive();
-        CDocument* doc = child ? child->GetActiveDocument() : nullptr;
-        if (doc && !child->isMaximized() && !doc->GetTitle().isEmpty())
-            text += QStringLiteral(" - ") + doc->GetTitle();
-    }
+    CMDIChildWnd* child = MDIGetActive();
+    CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+    if (doc && !child->isMaximized() && !doc->GetTitle().isEmpty())
+        text += QStringLiteral(" - ") + doc->GetTitle();
     if (windowTitle() != text) setWindowTitle(text);
 }
 

@@ -2,9 +2,11 @@
 // The main window: a QMainWindow with a QMdiArea as its central widget, the
 // end of the command route and the owner of the command bindings.
 //
-// Title: SetTitle holds the program's title; the window text is composed from
-// it, followed by " - " and the active document's title while a child frame
-// is active and not maximized (SetAddToTitle(false) turns that off).
+// Title: SetTitle sets the window's text. With SetAddToTitle(true) the text
+// is composed again whenever the active child frame or its document's title
+// changes: the title, " - " and the active document's title (while that frame
+// is not maximized). Off by default, so that text the program adds to the
+// window title itself stays.
 // Closing: OnClose (the base asks every document to save, closes them all and
 // lets the window close); a derived OnClose that does not call the base keeps
 // the window open.
@@ -88,7 +90,7 @@ private:
     std::map<UINT, std::vector<QPointer<QAction>>> bindings;
     std::vector<QPointer<QMenu>> hookedMenus;
     QString title;
-    bool addToTitle = true;
+    bool addToTitle = false;
     bool closeAccepted = false;
     QPointer<CMDIChildWnd> lastActive;
 };

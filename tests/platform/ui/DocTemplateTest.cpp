@@ -257,8 +257,19 @@ TEST_F(DocTemplateTest, ClosingTheMainFrameClosesEveryDocument)
     EXPECT_EQ(docTemplate->GetDocumentCount(), 0);
 }
 
-TEST_F(DocTemplateTest, MainTitleNamesTheActiveDocument)
+TEST_F(DocTemplateTest, MainTitleKeepsWhatTheProgramAddsToIt)
 {
+    frame->SetTitle("Parlowen System");
+    frame->setWindowTitle(frame->windowTitle() + " - sampledb.mdb");
+    docTemplate->OpenDocumentFile(nullptr);
+    docTemplate->OpenDocumentFile(nullptr);
+    frame->MDIGetActive()->close();
+    EXPECT_EQ(frame->windowTitle(), "Parlowen System - sampledb.mdb");
+}
+
+TEST_F(DocTemplateTest, MainTitleCanNameTheActiveDocument)
+{
+    frame->SetAddToTitle(true);
     frame->SetTitle("Parlowen System");
     EXPECT_EQ(frame->windowTitle(), "Parlowen System");
     CDocument* doc = docTemplate->OpenDocumentFile(nullptr);
