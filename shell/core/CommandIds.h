@@ -39,7 +39,10 @@ enum : unsigned
 
     // Report menu.
     ID_FILE_PAGE_SETUP = 32771,
+    ID_SELECT_PRINTER_FONT = 32772,
+    ID_MIRROR_DISPLAY_FONT = 32773,
     ID_SELECT_TEXT_FONT = 32774,
+    ID_SELECT_HEADER_FONT = 32776,
 
     // Database Forms menu and toolbar.
     ID_SUPPLIER = 32781,

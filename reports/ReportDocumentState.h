@@ -1,0 +1,15 @@
+#pragma once
+// What the report view reads of its document: the report document implements
+// this; a document without it counts as a new rich-text report.
+
+class ReportDocumentState
+{
+public:
+    virtual ~ReportDocumentState() = default;
+    // The report is rich text (a text report otherwise).
+    virtual bool IsRtf() const = 0;
+    // Made by the engine or the New command, not read from a file.
+    virtual bool IsNewReport() const = 0;
+    // A word processor's document, shown read-only.
+    virtual bool IsWordDocument() const = 0;
+};

@@ -1,0 +1,673 @@
+#include "reports/ReportView.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+#include "reports/ReportDocumentState.h"
+#include "reports/ReportTarget.h"
+#include "reports/core/ReportLineStyle.h"
+#include "shell/core/CommandIds.h"
+
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString CourierNew = QStringLiteral("Courier New");
+const QString LucidaConsole = QStringLiteral("Lucida Console");
+
+// The font every report starts from: fixed pitch, modern family, OEM set.
+ReportFontSetting ReportFontTemplate()
+{
+    ReportFontSetting f;
+    f.Weight = 400;
+    f.CharSet = 255;
+    f.OutPrecision = 3;
+    f.ClipPrecision = 2;
+    f.Quality = 1;
+    f.PitchAndFamily = 0x31;
+    f.FaceName = "Lucida Console";
+    return f;
+}
+
+QString FaceOf(const QTextCharFormat& format)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    return families.isEmpty() ? QString() : families.front();
+}
+
+void SetFace(QTextCharFormat& format, const QString& face)
+{
+    format.setFontFamilies(QStringList{face});
+}
+
+} // namespace
+
+// --- the text control ------------------------------------------------------------
+
+CReportEdit::CReportEdit(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setObjectName(QStringLiteral("reportText"));
+}
+
+void CReportEdit::paintEvent(QPaintEvent* event)
+{
+    emit aboutToPaint();
+    QTextEdit::paintEvent(event);
+}
+
+// --- the view ----------------------------------------------------------------------
+
+CReportView::CReportView(QWidget* parent) : CView(parent)
+{
+    RegisterFontSubstitutions();
+    edit = new CReportEdit(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit);
+    // The tab stop of the report's record lines: half an inch.
+    edit->setTabStopDistance(ScreenDpi() / 2.0);
+    connect(edit, &CReportEdit::aboutToPaint, this, [this] {
+        if (StylesPending) ApplyPendingStyles();
+    });
+    connect(edit, &QTextEdit::textChanged, this, [this] { OnTextChange(); });
+
+    MapCommand(ID_SELECT_TEXT_FONT, [this] { OnSelectTextFont(); });
+    MapUpdateCommandUI(ID_SELECT_TEXT_FONT, [](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(0);
+    });
+    MapCommand(ID_SELECT_PRINTER_FONT, [this] { OnSelectPrinterFont(); });
+    MapUpdateCommandUI(ID_SELECT_PRINTER_FONT, [this](CCmdUI* ui) {
+        ui->Enable(IsTextDocument());
+        ui->SetCheck(TheReportFonts().MirrorState ? 0 : 1);
+    });
+    MapCommand(ID_SELECT_HEADER_FONT, [this] { OnSelectHeaderFont(); });
+    MapCommand(ID_MIRROR_DISPLAY_FONT, [this] { OnMirrorDisplayFont(); });
+    MapUpdateCommandUI(ID_MIRROR_DISPLAY_FONT, [this](CCmdUI* ui) {
+        ui->Enable(IsTextDocument());
+        ui->SetCheck(TheReportFonts().MirrorState ? 1 : 0);
+    });
+    MapCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    MapCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
+
+    OnCreate();
+}
+
+CReportView::~CReportView() = default;
+
+void CReportView::RegisterFontSubstitutions()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The requested faces stay in formats and settings; these give them the
+    // pitch the report's column layout needs.
+    QFont::insertSubstitutions(LucidaConsole,
+                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+    QFont::insertSubstitutions(CourierNew,
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+}
+
+QTextDocument* CReportView::TextDocument() const
+{
+    return edit->document();
+}
+
+int CReportView::ScreenDpi() const
+{
+    const int dpi = logicalDpiY();
+    return dpi > 0 ? dpi : 96;
+}
+
+double CReportView::PointsOfPixels(int pixels) const
+{
+    const int twips = std::abs(pixels) * 1440 / ScreenDpi();
+    return twips / 20.0;
+}
+
+QFont CReportView::FontFromSetting(const ReportFontSetting& setting)
+{
+    QFont font(QString::fromStdString(setting.FaceName));
+    if (setting.Height != 0) font.setPixelSize(std::abs(setting.Height));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(setting.Weight == 0 ? 400 : setting.Weight, 100, 900)));
+    font.setItalic(setting.Italic != 0);
+    font.setUnderline(setting.Underline != 0);
+    font.setStrikeOut(setting.StrikeOut != 0);
+    if ((setting.PitchAndFamily & 0x3) == 1) {
+        font.setFixedPitch(true);
+        font.setStyleHint(QFont::TypeWriter);
+    } else if ((setting.PitchAndFamily & 0xF0) == 0x20) {
+        font.setStyleHint(QFont::SansSerif);
+    }
+    return font;
+}
+
+ReportFontSetting CReportView::SettingFromFont(const QFont& font, const ReportFontSetting& base)
+{
+    ReportFontSetting s = base;
+    s.FaceName = font.family().toStdString().substr(0, 31);
+    if (font.pixelSize() > 0)
+        s.Height = -font.pixelSize();
+    else
+        s.Height = -static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5);
+    s.Weight = font.weight();
+    s.Italic = font.italic() ? 1 : 0;
+    s.Underline = font.underline() ? 1 : 0;
+    s.StrikeOut = font.strikeOut() ? 1 : 0;
+    s.PitchAndFamily = font.fixedPitch() ? 0x31 : 0x22;
+    return s;
+}
+
+QTextCharFormat CReportView::FormatFromFont(const ReportFontSetting& font) const
+{
+    QTextCharFormat f;
+    f.clearForeground(); // automatic colour
+    f.setFontPointSize(PointsOfPixels(font.Height));
+    SetFace(f, QString::fromStdString(font.FaceName));
+    f.setFontFixedPitch((font.PitchAndFamily & 0x3) == 1);
+    f.setFontWeight(font.Weight == 700 ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(font.Italic != 0);
+    f.setFontUnderline(font.Underline != 0);
+    f.setFontStrikeOut(font.StrikeOut != 0);
+    return f;
+}
+
+void CReportView::OnCreate()
+{
+    CReportTarget* target = CReportTarget::Current();
+    if (target && target->Engine().GridLineMode.IsSet(GridLine::Solid)) UnderlineRows = true;
+    if (target) {
+        ReportListKind = target->Engine().ListKind;
+        target->Engine().ListKind = -1;
+    }
+    FixedFontCopy = target ? target->FixedFontFlag != 0 : true;
+
+    const ReportFontSetting base = ReportFontTemplate();
+    ViewFont = base;
+    const int k = ReportListKind;
+    if (!FixedFontCopy && (k == 2 || k == 3 || k == 5 || k == 6 || k == 7 || k == 8 || k == 9)) {
+        ViewFont.Height = CourierHeight;
+        ViewFont.OutPrecision = 3;
+        ViewFont.CharSet = 0;
+        ViewFont.FaceName = "Courier New";
+    } else {
+        ViewFont.Height = LucidaHeight;
+    }
+    if (UnderlineRows) ViewFont.Underline = 1;
+
+    ReportFonts& fonts = TheReportFonts();
+    if (!fonts.DisplayFont.IsSet()) {
+        fonts.DisplayFont = base;
+        fonts.DisplayFont.Height = LucidaHeight;
+    }
+    if (fonts.MirrorFont.Height == 0 && fonts.MirrorFont.FaceName == fonts.DisplayFont.FaceName) {
+        fonts.MirrorFont = base;
+        fonts.MirrorFont.Height = -25;
+    }
+    if (!fonts.PrintFont.IsSet()) {
+        fonts.PrintFont = base;
+        fonts.PrintFont.Height = -25;
+    }
+    if (!fonts.HeaderFont.IsSet()) {
+        ReportFontSetting h;
+        h.Height = -34;
+        h.Weight = 700;
+        h.CharSet = 0;
+        h.PitchAndFamily = 0x22;
+        h.FaceName = "Arial";
+        fonts.HeaderFont = h;
+    }
+    if (fonts.MirrorFont.IsSet()) MirrorFontObject = FontFromSetting(fonts.MirrorFont);
+    PrintFontObject = FontFromSetting(fonts.PrintFont);
+    HeaderFontObject = FontFromSetting(fonts.HeaderFont);
+}
+
+void CReportView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    CDocument* doc = GetDocument();
+    if (auto* state = dynamic_cast<ReportDocumentState*>(doc)) {
+        IsRtf = state->IsRtf();
+        NewReport = state->IsNewReport();
+        WordDocument = state->IsWordDocument();
+    }
+    if (doc) {
+        QString suffix = WordDocument ? QStringLiteral(" - Inactive Word Document")
+                         : IsRtf      ? QStringLiteral(" - RTF Document")
+                                      : QStringLiteral(" - Text Document");
+        if (!doc->GetTitle().endsWith(suffix)) doc->SetTitle(doc->GetTitle() + suffix);
+    }
+    ReadWholeTextFormat();
+    // The formats come from the report's own font for a new rich-text report
+    // and from the display font for a text document. A rich-text report read
+    // from a file keeps its formats; its base format is prepared the same way
+    // as a new report's, so that every style code has a defined look.
+    const ReportFontSetting& f = IsRtf ? ViewFont : TheReportFonts().DisplayFont;
+    const QTextCharFormat prepared = FormatFromFont(f);
+    if (!IsRtf || NewReport) {
+        CurrentFormat = prepared;
+        ApplyToWholeText(CurrentFormat, false);
+    }
+    BaseFormat = prepared;
+    BaseFormat.setFontWeight(QFont::Bold);
+    BaseFormat.setFontUnderline(false);
+    BaseFormat.setFontFixedPitch(false);
+    BaseFormat.setFontPointSize(PointsOfPixels(CourierHeight));
+    SetFace(BaseFormat, QStringLiteral("Arial"));
+    edit->setCurrentCharFormat(CurrentFormat);
+
+    edit->document()->clearUndoRedoStacks();
+    edit->document()->setModified(false);
+    if (doc) doc->SetModifiedFlag(false);
+    TheReportFonts().FontSettingsChanged = 0;
+    edit->moveCursor(QTextCursor::Start);
+    TheReportFonts().ClosingViewIsRtf = IsRtf ? 1 : 0;
+}
+
+void CReportView::ApplyToWholeText(const QTextCharFormat& format, bool merge)
+{
+    QTextCursor c(edit->document());
+    c.select(QTextCursor::Document);
+    if (merge)
+        c.mergeCharFormat(format);
+    else
+        c.setCharFormat(format);
+    // The format new text is typed and inserted in.
+    if (merge)
+        edit->mergeCurrentCharFormat(format);
+    else
+        edit->setCurrentCharFormat(format);
+}
+
+void CReportView::ReadWholeTextFormat()
+{
+    QTextCursor c(edit->document());
+    c.select(QTextCursor::Document);
+    CurrentFormat = c.charFormat();
+}
+
+void CReportView::OnTextChange()
+{
+    CDocument* doc = GetDocument();
+    if (!doc) return;
+    if (WordDocument) {
+        doc->SetModifiedFlag(false);
+        TheReportFonts().FontSettingsChanged = 0;
+    } else if (edit->document()->isModified()) {
+        doc->SetModifiedFlag(true);
+        TheReportFonts().FontSettingsChanged = 1;
+    }
+}
+
+void CReportView::OnEditCopy()
+{
+    CWaitCursor wait;
+    edit->copy();
+}
+
+void CReportView::OnEditCut()
+{
+    OnEditCopy();
+    edit->cut();
+}
+
+void CReportView::resizeEvent(QResizeEvent* event)
+{
+    CView::resizeEvent(event);
+    if (!ScrollBarShown) {
+        ScrollBarShown = true;
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+}
+
+void CReportView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        if (CMDIChildWnd* frame = GetParentFrame()) frame->raise();
+        return;
+    }
+    CView::mousePressEvent(event);
+}
+
+// --- lines and styles ----------------------------------------------------------------
+
+void CReportView::AddReportLine(const std::string& text, int lineIndex, int style)
+{
+    MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(text));
+    std::string line = text;
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
+
+    QTextCursor c(edit->document());
+    c.movePosition(QTextCursor::End);
+    // A line that itself holds line breaks still gets one style per block.
+    const QStringList parts =
+        QString::fromStdString(line).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString& part : parts) {
+        c.insertText(part, CurrentFormat);
+        c.block().setUserState(style);
+        c.insertBlock(QTextBlockFormat(), CurrentFormat);
+    }
+    StylesPending = true;
+    if (!applyQueued) {
+        applyQueued = true;
+        // After the print's command handler has returned.
+        QTimer::singleShot(0, this, [this] {
+            applyQueued = false;
+            if (StylesPending) ApplyPendingStyles();
+        });
+    }
+}
+
+void CReportView::ApplyPendingStyles()
+{
+    if (!StylesPending) return;
+    StylesPending = false;
+    edit->setUpdatesEnabled(false);
+    ApplyLineStyles();
+    edit->document()->setModified(true);
+    OnTextChange();
+    TheReportFonts().FontSettingsChanged = 1;
+    const bool hint = FaceOf(CurrentFormat) == LucidaConsole && WideReport;
+    edit->setUpdatesEnabled(true);
+    if (hint)
+        AfxMessageBox(
+            "If this document is too large for normal view,\nthen use \"Preview\" from the \"Report\" "
+            "menu !!");
+}
+
+int CReportView::MeasureLineWidth(const std::string& text) const
+{
+    const QFontMetrics metrics(font());
+    const bool courier = FaceOf(CurrentFormat) == CourierNew;
+    int width = 0;
+    for (const QChar ch : QString::fromStdString(text)) {
+        if (ch == u'\t' || ch == u'\r' || ch == u'\n') continue;
+        const int w = metrics.horizontalAdvance(ch);
+        width += courier ? w : w - 2;
+    }
+    return width;
+}
+
+bool CReportView::IsWiderThanWindow() const
+{
+    return MaxLineWidth > edit->viewport()->width() + 9;
+}
+
+void CReportView::SetReportFont(int kind)
+{
+    ReadWholeTextFormat();
+    ReportFontSetting& display = TheReportFonts().DisplayFont;
+    QTextCharFormat change;
+    if (kind == 4) {
+        display.OutPrecision = 3;
+        display.CharSet = 0;
+        display.Height = CourierHeight;
+        display.FaceName = "Courier New";
+    } else if (kind == 5) {
+        display.OutPrecision = 1;
+        display.CharSet = 255;
+        display.Height = LucidaHeight + (VeryWideReport ? 1 : 0);
+        display.FaceName = "Lucida Console";
+    } else {
+        return;
+    }
+    change.setFontPointSize(PointsOfPixels(display.Height));
+    SetFace(change, QString::fromStdString(display.FaceName));
+    CurrentFormat.merge(change);
+    ApplyToWholeText(change, true);
+    edit->document()->clearUndoRedoStacks();
+    edit->moveCursor(QTextCursor::Start);
+}
+
+void CReportView::ApplyLineStyles()
+{
+    bool courier = FaceOf(CurrentFormat) == CourierNew;
+    bool tooWide = false;
+    if (IsWiderThanWindow()) {
+        if (courier) {
+            if (MaxLineWidth <= WideLimit) {
+                SetReportFont(4);
+            } else {
+                SetReportFont(5);
+                courier = false;
+            }
+        } else {
+            VeryWideReport = MaxLineWidth > WideLimit;
+            tooWide = MaxLineWidth > TooWideLimit;
+            if (VeryWideReport || TheReportFonts().DisplayFont.Height != LucidaHeight) {
+                SetReportFont(5);
+                courier = false;
+            }
+        }
+        WideReport = true;
+    } else {
+        WideReport = false;
+    }
+    if (tooWide)
+        AfxMessageBox(
+            "This printout is far too wide for\nprinting or previewing !! The optimum\ncolumn count "
+            "should equal 192 for\nprinting in LandScape mode. Reduce the\ncolumn widths from the "
+            "\"Setup\"\nmenu command to a more suitable value.");
+
+    const QTextCharFormat saved = CurrentFormat;
+    QTextDocument* doc = edit->document();
+    QTextBlock block = doc->firstBlock();
+    while (block.isValid()) {
+        const int code = block.userState();
+        if (code == ReportLineStyle::AsInserted) {
+            block = block.next();
+            continue;
+        }
+        // The run of lines with the same code gets one format change.
+        QTextBlock last = block;
+        QTextBlock next = block.next();
+        while (next.isValid() && next.userState() == code) {
+            last = next;
+            next = next.next();
+        }
+        for (QTextBlock b = block; b.isValid() && b != next; b = b.next())
+            b.setUserState(ReportLineStyle::AsInserted);
+
+        QTextCursor c(doc);
+        c.setPosition(block.position());
+        c.setPosition(next.isValid() ? next.position() : doc->characterCount() - 1, QTextCursor::KeepAnchor);
+        CurrentFormat = c.charFormat();
+        QTextCharFormat f;
+        bool merge = true;
+        switch (code) {
+        case ReportLineStyle::Base:
+            f = BaseFormat;
+            merge = false;
+            break;
+        case ReportLineStyle::BaseNotBold:
+            f = BaseFormat;
+            f.setFontWeight(QFont::Normal);
+            merge = false;
+            break;
+        case ReportLineStyle::Header:
+            if (courier) f.setFontWeight(QFont::Bold);
+            if (UnderlineRows) f.setFontUnderline(true);
+            break;
+        case ReportLineStyle::RowLast:
+            f.setFontWeight(QFont::Normal);
+            if (UnderlineRows) f.setFontUnderline(true);
+            break;
+        case ReportLineStyle::RowOther:
+            f.setFontWeight(QFont::Normal);
+            f.setFontUnderline(false);
+            break;
+        case ReportLineStyle::Red:
+        case ReportLineStyle::DarkBlue:
+        case ReportLineStyle::DarkGreen: {
+            f = BaseFormat;
+            const QColor colour = code == ReportLineStyle::Red        ? QColor(255, 0, 0)
+                                  : code == ReportLineStyle::DarkBlue ? QColor(0, 0, 120)
+                                                                      : QColor(0, 120, 0);
+            f.setForeground(colour);
+            merge = false;
+            break;
+        }
+        case ReportLineStyle::Title:
+            f = BaseFormat;
+            f.setFontPointSize(PointsOfPixels(-CourierHeight + 8));
+            merge = false;
+            break;
+        default:
+            break; // the line keeps its format
+        }
+        if (!f.properties().isEmpty()) {
+            if (merge)
+                c.mergeCharFormat(f);
+            else
+                c.setCharFormat(f);
+        }
+        doc->clearUndoRedoStacks();
+        CurrentFormat = saved;
+        block = next;
+    }
+    CurrentFormat = saved;
+    edit->moveCursor(QTextCursor::Start);
+}
+
+// --- fonts ---------------------------------------------------------------------------
+
+QFont CReportView::BodyFont() const
+{
+    if (TheReportFonts().MirrorState && MirrorFontObject) return *MirrorFontObject;
+    if (PrintFontObject) return *PrintFontObject;
+    return FontFromSetting(TheReportFonts().PrintFont);
+}
+
+QFont CReportView::HeaderFontForPrint() const
+{
+    return HeaderFontObject ? *HeaderFontObject : FontFromSetting(TheReportFonts().HeaderFont);
+}
+
+void CReportView::OnSelectTextFont()
+{
+    ReportFontSetting f = TheReportFonts().DisplayFont;
+    QFont initial = IsTextDocument() ? FontFromSetting(f) : CurrentFormat.font();
+    if (IsTextDocument()) initial.setPointSizeF(PointsOfPixels(f.Height));
+    QFontDialog dialog(initial, this);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    if (RunModal(dialog) == QDialog::Accepted) {
+        const QFont chosen = dialog.selectedFont();
+        QTextCharFormat format;
+        format.setFont(chosen, QTextCharFormat::FontPropertiesSpecifiedOnly);
+        CurrentFormat.merge(format);
+        ReportFontSetting chosenSetting = SettingFromFont(chosen, f);
+        chosenSetting.Height = -static_cast<int>(chosen.pointSizeF() * ScreenDpi() / 72 + 0.5);
+        if (IsTextDocument()) {
+            TheReportFonts().DisplayFont = chosenSetting;
+            RefreshMirrorFont();
+        }
+        edit->textCursor().mergeCharFormat(format);
+        edit->mergeCurrentCharFormat(format);
+        edit->document()->setModified(true);
+        TheReportFonts().FontSettingsChanged = 1;
+    }
+    edit->moveCursor(QTextCursor::Start);
+}
+
+namespace {
+
+int ScaleHeight(int height, int toDpi, int fromDpi)
+{
+    if (fromDpi <= 0) return height;
+    // MulDiv rounds to the nearest.
+    const long long n = static_cast<long long>(height) * toDpi;
+    return static_cast<int>(n >= 0 ? (n + fromDpi / 2) / fromDpi : (n - fromDpi / 2) / fromDpi);
+}
+
+} // namespace
+
+void CReportView::PrinterFontProcedure()
+{
+    CWaitCursor wait;
+    ReportFonts& fonts = TheReportFonts();
+    ReportFontSetting f;
+    if (HeaderFontMode && fonts.HeaderFont.IsSet())
+        f = fonts.HeaderFont;
+    else if (MirrorFontMode)
+        f = fonts.MirrorFont;
+    else
+        f = fonts.PrintFont;
+
+    // Print fonts are kept in the units of a 360-dpi printer page.
+    const int printerDpi = 360;
+    const int screenDpi = ScreenDpi();
+    if (!MirrorFontMode) {
+        ReportFontSetting onScreen = f;
+        onScreen.Height = ScaleHeight(f.Height, screenDpi, printerDpi);
+        onScreen.Width = ScaleHeight(f.Width, screenDpi, printerDpi);
+        QFont initial = FontFromSetting(onScreen);
+        QFontDialog dialog(initial, this);
+        dialog.setWindowTitle(QStringLiteral("Font"));
+        if (RunModal(dialog) != QDialog::Accepted) return;
+        const QFont chosen = dialog.selectedFont();
+        ReportFontSetting picked = SettingFromFont(chosen, f);
+        const int screenPixels = chosen.pixelSize() > 0
+                                     ? chosen.pixelSize()
+                                     : static_cast<int>(chosen.pointSizeF() * screenDpi / 72 + 0.5);
+        picked.Height = ScaleHeight(-screenPixels, printerDpi, screenDpi);
+        picked.Width = ScaleHeight(picked.Width, printerDpi, screenDpi);
+        if (HeaderFontMode) {
+            HeaderFontObject = FontFromSetting(picked);
+            fonts.HeaderFont = picked;
+        } else {
+            PrintFontObject = FontFromSetting(picked);
+            fonts.PrintFont = picked;
+            fonts.MirrorState = 0;
+        }
+    } else {
+        f.Height = ScaleHeight(f.Height, printerDpi, screenDpi);
+        f.Width = ScaleHeight(f.Width, printerDpi, screenDpi);
+        MirrorFontObject = FontFromSetting(f);
+        fonts.MirrorFont = f;
+    }
+}
+
+void CReportView::OnSelectPrinterFont()
+{
+    PrinterFontProcedure();
+}
+
+void CReportView::OnSelectHeaderFont()
+{
+    HeaderFontMode = true;
+    PrinterFontProcedure();
+    HeaderFontMode = false;
+}
+
+void CReportView::OnMirrorDisplayFont()
+{
+    ReportFonts& fonts = TheReportFonts();
+    fonts.MirrorState = fonts.MirrorState ? 0 : 1;
+    if (fonts.MirrorState) RefreshMirrorFont();
+}
+
+void CReportView::RefreshMirrorFont()
+{
+    MirrorFontMode = true;
+    TheReportFonts().MirrorFont = TheReportFonts().DisplayFont;
+    PrinterFontProcedure();
+    MirrorFontMode = false;
+}

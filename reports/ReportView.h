@@ -1,0 +1,119 @@
+#pragma once
+// The view of a report: the report text in a text control, the engine's lines
+// arriving one at a time with their style codes, the styles applied once the
+// print has returned, and the four report fonts of the run.
+
+#include "platform/ui/View.h"
+#include "reports/core/ReportFonts.h"
+#include "reports/core/ReportHost.h"
+
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+#include <optional>
+#include <string>
+
+class QTextDocument;
+
+// The view's text control; it tells the view before it paints.
+class CReportEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit CReportEdit(QWidget* parent);
+
+signals:
+    void aboutToPaint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CReportView : public CView, public ReportOutput
+{
+    Q_OBJECT
+public:
+    explicit CReportView(QWidget* parent = nullptr);
+    ~CReportView() override;
+
+    // Faces the report names render with the right pitch (registered once).
+    static void RegisterFontSubstitutions();
+
+    // ReportOutput: one engine line, inserted at the end of the text in the
+    // insertion format; its style is recorded on its own text block.
+    int ReportKind() const override { return ReportListKind; }
+    void AddReportLine(const std::string& text, int lineIndex, int style) override;
+
+    // Runs once the lines of a print have arrived (before the next paint).
+    void ApplyPendingStyles();
+    void ApplyLineStyles();
+    // 4 Courier New, 5 Lucida Console, over the whole text.
+    void SetReportFont(int kind);
+    int MeasureLineWidth(const std::string& text) const;
+    bool IsWiderThanWindow() const;
+    void ReadWholeTextFormat();
+
+    // Font commands.
+    void OnSelectTextFont();
+    void OnSelectPrinterFont();
+    void OnSelectHeaderFont();
+    void OnMirrorDisplayFont();
+    void RefreshMirrorFont();
+
+    // The font printed text documents use: the mirror font while the mirror
+    // is on, else the print font (a default when it cannot be made).
+    QFont BodyFont() const;
+    QFont HeaderFontForPrint() const;
+
+    void OnInitialUpdate() override;
+
+    CReportEdit* Edit() const { return edit; }
+    QTextDocument* TextDocument() const;
+    bool IsTextDocument() const { return !IsRtf; }
+
+    // Conversions between the settings' font description and Qt's.
+    static QFont FontFromSetting(const ReportFontSetting& setting);
+    static ReportFontSetting SettingFromFont(const QFont& font, const ReportFontSetting& base);
+
+    bool HeaderFontMode = false;
+    bool MirrorFontMode = false;
+    bool ScrollBarShown = false;
+    bool UnderlineRows = false;
+    bool StylesPending = false;
+    bool WideReport = false;
+    bool FixedFontCopy = true;
+    bool VeryWideReport = false;
+    int MaxLineWidth = 0;
+    const int WideLimit = 860;
+    const int TooWideLimit = 1206;
+    const int CourierHeight = -11;
+    const int LucidaHeight = -8;
+    QTextCharFormat CurrentFormat;
+    QTextCharFormat BaseFormat;
+    bool IsRtf = true;
+    bool NewReport = true;
+    bool WordDocument = false;
+    int ReportListKind = -1;
+    ReportFontSetting ViewFont;
+    std::optional<QFont> PrintFontObject, HeaderFontObject, MirrorFontObject;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void OnCreate();
+    void OnTextChange();
+    void OnEditCopy();
+    void OnEditCut();
+    int ScreenDpi() const;
+    // Height of a font setting as a point size on this screen (whole twips).
+    double PointsOfPixels(int pixels) const;
+    QTextCharFormat FormatFromFont(const ReportFontSetting& font) const;
+    void ApplyToWholeText(const QTextCharFormat& format, bool merge);
+    void PrinterFontProcedure();
+
+    CReportEdit* edit = nullptr;
+    bool applyQueued = false;
+};

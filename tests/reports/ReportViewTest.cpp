@@ -1,0 +1,271 @@
+#include "reports/ReportView.h"
+#include "reports/ReportTarget.h"
+#include "reports/core/ReportLineStyle.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+
+#include "core/MemoryRows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDialog>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReportWindow : ::testing::Test
+{
+    std::unique_ptr<CMDIFrameWnd> frame;
+    std::unique_ptr<CDocTemplate> reports;
+    std::unique_ptr<CReportTarget> target;
+    CMessageBoxHook boxes;
+
+    void SetUp() override
+    {
+        TheReportFonts() = ReportFonts();
+        frame = std::make_unique<CMDIFrameWnd>();
+        frame->resize(1000, 700);
+        frame->show();
+        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
+        target = std::make_unique<CReportTarget>(reports.get());
+        target->Currency = CurrencyFormat::UnitedStates();
+        target->ShortDate20April2001 = "04/20/2001";
+    }
+    void TearDown() override
+    {
+        reports->CloseAllDocuments();
+        target.reset();
+        reports.reset();
+        frame.reset();
+    }
+
+    CReportView* ViewOf(CDocument* doc)
+    {
+        return doc ? dynamic_cast<CReportView*>(doc->GetFirstView()) : nullptr;
+    }
+
+    MemoryRows suppliers{{TextField("Supplier", "SupplierRef", 10), TextField("Supplier", "SupplierName", 40),
+                          TypedField("Supplier", "TableID", ReportFieldType::Long)},
+                         {{T("S01"), T("Acme Bricks"), Long(10)}, {T("S02"), T("Bolt & Co"), Long(10)}}};
+    MemoryRows materials{{TextField("Materials", "MaterialRef", 11),
+                          TextField("Materials", "SupplierRef", 10),
+                          TextField("Materials", "Description", 40),
+                          TypedField("Materials", "UnitCost", ReportFieldType::Currency),
+                          TypedField("Materials", "TableID", ReportFieldType::Long)},
+                         {{T("M100"), T("S01"), T("Cement 50kg"), Money(8.50), Long(12)},
+                          {T("M101"), T("S01"), T("Sand 1m3"), Money(45.00), Long(12)},
+                          {T("M200"), T("S02"), T("Wall tie"), Money(0.35), Long(12)}}};
+
+    PrintListSpec GroupedMaterials()
+    {
+        PrintListSpec spec;
+        spec.LinkColumn = 1;
+        spec.LinkCount = 1;
+        spec.KeyWidth = 1;
+        spec.MainSet = &materials;
+        spec.LinkSets[0] = &suppliers;
+        spec.GroupByLink = 1;
+        const int widths[] = {4, 8, 8, 16, 10, 7};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        return spec;
+    }
+
+    CReportView* PrintMaterials()
+    {
+        PrintListSpec spec = GroupedMaterials();
+        target->Engine().ListKind = 2;
+        target->Engine().SkipReportPrompt = 1;
+        target->PrintListToReport(&spec, nullptr);
+        if (reports->GetDocumentCount() == 0) return nullptr;
+        return ViewOf(reports->GetDocuments().back());
+    }
+
+    static const QTextBlock BlockOf(CReportView* view, const QString& text)
+    {
+        for (QTextBlock b = view->TextDocument()->firstBlock(); b.isValid(); b = b.next())
+            if (b.text() == text) return b;
+        return {};
+    }
+    static QTextCharFormat FormatOf(const QTextBlock& block)
+    {
+        QTextCursor c(block);
+        c.movePosition(QTextCursor::NextCharacter);
+        return c.charFormat();
+    }
+    static QString Face(const QTextCharFormat& f)
+    {
+        const QStringList families = f.fontFamilies().toStringList();
+        return families.isEmpty() ? QString() : families.front();
+    }
+};
+
+TEST_F(ReportWindow, APrintOpensAReportHoldingTheEngineLinesStyledByCode)
+{
+    QApplication::clipboard()->setText(QStringLiteral("what the user copied"));
+    CReportView* view = PrintMaterials();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ReportListKind, 2);
+    EXPECT_EQ(target->Engine().ListKind, -1);
+    QCoreApplication::processEvents(); // the styles follow once the print has returned
+    EXPECT_FALSE(view->StylesPending);
+
+    const QString text = view->TextDocument()->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\nSupplier :\nSupplierRef :    \tS01\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("|1   |M100    |Cement 50kg     |     $8.50|\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("LISTPRICE  TOTAL :  $0.35\n")));
+    // The lines never passed through the clipboard.
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("what the user copied"));
+
+    struct Case
+    {
+        const char* line;
+        const char* face;
+        bool bold;
+        QColor colour; // invalid: automatic
+    } cases[] = {
+        {"Supplier :", "Arial", true, {}},
+        {"SupplierRef :    \tS01", "Arial", true, {}},
+        {"|Seq |Material|Description     |UnitCost  |", "Lucida Console", false, {}}, // no bold on Lucida
+        {"|1   |M100    |Cement 50kg     |     $8.50|", "Lucida Console", false, {}},
+        {"|----|--------|----------------|----------|", "Lucida Console", false, {}},
+        {"LISTPRICE  TOTAL :  $53.50", "Arial", true, QColor(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const QTextBlock block = BlockOf(view, QString::fromStdString(c.line));
+        ASSERT_TRUE(block.isValid()) << c.line;
+        const QTextCharFormat f = FormatOf(block);
+        EXPECT_EQ(Face(f), QString::fromLatin1(c.face)) << c.line;
+        EXPECT_EQ(f.fontWeight() == QFont::Bold, c.bold) << c.line;
+        if (c.colour.isValid())
+            EXPECT_EQ(f.foreground().color(), c.colour) << c.line;
+        else
+            EXPECT_EQ(f.foreground().style(), Qt::NoBrush) << c.line;
+    }
+    // Base lines are 11 pixels, the report's own lines 8.
+    EXPECT_DOUBLE_EQ(FormatOf(BlockOf(view, QStringLiteral("Supplier :"))).fontPointSize(),
+                     11 * 1440 / view->logicalDpiY() / 20.0);
+    EXPECT_DOUBLE_EQ(FormatOf(BlockOf(view, QStringLiteral("|1   |M100    |Cement 50kg     |     $8.50|")))
+                         .fontPointSize(),
+                     8 * 1440 / view->logicalDpiY() / 20.0);
+    // The substitutes give the report's faces a fixed pitch.
+    const QFontInfo info(
+        FormatOf(BlockOf(view, QStringLiteral("|1   |M100    |Cement 50kg     |     $8.50|"))).font());
+    EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
+}
+
+TEST_F(ReportWindow, StylesStayOnTheirLinesWhenLinesWrap)
+{
+    // A window so narrow that every table line wraps into several displayed lines.
+    frame->resize(260, 400);
+    CReportView* view = PrintMaterials();
+    ASSERT_NE(view, nullptr);
+    view->resize(120, 300);
+    QCoreApplication::processEvents();
+    const QTextCharFormat subtotal = FormatOf(BlockOf(view, QStringLiteral("LISTPRICE  TOTAL :  $0.35")));
+    EXPECT_EQ(subtotal.foreground().color(), QColor(255, 0, 0));
+    const QTextCharFormat row =
+        FormatOf(BlockOf(view, QStringLiteral("|1   |M200    |Wall tie        |     $0.35|")));
+    EXPECT_EQ(Face(row), QStringLiteral("Lucida Console"));
+    EXPECT_EQ(row.foreground().style(), Qt::NoBrush);
+}
+
+TEST_F(ReportWindow, ASecondPrintOfTheSameKindIsRefused)
+{
+    ASSERT_NE(PrintMaterials(), nullptr);
+    QCoreApplication::processEvents();
+    const QString before = ViewOf(reports->GetDocuments().front())->TextDocument()->toPlainText();
+    boxes.Clear();
+    PrintMaterials();
+    EXPECT_EQ(reports->GetDocumentCount(), 1);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().caption, QStringLiteral("Open Printout Found !!"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Operation Cancelled !!\nClose previous Printout First !!"));
+    EXPECT_EQ(boxes.Last().flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(ViewOf(reports->GetDocuments().front())->TextDocument()->toPlainText(), before);
+}
+
+TEST_F(ReportWindow, CancelAtTheQuestionOpensNoReport)
+{
+    boxes.Answer(IDCANCEL);
+    PrintListSpec spec = GroupedMaterials();
+    target->Engine().ListKind = 0;
+    target->PrintListToReport(&spec, nullptr);
+    EXPECT_EQ(reports->GetDocumentCount(), 0);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Records()[0].text,
+              QStringLiteral("Press \"Cancel\" to abort, or \"OK\" to open report."));
+    EXPECT_EQ(boxes.Records()[1].text, QStringLiteral("Operation cancelled !!."));
+}
+
+TEST_F(ReportWindow, ANewViewSetsTheDefaultFontsOfTheRun)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    const ReportFonts& fonts = TheReportFonts();
+    EXPECT_EQ(fonts.DisplayFont.FaceName, "Lucida Console");
+    EXPECT_EQ(fonts.DisplayFont.Height, -8);
+    EXPECT_EQ(fonts.DisplayFont.CharSet, 255);
+    EXPECT_EQ(fonts.PrintFont.Height, -25);
+    EXPECT_EQ(fonts.HeaderFont.FaceName, "Arial");
+    EXPECT_EQ(fonts.HeaderFont.Height, -34);
+    EXPECT_EQ(fonts.HeaderFont.Weight, 700);
+    EXPECT_FALSE(fonts.MirrorFont.IsSet());
+    EXPECT_EQ(fonts.ClosingViewIsRtf, 1);
+    EXPECT_EQ(view->GetDocument()->GetTitle().endsWith(QStringLiteral(" - RTF Document")), true);
+}
+
+TEST_F(ReportWindow, MirrorAndPrinterFontCommands)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    ReportFonts& fonts = TheReportFonts();
+    // Switching the mirror on rebuilds the mirror font from the display font, without a dialog.
+    CModalDialogHook dialogs;
+    view->OnMirrorDisplayFont();
+    EXPECT_EQ(fonts.MirrorState, 1);
+    EXPECT_EQ(fonts.MirrorFont.FaceName, fonts.DisplayFont.FaceName);
+    EXPECT_LT(fonts.MirrorFont.Height, fonts.DisplayFont.Height); // scaled up to the printer
+    EXPECT_TRUE(view->MirrorFontObject.has_value());
+
+    // Choosing a printer font switches the mirror off.
+    dialogs.Push([](QDialog* d) {
+        auto* fd = qobject_cast<QFontDialog*>(d);
+        QFont f(QStringLiteral("Liberation Mono"));
+        f.setPixelSize(10);
+        fd->setCurrentFont(f);
+        d->accept();
+    });
+    view->OnSelectPrinterFont();
+    EXPECT_EQ(fonts.MirrorState, 0);
+    EXPECT_EQ(fonts.PrintFont.FaceName, "Liberation Mono");
+    EXPECT_EQ(view->BodyFont().family(), QStringLiteral("Liberation Mono"));
+}
+
+TEST_F(ReportWindow, AFarTooWideReportIsToldOnceAndGetsTheSmallerFont)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    std::string wide(400, 'W');
+    view->AddReportLine(wide + "\r\n", 0, ReportLineStyle::RowLast);
+    boxes.Clear();
+    view->ApplyPendingStyles();
+    ASSERT_GT(view->MaxLineWidth, view->TooWideLimit);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Records()[0].text.startsWith(QStringLiteral("This printout is far too wide for\n")));
+    EXPECT_TRUE(view->WideReport);
+    EXPECT_EQ(TheReportFonts().DisplayFont.Height, -7);
+    EXPECT_EQ(boxes.Last().text,
+              QStringLiteral("If this document is too large for normal view,\nthen use \"Preview\" "
+                             "from the \"Report\" menu !!"));
+}
+
+} // namespace
