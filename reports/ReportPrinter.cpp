@@ -257,7 +257,7 @@ ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
         last = std::min(pageCount, p.toPage() > 0 ? p.toPage() : pageCount);
     }
     QPainter painter;
-    if (!painter.begin(&p)) return Status::Ready;
+    if (!painter.begin(&p)) return Status::NoPrinter;
     for (int page = first; page <= last; ++page) {
         if (page > first) p.newPage();
         PrintPage(painter, page);

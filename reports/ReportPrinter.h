@@ -37,6 +37,7 @@ public:
     {
         Ready,
         LinesTooLong, // a text report has a line over MaxTextLine characters
+        NoPrinter,    // the printer could not be started
     };
     static constexpr int MaxTextLine = 1000;
 

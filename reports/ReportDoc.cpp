@@ -1,0 +1,182 @@
+#include "reports/ReportDoc.h"
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "reports/RichTextDocument.h"
+#include "reports/core/PlainText.h"
+#include "reports/core/ReportFileProbe.h"
+#include "reports/core/RtfReader.h"
+#include "reports/core/RtfWriter.h"
+#include "shell/core/CommandIds.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace {
+
+const char* const WordDocumentNotice =
+    "This is a Microsoft Word document. To load, either\nCopy to Clipboard from Word Application, then "
+    "Paste\n"
+    "into this Application's New document, or Save the \ndocument into \"Rich Edit Format\", using the Word\n"
+    "application, and then use standard \"File\" menu load.";
+const char* const ConvertQuestion =
+    "Do you wish to convert this TEXT document to Rich\nText Format (RTF) for use with Graphic objects ?";
+const char* const ConvertWarning =
+    "You are about to convert this TEXT document to RTF format !!\n\nNOTE: Some "
+    "SYSTEM documents MUST stay as TEXT !!\n\n               OK to continue ?";
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    const QFileInfo fa(ToQ(a)), fb(ToQ(b));
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+} // namespace
+
+CReportDoc::CReportDoc() : text(std::make_unique<QTextDocument>())
+{
+    MapCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    MapCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+}
+
+CReportDoc::~CReportDoc() = default;
+
+std::function<void(bool)>& CReportDoc::ClosingHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+bool CReportDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument()) return false;
+    SetTitle(QStringLiteral("Parlowen Report"));
+    IsRtf = true;
+    NewReport = true;
+    return true;
+}
+
+bool CReportDoc::OnOpenDocument(const std::string& path)
+{
+    if (!CDocument::OnOpenDocument(path)) {
+        OpenFailed = true;
+        return false;
+    }
+    QFile file(ToQ(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), file.errorString()));
+        OpenFailed = true;
+        return false;
+    }
+    if (std::size_t(file.size()) > MaxReportFileBytes) {
+        AfxMessageBox("This file is too large to be opened as a report.");
+        OpenFailed = true;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!LoadReport(std::string(bytes.constData(), std::size_t(bytes.size())))) {
+        OpenFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool CReportDoc::LoadReport(const std::string& bytes)
+{
+    WordDocument = false;
+    switch (ProbeReportFile(bytes)) {
+    case ReportFileKind::WordDocument: {
+        WordDocument = true;
+        AfxMessageBox(WordDocumentNotice, MB_OK);
+        IsRtf = true;
+        // What can be read of it as rich text is shown; usually nothing.
+        const RtfReadResult read = ReadRtf(bytes);
+        if (read.Ok)
+            RichDocumentToQt(read.Document, *text);
+        else
+            text->clear();
+        break;
+    }
+    case ReportFileKind::RichText: {
+        IsRtf = true;
+        const RtfReadResult read = ReadRtf(bytes);
+        if (!read.Ok) {
+            AfxMessageBox(read.Error);
+            return false;
+        }
+        RichDocumentToQt(read.Document, *text);
+        break;
+    }
+    case ReportFileKind::PlainText:
+        IsRtf = false;
+        text->setPlainText(ToQ(DecodePlainText(bytes)));
+        break;
+    }
+    text->setModified(false);
+    return true;
+}
+
+std::string CReportDoc::StoreReport()
+{
+    if (!IsRtf && AfxMessageBox(ConvertQuestion, MB_YESNO) == IDYES &&
+        MessageBoxNoOwner(ConvertWarning, QStringLiteral("WARNING !!"), MB_YESNO | MB_ICONSTOP) == IDYES)
+        IsRtf = true;
+    if (IsRtf) return WriteRtf(RichDocumentFromQt(*text));
+    return EncodePlainText(FromQ(PlainTextOf(*text)));
+}
+
+bool CReportDoc::OnSaveDocument(const std::string& path)
+{
+    if (WordDocument && SameFile(path, GetPathName())) {
+        AfxMessageBox("This Word document is open read-only and is never written over.\n"
+                      "Use \"Save As\" to keep the report under another name.");
+        return false;
+    }
+    const std::string bytes = StoreReport();
+    // Written beside the target and renamed over it, so that a failed save
+    // leaves the old file whole.
+    QSaveFile file(ToQ(path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
+        AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), file.errorString()));
+        return false;
+    }
+    // Saved under a new name, the report is no longer the word-processor file.
+    WordDocument = false;
+    text->setModified(false);
+    return CDocument::OnSaveDocument(path);
+}
+
+void CReportDoc::OnCloseDocument()
+{
+    if (!WordDocument && !OpenFailed && ClosingHook()) ClosingHook()(IsRtf);
+    CDocument::OnCloseDocument();
+}
+
+QString CReportDoc::TitleSuffix() const
+{
+    if (WordDocument) return QStringLiteral(" - Inactive Word Document");
+    return IsRtf ? QStringLiteral(" - RTF Document") : QStringLiteral(" - Text Document");
+}
+
+void CReportDoc::AddTitleSuffix()
+{
+    SetTitle(GetTitle() + TitleSuffix());
+}
+
+void CReportDoc::OnFileSave()
+{
+    // A word-processor document is never saved over: Save asks for a name.
+    if (WordDocument)
+        DoSave(std::string(), true);
+    else
+        DoFileSave();
+}
+
+void CReportDoc::OnFileSaveAs()
+{
+    DoSave(std::string(), true);
+}

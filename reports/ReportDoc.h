@@ -1,0 +1,70 @@
+#pragma once
+// A report: its text (rich or plain) and the report file it was loaded from
+// or saved to. The text lives in the document; the report view shows it.
+//
+// A report file (*.trf) is the text alone, as RTF or as plain text; its
+// first bytes decide how it loads. A word-processor document opens inactive
+// and read-only: Save never writes over it, only Save As to another name.
+
+#include "platform/ui/Document.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTextDocument;
+class ProfileStore;
+
+// The report document template's document string: no window title, document
+// name, new-file name, filter, extension, registry file type and its name.
+inline constexpr const char* ReportDocString =
+    "\nTender Report Doc\nTender Report\nTender Report Files (*.trf)\n.trf\nTender.Doc\nTender Report Doc";
+inline constexpr unsigned ReportTemplateId = 301;
+
+class CReportDoc : public CDocument
+{
+    Q_OBJECT
+public:
+    CReportDoc();
+    ~CReportDoc() override;
+
+    bool IsRtf = false;
+    bool NewReport = false;
+    bool WordDocument = false;
+    bool OpenFailed = false;
+
+    QTextDocument* Text() const { return text.get(); }
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    void OnCloseDocument() override;
+
+    // The file's text into the document: false, after the message, when it
+    // cannot be read.
+    bool LoadReport(const std::string& bytes);
+    // The bytes of the report file, after the conversion questions for a
+    // text report.
+    std::string StoreReport();
+
+    // " - Inactive Word Document", " - RTF Document" or " - Text Document".
+    QString TitleSuffix() const;
+    // The view's initial update: the suffix added to the document's title.
+    void AddTitleSuffix();
+
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    // Runs when a report closes that was neither a word-processor document
+    // nor a failed open, with the document's IsRtf: the report fonts are
+    // saved then.
+    static std::function<void(bool isRtf)>& ClosingHook();
+
+private:
+    std::unique_ptr<QTextDocument> text;
+};
+
+// Report files larger than this are not opened.
+inline constexpr std::size_t MaxReportFileBytes = 64u << 20;

@@ -1,0 +1,42 @@
+#include "reports/ReportFrame.h"
+
+#include "platform/ui/View.h"
+#include "reports/core/ReportShowCmd.h"
+
+CReportFrame::CReportFrame() = default;
+
+ProfileStore*& CReportFrame::Profile()
+{
+    static ProfileStore* profile = nullptr;
+    return profile;
+}
+
+bool CReportFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.x = 0;
+    cs.y = 0;
+    return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+void CReportFrame::ActivateFrame(int)
+{
+    if (Profile()) LoadReportShowCmd(*Profile());
+    // Whatever was asked for or stored, a report shows maximized.
+    CMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED);
+}
+
+void CReportFrame::OnSize(UINT type, int cx, int cy)
+{
+    CMDIChildWnd::OnSize(type, cx, cy);
+    if (!isVisible()) return;
+    if (type == SIZE_RESTORED)
+        ReportShowCmdState().ShowCmd = SW_SHOWNORMAL;
+    else if (type == SIZE_MAXIMIZED)
+        ReportShowCmdState().ShowCmd = SW_SHOWMAXIMIZED;
+}
+
+void CReportFrame::OnClose()
+{
+    if (Profile()) SaveReportShowCmd(*Profile());
+    CMDIChildWnd::OnClose();
+}

@@ -1,0 +1,113 @@
+#include "reports/ReportPrintJob.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/WaitCursor.h"
+#include "reports/ReportDoc.h"
+#include "shell/TenderApp.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+
+// Clears the application's PrintingFlag when the print or preview ends.
+class PrintingFlagGuard
+{
+public:
+    explicit PrintingFlagGuard(bool set)
+    {
+        if (set && HasTheApp()) TheApp().PrintingFlag = 1;
+    }
+    ~PrintingFlagGuard()
+    {
+        if (HasTheApp()) TheApp().PrintingFlag = 0;
+    }
+};
+
+} // namespace
+
+ReportPrintJob::ReportPrintJob(ReportPrintSource src, bool wide, QWidget* owner)
+    : source(std::move(src)), wideReport(wide), parent(owner)
+{
+}
+
+ReportPrintSource ReportPrintJob::SourceOf(const CReportDoc& document, const PageSetup* setup)
+{
+    ReportPrintSource s;
+    s.Text = document.Text();
+    s.IsRtf = document.IsRtf;
+    s.FileName = document.GetPathName().empty() ? document.GetTitle() : ToQ(document.GetPathName());
+    s.Setup = setup;
+    s.HeaderFont = ReportPrinter::DefaultHeaderFont();
+    s.BodyFont = ReportPrinter::DefaultBodyFont();
+    return s;
+}
+
+bool ReportPrintJob::ConfirmOrientation(const QPrinter& printer, bool wide)
+{
+    if (!wide || printer.pageLayout().orientation() == QPageLayout::Landscape) return true;
+    return AfxMessageBox("This document too large for normal A4 !!\nSet for LANDSCAPE print !!\nContinue ?",
+                         MB_YESNO, "WARNING") == IDYES;
+}
+
+bool ReportPrintJob::PrintPages(QPrinter& printer)
+{
+    CWaitCursor wait;
+    ReportPrinter pages(source);
+    switch (pages.Print(printer)) {
+    case ReportPrinter::Status::Ready:
+        return true;
+    case ReportPrinter::Status::LinesTooLong:
+        wait.Restore();
+        AfxMessageBox("Lines are too long !!");
+        return false;
+    case ReportPrinter::Status::NoPrinter:
+        wait.Restore();
+        AfxMessageBox("The report cannot be printed: the printer is not available.");
+        return false;
+    }
+    return false;
+}
+
+bool ReportPrintJob::Print()
+{
+    PrintingFlagGuard flag(false);
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (RunModal(dialog) != QDialog::Accepted) return false;
+    if (!ConfirmOrientation(printer, wideReport)) return false;
+    return PrintPages(printer);
+}
+
+bool ReportPrintJob::PrintTo(QPrinter& printer)
+{
+    PrintingFlagGuard flag(false);
+    if (!ConfirmOrientation(printer, wideReport)) return false;
+    return PrintPages(printer);
+}
+
+bool ReportPrintJob::Preview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!ConfirmOrientation(printer, wideReport)) return false;
+    {
+        ReportPrinter probe(source);
+        if (probe.Begin(printer) == ReportPrinter::Status::LinesTooLong) {
+            AfxMessageBox("Lines are too long !!");
+            return false;
+        }
+    }
+    PrintingFlagGuard flag(true);
+    QPrintPreviewDialog preview(&printer, parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* target) {
+        CWaitCursor wait;
+        ReportPrinter(source).Print(*target);
+    });
+    RunModal(preview);
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The report view's Print and Print Preview commands: the print dialog, the
+// landscape question for a wide report, then the pages through ReportPrinter.
+// While a preview is open the application's PrintingFlag is set, which
+// disables Page Setup.
+
+#include "reports/ReportPrinter.h"
+
+class CReportDoc;
+class PageSetup;
+class QPrinter;
+class QWidget;
+
+class ReportPrintJob
+{
+public:
+    ReportPrintJob(ReportPrintSource source, bool wideReport, QWidget* parent);
+
+    // Print dialog, question, print. False when nothing was printed.
+    bool Print();
+    // Question, then the preview window.
+    bool Preview();
+    // Without the print dialog (the command line's print).
+    bool PrintTo(QPrinter& printer);
+
+    // A report document printed in the default fonts; "&f" stands for its
+    // path, or its title when it has none.
+    static ReportPrintSource SourceOf(const CReportDoc& document, const PageSetup* setup);
+
+    // The wide report on a portrait page: "Continue ?" False: No.
+    static bool ConfirmOrientation(const QPrinter& printer, bool wideReport);
+
+private:
+    bool PrintPages(QPrinter& printer);
+
+    ReportPrintSource source;
+    bool wideReport;
+    QWidget* parent;
+};

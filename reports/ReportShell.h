@@ -1,0 +1,22 @@
+#pragma once
+// The command line's report command, carried out during start-up.
+
+#include "reports/core/ReportCommandLine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CDocTemplate;
+class PageSetup;
+class QPrinter;
+
+// The printer of a print command: the named one, or the default printer
+// for an empty name.
+using ReportPrinterFactory = std::function<std::unique_ptr<QPrinter>(const std::string& printerName)>;
+
+// Open: the report opens in its window. Print and PrintTo: the report is
+// opened unseen, printed with the page setup and closed; the result is then
+// false, and the program ends. True: start-up goes on.
+bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* reportTemplate,
+                               const PageSetup* setup, const ReportPrinterFactory& makePrinter = {});

@@ -1,0 +1,193 @@
+#include "reports/PageSetupDlg.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "reports/ReportPrintJob.h"
+#include "shell/TenderApp.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PageSetupDlgTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialog.SetProfile(&profile);
+        dialog.LoadSettings();
+    }
+
+    template <class W> static W* Control(QDialog* d, const char* name)
+    {
+        return d->findChild<W*>(QString::fromUtf8(name));
+    }
+
+    static void Type(QDialog* d, const char* name, const char* text)
+    {
+        QLineEdit* e = Control<QLineEdit>(d, name);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(text));
+    }
+
+    MemoryProfileStore profile;
+    CPageSetupDlg dialog;
+    CModalDialogHook dialogs;
+    CMessageBoxHook boxes;
+};
+
+TEST_F(PageSetupDlgTest, OkWithoutChangesWritesNothing)
+{
+    dialogs.Push([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Page Setup"));
+        EXPECT_EQ(Control<QLineEdit>(d, "HeaderText")->text(), QStringLiteral("File: &f"));
+        EXPECT_FALSE(Control<QRadioButton>(d, "PageNumber")->isChecked());
+        Control<QPushButton>(d, "OK")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(profile.WriteCount(), 0);
+}
+
+TEST_F(PageSetupDlgTest, RadioButtonIsASwitchAndTwoClicksStillWritePageSel)
+{
+    dialogs.Push([](QDialog* d) {
+        auto* radio = Control<QRadioButton>(d, "PageNumber");
+        radio->click();
+        EXPECT_TRUE(radio->isChecked());
+        radio->click();
+        EXPECT_FALSE(radio->isChecked());
+        Control<QPushButton>(d, "OK")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(profile.Has("PageSetup", "PageSel"));
+    EXPECT_EQ(profile.GetProfileInt("PageSetup", "PageSel", 9), 1);
+}
+
+TEST_F(PageSetupDlgTest, CancelRestoresTheStoredTextsButKeepsATypedOffset)
+{
+    dialogs.Push([](QDialog* d) {
+        Type(d, "HeaderText", "Tender &p");
+        Type(d, "PageOffset", "10");
+        Control<QPushButton>(d, "Cancel")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.HeaderText, "File: &f");
+    EXPECT_EQ(dialog.PageOffset, 10);
+    EXPECT_EQ(profile.WriteCount(), 0);
+}
+
+TEST_F(PageSetupDlgTest, OffsetOutsideItsRangeIsRefusedAndKeepsTheDialogOpen)
+{
+    dialogs.Push([this](QDialog* d) {
+        Type(d, "PageOffset", "101");
+        ASSERT_GE(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Please enter an integer between 0 and 100."));
+        Control<QPushButton>(d, "OK")->click();
+        EXPECT_TRUE(d->isVisible()) << "OK is refused while the offset is wrong";
+        Type(d, "PageOffset", "5");
+        Control<QPushButton>(d, "OK")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.PageOffset, 5);
+}
+
+TEST_F(PageSetupDlgTest, CloseBoxSavesTheChanges)
+{
+    dialogs.Push([](QDialog* d) {
+        Type(d, "CompanyLine", "Harbour Builders");
+        d->close();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(profile.GetProfileString("PageSetup", "CompanyName", ""), "Harbour Builders");
+    EXPECT_EQ(dialog.CompanyLine, "Harbour Builders");
+}
+
+class ReportPrintJobTest : public testing::Test
+{
+protected:
+    ReportPrintSource Source()
+    {
+        ReportPrintSource s;
+        s.Text = &text;
+        s.FileName = QStringLiteral("Wide.trf");
+        s.Setup = &setup;
+        s.HeaderFont = ReportPrinter::DefaultHeaderFont();
+        s.BodyFont = ReportPrinter::DefaultBodyFont();
+        return s;
+    }
+    QTextDocument text{QStringLiteral("A wide report")};
+    PageSetup setup;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    QTemporaryDir dir;
+};
+
+TEST_F(ReportPrintJobTest, WideReportOnAPortraitPageAsksForLandscapeAndNoPrintsNothing)
+{
+    struct Case
+    {
+        bool wide;
+        QPageLayout::Orientation orientation;
+        int answer; // 0: no question
+        bool printed;
+    } cases[] = {
+        {true, QPageLayout::Portrait, IDNO, false},
+        {true, QPageLayout::Portrait, IDYES, true},
+        {true, QPageLayout::Landscape, 0, true},
+        {false, QPageLayout::Portrait, 0, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString pdf = dir.filePath(QStringLiteral("wide%1.pdf").arg(n++));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(c.orientation);
+        boxes.Clear();
+        if (c.answer) boxes.Answer(c.answer);
+        EXPECT_EQ(ReportPrintJob(Source(), c.wide, nullptr).PrintTo(printer), c.printed) << n;
+        EXPECT_EQ(boxes.Count(), c.answer ? 1 : 0) << n;
+        if (c.answer) {
+            EXPECT_EQ(
+                boxes.Last().text,
+                QStringLiteral(
+                    "This document too large for normal A4 !!\nSet for LANDSCAPE print !!\nContinue ?"));
+            EXPECT_EQ(boxes.Last().caption, QStringLiteral("WARNING"));
+        }
+        EXPECT_EQ(QFile::exists(pdf), c.printed) << n;
+    }
+}
+
+TEST_F(ReportPrintJobTest, PreviewDisablesPageSetupWhileItIsOpen)
+{
+    CTenderApp app;
+    bool flagDuringPreview = false;
+    bool pageSetupEnabled = true;
+    dialogs.Push([&](QDialog* d) {
+        EXPECT_NE(dynamic_cast<QPrintPreviewDialog*>(d), nullptr);
+        flagDuringPreview = TheApp().PrintingFlag != 0;
+        pageSetupEnabled = TheApp().OnUpdateFilePageSetup();
+        d->reject();
+    });
+    EXPECT_TRUE(ReportPrintJob(Source(), false, nullptr).Preview());
+    EXPECT_TRUE(flagDuringPreview);
+    EXPECT_FALSE(pageSetupEnabled);
+    EXPECT_EQ(TheApp().PrintingFlag, 0);
+}
+
+TEST_F(ReportPrintJobTest, CancelledPrintDialogPrintsNothing)
+{
+    dialogs.Push([](QDialog* d) { d->reject(); });
+    EXPECT_FALSE(ReportPrintJob(Source(), false, nullptr).Print());
+    EXPECT_EQ(dialogs.Count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+#include "reports/ReportDoc.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "reports/ReportFrame.h"
+#include "reports/ReportShell.h"
+#include "reports/RichTextDocument.h"
+#include "reports/core/PageSetup.h"
+#include "reports/core/ReportShowCmd.h"
+#include "shell/core/CommandIds.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Shows the report's text as the report view does, and adds the title suffix
+// at its initial update.
+class ShowingView : public CView
+{
+public:
+    ShowingView()
+    {
+        auto* layout = new QVBoxLayout(this);
+        edit = new QTextEdit(this);
+        layout->addWidget(edit);
+    }
+    void OnInitialUpdate() override
+    {
+        auto* doc = static_cast<CReportDoc*>(GetDocument());
+        edit->setDocument(doc->Text());
+        doc->AddTitleSuffix();
+    }
+    QTextEdit* edit;
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class ReportDocTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        frame = std::make_unique<CMDIFrameWnd>();
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 700);
+        frame->show();
+        reports = MakeDocTemplate<CReportDoc, CReportFrame, ShowingView>(ReportTemplateId, ReportDocString);
+        CReportFrame::Profile() = &profile;
+        ReportShowCmdState() = ReportShowState{};
+        CReportDoc::ClosingHook() = [this](bool isRtf) { closings.push_back(isRtf); };
+    }
+    void TearDown() override
+    {
+        reports.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame.reset();
+        CReportFrame::Profile() = nullptr;
+        CReportDoc::ClosingHook() = nullptr;
+    }
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    CReportDoc* Open(const QString& path)
+    {
+        return dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(FromQ(path)));
+    }
+
+    QTemporaryDir dir;
+    MemoryProfileStore profile;
+    std::unique_ptr<CMDIFrameWnd> frame;
+    std::unique_ptr<CDocTemplate> reports;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    std::vector<bool> closings;
+};
+
+TEST_F(ReportDocTest, SavedReportReopensWithItsTextAndStyles)
+{
+    auto* doc = dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsRtf);
+    EXPECT_TRUE(doc->NewReport);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("Parlowen Report - RTF Document"));
+
+    QTextCursor cursor(doc->Text());
+    QTextCharFormat title;
+    title.setFontFamilies({QStringLiteral("Arial")});
+    title.setFontPointSize(14);
+    title.setFontWeight(QFont::Bold);
+    title.setForeground(QColor(0, 0, 120));
+    cursor.insertText(QStringLiteral("Tender for Café Ölmühle"), title);
+    QTextCharFormat row;
+    row.setFontFamilies({QStringLiteral("Courier New")});
+    row.setFontPointSize(11);
+    cursor.insertBlock(QTextBlockFormat(), row);
+    cursor.insertText(QStringLiteral("1   Bricks      € 12.50"), row);
+    QTextCharFormat red = row;
+    red.setForeground(QColor(255, 0, 0));
+    red.setFontUnderline(true);
+    cursor.insertText(QStringLiteral(" over budget"), red);
+    const RichDocument written = RichDocumentFromQt(*doc->Text());
+
+    const QString path = Path("Harbour.trf");
+    ASSERT_TRUE(doc->OnSaveDocument(FromQ(path)));
+    EXPECT_TRUE(ReadFile(path).startsWith("{\\rtf1\\ansi"));
+    EXPECT_EQ(boxes.Count(), 0) << "a rich-text report is saved without questions";
+    doc->OnCloseDocument();
+    EXPECT_EQ(closings, std::vector<bool>{true});
+
+    CReportDoc* again = Open(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsRtf);
+    EXPECT_FALSE(again->NewReport);
+    EXPECT_EQ(again->GetTitle(), QStringLiteral("Harbour.trf - RTF Document"));
+    EXPECT_EQ(RichDocumentFromQt(*again->Text()), written);
+}
+
+TEST_F(ReportDocTest, TextReportAsksBeforeItBecomesRichTextWhenSaved)
+{
+    struct Case
+    {
+        std::vector<int> answers;
+        bool rtf;
+    } cases[] = {{{IDNO}, false}, {{IDYES, IDNO}, false}, {{IDYES, IDYES}, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = Path("listing.trf");
+        WriteFile(path, "Seq  Item        Price\r\n1    Caf\xE9 bricks  12.50\r\n");
+        CReportDoc* doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_FALSE(doc->IsRtf);
+        EXPECT_EQ(doc->GetTitle(), QStringLiteral("listing.trf - Text Document"));
+        EXPECT_EQ(doc->Text()->toPlainText(),
+                  QStringLiteral("Seq  Item        Price\n1    Café bricks  12.50\n"));
+
+        boxes.Clear();
+        for (int a : c.answers)
+            boxes.Answer(a);
+        const QString saved = Path(("saved" + std::to_string(n++) + ".trf").c_str());
+        ASSERT_TRUE(doc->OnSaveDocument(FromQ(saved)));
+        ASSERT_EQ(boxes.Count(), int(c.answers.size()));
+        EXPECT_EQ(boxes.Records()[0].text.toStdString(),
+                  "Do you wish to convert this TEXT document to Rich\nText Format (RTF) for use with Graphic "
+                  "objects ?");
+        if (c.answers.size() > 1) {
+            EXPECT_EQ(boxes.Records()[1].caption, QStringLiteral("WARNING !!"));
+            EXPECT_EQ(boxes.Records()[1].flags, unsigned(MB_YESNO | MB_ICONSTOP));
+        }
+        EXPECT_EQ(doc->IsRtf, c.rtf);
+        const QByteArray bytes = ReadFile(saved);
+        if (c.rtf)
+            EXPECT_TRUE(bytes.startsWith("{\\rtf1")) << bytes.toStdString();
+        else
+            EXPECT_EQ(bytes, QByteArray("Seq  Item        Price\r\n1    Caf\xC3\xA9 bricks  12.50\r\n"));
+        doc->OnCloseDocument();
+    }
+}
+
+TEST_F(ReportDocTest, WordDocumentOpensInactiveAndIsNeverWrittenOver)
+{
+    const QString path = Path("letter.doc");
+    QByteArray word("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    word += QByteArray(300, '\0');
+    word += QByteArray("W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0", 24);
+    word += QByteArray(500, '\x7F');
+    WriteFile(path, word);
+
+    CReportDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(
+        boxes.Last().text.startsWith(QStringLiteral("This is a Microsoft Word document. To load, either\n")));
+    EXPECT_TRUE(doc->WordDocument);
+    EXPECT_TRUE(doc->IsRtf);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("letter.doc - Inactive Word Document"));
+
+    // Save goes to Save As; cancelling it writes nothing.
+    dialogs.Push([](QDialog* d) { d->reject(); });
+    doc->OnCmdMsg(ID_FILE_SAVE, nullptr);
+    EXPECT_EQ(dialogs.Count(), 1) << "Save asks for another name";
+    EXPECT_FALSE(doc->OnSaveDocument(FromQ(path)));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("read-only")));
+    EXPECT_EQ(ReadFile(path), word);
+
+    const QString copy = Path("letter.trf");
+    dialogs.Push([copy](QDialog* d) {
+        static_cast<QFileDialog*>(d)->selectFile(copy);
+        d->accept();
+    });
+    doc->OnCmdMsg(ID_FILE_SAVE_AS, nullptr);
+    EXPECT_TRUE(ReadFile(copy).startsWith("{\\rtf1"));
+    EXPECT_EQ(ReadFile(path), word);
+
+    CReportDoc* again = Open(path);
+    ASSERT_NE(again, nullptr);
+    closings.clear();
+    again->OnCloseDocument();
+    EXPECT_TRUE(closings.empty()) << "a word-processor document saves no font settings";
+}
+
+TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
+{
+    const QString damaged = Path("damaged.trf");
+    WriteFile(damaged, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 half a report");
+    EXPECT_EQ(Open(damaged), nullptr);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("incomplete")));
+    EXPECT_EQ(Open(Path("missing.trf")), nullptr);
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(reports->GetDocumentCount(), 0);
+    EXPECT_TRUE(closings.empty());
+}
+
+TEST_F(ReportDocTest, ReportFrameAlwaysOpensMaximizedAndKeepsTheUsersLastShowState)
+{
+    profile.WriteProfileInt("Settings", "ReportShowCmd", 1);
+    reports->OpenDocumentFile(nullptr);
+    auto* frameWnd = dynamic_cast<CReportFrame*>(frame->MDIGetActive());
+    ASSERT_NE(frameWnd, nullptr);
+    EXPECT_TRUE(frameWnd->isMaximized());
+    frameWnd->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frameWnd->pos(), QPoint(0, 0));
+    EXPECT_EQ(ReportShowCmdState().ShowCmd, 1);
+    frameWnd->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReportShowCmdState().ShowCmd, 3);
+    frameWnd->showNormal();
+    QCoreApplication::processEvents();
+    const int writes = profile.WriteCount();
+    boxes.Answer(IDNO); // a new report that was never changed asks nothing; answer in case
+    frameWnd->OnClose();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(profile.WriteCount(), writes) << "1 was stored already";
+
+    reports->OpenDocumentFile(nullptr);
+    auto* next = dynamic_cast<CReportFrame*>(frame->MDIGetActive());
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isMaximized());
+    next->OnClose();
+    EXPECT_EQ(profile.GetProfileInt("Settings", "ReportShowCmd", 0), 3);
+}
+
+TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
+{
+    const QString path = Path("cmd.trf");
+    WriteFile(path, "Line for the printer\r\n");
+
+    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({}), reports.get(), nullptr));
+    EXPECT_EQ(reports->GetDocumentCount(), 0) << "no command opens nothing";
+
+    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({FromQ(path)}), reports.get(), nullptr));
+    ASSERT_EQ(reports->GetDocumentCount(), 1);
+    EXPECT_EQ(reports->GetDocuments()[0]->GetPathName(), FromQ(path));
+    reports->CloseAllDocuments();
+
+    PageSetup setup;
+    setup.HeaderText = "File: &f";
+    setup.PageSel = 1;
+    const QString pdf = Path("cmd.pdf");
+    std::string asked = "?";
+    const bool goOn = ProcessReportShellCommand(ParseReportCommandLine({"/pt", FromQ(path), "Office Laser"}),
+                                                reports.get(), &setup, [&](const std::string& name) {
+                                                    asked = name;
+                                                    auto p =
+                                                        std::make_unique<QPrinter>(QPrinter::HighResolution);
+                                                    p->setOutputFormat(QPrinter::PdfFormat);
+                                                    p->setOutputFileName(pdf);
+                                                    return p;
+                                                });
+    EXPECT_FALSE(goOn);
+    EXPECT_EQ(asked, "Office Laser");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(reports->GetDocumentCount(), 0) << "the printed report is closed";
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Line for the printer")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("File: ") + path));
+}
+
+} // namespace
