@@ -17,7 +17,16 @@ CMDIChildWnd::CMDIChildWnd()
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-CMDIChildWnd::~CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd()
+{
+    // Deleted without DestroyWindow (its main window went): the view still
+    // leaves its document while this frame is whole.
+    destroying = true;
+    if (CView* v = view) {
+        view = nullptr;
+        delete v;
+    }
+}
 
 CView* CMDIChildWnd::GetActiveView() const
 {

@@ -66,6 +66,10 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
 CMDIFrameWnd::~CMDIFrameWnd()
 {
     qApp->removeEventFilter(this);
+    // Forms still open close as they would with their frames, while this
+    // window is whole.
+    for (CMDIChildWnd* child : GetChildFrames())
+        child->DestroyWindow();
     if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
 }
 

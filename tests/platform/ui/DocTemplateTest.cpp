@@ -257,6 +257,18 @@ TEST_F(DocTemplateTest, ClosingTheMainFrameClosesEveryDocument)
     EXPECT_EQ(docTemplate->GetDocumentCount(), 0);
 }
 
+TEST_F(DocTemplateTest, DestroyingTheMainFrameClosesTheFormsStillOpen)
+{
+    docTemplate->OpenDocumentFile(nullptr);
+    docTemplate->OpenDocumentFile(nullptr);
+    events.clear();
+    frame.reset();
+    EXPECT_EQ(docTemplate->GetDocumentCount(), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "view destroy"), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "~doc"), 2);
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
 TEST_F(DocTemplateTest, MainTitleKeepsWhatTheProgramAddsToIt)
 {
     frame->SetTitle("Parlowen System");
