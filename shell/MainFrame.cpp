@@ -254,7 +254,12 @@ void CMainFrame::CreateMenus()
     add(database, ID_OPEN_DATABASE);
     add(database, ID_CREATE_DATABASE);
 
-    bar->addAction(CommandAction(ID_CONFIG_DATABASE));
+    // On the menu bar itself the command shows its text, not its toolbar picture.
+    auto* config = new QAction(QStringLiteral("Con&fig Database"), this);
+    config->setObjectName(QStringLiteral("ConfigDatabaseMenu"));
+    config->setStatusTip(CommandAction(ID_CONFIG_DATABASE)->statusTip());
+    BindCommand(ID_CONFIG_DATABASE, config);
+    bar->addAction(config);
 
     QMenu* window = bar->addMenu(QStringLiteral("&Window"));
     for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})

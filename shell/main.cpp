@@ -1,18 +1,19 @@
 #include "platform/ui/Fonts.h"
-#include "platform/ui/MDIFrameWnd.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     Q_INIT_RESOURCE(help); // the help window's pages (static library resources)
     QCoreApplication::setOrganizationName(QStringLiteral("Parlowen"));
     QCoreApplication::setApplicationName(QStringLiteral("Parlowen System"));
     RegisterFontSubstitutions();
-    CMDIFrameWnd frame;
-    frame.SetTitle(QStringLiteral("Parlowen System"));
-    frame.resize(1024, 700);
-    frame.show();
-    return app.exec();
+    CTenderApp app;
+    CMainFrame frame;
+    app.MainWindow = &frame;
+    frame.InitialShowWindow(ShowCommand::ShowNormal);
+    return qtApp.exec();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Dialog layouts are given in dialog units of the 8-point dialog font; this
-// is their one conversion to pixels.
+// is their one conversion to pixels, and that font.
 
+#include <QFont>
 #include <QRect>
+#include <QStringList>
 
 inline int DluX(int x)
 {
@@ -15,4 +17,13 @@ inline int DluY(int y)
 inline QRect DluRect(int x, int y, int cx, int cy)
 {
     return QRect(DluX(x), DluY(y), DluX(cx), DluY(cy));
+}
+
+// "MS Sans Serif" 8 point, or the face that stands in for it.
+inline QFont DialogFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    font.setPointSize(8);
+    return font;
 }

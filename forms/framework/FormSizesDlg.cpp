@@ -19,6 +19,7 @@ CFormSizesDlg::CFormSizesDlg(QWidget* parent) : CDialog(parent), edit(FormSizesO
 {
     setObjectName(QStringLiteral("FormSizesDlg"));
     setWindowTitle(QStringLiteral("Setup Form Sizes"));
+    setFont(DialogFont());
     setFixedSize(DluX(243), DluY(226));
     createdWidth = width();
     createdHeight = height();

@@ -1,5 +1,6 @@
 #include "forms/framework/UrlOpenDlg.h"
 
+#include "forms/framework/DialogUnits.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -30,6 +31,7 @@ CUrlOpenDlg::CUrlOpenDlg(QWidget* parent) : CDialog(parent), timer(new QTimer(th
     setObjectName(QStringLiteral("UrlOpenDlg"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Opening Web Page URL"));
+    setFont(DialogFont());
     setFixedSize(Width, Height);
     timer->setObjectName(QString::number(UrlNoticeTimerId));
     connect(timer, &QTimer::timeout, this, &CUrlOpenDlg::OnTimer);

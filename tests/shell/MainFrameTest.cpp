@@ -87,7 +87,10 @@ TEST_F(MainFrameTest, CarriesTheMenusToolbarAndPrompts)
         titles << a->text();
     EXPECT_EQ(titles, QStringList({"&Report", "&View", "Data&base Forms", "&Setups", "Se&curity",
                                    "Select &Database", "Con&fig Database", "&Window", "&Help"}));
-    EXPECT_EQ(frame.menuBar()->actions()[6], frame.CommandAction(ID_CONFIG_DATABASE));
+    QAction* config = frame.menuBar()->actions()[6];
+    EXPECT_TRUE(config->icon().isNull());
+    frame.UpdateCommandUI(ID_CONFIG_DATABASE);
+    EXPECT_FALSE(config->isEnabled()) << "bound to the Config Database command";
 
     const UINT buttons[] = {57600, 57601, 57603, 57612, 32774, 0,     57635, 57634, 57637, 57607,
                             32944, 0,     32781, 32789, 32800, 32797, 32812, 32815, 32806, 32809,
