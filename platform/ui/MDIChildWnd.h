@@ -9,6 +9,9 @@
 // maximized state of the previously active frame). Closing it (title bar,
 // close(), WM_CLOSE) calls OnClose, whose base asks the document
 // (CanCloseFrame) and then closes the document or destroys this frame alone.
+// The view is deleted at once; a view that closes its own frame from one of
+// its handlers posts WM_CLOSE to the frame instead, so that it is not deleted
+// while its handler still runs.
 
 #ifdef PARLOWEN_CORE
 #error "platform/ui is not for the Qt-free core"

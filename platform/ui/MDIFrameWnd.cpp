@@ -220,6 +220,9 @@ void CMDIFrameWnd::HookMenus()
 
 void CMDIFrameWnd::RunIdle()
 {
+    // A modal dialog's loop is not the main window's idle time; the pass
+    // follows once it has closed.
+    if (QApplication::activeModalWidget()) return;
     UpdateCommandUI();
 }
 

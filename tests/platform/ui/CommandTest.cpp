@@ -1,3 +1,4 @@
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -178,6 +179,27 @@ TEST_F(CommandTest, UpdateHandlersRunOnIdleAfterInputAndThenRest)
     const int settled = frame->updates;
     QTest::qWait(100);
     EXPECT_EQ(frame->updates, settled);
+}
+
+TEST_F(CommandTest, NoIdlePassRunsWhileAModalDialogIsOpen)
+{
+    QTRY_VERIFY(frame->updates > 0);
+    QTest::qWait(20);
+    CModalDialogHook dialogs;
+    int duringDialog = -1;
+    dialogs.Push([&](QDialog* d) {
+        const int before = frame->updates;
+        QTest::keyClick(d, Qt::Key_Shift);
+        QTest::qWait(50);
+        duringDialog = frame->updates - before;
+        d->accept();
+    });
+    QDialog dialog(frame.get());
+    RunModal(dialog);
+    EXPECT_EQ(duringDialog, 0);
+    const int after = frame->updates;
+    QTest::keyClick(frame.get(), Qt::Key_Shift);
+    QTRY_VERIFY(frame->updates > after);
 }
 
 TEST_F(CommandTest, AnAcceleratorRunsItsCommand)
