@@ -1,6 +1,9 @@
 #include "shell/TenderApp.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/WinApp.h"
+#include "shell/core/CommandIds.h"
 
 #include <QApplication>
 #include <QImage>
@@ -38,10 +41,14 @@ CTenderApp::CTenderApp() : Database(std::make_unique<CDaoDatabase>())
     for (auto& selection : PrintOrderSelection)
         selection[0] = 1;
     current = this;
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    MapUpdateCommandUI(ID_FILE_PAGE_SETUP, [this](CCmdUI* ui) { ui->Enable(OnUpdateFilePageSetup()); });
 }
 
 CTenderApp::~CTenderApp()
 {
+    // Documents borrow the database: they go first.
+    CloseAllDocuments();
     if (Database && Database->IsOpen()) {
         try {
             Database->Close();
@@ -89,6 +96,12 @@ void CTenderApp::LoadButtonBitmaps(bool load)
     const QColor face = QApplication::palette().color(QPalette::Button);
     for (int slot = 0; slot < LoadedButtonBitmaps; ++slot)
         ButtonBitmaps[slot] = std::make_unique<QPixmap>(LoadMappedBitmap(ButtonBitmapIds[slot], face));
+}
+
+QWidget* CTenderApp::MainWindowForDialogs() const
+{
+    if (MainWindow) return MainWindow;
+    return AfxGetMainWnd();
 }
 
 void CTenderApp::AppendToMainTitle(QWidget* mainWindow) const

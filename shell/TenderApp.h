@@ -3,8 +3,9 @@
 // living until the end. It owns the database connection, the per-table
 // entries, the passwords and rights of the current user, the settings held in
 // memory and the button pictures the record forms draw from. It is a plain
-// object (not the QApplication), reached through TheApp().
+// object on the command route (not the QApplication), reached through TheApp().
 
+#include "platform/ui/WinApp.h"
 #include "shell/core/AccessRights.h"
 #include "shell/core/Roles.h"
 #include "shell/core/Settings.h"
@@ -91,11 +92,11 @@ inline constexpr const char* ProductTitle = "Parlowen System";
 // Resource numbers of the button pictures, in the order of their slots.
 extern const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds;
 
-class CTenderApp
+class CTenderApp : public CWinApp
 {
 public:
     CTenderApp();
-    ~CTenderApp();
+    ~CTenderApp() override;
     CTenderApp(const CTenderApp&) = delete;
     CTenderApp& operator=(const CTenderApp&) = delete;
 
@@ -149,7 +150,6 @@ public:
 
     bool ShowStartupNotice();
     void OnAppAbout();
-    void OnFilePageSetup();
     bool OnUpdateFilePageSetup() const { return PrintingFlag == 0; }
 
     // Database choice, compaction and opening.
@@ -159,6 +159,10 @@ public:
     bool ChangeDatabasePassword(const std::string& oldPassword, const std::string& newPassword);
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
                               const std::string& newPassword);
+
+    // Shutdown's database step: drops the column-properties work table
+    // "Config" (errors ignored), closes the database and deletes the object.
+    void ShutDownDatabase();
 
     // The security file beside the database.
     void LoadSecurityFile();
@@ -177,11 +181,23 @@ public:
     bool LoadTableMap(QWidget* owner);
     bool IsTableMapLoaded() const { return ::IsTableMapLoaded(Tables); }
 
-    // Where the sample database is looked for, in order.
+    // Where the sample database is looked for, in order: the user's data
+    // folder (the shipped sample is copied there first), the installed
+    // share/parlowen, the build tree. Tests set SamplePathOverride.
     std::vector<std::string> SampleDatabasePaths() const;
+    std::vector<std::string> SamplePathOverride;
+
+    // The window message boxes and file dialogs belong to: MainWindow, or the
+    // framework's main window.
+    QWidget* MainWindowForDialogs() const;
 
     // The main window whose title shows the database; none in tests.
     QWidget* MainWindow = nullptr;
+
+private:
+    void RecoverWorkFile();
+    bool OpenWithPassword(bool exclusive);
+    bool CloseDatabase();
 };
 
 // The one application object of the run (the most recently made one).

@@ -12,6 +12,13 @@ std::string UpperAscii(std::string text)
     return text;
 }
 
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 FieldKind FieldKindOf(const std::string& fieldName)
 {
     const std::string upper = UpperAscii(fieldName);

@@ -38,3 +38,4 @@ bool IsValidKindText(FieldKind kind, const std::string& text, const std::string&
 
 // Upper-cased copy, ASCII only: column names are compared this way.
 std::string UpperAscii(std::string text);
+std::string LowerAscii(std::string text);

@@ -1,0 +1,189 @@
+#include "forms/framework/RecordValues.h"
+
+#include "forms/framework/core/FieldKind.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Services.h"
+#include "platform/ui/Strings.h"
+
+#include <QDate>
+#include <QFont>
+#include <QLocale>
+#include <QPainter>
+
+DbValue ToDbValue(const COleVariant& value)
+{
+    DbValue v;
+    v.type = value.vt;
+    switch (value.vt) {
+    case VT_I2:
+        v.integer = value.iVal;
+        break;
+    case VT_I4:
+        v.integer = value.lVal;
+        break;
+    case VT_R4:
+        v.number = value.fltVal;
+        break;
+    case VT_R8:
+        v.number = value.dblVal;
+        break;
+    case VT_CY:
+        v.number = static_cast<double>(value.cyVal.int64) / 10000.0;
+        break;
+    case VT_DATE:
+        v.number = value.date;
+        break;
+    case VT_BSTR:
+        v.text = value.strVal;
+        break;
+    case VT_BOOL:
+        v.integer = value.boolVal ? 1 : 0;
+        break;
+    case VT_UI1:
+        v.integer = value.bVal;
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+std::string VariantToText(const COleVariant& value)
+{
+    return VariantToText(ToDbValue(value), [](int year, int month, int day) {
+        return FromQ(QLocale::system().toString(QDate(year, month, day), QLocale::ShortFormat));
+    });
+}
+
+std::string DetectDateOrder()
+{
+    return DetectDateOrder(GetRegionalFormats().shortDateSample);
+}
+std::string GetTodayText()
+{
+    return GetTodayText(DetectDateOrder(), CurrentLocalClock());
+}
+std::string GetNowTimeText()
+{
+    return GetNowTimeText(CurrentLocalClock());
+}
+
+namespace {
+
+bool FieldInfoAt(const CDaoRecordset* recordset, int index, CDaoFieldInfo& info)
+{
+    try {
+        recordset->GetFieldInfo(index, info);
+        return true;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+std::string SourceName(const CDaoFieldInfo& info)
+{
+    return info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
+}
+
+} // namespace
+
+int FindFieldIndex(const CDaoRecordset* recordset, const std::string& name)
+{
+    if (!recordset || !recordset->IsOpen()) return -1;
+    const std::string wanted = UpperAscii(name);
+    const int count = recordset->GetFieldCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoFieldInfo info;
+        if (FieldInfoAt(recordset, i, info) && UpperAscii(SourceName(info)) == wanted) return i;
+    }
+    return -1;
+}
+
+std::string FormatCurrencyText(const CDaoRecordset* recordset, const std::string& text, int fieldIndex)
+{
+    CDaoFieldInfo info;
+    if (!recordset || fieldIndex < 0 || !FieldInfoAt(recordset, fieldIndex, info) ||
+        info.m_nType != dbCurrency)
+        return text;
+    return FormatCurrencyText(text);
+}
+
+std::string GetFieldDisplayText(const CDaoRecordset* recordset, int fieldIndex)
+{
+    if (!recordset || fieldIndex < 0) return std::string();
+    CDaoFieldInfo info;
+    if (!FieldInfoAt(recordset, fieldIndex, info)) return std::string();
+    std::string text;
+    try {
+        if (!recordset->IsBOF() && !recordset->IsEOF())
+            text = VariantToText(recordset->GetFieldValue(fieldIndex));
+    } catch (const CDaoException&) {
+        text.clear();
+    }
+    if (text == "NULL") text.clear();
+    // Only Long columns hold date codes; a date-time keeps its time.
+    const FieldKind kind = FieldKindOf(SourceName(info));
+    if (!text.empty() && HoldsDateCode(kind, info.m_nType == dbLong))
+        text = DateCodeToText(text, kind, DetectDateOrder());
+    return FormatCurrencyText(recordset, text, fieldIndex);
+}
+
+bool CloseRecordset(CDaoRecordset* recordset)
+{
+    if (!recordset || !recordset->IsOpen()) return true;
+    try {
+        recordset->Close();
+        return true;
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description(), MB_OK);
+        return false;
+    }
+}
+
+int GetLastRecordPosition(CDaoRecordset* recordset)
+{
+    if (!recordset || !recordset->IsOpen()) return -1;
+    try {
+        if (recordset->IsBOF()) return -1;
+        recordset->MoveLast();
+        return static_cast<int>(recordset->GetAbsolutePosition());
+    } catch (const CDaoException&) {
+        return -1;
+    }
+}
+
+void Draw3DFrame(QPainter& painter, int left, int top, int right, int bottom, const QColor& topLeft,
+                 const QColor& bottomRight)
+{
+    const QPen previous = painter.pen();
+    painter.setPen(QPen(topLeft, 1));
+    painter.drawLine(left, bottom - 1, left, top);
+    painter.drawLine(left, top, right, top);
+    painter.setPen(QPen(bottomRight, 1));
+    painter.drawLine(right - 1, top, right - 1, bottom - 1);
+    painter.drawLine(right - 1, bottom - 1, left, bottom - 1);
+    painter.setPen(previous);
+}
+
+const QFont& StockVariableFont()
+{
+    // The system's variable-pitch dialog font of 8 points.
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(13);
+        return f;
+    }();
+    return font;
+}
+
+void DrawLabel(QPainter& painter, int x, int y, const QString& text, const QFont* font, const QColor& colour)
+{
+    painter.save();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setFont(font ? *font : StockVariableFont());
+    painter.setPen(colour);
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(x, y + metrics.ascent(), text);
+    painter.restore();
+}

@@ -1,0 +1,55 @@
+#include "shell/AboutDlg.h"
+
+#include "forms/framework/RecordValues.h"
+#include "shell/DialogUnits.h"
+#include "shell/TenderApp.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
+{
+    setObjectName(QStringLiteral("About"));
+    resize(DluX(223), DluY(127));
+    for (int i = 0; i < 2; ++i) {
+        auto* group = new QGroupBox(this);
+        group->setGeometry(DluRect(31, 45, 160, 70));
+        group->lower();
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setGeometry(DluRect(186, 2, 32, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+bool CAboutDlg::OnInitDialog()
+{
+    setWindowTitle(QString::fromLatin1(ProductTitle));
+    return true;
+}
+
+int CAboutDlg::LogoBitmapFor(const QColor& buttonFace)
+{
+    return buttonFace.rgb() == QColor(192, 192, 192).rgb() ? 167 : 155;
+}
+
+void CAboutDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    const QPixmap logo = LoadMappedBitmap(LogoBitmapFor(face), face);
+    if (!logo.isNull()) painter.drawPixmap(7, 8, logo);
+    const QColor black(0, 0, 0);
+    DrawLabel(painter, 131, 28, QStringLiteral("Version 6.00"), nullptr, black);
+    DrawLabel(painter, 131, 42, QStringLiteral("Parlowen Software Workshop"), nullptr, black);
+    DrawLabel(painter, 59, 96, QStringLiteral("Platforms          :   All Microsoft Windows"), nullptr,
+              black);
+    DrawLabel(painter, 59, 124, QStringLiteral("Support            :   see the README file"), nullptr, black);
+    DrawLabel(painter, 59, 142, QStringLiteral("Contact            :   your system administrator"), nullptr,
+              black);
+    DrawLabel(painter, 131, 160, QStringLiteral("Estimating and tendering"), nullptr, black);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The About box.
+
+#include "platform/ui/Dialog.h"
+
+class CAboutDlg : public CDialog
+{
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    bool OnInitDialog() override;
+
+    // 167 on a light grey button face, 155 on any other.
+    static int LogoBitmapFor(const QColor& buttonFace);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,312 @@
+// CTenderApp: choosing, compacting and opening the database, and changing
+// its password.
+
+#include "shell/TenderApp.h"
+
+#include "forms/framework/core/FieldKind.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "shell/NoticeDlg.h"
+#include "shell/core/SecurityRecord.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const WorkFileName = "TEMPXXX.MDB";
+const char* const DatabaseFilter =
+    "Parlowen Access Files (tenderdb.mdb)|tenderdb.mdb|All Files (*.mdb)|*.mdb|"
+    "Parlowen Sample Files (sampledb.mdb)|sampledb.mdb||";
+
+bool EndsWithMdb(const std::string& path)
+{
+    return path.size() >= 3 && UpperAscii(path.substr(path.size() - 3)) == "MDB";
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::string Connect(const std::string& password)
+{
+    return ";pwd=" + password;
+}
+
+std::string SampleInDataFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return FromQ(data + QStringLiteral("/Parlowen/Tenderdb/Sampledb.mdb"));
+}
+
+// Start-up compaction rewrites the file, so the sample is used from a copy
+// of the user's own.
+void CopyShippedSample(const std::string& target, const std::vector<std::string>& shipped)
+{
+    if (FileExists(target)) return;
+    for (const auto& source : shipped) {
+        if (!FileExists(source)) continue;
+        std::error_code ec;
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        const std::string partial = target + ".part";
+        if (fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec))
+            fs::rename(partial, target, ec);
+        if (ec) fs::remove(partial, ec);
+        return;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> CTenderApp::SampleDatabasePaths() const
+{
+    if (!SamplePathOverride.empty()) return SamplePathOverride;
+    std::vector<std::string> paths{SampleInDataFolder()};
+    if (QCoreApplication::instance()) {
+        const QString bin = QCoreApplication::applicationDirPath();
+        paths.push_back(
+            FromQ(QDir::cleanPath(bin + QStringLiteral("/../share/parlowen/Tenderdb/Sampledb.mdb"))));
+        paths.push_back(FromQ(QDir::cleanPath(bin + QStringLiteral("/Tenderdb/Sampledb.mdb"))));
+    }
+    return paths;
+}
+
+void CTenderApp::RecoverWorkFile()
+{
+    // A work file beside a missing database is the database itself: an
+    // earlier run was stopped between removing the old file and renaming.
+    const std::string folder = DbFolder();
+    if (folder.empty() || !EndsWithMdb(DbPath) || FileExists(DbPath)) return;
+    const std::string work = folder + WorkFileName;
+    if (!FileExists(work)) return;
+    std::error_code ec;
+    fs::rename(work, DbPath, ec);
+}
+
+bool CTenderApp::ChooseDatabase(bool trySamplePaths, bool search)
+{
+    bool found = false;
+    if (!RequestedDbPath.empty()) {
+        const std::string candidate =
+            RequestedDbPath.find('/') != std::string::npos ? RequestedDbPath : DbFolder() + RequestedDbPath;
+        DbPath = candidate;
+        // Only the file name decides: folders such as ~/.local hold dots.
+        const auto slash = DbPath.rfind('/');
+        const std::string fileName = slash == std::string::npos ? DbPath : DbPath.substr(slash + 1);
+        if (fileName.find('.') == std::string::npos) DbPath += ".MDB";
+        found = true;
+    }
+    if (search) {
+        RecoverWorkFile();
+        if (FileExists(DbPath)) found = true;
+        if (found && !EndsWithMdb(DbPath)) found = false;
+        if (!found && trySamplePaths) {
+            const auto paths = SampleDatabasePaths();
+            if (!paths.empty())
+                CopyShippedSample(paths.front(), std::vector<std::string>(paths.begin() + 1, paths.end()));
+            for (const auto& path : paths) {
+                if (FileExists(path)) {
+                    DbPath = path;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    while (!found) {
+        if (search) {
+            CNoticeDlg notice(nullptr, NoticeMode::DatabaseNotFound);
+            if (notice.DoModal() == IDCANCEL) return false;
+        }
+        FileDialogOptions options;
+        options.filter = QString::fromLatin1(DatabaseFilter);
+        options.defaultExt = QStringLiteral(".mdb");
+        options.initialName = QStringLiteral("*.mdb");
+        options.mustExist = true;
+        const std::string chosen = FromQ(PromptForOpenFileName(MainWindowForDialogs(), options));
+        if (chosen.empty()) return false;
+        if (EndsWithMdb(chosen)) {
+            DbPath = chosen;
+            found = true;
+        } else {
+            AfxMessageBox("Not a valid Database file for this version !!", MB_OK | MB_ICONEXCLAMATION);
+            search = false;
+        }
+    }
+    const std::string base = DbBaseName();
+    if (UpperAscii(base) == "TEMPLATE") {
+        AfxMessageBox("Cannot open TEMPLATE !!\nSelect another database file, or create a new database !!",
+                      MB_OK);
+        return false;
+    }
+    SecurityFileName = base + ".sec";
+    SecurityBackupName = base + ".pdb";
+    TitleSuffix = LowerAscii(" - " + base + ".mdb");
+    if (QWidget* main = MainWindowForDialogs())
+        main->setWindowTitle(QString::fromLatin1(ProductTitle) + ToQ(TitleSuffix));
+    ++DatabaseOpening;
+    LoadSecurityFile();
+    return true;
+}
+
+bool CTenderApp::OpenWithPassword(bool exclusive)
+{
+    Database->Open(DbPath, exclusive, false, Connect(SystemPassword));
+    // A file we may only read (copied from a CD, say) is no working database:
+    // saving would fail on every form.
+    if (!Database->CanUpdate()) {
+        Database->Close();
+        return false;
+    }
+    return true;
+}
+
+bool CTenderApp::OpenDatabase()
+{
+    if (!Database) return false;
+    if (!Database->IsOpen()) {
+        try {
+            OpenWithPassword(false);
+        } catch (const CDaoException&) {
+            // Answered by the question below.
+        }
+    }
+    for (;;) {
+        if (Database->IsOpen()) return true;
+        const int answer = AfxMessageBox(
+            "Could not open the Access database files !!\n\nPossible causes :\n1.Microsoft Access "
+            "Drivers not found.\n2.Not a valid Access database file for this version.\n3.The Security "
+            "file does not match the database.\n4.The database password is invalid.\n5.You have "
+            "copied from CD and it is READ only !!\n\nDo you wish to try finding the correct database ?",
+            MB_OKCANCEL | MB_ICONEXCLAMATION);
+        if (answer == IDCANCEL) return false;
+        RequestedDbPath.clear();
+        if (!ChooseDatabase(false, false)) return false;
+        try {
+            OpenWithPassword(false);
+        } catch (const CDaoException& e) {
+            AfxMessageBox(e.Description(), MB_OK);
+            return false;
+        }
+    }
+}
+
+bool CTenderApp::CloseDatabase()
+{
+    try {
+        if (Database->IsOpen()) Database->Close();
+        return true;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+void CTenderApp::CompactDatabase()
+{
+    const std::string work = DbFolder() + WorkFileName;
+    // Taking the password off needs the database to ourselves; when another
+    // copy of the program has it open, the compaction is left out.
+    if (ChangeDatabasePassword(SystemPassword, "")) {
+        std::error_code ec;
+        if (FileExists(DbPath)) fs::remove(work, ec);
+        CloseDatabase();
+        try {
+            CDaoWorkspace::CompactDatabase(DbPath, work, dbLangGeneral, 0);
+            {
+                // The compacted copy must open before it replaces anything.
+                CDaoDatabase check;
+                check.Open(work, true, false, Connect(""));
+                check.Close();
+            }
+            // One rename over the old file: at every moment one complete
+            // database stands at DbPath.
+            fs::rename(work, DbPath, ec);
+        } catch (const CDaoException&) {
+            ec = std::make_error_code(std::errc::io_error);
+        }
+        if (ec) {
+            std::error_code ignored;
+            if (FileExists(DbPath)) fs::remove(work, ignored);
+        }
+        ChangeDatabasePassword("", SystemPassword);
+    }
+    OpenDatabase();
+}
+
+bool CTenderApp::ChangeDatabasePassword(const std::string& oldPassword, const std::string& newPassword)
+{
+    if (!Database || !CloseDatabase()) return false;
+    try {
+        Database->Open(DbPath, true, false, Connect(oldPassword));
+        Database->NewPassword(oldPassword, newPassword);
+        Database->Close();
+        return true;
+    } catch (const CDaoException&) {
+        CloseDatabase();
+        return false;
+    }
+}
+
+bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
+                                      const std::string& newPassword)
+{
+    if (!Database || !CloseDatabase()) return false;
+    // The security file must be able to hold the new password, or the
+    // database could not be opened afterwards.
+    if (!IsStorableSecurityPassword(newPassword)) {
+        AfxMessageBox("Error in accessing Database Security file !!", MB_OK);
+        OpenDatabase();
+        return false;
+    }
+    try {
+        Database->Open(path, true, false, Connect(oldPassword));
+        Database->NewPassword(oldPassword, newPassword);
+    } catch (const CDaoException& e) {
+        CloseDatabase();
+        AfxMessageBox(e.Description() +
+                          "\n\nYou must have exclusive use of the database before changing the system "
+                          "password !!\nOther users on the system should log out before retrying "
+                          "this operation !!",
+                      MB_OK | MB_ICONEXCLAMATION);
+        OpenDatabase();
+        return false;
+    }
+    if (!WriteSecurityFile(newPassword, false)) {
+        // The file keeps the old password, so the database must too.
+        try {
+            Database->NewPassword(newPassword, oldPassword);
+        } catch (const CDaoException&) {
+        }
+        CloseDatabase();
+        OpenDatabase();
+        return false;
+    }
+    CloseDatabase();
+    OpenDatabase();
+    return true;
+}
+
+void CTenderApp::ShutDownDatabase()
+{
+    if (Database && Database->IsOpen()) {
+        try {
+            Database->DeleteTableDef("Config");
+        } catch (const CDaoException&) {
+            // Usually there is no such table.
+        }
+        CloseDatabase();
+    }
+    Database.reset();
+}

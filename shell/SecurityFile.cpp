@@ -1,0 +1,124 @@
+// CTenderApp: the security file beside the database and its copy.
+
+#include "shell/TenderApp.h"
+
+#include "platform/ui/MessageBox.h"
+#include "shell/core/SecurityRecord.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+const char* const SecurityFileError = "Error in accessing Database Security file !!";
+
+// Readable by every user of a shared database folder, writable by none.
+constexpr mode_t ReadOnlyMode = 0444;
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes through a temporary file in the same folder and one rename, so a
+// failed write leaves the old file as it was; the old file being read-only
+// does not stand in the way, as the folder decides.
+bool ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string pattern = folder + ".security-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, ReadOnlyMode) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(pattern.c_str(), path.c_str()) != 0) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    return true;
+}
+
+// nullopt when the file exists but cannot be read.
+std::optional<std::string> ReadRecord(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes(SecurityRecordSize, '\0');
+    std::size_t done = 0;
+    bool failed = false;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (failed) return std::nullopt;
+    bytes.resize(done);
+    return bytes;
+}
+
+} // namespace
+
+void CTenderApp::LoadSecurityFile()
+{
+    SecurityFilePath = DbFolder() + SecurityFileName;
+    // Only a missing file is made anew; one that is there but cannot be
+    // read keeps the password we have rather than losing the real one.
+    if (!Exists(SecurityFilePath)) {
+        WriteSecurityFile("", true);
+    } else if (!ReadSecurityFile()) {
+        AfxMessageBox(SecurityFileError, MB_OK);
+    }
+    StoredSystemPassword = SystemPassword;
+}
+
+bool CTenderApp::WriteSecurityFile(const std::string& password, bool create)
+{
+    SecurityFilePath = DbFolder() + SecurityFileName;
+    SecurityBackupPath = DbFolder() + SecurityBackupName;
+    const auto record = BuildSecurityRecord(password);
+    if (!record || !ReplaceFile(SecurityFilePath, *record)) {
+        AfxMessageBox(SecurityFileError, MB_OK);
+        return false;
+    }
+    // The copy is never read back; when it cannot be written the rest goes on.
+    ReplaceFile(SecurityBackupPath, *record);
+    SystemPassword = password;
+    (void)create; // the whole record is replaced either way
+    return true;
+}
+
+bool CTenderApp::ReadSecurityFile()
+{
+    const auto bytes = ReadRecord(SecurityFilePath);
+    if (!bytes) return false;
+    SystemPassword = ReadSecurityPassword(*bytes);
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "shell/StartupNoticeDlg.h"
+
+#include "forms/framework/RecordValues.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/DialogUnits.h"
+#include "shell/TenderApp.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+
+CStartupNoticeDlg::CStartupNoticeDlg(QWidget* parent) : CDialog(parent)
+{
+    setObjectName(QStringLiteral("StartupNotice"));
+    // A popup with a modal frame and no caption.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(DluX(302), DluY(177));
+    Continue =
+        MakeButton("Continue", StartupNoticeButton::Continue, QRect(QPoint(150, 249), QPoint(223, 271)), 160);
+    Exit = MakeButton("Exit", StartupNoticeButton::Exit, QRect(QPoint(229, 249), QPoint(302, 271)), 161);
+    CustCare =
+        MakeButton("CustCare", StartupNoticeButton::CustCare, QRect(QPoint(335, 218), QPoint(424, 240)), 162);
+    // A double-click arrives as clicks, so it acts as a single click.
+    connect(Continue, &QPushButton::clicked, this, [this] { EndDialog(IDOK); });
+    connect(Exit, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
+    connect(CustCare, &QPushButton::clicked, this, [this] { OnCustCare(); });
+}
+
+CStartupNoticeDlg::~CStartupNoticeDlg() = default;
+
+QPushButton* CStartupNoticeDlg::MakeButton(const char* text, int id, const QRect& rect, int bitmap)
+{
+    auto* button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(text));
+    button->setProperty("controlId", id);
+    button->setGeometry(rect);
+    button->setAccessibleName(QString::fromLatin1(text));
+    const QPixmap face = LoadMappedBitmap(bitmap, QApplication::palette().color(QPalette::Button));
+    if (!face.isNull()) {
+        button->setIcon(face);
+        button->setIconSize(face.size());
+    } else {
+        button->setText(QString::fromLatin1(text));
+    }
+    button->setAutoDefault(false);
+    return button;
+}
+
+void CStartupNoticeDlg::OnCustCare()
+{
+    // Customer care is the README and the administrator of the installation.
+    MessageBoxOwned(
+        this,
+        QStringLiteral("For help with Parlowen System, read the README file that came with the program,\n"
+                       "or contact the person who installed it on your system !!"),
+        QString::fromLatin1(ProductTitle), MB_OK | MB_ICONINFORMATION);
+}
+
+void CStartupNoticeDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(162, 192, 192));
+    const QPixmap picture = LoadMappedBitmap(152, QColor(192, 192, 192));
+    if (!picture.isNull()) painter.drawPixmap(12, 10, picture);
+    const QColor black(0, 0, 0);
+    DrawLabel(painter, 33, 192, QStringLiteral("BEFORE CONTINUING, ENSURE THAT YOU ARE FAMILIAR WITH THE"),
+              nullptr, black);
+    DrawLabel(painter, 32, 208, QStringLiteral("STARTUP INSTRUCTIONS FOUND IN THE README FILE."), nullptr,
+              black);
+    DrawLabel(painter, 32, 224, QStringLiteral("CONTACT US IF YOU HAVE ANY PROBLEMS ---------->"), nullptr,
+              black);
+}

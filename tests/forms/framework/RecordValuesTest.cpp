@@ -1,0 +1,118 @@
+#include "forms/framework/RecordValues.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+// A table with one column of each kind the display rules tell apart.
+struct RecordValuesTest : ::testing::Test
+{
+    QTemporaryDir dir;
+    CDaoDatabase db;
+
+    void SetUp() override
+    {
+        db.Create(dir.filePath("values.mdb").toStdString());
+        CDaoTableDef def(&db);
+        def.Create("Prices");
+        struct Column
+        {
+            const char* name;
+            short type;
+        } columns[] = {{"UnitCost", dbCurrency},      {"CostCode", dbText},     {"PriceDate", dbLong},
+                       {"LastOrderDateTime", dbLong}, {"DeliveryDate", dbText}, {"Rate", dbDouble}};
+        for (const auto& c : columns) {
+            CDaoFieldInfo info;
+            info.m_strName = c.name;
+            info.m_nType = c.type;
+            info.m_lSize = c.type == dbText ? 20 : 0;
+            info.m_bAllowZeroLength = true;
+            def.CreateField(info);
+        }
+        def.Append();
+    }
+
+    void Add(const std::vector<const char*>& values)
+    {
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
+        rs.AddNew();
+        for (int i = 0; i < static_cast<int>(values.size()); ++i)
+            if (values[i]) rs.SetFieldValue(i, COleVariant(values[i]));
+        rs.Update();
+        rs.Close();
+    }
+};
+
+} // namespace
+
+TEST_F(RecordValuesTest, DisplayTextOfEachKindOfField)
+{
+    Add({"1234.5", "C-1", "832564", "1198893035", "832564", "2.5"});
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
+    const std::string order = DetectDateOrder();
+    EXPECT_EQ(GetFieldDisplayText(&rs, 0), "1234.50");
+    EXPECT_EQ(GetFieldDisplayText(&rs, 1), "C-1");
+    EXPECT_EQ(GetFieldDisplayText(&rs, 2), DateCodeToText("832564", FieldKind::Date, order));
+    // A date-time keeps its time; a text column named like a date is shown as stored.
+    EXPECT_EQ(GetFieldDisplayText(&rs, 3), DateCodeToText("1198893035", FieldKind::DateTime, order));
+    EXPECT_EQ(GetFieldDisplayText(&rs, 4), "832564");
+    EXPECT_EQ(GetFieldDisplayText(&rs, 5), "2.5000");
+    EXPECT_EQ(GetFieldDisplayText(&rs, -1), "");
+    EXPECT_EQ(FormatCurrencyText(&rs, "7", 0), "7.00");
+    EXPECT_EQ(FormatCurrencyText(&rs, "7", 1), "7");
+}
+
+TEST_F(RecordValuesTest, MoneyTextIsTheSameInEveryLocale)
+{
+    Add({"-1234.567", nullptr, nullptr, nullptr, nullptr, nullptr});
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
+    const QLocale saved;
+    for (const char* name : {"de_DE", "en_US", "fr_CH"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        std::setlocale(LC_ALL, (std::string(name) + ".UTF-8").c_str()); // where installed
+        EXPECT_EQ(GetFieldDisplayText(&rs, 0), "-1234.57") << name;
+        EXPECT_EQ(FormatAmount(1234.5), "1234.50") << name;
+        EXPECT_EQ(GetFieldDisplayText(&rs, 1), "") << name; // NULL
+    }
+    QLocale::setDefault(saved);
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+TEST_F(RecordValuesTest, FieldsAreFoundByTheirWholeNameIgnoringCase)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
+    EXPECT_EQ(FindFieldIndex(&rs, "unitcost"), 0);
+    EXPECT_EQ(FindFieldIndex(&rs, "COSTCODE"), 1);
+    EXPECT_EQ(FindFieldIndex(&rs, "Cost"), -1);
+    EXPECT_EQ(FindFieldIndex(nullptr, "UnitCost"), -1);
+}
+
+TEST_F(RecordValuesTest, LastRecordPositionAndClosing)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
+    EXPECT_EQ(GetLastRecordPosition(&rs), -1);
+    rs.Close();
+    for (const char* cost : {"1", "2", "3"})
+        Add({cost, nullptr, nullptr, nullptr, nullptr, nullptr});
+    rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
+    EXPECT_EQ(GetLastRecordPosition(&rs), 2);
+    EXPECT_EQ(GetFieldDisplayText(&rs, 0), "3.00"); // left on the last record
+    EXPECT_EQ(GetLastRecordPosition(nullptr), -1);
+    CMessageBoxHook boxes;
+    EXPECT_TRUE(CloseRecordset(&rs));
+    EXPECT_FALSE(rs.IsOpen());
+    EXPECT_TRUE(CloseRecordset(&rs));
+    EXPECT_TRUE(CloseRecordset(nullptr));
+    EXPECT_EQ(boxes.Count(), 0);
+}

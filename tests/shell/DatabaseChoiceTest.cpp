@@ -1,0 +1,158 @@
+#include "ShellTestDb.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/NoticeDlg.h"
+#include "shell/TenderApp.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const std::string& path)
+{
+    std::ofstream(path) << "x";
+}
+
+struct DatabaseChoiceTest : ::testing::Test
+{
+    QTemporaryDir dir;
+    CTenderApp app;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+
+    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    void SetUp() override
+    {
+        app.DbPath = "abcx";
+        app.SamplePathOverride = {Path("none1.mdb"), Path("none2.mdb")};
+    }
+
+    // The next file dialog picks path (empty: Cancel).
+    void PickFile(const std::string& path)
+    {
+        dialogs.Push([path](QDialog* d) {
+            auto* files = qobject_cast<QFileDialog*>(d);
+            ASSERT_NE(files, nullptr);
+            if (path.empty()) {
+                d->reject();
+                return;
+            }
+            files->selectFile(QString::fromStdString(path));
+            d->accept();
+        });
+    }
+    void AnswerNotice(bool ok)
+    {
+        dialogs.Push([ok](QDialog* d) {
+            ASSERT_NE(qobject_cast<CNoticeDlg*>(d), nullptr);
+            ok ? d->accept() : d->reject();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseChoiceTest, MissingStoredPathShowsTheNoticeThenTheFileDialog)
+{
+    AnswerNotice(true);
+    PickFile("");
+    EXPECT_FALSE(app.ChooseDatabase(true, true));
+    ASSERT_EQ(dialogs.Count(), 2);
+    EXPECT_EQ(dialogs.Records()[0].className, "CNoticeDlg");
+    EXPECT_EQ(dialogs.Records()[1].className, "QFileDialog");
+
+    AnswerNotice(false);
+    EXPECT_FALSE(app.ChooseDatabase(true, true));
+    EXPECT_EQ(dialogs.Count(), 3); // Cancel on the notice: no file dialog
+}
+
+TEST_F(DatabaseChoiceTest, AChosenFileMustEndInMdbAndTheNoticeIsNotShownAgain)
+{
+    const std::string text = Path("notes.txt");
+    const std::string db = Path("Prices.MDB");
+    Touch(text);
+    Touch(db);
+    AnswerNotice(true);
+    PickFile(text);
+    PickFile(db);
+    ASSERT_TRUE(app.ChooseDatabase(true, true));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Not a valid Database file for this version !!");
+    EXPECT_EQ(dialogs.Count(), 3);
+    EXPECT_EQ(app.DbPath, db);
+    EXPECT_EQ(app.SecurityFileName, "Prices.sec");
+    EXPECT_EQ(app.SecurityBackupName, "Prices.pdb");
+    EXPECT_EQ(app.TitleSuffix, " - prices.mdb");
+    EXPECT_TRUE(fs::exists(Path("Prices.sec"))); // made with an empty password
+}
+
+TEST_F(DatabaseChoiceTest, TheTemplateIsRefused)
+{
+    const std::string db = Path("TEMPLATE.mdb");
+    Touch(db);
+    AnswerNotice(true);
+    PickFile(db);
+    EXPECT_FALSE(app.ChooseDatabase(true, true));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString(),
+              "Cannot open TEMPLATE !!\nSelect another database file, or create a new database !!");
+}
+
+TEST_F(DatabaseChoiceTest, TheShippedSampleIsCopiedToTheDataFolderAndChosen)
+{
+    const std::string shipped = Path("shipped/Sampledb.mdb");
+    fs::create_directories(Path("shipped"));
+    Touch(shipped);
+    const std::string mine = Path("data/Parlowen/Tenderdb/Sampledb.mdb");
+    app.SamplePathOverride = {mine, Path("missing/Sampledb.mdb"), shipped};
+    ASSERT_TRUE(app.ChooseDatabase(true, true));
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_EQ(app.DbPath, mine);
+    EXPECT_TRUE(fs::exists(mine));
+    EXPECT_TRUE(fs::exists(shipped));
+    EXPECT_EQ(app.TitleSuffix, " - sampledb.mdb");
+}
+
+TEST_F(DatabaseChoiceTest, AStoredPathThatIsNotMdbCountsAsNotFound)
+{
+    const std::string other = Path("prices.dat");
+    Touch(other);
+    app.DbPath = other;
+    AnswerNotice(false);
+    EXPECT_FALSE(app.ChooseDatabase(true, true));
+    EXPECT_EQ(dialogs.Count(), 1);
+}
+
+TEST_F(DatabaseChoiceTest, ARequestedNameIsTakenInTheFolderOfTheDatabase)
+{
+    fs::create_directories(Path(".local/db"));
+    app.DbPath = Path(".local/db/prices.mdb");
+    app.RequestedDbPath = "other";
+    ASSERT_TRUE(app.ChooseDatabase(false, false));
+    // The dot of the folder does not count as an extension.
+    EXPECT_EQ(app.DbPath, Path(".local/db/other.MDB"));
+    app.RequestedDbPath = Path("elsewhere.mdb");
+    ASSERT_TRUE(app.ChooseDatabase(false, false));
+    EXPECT_EQ(app.DbPath, Path("elsewhere.mdb"));
+    EXPECT_EQ(dialogs.Count(), 0);
+}
+
+TEST_F(DatabaseChoiceTest, ALeftOverWorkFileBesideAMissingDatabaseIsTheDatabase)
+{
+    Touch(Path("TEMPXXX.MDB"));
+    app.DbPath = Path("prices.mdb");
+    ASSERT_TRUE(app.ChooseDatabase(true, true));
+    EXPECT_EQ(app.DbPath, Path("prices.mdb"));
+    EXPECT_TRUE(fs::exists(Path("prices.mdb")));
+    EXPECT_FALSE(fs::exists(Path("TEMPXXX.MDB")));
+    EXPECT_EQ(dialogs.Count(), 0);
+}

@@ -1,0 +1,106 @@
+#include "platform/ui/MessageBox.h"
+#include "shell/TenderApp.h"
+#include "shell/core/SecurityRecord.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+struct SecurityFileTest : ::testing::Test
+{
+    QTemporaryDir dir;
+    CTenderApp app;
+    CMessageBoxHook boxes;
+
+    void SetUp() override
+    {
+        app.DbPath = dir.filePath("prices.mdb").toStdString();
+        app.SecurityFileName = "prices.sec";
+        app.SecurityBackupName = "prices.pdb";
+    }
+    std::string Folder() const { return dir.path().toStdString() + "/"; }
+};
+
+} // namespace
+
+TEST_F(SecurityFileTest, AMissingFileIsMadeWithAnEmptyPasswordAndBothCopiesReadOnly)
+{
+    app.SystemPassword = "left over";
+    app.LoadSecurityFile();
+    EXPECT_EQ(app.SystemPassword, "");
+    EXPECT_EQ(boxes.Count(), 0);
+    const std::string sec = Folder() + "prices.sec";
+    const std::string pdb = Folder() + "prices.pdb";
+    EXPECT_EQ(app.SecurityFilePath, sec);
+    EXPECT_EQ(app.SecurityBackupPath, pdb);
+    EXPECT_EQ(ReadBytes(sec).size(), SecurityRecordSize);
+    EXPECT_EQ(ReadBytes(sec), ReadBytes(pdb));
+    EXPECT_EQ(ModeOf(sec), 0444u);
+    EXPECT_EQ(ModeOf(pdb), 0444u);
+}
+
+TEST_F(SecurityFileTest, ATwentyCharacterPasswordReadsBackAfterWritingOverTheReadOnlyFile)
+{
+    ASSERT_TRUE(app.WriteSecurityFile("", true));
+    ASSERT_EQ(ModeOf(Folder() + "prices.sec"), 0444u);
+    const std::string password = "Tw3nty-Characters-Pw";
+    ASSERT_EQ(password.size(), 20u);
+    ASSERT_TRUE(app.WriteSecurityFile(password, false));
+    EXPECT_EQ(app.SystemPassword, password);
+    app.SystemPassword.clear();
+    app.LoadSecurityFile();
+    EXPECT_EQ(app.SystemPassword, password);
+    EXPECT_EQ(ReadSecurityPassword(ReadBytes(Folder() + "prices.pdb")), password);
+    EXPECT_EQ(ModeOf(Folder() + "prices.sec"), 0444u);
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path().toStdString()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(SecurityFileTest, AFileThatExistsButCannotBeReadKeepsThePassword)
+{
+    fs::create_directory(Folder() + "prices.sec"); // there, but no file to read
+    app.SystemPassword = "kept";
+    app.LoadSecurityFile();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Error in accessing Database Security file !!");
+    EXPECT_EQ(app.SystemPassword, "kept");
+    EXPECT_TRUE(fs::is_directory(Folder() + "prices.sec")); // not replaced by an empty one
+}
+
+TEST_F(SecurityFileTest, AFailedWriteLeavesTheOldFile)
+{
+    ASSERT_TRUE(app.WriteSecurityFile("old", true));
+    const std::string before = ReadBytes(Folder() + "prices.sec");
+    EXPECT_FALSE(app.WriteSecurityFile("semi;colon", false));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Error in accessing Database Security file !!");
+    EXPECT_EQ(ReadBytes(Folder() + "prices.sec"), before);
+    EXPECT_EQ(app.SystemPassword, "old");
+}

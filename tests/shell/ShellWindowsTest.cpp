@@ -1,0 +1,81 @@
+#include "forms/framework/RecordValues.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/AboutDlg.h"
+#include "shell/NoticeDlg.h"
+#include "shell/StartupNoticeDlg.h"
+#include "shell/TenderApp.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(ShellWindows, ButtonPicturesTakeTheButtonFaceColour)
+{
+    CTenderApp app;
+    app.LoadButtonBitmaps(true);
+    for (int slot = 0; slot < LoadedButtonBitmaps; ++slot) {
+        ASSERT_TRUE(app.ButtonBitmaps[slot]) << slot;
+        EXPECT_FALSE(app.ButtonBitmaps[slot]->isNull()) << slot;
+    }
+    EXPECT_FALSE(app.ButtonBitmaps[28]);
+    EXPECT_FALSE(app.ButtonBitmaps[29]);
+    EXPECT_EQ(app.ButtonBitmaps[2]->size(), QSize(74, 23));
+    EXPECT_EQ(app.ButtonBitmaps[18]->size(), QSize(18, 18));
+    const QImage mapped = LoadMappedBitmap(163, QColor(10, 200, 30)).toImage();
+    EXPECT_EQ(QColor(mapped.pixel(1, 1)), QColor(10, 200, 30));
+    app.LoadButtonBitmaps(false);
+    EXPECT_FALSE(app.ButtonBitmaps[0]);
+}
+
+TEST(ShellWindows, PageSetupIsGreyedWhilePrinting)
+{
+    CTenderApp app;
+    EXPECT_TRUE(app.OnUpdateFilePageSetup());
+    app.PrintingFlag = 1;
+    EXPECT_FALSE(app.OnUpdateFilePageSetup());
+}
+
+TEST(ShellWindows, StartupNoticeContinueExitAndEsc)
+{
+    CTenderApp app;
+    CModalDialogHook dialogs;
+    dialogs.Push(
+        [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("Continue"), Qt::LeftButton); });
+    EXPECT_TRUE(app.ShowStartupNotice());
+    dialogs.Push([](QDialog* d) { QTest::mouseDClick(d->findChild<QPushButton*>("Exit"), Qt::LeftButton); });
+    EXPECT_FALSE(app.ShowStartupNotice());
+    dialogs.Push([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    EXPECT_FALSE(app.ShowStartupNotice());
+}
+
+TEST(ShellWindows, DatabaseNotFoundNoticeHelpClosesAsOk)
+{
+    CModalDialogHook dialogs;
+    dialogs.Push([](QDialog* d) {
+        auto* notice = qobject_cast<CNoticeDlg*>(d);
+        EXPECT_EQ(notice->windowTitle(), "Parlowen System");
+        EXPECT_EQ(notice->pos(), QPoint(220, 172));
+        QTest::mouseClick(notice->HelpButton, Qt::LeftButton);
+    });
+    CNoticeDlg notice(nullptr, NoticeMode::DatabaseNotFound);
+    const int created = notice.WindowHeight;
+    EXPECT_EQ(notice.DoModal(), IDOK);
+    EXPECT_EQ(notice.WindowHeight, created - 120);
+}
+
+TEST(ShellWindows, AboutLogoFollowsTheButtonFace)
+{
+    EXPECT_EQ(CAboutDlg::LogoBitmapFor(QColor(192, 192, 192)), 167);
+    EXPECT_EQ(CAboutDlg::LogoBitmapFor(QColor(239, 239, 239)), 155);
+    CTenderApp app;
+    CModalDialogHook dialogs;
+    dialogs.Push([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Parlowen System");
+        QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    app.OnAppAbout();
+    EXPECT_EQ(dialogs.Count(), 1);
+}
