@@ -8,8 +8,8 @@
 // one a command is enabled when some object on the route handles it, else it
 // is greyed.
 //
-//   MapCommand(ID_SUPPLIER, [this] { OnSupplier(); });
-//   MapUpdateCommandUI(ID_SUPPLIER, [this](CCmdUI* ui) { ui->Enable(!open); });
+//   MapCommand(ID_OPEN_FORM, [this] { OnOpenForm(); });
+//   MapUpdateCommandUI(ID_OPEN_FORM, [this](CCmdUI* ui) { ui->Enable(!formOpen); });
 
 #ifdef PARLOWEN_CORE
 #error "platform/ui is not for the Qt-free core"

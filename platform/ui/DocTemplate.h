@@ -3,7 +3,7 @@
 // child frame and its view, creates them together in the main frame's MDI
 // area, and keeps the list of its open documents (it owns them).
 //
-//   auto t = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(302);
+//   auto t = MakeDocTemplate<CListDoc, CMDIChildWnd, CListView>(302);
 //   CDocument* doc = t->OpenDocumentFile(nullptr);   // a new, empty document
 //
 // OpenDocumentFile order: document; frame (PreCreateWindow may change the

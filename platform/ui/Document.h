@@ -1,5 +1,5 @@
 #pragma once
-// A document: the data of one open form or report, shown by one or more
+// A document: the data of one open window, shown by one or more
 // views in child frames. Created by its CDocTemplate, which owns it.
 //
 // Life: the template builds the document, its frame and view, then calls

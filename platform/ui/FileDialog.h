@@ -2,7 +2,7 @@
 // The open and save file dialogs, run through RunModal so that tests answer
 // them with a CModalDialogHook (the dialog is a QFileDialog; select the file
 // and accept()).
-// Filters are given in the form "Tender Report Files (*.trf)|*.trf|All Files (*.*)|*.*||".
+// Filters are given in the form "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||".
 
 #ifdef PARLOWEN_CORE
 #error "platform/ui is not for the Qt-free core"
@@ -16,7 +16,7 @@ struct FileDialogOptions
 {
     QString caption;
     QString filter;
-    QString defaultExt;    // ".trf"; added to a name typed without one
+    QString defaultExt;    // ".txt"; added to a name typed without one
     QString initialName;   // file name or path to start with
     bool mustExist = true; // open dialogs: only existing files
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes and modal dialogs, and how tests answer them.
 //
-//   if (AfxMessageBox("OK to continue ?", MB_YESNO | MB_ICONQUESTION, "Final Check") == IDYES) ...
+//   if (AfxMessageBox("Continue ?", MB_YESNO | MB_ICONQUESTION, "Check") == IDYES) ...
 //
 // The caption defaults to the application's name (QCoreApplication::
 // applicationName). The box is owned by the active window, or by none with
@@ -17,7 +17,7 @@
 //   boxes.Answer(IDNO);
 //   view.OnDelete();
 //   ASSERT_EQ(boxes.Count(), 1);
-//   EXPECT_EQ(boxes.Last().text, "Are You Sure ?");
+//   EXPECT_EQ(boxes.Last().text, "Delete it ?");
 //
 // Modal dialogs (Dialog.h: CDialog::DoModal, RunModal for any QDialog such as a file
 // dialog) ask the newest CModalDialogHook: its next handler (Push) runs with
