@@ -45,8 +45,11 @@ void CReportTarget::TakeSettings()
 void CReportTarget::PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail)
 {
     if (!master) return;
+    if (PullFrameState) PullFrameState(*this);
     TakeSettings();
+    Printing = true;
     engine.PrintListToReport(*master, detail);
+    Printing = false;
 }
 
 CDocument* CReportTarget::GetReportDocument()

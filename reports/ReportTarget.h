@@ -6,6 +6,8 @@
 
 #include "reports/core/ReportEngine.h"
 
+#include <functional>
+
 class CDocTemplate;
 class CDocument;
 class CReportView;
@@ -31,6 +33,11 @@ public:
     int FixedFontFlag = 1;
     double VatPercent = 0;
     int TaxTypeSel = 1;
+    // Copies the main frame's report state (ListKind, grid-line mode, markup
+    // and tax switches, the application's flags) into the target and its
+    // engine; run before a print and when a report view is made.
+    std::function<void(CReportTarget&)> PullFrameState;
+    bool Printing = false; // inside PrintListToReport
     // The user's regional formats, read from the system when the target is made.
     CurrencyFormat Currency;
     std::string ShortDate20April2001;

@@ -193,6 +193,7 @@ QTextCharFormat CReportView::FormatFromFont(const ReportFontSetting& font) const
 void CReportView::OnCreate()
 {
     CReportTarget* target = CReportTarget::Current();
+    if (target && !target->Printing && target->PullFrameState) target->PullFrameState(*target);
     if (target && target->Engine().GridLineMode.IsSet(GridLine::Solid)) UnderlineRows = true;
     if (target) {
         ReportListKind = target->Engine().ListKind;
