@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/Strings.h"
+#include "reports/ReportTarget.h"
 #include "shell/IniProfileStore.h"
 #include "shell/TenderApp.h"
 #include "shell/core/CommandIds.h"
@@ -180,6 +181,7 @@ CMainFrame::CMainFrame(ProfileStore* profile)
     CreateToolBar();
     CreateStatusBar();
     MapFrameCommands();
+    InitReportTarget();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -696,4 +698,46 @@ void CMainFrame::OnClose()
     SaveSettings(CurrentPlacement());
     SaveFormAndColumnSettings();
     CMDIFrameWnd::OnClose();
+}
+
+// ---------------------------------------------------------------- report engine
+
+void CMainFrame::InitReportTarget()
+{
+    reportTarget = std::make_unique<CReportTarget>();
+    reportTarget->PullFrameState = [this](CReportTarget& target) {
+        ReportEngine& engine = target.Engine();
+        target.SetReportTemplate(HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr);
+        engine.ListKind = ListKind;
+        engine.GridLineMode = GridLineMode;
+        for (int i = 0; i < OwnMarkup::Count; ++i)
+            engine.OwnMarkupFlags[i] = OwnMarkupFlags[static_cast<size_t>(i)];
+        engine.SkipReportPrompt = SkipReportPrompt;
+        engine.AddProjectMarkup = MarkupOn;
+        engine.AddTax = TaxOn;
+        engine.IncludeComponentList = IncludeComponentList;
+        if (HasTheApp()) {
+            target.ListFormatFlag = TheApp().ListFormatFlag;
+            target.FixedFontFlag = TheApp().FixedFontFlag;
+            target.VatPercent = TheApp().VatPercent;
+            target.TaxTypeSel = TheApp().TaxTypeSel;
+        }
+    };
+}
+
+void CMainFrame::PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail)
+{
+    reportTarget->PrintListToReport(master, detail);
+    // A new report view took ListKind over; the prompt switch holds for one print.
+    ListKind = reportTarget->Engine().ListKind;
+    SkipReportPrompt = reportTarget->Engine().SkipReportPrompt;
+}
+
+CDocument* CMainFrame::GetReportDocument()
+{
+    reportTarget->PullFrameState(*reportTarget);
+    CDocument* doc = reportTarget->GetReportDocument();
+    ListKind = reportTarget->Engine().ListKind;
+    SkipReportPrompt = reportTarget->Engine().SkipReportPrompt;
+    return doc;
 }

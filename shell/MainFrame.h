@@ -5,6 +5,7 @@
 // kept for the next run.
 
 #include "platform/ui/MDIFrameWnd.h"
+#include "reports/core/PrintListSpec.h"
 #include "shell/core/GridLineMode.h"
 #include "shell/core/ProfileStore.h"
 #include "shell/core/RecentFileList.h"
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 
+class CDocument;
+class CReportTarget;
 class QStatusBar;
 class QToolBar;
 struct DependencyColumn;
@@ -39,6 +42,12 @@ public:
     int TaxOn = 0;
     int IncludeComponentList = 1;
     int ListKind = -1;
+
+    // The list-to-report engine (reports/ReportTarget): a form's print hands
+    // over its filled print job after setting ListKind.
+    void PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail = nullptr);
+    CDocument* GetReportDocument();
+    CReportTarget& Reports() { return *reportTarget; }
 
     QToolBar* ToolBar() const { return toolBar; }
     QStatusBar* StatusBar() const { return statusBar; }
@@ -92,6 +101,7 @@ private:
     bool FormCanOpen(const FormCommand& form) const;
     bool CheckFormAccess(const std::string& rights);
 
+    void InitReportTarget();
     void CreateCommands();
     void CreateMenus();
     void CreateToolBar();
@@ -103,6 +113,7 @@ private:
     void OnOpenRecentFile(UINT id);
     void UpdateRecentFileMenu();
 
+    std::unique_ptr<CReportTarget> reportTarget;
     std::unique_ptr<ProfileStore> ownStore;
     ProfileStore* store;
     QToolBar* toolBar = nullptr;
