@@ -246,7 +246,8 @@ void CReportView::OnInitialUpdate()
     CView::OnInitialUpdate();
     CDocument* doc = GetDocument();
     if (auto* state = dynamic_cast<ReportDocumentState*>(doc)) {
-        IsRtf = state->IsRtf();
+        if (QTextDocument* text = state->ReportText()) edit->setDocument(text);
+        IsRtf = state->IsRichText();
         NewReport = state->IsNewReport();
         WordDocument = state->IsWordDocument();
     }
