@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "reports/ReportDocumentState.h"
+#include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
 #include "shell/core/CommandIds.h"
@@ -103,6 +104,8 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
         ui->Enable(IsTextDocument());
         ui->SetCheck(TheReportFonts().MirrorState ? 1 : 0);
     });
+    MapCommand(ID_FILE_PRINT, [this] { ReportPrintJob::ForView(*this).Print(); });
+    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { ReportPrintJob::ForView(*this).Preview(); });
     MapCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     MapCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
 
