@@ -4,6 +4,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
+#include "reports/ReportProfile.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -145,14 +146,25 @@ private:
 
 CPageSetupDlg::CPageSetupDlg(QWidget* parent) : parent(parent) {}
 
+ProfileStore* CPageSetupDlg::Store() const
+{
+    return profile ? profile : ReportProfile();
+}
+
 void CPageSetupDlg::LoadSettings()
 {
-    if (profile) PageSetup::LoadSettings(*profile);
+    if (ProfileStore* store = Store()) PageSetup::LoadSettings(*store);
 }
 
 void CPageSetupDlg::SaveSettings()
 {
-    if (profile) PageSetup::SaveSettings(*profile);
+    if (ProfileStore* store = Store()) PageSetup::SaveSettings(*store);
+}
+
+CPageSetupDlg& AppPageSetup()
+{
+    static CPageSetupDlg setup;
+    return setup;
 }
 
 int CPageSetupDlg::DoModal()

@@ -27,7 +27,8 @@ public:
 
     using PageSetup::LoadSettings;
     using PageSetup::SaveSettings;
-    // With the store given to SetProfile; nothing without one.
+    // With the store given to SetProfile, else the report settings' store;
+    // nothing without one.
     void LoadSettings();
     void SaveSettings();
 
@@ -35,6 +36,11 @@ public:
     int DoModal();
 
 private:
+    ProfileStore* Store() const;
     QWidget* parent;
     ProfileStore* profile = nullptr;
 };
+
+// The page setup of the run, which every printed report uses and the Page
+// Setup command edits.
+CPageSetupDlg& AppPageSetup();

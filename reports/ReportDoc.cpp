@@ -2,9 +2,12 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
+#include "reports/ReportProfile.h"
+#include "reports/ReportView.h"
 #include "reports/RichTextDocument.h"
 #include "reports/core/PlainText.h"
 #include "reports/core/ReportFileProbe.h"
+#include "reports/core/ReportFonts.h"
 #include "reports/core/RtfReader.h"
 #include "reports/core/RtfWriter.h"
 #include "shell/core/CommandIds.h"
@@ -43,12 +46,6 @@ CReportDoc::CReportDoc() : text(std::make_unique<QTextDocument>())
 }
 
 CReportDoc::~CReportDoc() = default;
-
-std::function<void(bool)>& CReportDoc::ClosingHook()
-{
-    static std::function<void(bool)> hook;
-    return hook;
-}
 
 bool CReportDoc::OnNewDocument()
 {
@@ -152,7 +149,13 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
 
 void CReportDoc::OnCloseDocument()
 {
-    if (!WordDocument && !OpenFailed && ClosingHook()) ClosingHook()(IsRtf);
+    if (!WordDocument && !OpenFailed) {
+        // The view's own copy counts: a text report converted on saving was
+        // still shown as text.
+        const auto* view = dynamic_cast<const CReportView*>(GetFirstView());
+        TheReportFonts().ClosingViewIsRtf = (view ? view->IsRtf : IsRtf) ? 1 : 0;
+        if (ProfileStore* store = ReportProfile()) SaveReportFonts(*store);
+    }
     CDocument::OnCloseDocument();
 }
 

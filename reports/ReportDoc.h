@@ -7,15 +7,14 @@
 // and read-only: Save never writes over it, only Save As to another name.
 
 #include "platform/ui/Document.h"
+#include "reports/ReportDocumentState.h"
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 class QTextDocument;
-class ProfileStore;
 
 // The report document template's document string: no window title, document
 // name, new-file name, filter, extension, registry file type and its name.
@@ -23,7 +22,7 @@ inline constexpr const char* ReportDocString =
     "\nTender Report Doc\nTender Report\nTender Report Files (*.trf)\n.trf\nTender.Doc\nTender Report Doc";
 inline constexpr unsigned ReportTemplateId = 301;
 
-class CReportDoc : public CDocument
+class CReportDoc : public CDocument, public ReportDocumentState
 {
     Q_OBJECT
 public:
@@ -37,7 +36,15 @@ public:
 
     QTextDocument* Text() const { return text.get(); }
 
+    // What the report view reads.
+    bool IsRichText() const override { return IsRtf; }
+    bool IsNewReport() const override { return NewReport; }
+    bool IsWordDocument() const override { return WordDocument; }
+    QTextDocument* ReportText() const override { return text.get(); }
+
     bool OnNewDocument() override;
+    // Closing a report saves the report fonts, unless it is a word-processor
+    // document or its opening failed.
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
@@ -56,11 +63,6 @@ public:
 
     void OnFileSave();
     void OnFileSaveAs();
-
-    // Runs when a report closes that was neither a word-processor document
-    // nor a failed open, with the document's IsRtf: the report fonts are
-    // saved then.
-    static std::function<void(bool isRtf)>& ClosingHook();
 
 private:
     std::unique_ptr<QTextDocument> text;

@@ -1,15 +1,10 @@
 #include "reports/ReportFrame.h"
 
 #include "platform/ui/View.h"
+#include "reports/ReportProfile.h"
 #include "reports/core/ReportShowCmd.h"
 
 CReportFrame::CReportFrame() = default;
-
-ProfileStore*& CReportFrame::Profile()
-{
-    static ProfileStore* profile = nullptr;
-    return profile;
-}
 
 bool CReportFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -20,7 +15,7 @@ bool CReportFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 void CReportFrame::ActivateFrame(int)
 {
-    if (Profile()) LoadReportShowCmd(*Profile());
+    if (ReportProfile()) LoadReportShowCmd(*ReportProfile());
     // Whatever was asked for or stored, a report shows maximized.
     CMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED);
 }
@@ -37,6 +32,6 @@ void CReportFrame::OnSize(UINT type, int cx, int cy)
 
 void CReportFrame::OnClose()
 {
-    if (Profile()) SaveReportShowCmd(*Profile());
+    if (ReportProfile()) SaveReportShowCmd(*ReportProfile());
     CMDIChildWnd::OnClose();
 }

@@ -5,8 +5,6 @@
 
 #include "platform/ui/MDIChildWnd.h"
 
-class ProfileStore;
-
 class CReportFrame : public CMDIChildWnd
 {
     Q_OBJECT
@@ -17,8 +15,4 @@ public:
     void ActivateFrame(int showCmd = -1) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnClose() override;
-
-    // Where "ReportShowCmd" is read and written; none: it is kept for the
-    // run only.
-    static ProfileStore*& Profile();
 };

@@ -4,7 +4,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/WaitCursor.h"
+#include "reports/PageSetupDlg.h"
 #include "reports/ReportDoc.h"
+#include "reports/ReportView.h"
 #include "shell/TenderApp.h"
 
 #include <QPainter>
@@ -45,6 +47,30 @@ ReportPrintSource ReportPrintJob::SourceOf(const CReportDoc& document, const Pag
     s.HeaderFont = ReportPrinter::DefaultHeaderFont();
     s.BodyFont = ReportPrinter::DefaultBodyFont();
     return s;
+}
+
+namespace {
+
+// The report fonts keep printer heights of a 360-dpi page as pixel sizes.
+QFont PrinterFont(QFont font)
+{
+    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() / 5.0);
+    return font;
+}
+
+} // namespace
+
+ReportPrintJob ReportPrintJob::ForView(const CReportView& view)
+{
+    ReportPrintSource s;
+    s.Text = view.TextDocument();
+    s.IsRtf = view.IsRtf;
+    if (const CDocument* doc = view.GetDocument())
+        s.FileName = doc->GetPathName().empty() ? doc->GetTitle() : ToQ(doc->GetPathName());
+    s.Setup = &AppPageSetup();
+    s.HeaderFont = PrinterFont(view.HeaderFontForPrint());
+    s.BodyFont = PrinterFont(view.BodyFont());
+    return ReportPrintJob(std::move(s), view.WideReport, const_cast<CReportView*>(&view));
 }
 
 bool ReportPrintJob::ConfirmOrientation(const QPrinter& printer, bool wide)

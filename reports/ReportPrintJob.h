@@ -7,6 +7,7 @@
 #include "reports/ReportPrinter.h"
 
 class CReportDoc;
+class CReportView;
 class PageSetup;
 class QPrinter;
 class QWidget;
@@ -26,6 +27,10 @@ public:
     // A report document printed in the default fonts; "&f" stands for its
     // path, or its title when it has none.
     static ReportPrintSource SourceOf(const CReportDoc& document, const PageSetup* setup);
+
+    // The report a view shows, in the view's print fonts, with the run's
+    // page setup.
+    static ReportPrintJob ForView(const CReportView& view);
 
     // The wide report on a portrait page: "Continue ?" False: No.
     static bool ConfirmOrientation(const QPrinter& printer, bool wideReport);

@@ -2,11 +2,18 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "reports/ReportDoc.h"
+#include "reports/ReportFrame.h"
 #include "reports/ReportPrintJob.h"
+#include "reports/ReportView.h"
 #include "shell/TenderApp.h"
 #include "shell/core/Roles.h"
 
 #include <QPrinter>
+
+std::unique_ptr<CDocTemplate> MakeReportDocTemplate()
+{
+    return MakeDocTemplate<CReportDoc, CReportFrame, CReportView>(ReportTemplateId, ReportDocString);
+}
 
 bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* reportTemplate,
                                const PageSetup* setup, const ReportPrinterFactory& makePrinter)

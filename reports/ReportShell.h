@@ -11,6 +11,10 @@ class CDocTemplate;
 class PageSetup;
 class QPrinter;
 
+// The report document template (resource 301): CReportDoc in a CReportFrame
+// shown by a CReportView.
+std::unique_ptr<CDocTemplate> MakeReportDocTemplate();
+
 // The printer of a print command: the named one, or the default printer
 // for an empty name.
 using ReportPrinterFactory = std::function<std::unique_ptr<QPrinter>(const std::string& printerName)>;

@@ -8,15 +8,19 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "reports/ReportFrame.h"
+#include "reports/ReportProfile.h"
 #include "reports/ReportShell.h"
+#include "reports/ReportView.h"
 #include "reports/RichTextDocument.h"
 #include "reports/core/PageSetup.h"
+#include "reports/core/ReportFonts.h"
 #include "reports/core/ReportShowCmd.h"
 #include "shell/core/CommandIds.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,26 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Shows the report's text as the report view does, and adds the title suffix
-// at its initial update.
-class ShowingView : public CView
-{
-public:
-    ShowingView()
-    {
-        auto* layout = new QVBoxLayout(this);
-        edit = new QTextEdit(this);
-        layout->addWidget(edit);
-    }
-    void OnInitialUpdate() override
-    {
-        auto* doc = static_cast<CReportDoc*>(GetDocument());
-        edit->setDocument(doc->Text());
-        doc->AddTitleSuffix();
-    }
-    QTextEdit* edit;
-};
 
 QByteArray ReadFile(const QString& path)
 {
@@ -71,18 +55,16 @@ protected:
         AfxSetMainWnd(frame.get());
         frame->resize(1000, 700);
         frame->show();
-        reports = MakeDocTemplate<CReportDoc, CReportFrame, ShowingView>(ReportTemplateId, ReportDocString);
-        CReportFrame::Profile() = &profile;
+        reports = MakeReportDocTemplate();
+        ReportProfile() = &profile;
         ReportShowCmdState() = ReportShowState{};
-        CReportDoc::ClosingHook() = [this](bool isRtf) { closings.push_back(isRtf); };
     }
     void TearDown() override
     {
         reports.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frame.reset();
-        CReportFrame::Profile() = nullptr;
-        CReportDoc::ClosingHook() = nullptr;
+        ReportProfile() = nullptr;
     }
 
     QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
@@ -98,7 +80,6 @@ protected:
     std::unique_ptr<CDocTemplate> reports;
     CMessageBoxHook boxes;
     CModalDialogHook dialogs;
-    std::vector<bool> closings;
 };
 
 TEST_F(ReportDocTest, SavedReportReopensWithItsTextAndStyles)
@@ -132,7 +113,7 @@ TEST_F(ReportDocTest, SavedReportReopensWithItsTextAndStyles)
     EXPECT_TRUE(ReadFile(path).startsWith("{\\rtf1\\ansi"));
     EXPECT_EQ(boxes.Count(), 0) << "a rich-text report is saved without questions";
     doc->OnCloseDocument();
-    EXPECT_EQ(closings, std::vector<bool>{true});
+    EXPECT_EQ(profile.GetProfileString("HeaderFont", "FaceName", ""), "Arial") << "closing saves the fonts";
 
     CReportDoc* again = Open(path);
     ASSERT_NE(again, nullptr);
@@ -220,9 +201,10 @@ TEST_F(ReportDocTest, WordDocumentOpensInactiveAndIsNeverWrittenOver)
 
     CReportDoc* again = Open(path);
     ASSERT_NE(again, nullptr);
-    closings.clear();
+    TheReportFonts().HeaderFont.Height -= 2;
+    const int writes = profile.WriteCount();
     again->OnCloseDocument();
-    EXPECT_TRUE(closings.empty()) << "a word-processor document saves no font settings";
+    EXPECT_EQ(profile.WriteCount(), writes) << "a word-processor document saves no font settings";
 }
 
 TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
@@ -235,7 +217,7 @@ TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
     EXPECT_EQ(Open(Path("missing.trf")), nullptr);
     EXPECT_EQ(boxes.Count(), 2);
     EXPECT_EQ(reports->GetDocumentCount(), 0);
-    EXPECT_TRUE(closings.empty());
+    EXPECT_EQ(profile.WriteCount(), 0) << "a failed open saves no font settings";
 }
 
 TEST_F(ReportDocTest, ReportFrameAlwaysOpensMaximizedAndKeepsTheUsersLastShowState)
@@ -305,6 +287,34 @@ TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("Line for the printer")));
     EXPECT_TRUE(printed.contains(QStringLiteral("File: ") + path));
+}
+
+TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
+{
+    const QString path = Path("long.trf");
+    QByteArray lines;
+    for (int i = 1; i <= 400; ++i)
+        lines += "Item " + QByteArray::number(i) + " bricks and mortar\r\n";
+    WriteFile(path, lines);
+    CReportDoc* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CReportView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->TextDocument(), doc->Text());
+    EXPECT_FALSE(view->IsRtf);
+
+    int previewPages = 0;
+    dialogs.Push([&](QDialog* d) {
+        auto* preview = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        QCoreApplication::processEvents();
+        previewPages = preview->pageCount();
+        d->reject();
+    });
+    EXPECT_TRUE(view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, nullptr));
+    EXPECT_GE(previewPages, 3);
+    EXPECT_EQ(TheReportFonts().ClosingViewIsRtf, 0);
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "reports/ReportProfile.h"
+
+ProfileStore*& ReportProfile()
+{
+    static ProfileStore* store = nullptr;
+    return store;
+}
