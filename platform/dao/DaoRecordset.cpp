@@ -847,6 +847,7 @@ void CDaoRecordset::Update()
         }
     });
     const bool added = r.editMode == dbEditAdd;
+    const Row writtenValues = r.buffer;
     r.EndEdit();
     r.DropWindow();
     r.lastModified = written;
@@ -857,7 +858,9 @@ void CDaoRecordset::Update()
         // record that was current stays so.
         if (r.bof || r.eof || r.pos < 0) r.Land(static_cast<long>(r.keys.size()) - 1, +1, false);
     } else if (r.pos >= 0 && r.pos < static_cast<long>(r.keys.size()) && r.keys[r.pos] == written) {
-        r.Land(r.pos, +1, false);
+        // The row now holds what was just written inside our own transaction.
+        for (std::size_t i = 0; i < r.cols.size(); ++i)
+            r.current[i] = writtenValues[r.cols[i]];
     }
 }
 

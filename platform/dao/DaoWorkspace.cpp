@@ -107,6 +107,7 @@ void CDaoWorkspace::CompactDatabase(const std::string& src, const std::string& d
     };
     try {
         if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + src + "'.");
+        // The copy keeps the source's password: its hash travels in the catalog.
         std::string hash = StoredPasswordHash(db);
         if (!hash.empty() &&
             !PasswordMatches(hash, password.empty() ? PasswordFromConnect(locale) : password))
@@ -122,19 +123,4 @@ void CDaoWorkspace::CompactDatabase(const std::string& src, const std::string& d
         throw;
     }
     sqlite3_close(db);
-    // A new password given with the locale (";pwd=...") goes on the copy.
-    std::string newPassword = PasswordFromConnect(locale);
-    if (!newPassword.empty() && password.size()) {
-        sqlite3* out = nullptr;
-        if (sqlite3_open_v2(dst.c_str(), &out, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            try {
-                StorePasswordHash(out, HashPassword(newPassword));
-            } catch (...) {
-                sqlite3_close(out);
-                fs::remove(dst, ec);
-                throw;
-            }
-        }
-        sqlite3_close(out);
-    }
 }

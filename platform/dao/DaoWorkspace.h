@@ -35,8 +35,9 @@ public:
     int GetTransactionDepth() const { return m_nDepth; }
 
     // Writes a compacted copy of src to dst, which must not exist. src is only
-    // read; it must not be in use by another copy of the program. locale may
-    // carry ";pwd=..." for a source that has a database password.
+    // read; it must not be in use by another copy of the program. The
+    // password of a source that has one is password, or else the ";pwd=..."
+    // of locale; the copy keeps it. A copy of the template is a new database.
     static void CompactDatabase(const std::string& src, const std::string& dst,
                                 const std::string& locale = "", int options = 0);
     static void CompactDatabase(const std::string& src, const std::string& dst, const std::string& locale,
