@@ -1,0 +1,242 @@
+#include "forms/framework/RecordFormDoc.h"
+
+#include "forms/framework/UserMessageBox.h"
+#include "forms/framework/core/SqlText.h"
+#include "shell/TenderApp.h"
+#include "shell/core/Roles.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+
+namespace {
+
+void ShowDaoError(const CDaoException& e)
+{
+    AfxMessageBox(e.Description());
+}
+
+void CloseQuietly(CDaoRecordset* recordset)
+{
+    if (!recordset || !recordset->IsOpen()) return;
+    try {
+        recordset->Close();
+    } catch (const CDaoException&) {
+        // Closing what could not be used has nobody to tell.
+    }
+}
+
+} // namespace
+
+std::vector<std::string> SourceFieldNames(const CDaoRecordset& recordset)
+{
+    std::vector<std::string> names;
+    const int count = recordset.GetFieldCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoFieldInfo info;
+        recordset.GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
+        names.push_back(info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField);
+    }
+    return names;
+}
+
+CRecordFormDoc::CRecordFormDoc(RecordFormTables tables)
+    : LinkMap(static_cast<int>(tables.linked.size())), formTables(std::move(tables))
+{
+    ColumnIndex.fill(-1);
+    LongBinaryPositions.fill(-1);
+    if (HasTheApp()) Database = TheApp().Database.get();
+}
+
+CRecordFormDoc::~CRecordFormDoc()
+{
+    CloseQuietly(MainRecordset.get());
+    CloseQuietly(LinkedRecordset.get());
+}
+
+bool CRecordFormDoc::IsDatabaseOpen()
+{
+    if (!Database) return false;
+    if (Database->IsOpen()) return true;
+    return HasTheApp() && TheApp().OpenDatabase();
+}
+
+std::string CRecordFormDoc::TableName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(TableNames.size())) return {};
+    const std::string& padded = TableNames[index];
+    const auto first = padded.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return padded.substr(first, padded.find_last_not_of(' ') - first + 1);
+}
+
+bool CRecordFormDoc::OnNewDocument()
+{
+    if (!IsDatabaseOpen() || !ScanTableIds() || !LoadColumns(0)) return false;
+    if (SelectList.empty()) {
+        AfxMessageBox("No columns found to display in " + formTables.label +
+                      " Table !!\nOperation Cancelled !!");
+        return false;
+    }
+    if (!BuildLinkMap()) return false;
+    if (!Database->IsOpen()) return false;
+    try {
+        if (!MainRecordset) MainRecordset = std::make_unique<CDaoRecordset>(Database);
+        CloseQuietly(MainRecordset.get());
+        MainRecordset->m_pDatabase = Database;
+        MainRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.mainKind, "", false));
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return false;
+    }
+    if (!CDocument::OnNewDocument()) return false;
+    SetTitle(ToQ(TheApp().Tables[MainSlot()].Name + " Form"));
+    return true;
+}
+
+void CRecordFormDoc::OnCloseDocument()
+{
+    CDocument::OnCloseDocument();
+    // The document is gone now; the framework rewrote the frame title.
+    if (HasTheApp()) TheApp().AppendToMainTitle(TheApp().MainWindow);
+}
+
+bool CRecordFormDoc::ScanTableIds()
+{
+    std::vector<TableDefInfo> tables;
+    try {
+        const int count = Database->GetTableDefCount();
+        for (int i = 0; i < count; ++i) {
+            CDaoTableDefInfo tableInfo;
+            Database->GetTableDefInfo(i, tableInfo);
+            TableDefInfo table{tableInfo.m_strName, std::nullopt};
+            if (table.name.find("MSys") == std::string::npos) {
+                try {
+                    CDaoTableDef def(Database);
+                    def.Open(table.name);
+                    CDaoFieldInfo field;
+                    def.GetFieldInfo("TableID", field, AFX_DAO_ALL_INFO);
+                    table.tableIdDefault = field.m_strDefaultValue;
+                } catch (const CDaoException&) {
+                    // A table without TableID is none of the program's.
+                }
+            }
+            tables.push_back(std::move(table));
+        }
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return false;
+    }
+
+    std::vector<int> roles{formTables.mainRole};
+    for (const auto& linked : formTables.linked)
+        roles.push_back(linked.role);
+    const FormTableScan scan = ScanFormTables(tables, roles);
+    if (scan.failure) {
+        ShowUserMessageNoOwner(*scan.failure);
+        return false;
+    }
+    auto& entries = TheApp().Tables;
+    for (const auto& [role, name] : scan.names) {
+        auto& entry = entries[TableSlotOf(role)];
+        if (entry.Name != name) entry.Name = name;
+    }
+    TableNames[0] = " " + entries[MainSlot()].Name + " ";
+    for (std::size_t k = 0; k < formTables.linked.size() && k + 1 < TableNames.size(); ++k)
+        TableNames[k + 1] = " " + entries[TableSlotOf(formTables.linked[k].role)].Name + " ";
+    return true;
+}
+
+bool CRecordFormDoc::LoadColumns(int firstColumn)
+{
+    if (TableName(0).empty()) {
+        AfxMessageBox("No columns found to display in " + formTables.label +
+                      " Table !!\nOperation Cancelled !!");
+        return false;
+    }
+    std::vector<ColumnField> fields;
+    try {
+        if (!MainRecordset) MainRecordset = std::make_unique<CDaoRecordset>(Database);
+        CloseQuietly(MainRecordset.get());
+        MainRecordset->m_pDatabase = Database;
+        MainRecordset->Open(dbOpenDynaset, "SELECT * FROM" + PaddedTableName(TableName(0)));
+        const int count = MainRecordset->GetFieldCount();
+        for (int i = 0; i < count; ++i) {
+            CDaoFieldInfo info;
+            MainRecordset->GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
+            fields.push_back(
+                {info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField, info.m_nType, i});
+        }
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        CloseQuietly(MainRecordset.get());
+        return false;
+    }
+    const FormColumnList list = LoadFormColumns(fields, firstColumn);
+    if (list.failure) {
+        CloseQuietly(MainRecordset.get());
+        ShowUserMessageNoOwner(*list.failure);
+        return false;
+    }
+    SelectList = list.selectList;
+    ColumnIndex = list.columnIndex;
+    LongBinaryCount = list.longBinaryCount;
+    LongBinaryPositions = list.longBinaryPositions;
+    columnNames = list.names;
+    const auto& widths = TheApp().GridColumnWidths[MainSlot()];
+    StoredWidths = StoredColumnWidths(list, widths.data(), static_cast<int>(widths.size()));
+    try {
+        MainRecordset->Close();
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return false;
+    }
+    return true;
+}
+
+LinkMatchRules CRecordFormDoc::LinkRules(int) const
+{
+    return LinkMatchRules{2, TableName(0)};
+}
+
+bool CRecordFormDoc::BuildLinkMap()
+{
+    if (SelectList.empty()) return false;
+    try {
+        if (!MainRecordset) MainRecordset = std::make_unique<CDaoRecordset>(Database);
+        CloseQuietly(MainRecordset.get());
+        MainRecordset->m_pDatabase = Database;
+        MainRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.mainKind, "", false));
+        const auto mainNames = SourceFieldNames(*MainRecordset);
+        for (std::size_t k = 0; k < formTables.linked.size(); ++k) {
+            if (!LinkedRecordset) LinkedRecordset = std::make_unique<CDaoRecordset>(Database);
+            CloseQuietly(LinkedRecordset.get());
+            LinkedRecordset->m_pDatabase = Database;
+            try {
+                LinkedRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.linked[k].kind, "", false));
+            } catch (const CDaoException&) {
+                CloseQuietly(MainRecordset.get());
+                throw;
+            }
+            FillLinkMap(LinkMap, static_cast<int>(k), mainNames, SourceFieldNames(*LinkedRecordset),
+                        LinkRules(static_cast<int>(k)));
+            LinkedRecordset->Close();
+        }
+        MainRecordset->Close();
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return false;
+    }
+    return true;
+}
+
+std::string CRecordFormDoc::BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const
+{
+    int index = 0;
+    for (std::size_t k = 0; k < formTables.linked.size(); ++k) {
+        if (formTables.linked[k].kind == tableKind) index = static_cast<int>(k) + 1;
+    }
+    const std::string name = TableName(index);
+    if (name.empty()) return {};
+    return ::BuildTableSql(index ? LinkedSelect : SelectList, name, clause, deleteMode);
+}
