@@ -1,0 +1,165 @@
+#include "forms/framework/GridCell.h"
+
+#include "forms/framework/TableGrid.h"
+#include "shell/core/MessageIds.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+// The virtual-key numbers the grid takes in WM_GRID_CELLKEY.
+int VirtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_PageUp:
+        return GridKey::PageUp;
+    case Qt::Key_PageDown:
+        return GridKey::PageDown;
+    case Qt::Key_Left:
+        return GridKey::Left;
+    case Qt::Key_Up:
+        return GridKey::Up;
+    case Qt::Key_Right:
+        return GridKey::Right;
+    case Qt::Key_Down:
+        return GridKey::Down;
+    default:
+        return 0;
+    }
+}
+
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
+
+} // namespace
+
+CGridCell::CGridCell(CTableGrid* grid, int x, int y, int width, int height, int row, int column, int gridId,
+                     const QFont* font)
+    : QLineEdit(grid), row(row), column(column), gridId(gridId), grid(grid)
+{
+    setFrame(false);
+    setTextMargins(1, 0, 1, 0);
+    setContextMenuPolicy(Qt::NoContextMenu); // a paste from the menu would bypass the modified flag
+    setDragEnabled(false);
+    setAcceptDrops(false);
+    // The pointer keeps the shape it had when it entered the cell.
+    setCursor(Qt::ArrowCursor);
+    setGeometry(x, y, width, height);
+    if (font) setFont(*font);
+    ApplyColour();
+    if (row == 0 && column == 0) {
+        current = true;
+        SetSelected(true);
+    }
+    show();
+}
+
+void CGridCell::ApplyColour()
+{
+    QPalette p = palette();
+    const QColor back = selected ? QColor(0, 0, 120) : QColor(255, 255, 255);
+    const QColor text = selected ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, back);
+        p.setColor(group, QPalette::Text, text);
+    }
+    setPalette(p);
+}
+
+void CGridCell::SetSelected(bool on)
+{
+    if (selected == on) return;
+    selected = on;
+    ApplyColour();
+    update();
+}
+
+void CGridCell::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (IsModifierKey(key)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    previousCaret = caret;
+    caret = cursorPosition();
+    // Delete never counts as a key that left the caret in place.
+    if (key == Qt::Key_Delete) caret += 1;
+    if (caret == previousCaret && typing) {
+        if ((caret == 0 && key == Qt::Key_Left) || (caret > 0 && key == Qt::Key_Right) || text().isEmpty())
+            typing = false;
+    }
+    const int vk = VirtualKey(key);
+    const LPARAM keyData = LPARAM((event->isAutoRepeat() ? 2 : 1) << 16);
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down) {
+        SendMessage(grid, WM_GRID_CELLKEY, WPARAM(vk), keyData);
+        return;
+    }
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && !typing) {
+        SendMessage(grid, WM_GRID_CELLKEY, WPARAM(vk), keyData);
+        return;
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return;
+    if (!editable) return;
+    if (key == Qt::Key_Home || key == Qt::Key_End)
+        typing = true;
+    else
+        modified = true;
+    // A character (or a backspace) starts typing.
+    if (!event->text().isEmpty() && (event->text().at(0).isPrint() || key == Qt::Key_Backspace))
+        typing = true;
+    SetSelected(false);
+    QLineEdit::keyPressEvent(event);
+}
+
+void CGridCell::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const LRESULT refused = SendMessage(grid, WM_GRID_CELLCLICK, WPARAM(row), LPARAM(column));
+    if (refused == 0) {
+        if (!editable) {
+            SetSelected(true);
+            repaint();
+        }
+        typing = !selected;
+        if (editable)
+            QLineEdit::mousePressEvent(event);
+        else
+            setFocus(Qt::MouseFocusReason);
+    } else
+        event->accept();
+    // Tells a form with several grids which one is active.
+    SendMessage(grid->OwnerTarget(), WM_GRID_CLICKED, WPARAM(gridId), 0);
+}
+
+void CGridCell::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    if (editable && !text().isEmpty() && text() != QStringLiteral("NULL"))
+        SendMessage(grid, WM_GRID_DBLCLICK, WPARAM(column), 0);
+}
+
+void CGridCell::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    caret = previousCaret = cursorPosition();
+}
+
+void CGridCell::focusOutEvent(QFocusEvent* event)
+{
+    typing = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+bool CGridCell::focusNextPrevChild(bool)
+{
+    return false;
+}

@@ -1,0 +1,1775 @@
+#include "forms/framework/TableGrid.h"
+
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/core/CellValidation.h"
+#include "forms/framework/core/GridText.h"
+#include "platform/dao/Dao.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "shell/TenderApp.h"
+#include "shell/core/MessageIds.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+const char* const GridCancelText = "CANCEL";
+
+// Outside any namespace: the macro declares the resource's initialiser here.
+static void InitGridResources()
+{
+    Q_INIT_RESOURCE(grid);
+}
+
+namespace {
+
+const char* const NotChangedSuffix = "\n\n______RECORD NOT CHANGED !!______";
+const char* const ModeCaption[2] = {"Table in Add Mode !!", "Table in Edit Mode !!"};
+const char* const CancelModeText = "Cancel mode before continuing";
+
+QFont GridFont(int weight)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- creation
+
+CTableGrid::CTableGrid(const GridCreateParams& p)
+    : QWidget(p.owner), owner(p.owner), ownerTarget(dynamic_cast<CMessageTarget*>(p.owner)), gridId(p.gridId),
+      recordset(p.recordset), settings(p.columnSettings ? p.columnSettings : &ownSettings),
+      maxRecords(p.maxRecords), oneRowColumnWidth(p.oneRowColumnWidth), widthExtra(p.widthExtra),
+      readOnly(p.readOnly), addAllowed(p.addAllowed)
+{
+    setObjectName(QStringLiteral("grid%1").arg(gridId));
+    visibleRows = ClampVisibleRows(p.visibleRows);
+    lastVisibleRow = visibleRows - 1;
+    pendingValues.fill("NULL");
+    if (!recordset) {
+        hide();
+        return;
+    }
+    InitGridResources();
+    columnCount = std::clamp(int(recordset->GetFieldCount()) - p.hiddenTrailingFields, 0,
+                             int(GridColumnSettings::MaxColumns));
+
+    dateOrder = DetectDateOrder();
+    dateFormat = DateFormatHint(dateOrder);
+    timeFormat = TimeFormatHint();
+    dateTimeFormat = DateTimeFormatHint(dateOrder);
+    latLongFormat = LatLongFormatHint();
+    oneRowLayout = visibleRows == 1;
+
+    lastPos = GetLastPosition();
+    if (lastPos != -1) {
+        currentPos = 0;
+        try {
+            recordset->MoveFirst();
+        } catch (const CDaoException&) {
+        }
+    } else {
+        currentPos = -1;
+        if (!readOnly && addAllowed) addMode = true;
+    }
+    recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
+
+    ReadColumns(p.headerNames);
+
+    if (!oneRowLayout) {
+        std::vector<int> widths;
+        for (int c = 0; c < columnCount; ++c)
+            widths.push_back(settings->ColumnWidth(c));
+        const int clientWidth = owner && owner->width() > 0 ? owner->width() : 1 << 20;
+        const ColumnFit fit = FitColumns(widths, clientWidth);
+        columnsPerView = std::max(1, fit.columnsPerView);
+        if (fit.loseRow && fit.columnsPerView < columnCount && visibleRows > 1) {
+            --visibleRows;
+            --lastVisibleRow;
+        }
+    } else
+        columnsPerView = std::max(1, p.columnsPerView);
+    columnsScroll = columnCount > columnsPerView;
+    visibleColumns = std::max(1, std::min(columnCount, columnsPerView));
+    lastVisibleColumn = visibleColumns - 1;
+    recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
+
+    if (hasHeaderNames && !headerNames.empty() && !headerNames[0].empty())
+        caption = ToQ(headerNames[0]);
+    else
+        caption = ToQ((columns.empty() ? std::string() : columns[0].sourceTable) + " Table");
+
+    size = ComputeGridSize(Shape(), VisibleWidths());
+    width = size.width;
+    height = size.height;
+    setGeometry(p.x, p.y, width, height);
+    setAutoFillBackground(false);
+
+    boldFont = GridFont(700);
+    normalFont = GridFont(400);
+    markerBitmap = LoadMappedBitmap(151, QApplication::palette().color(QPalette::Button));
+    BuildChildren();
+
+    for (int c = 0; c < columnCount; ++c)
+        settings->SetModified(c, false);
+    FillRows();
+    UpdateScrollRange();
+    {
+        // Positions are set without notices: the owner is still creating the grid.
+        QSignalBlocker blockRecords(recordBar);
+        if (recordBar) recordBar->setValue(RecordScrollPosition(currentPos, recordRange));
+    }
+    UpdateStatusText();
+    UpdateRuleHint();
+    if (addMode) FillDefaults(0);
+    show();
+}
+
+CTableGrid::~CTableGrid()
+{
+    // The owner may already be half destroyed: nothing is sent from here.
+    ownerTarget = nullptr;
+}
+
+void CTableGrid::ReadColumns(const std::vector<std::string>* names)
+{
+    const int fieldCount = columnCount;
+    if (names && !names->empty()) {
+        hasHeaderNames = true;
+        headerNames.assign(1, (*names)[0]);
+        for (size_t i = 1; i < names->size() && int(headerNames.size()) <= GridColumnSettings::MaxColumns;
+             ++i) {
+            if ((*names)[i].empty()) break;
+            headerNames.push_back((*names)[i]);
+        }
+        columnCount = std::min(fieldCount, int(headerNames.size()) - 1);
+    }
+    // The field information is read in both cases: the types decide how
+    // values are shown and written, also under given captions.
+    columns.assign(size_t(columnCount), GridColumn{});
+    for (int c = 0; c < columnCount; ++c) {
+        try {
+            CDaoFieldInfo info;
+            recordset->GetFieldInfo(c, info, AFX_DAO_ALL_INFO);
+            GridColumn& col = columns[size_t(c)];
+            col.name = info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
+            col.sourceTable = info.m_strSourceTable.empty() ? recordset->GetName() : info.m_strSourceTable;
+            col.type = info.m_nType;
+            col.size = info.m_lSize;
+            col.attributes = info.m_lAttributes;
+            col.required = info.m_bRequired;
+            col.validationRule = info.m_strValidationRule;
+            col.defaultValue = info.m_strDefaultValue;
+        } catch (const CDaoException&) {
+        }
+        int& w = settings->ColumnWidth(c);
+        if (oneRowLayout)
+            w = oneRowColumnWidth;
+        else if (w == 0) {
+            const GridColumn& col = columns[size_t(c)];
+            if (col.type == FieldType::Long || col.type == FieldType::Single) KindForDisplay(c);
+            w = DefaultColumnWidth(col, widthExtra);
+        }
+    }
+}
+
+GridShape CTableGrid::Shape() const
+{
+    GridShape shape;
+    shape.oneRowLayout = oneRowLayout;
+    shape.visibleRows = visibleRows;
+    shape.visibleColumns = visibleColumns;
+    shape.columnsScroll = columnsScroll;
+    shape.hintLine = settings->HasHintLine();
+    shape.recordBar = maxRecords != 1;
+    return shape;
+}
+
+std::vector<int> CTableGrid::VisibleWidths() const
+{
+    std::vector<int> widths;
+    for (int j = 0; j < visibleColumns && firstColumn + j < columnCount; ++j)
+        widths.push_back(settings->ColumnWidth(firstColumn + j));
+    if (widths.empty()) widths.push_back(settings->ColumnWidth(0));
+    return widths;
+}
+
+void CTableGrid::BuildChildren()
+{
+    const GridLayout layout = LayOutGrid(Shape(), size, VisibleWidths());
+    const QColor darkBlue(0, 0, 120);
+    const QColor darkRed(120, 0, 0);
+    const QString status = caption + (addMode ? addText : browseText);
+    statusLabel = new CGridLabel(this, layout.status.x, layout.status.y, layout.status.width,
+                                 layout.status.height, nullptr, status, darkBlue, 2, 2, 700, &boldFont);
+    if (settings->HasHintLine())
+        hintLabel = new CGridLabel(this, layout.hint.x, layout.hint.y, layout.hint.width, layout.hint.height,
+                                   nullptr, QString(), QColor(0, 0, 255), 2, 2, 400, nullptr);
+    if (!oneRowLayout)
+        cornerLabel = new CGridLabel(this, layout.corner.x, layout.corner.y, layout.corner.width,
+                                     layout.corner.height, nullptr, QString(), darkBlue, 0, 0, 400, nullptr);
+    for (int j = 0; j < visibleColumns; ++j) {
+        const GridRect& r = layout.headers[size_t(j)];
+        const int c = firstColumn + j;
+        const QString text = hasHeaderNames ? ToQ(headerNames[size_t(c + 1)]) : ToQ(columns[size_t(c)].name);
+        headerLabels.push_back(new CGridLabel(this, r.x, r.y, r.width, r.height, nullptr, text, darkRed, 2,
+                                              hasHeaderNames ? 2 : 1, 400, nullptr));
+    }
+    const int rows = oneRowLayout ? 1 : visibleRows;
+    cells.assign(size_t(rows), {});
+    for (int row = 0; row < rows; ++row) {
+        for (int j = 0; j < visibleColumns; ++j) {
+            const GridRect& r = layout.cells[size_t(row)][size_t(j)];
+            auto* cell = new CGridCell(this, r.x, r.y, r.width, r.height, row, j, gridId, &normalFont);
+            cell->editable = settings->IsEditable(firstColumn + j);
+            cells[size_t(row)].push_back(cell);
+        }
+        if (!oneRowLayout) {
+            const GridRect& m = layout.markers[size_t(row)];
+            auto* marker = new CGridLabel(this, m.x, m.y, m.width, m.height, &markerBitmap, QString(),
+                                          darkBlue, 0, 0, 400, nullptr);
+            if (row == 0) marker->ShowBitmap();
+            rowMarkers.push_back(marker);
+        }
+    }
+    auto makeBar = [this](const GridRect& r, Qt::Orientation orientation) {
+        auto* bar = new QScrollBar(orientation, this);
+        bar->setGeometry(r.x, r.y, r.width, r.height);
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->show();
+        return bar;
+    };
+    const Qt::Orientation recordOrientation = oneRowLayout ? Qt::Horizontal : Qt::Vertical;
+    if (layout.recordBar.width > 0) {
+        recordBar = makeBar(layout.recordBar, recordOrientation);
+        connect(recordBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnRecordBarAction);
+    }
+    if (layout.columnBar.width > 0) {
+        columnBar = makeBar(layout.columnBar, oneRowLayout ? Qt::Vertical : Qt::Horizontal);
+        connect(columnBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnColumnBarAction);
+    }
+    focusRow = 0;
+    focusColumn = 0;
+}
+
+CGridCell* CTableGrid::Cell(int row, int column) const
+{
+    if (row < 0 || row >= int(cells.size()) || column < 0 || column >= int(cells[size_t(row)].size()))
+        return nullptr;
+    return cells[size_t(row)][size_t(column)];
+}
+
+CGridLabel* CTableGrid::HeaderLabel(int column) const
+{
+    return column >= 0 && column < int(headerLabels.size()) ? headerLabels[size_t(column)] : nullptr;
+}
+
+CGridLabel* CTableGrid::RowMarker(int row) const
+{
+    return row >= 0 && row < int(rowMarkers.size()) ? rowMarkers[size_t(row)] : nullptr;
+}
+
+void CTableGrid::OnDestroy()
+{
+    SaveOnClose();
+    ownerTarget = nullptr;
+}
+
+void CTableGrid::SaveOnClose()
+{
+    if (closeSaveDone || !recordset) return;
+    closeSaveDone = true;
+    if (!IsEditing() || cells.empty()) return;
+    if (!CommitCell(focusRow, focusColumn)) {
+        // The refused text is not written; the rest of the row still is.
+        if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->modified = false;
+    }
+    if (addMode) {
+        bool typed = false;
+        for (int c = 0; c < columnCount; ++c)
+            if (settings->IsModified(c) && !defaultOnly[size_t(c)]) typed = true;
+        for (CGridCell* cell : cells[size_t(focusRow)])
+            if (cell->modified) typed = true;
+        if (!typed && !AskOwnerModified()) return;
+        if (!CheckRequired(focusRow, true)) return;
+    }
+    SaveRow(focusRow, true);
+}
+
+// ---------------------------------------------------------------- display
+
+FieldKind CTableGrid::KindForDisplay(int c)
+{
+    const ColumnKindCheck check = CheckColumnKind(columns[size_t(c)]);
+    if (!check.warning.empty()) {
+        invalidEntry = true;
+        if (!displayWarned[size_t(c)]) {
+            displayWarned[size_t(c)] = true;
+            AfxMessageBox(check.warning, MB_OK | MB_ICONEXCLAMATION, std::string("ERROR"));
+        }
+    }
+    return check.kind;
+}
+
+long CTableGrid::GetLastPosition()
+{
+    try {
+        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
+        recordset->MoveLast();
+        return recordset->GetAbsolutePosition();
+    } catch (const CDaoException&) {
+        return -1;
+    }
+}
+
+long CTableGrid::TopRecord() const
+{
+    return addMode ? currentPos + 1 - focusRow : currentPos - focusRow;
+}
+
+std::string CTableGrid::StoredText(int c)
+{
+    try {
+        const std::string text = VariantToText(recordset->GetFieldValue(c));
+        if (c >= columnCount) return text == "NULL" ? std::string() : text;
+        KindForDisplay(c);
+        return CellDisplayText(text, columns[size_t(c)], dateOrder);
+    } catch (const CDaoException&) {
+        return {};
+    }
+}
+
+void CTableGrid::LoadCell(int row, int column)
+{
+    CGridCell* cell = Cell(row, column);
+    const int c = firstColumn + column;
+    if (!cell || c >= columnCount || lastPos == -1) return;
+    try {
+        if (recordset->IsBOF() || recordset->IsEOF()) return;
+    } catch (const CDaoException&) {
+        return;
+    }
+    cell->setText(ToQ(StoredText(c)));
+    cell->setCursorPosition(0);
+}
+
+void CTableGrid::ClearRows(int fromRow)
+{
+    for (int r = std::max(0, fromRow); r < int(cells.size()); ++r)
+        for (CGridCell* cell : cells[size_t(r)]) {
+            cell->clear();
+            cell->modified = false;
+        }
+}
+
+void CTableGrid::RestorePosition()
+{
+    if (lastPos == -1) return;
+    try {
+        if (addMode)
+            recordset->MoveLast();
+        else
+            recordset->SetAbsolutePosition(std::max(0L, currentPos));
+    } catch (const CDaoException&) {
+    }
+}
+
+void CTableGrid::FillRowsFrom(long top)
+{
+    int filled = 0;
+    if (lastPos != -1) {
+        try {
+            recordset->SetAbsolutePosition(std::max(0L, top));
+            for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
+                for (int j = 0; j < visibleColumns; ++j)
+                    LoadCell(filled, j);
+                recordset->MoveNext();
+            }
+        } catch (const CDaoException&) {
+        }
+        RestorePosition();
+    }
+    ClearRows(filled);
+}
+
+void CTableGrid::FillRows()
+{
+    FillRowsFrom(TopRecord());
+}
+
+void CTableGrid::ShowPendingInFocusRow()
+{
+    if (cells.empty()) return;
+    for (int j = 0; j < visibleColumns; ++j) {
+        const int c = firstColumn + j;
+        CGridCell* cell = cells[size_t(focusRow)][size_t(j)];
+        if (settings->IsModified(c)) {
+            cell->setText(ToQ(NormalizeCurrency(pendingValues[size_t(c)], columns[size_t(c)])));
+            cell->modified = true;
+        } else if (addMode)
+            cell->clear();
+    }
+}
+
+void CTableGrid::UpdateStatusText()
+{
+    if (!statusLabel) return;
+    const QString mode = editMode ? editText : addMode ? addText : browseText;
+    const long number = addMode ? lastPos + 2 : currentPos + 1;
+    statusLabel->SetText(caption + mode + QString::number(number));
+}
+
+void CTableGrid::UpdateRuleHint()
+{
+    if (!hintLabel || hasHeaderNames) return;
+    if (!IsEditing()) {
+        hintLabel->SetText(QString());
+        return;
+    }
+    const int c = FocusAbsoluteColumn();
+    if (c >= columnCount) return;
+    std::string hint = columns[size_t(c)].validationRule;
+    switch (KindForDisplay(c)) {
+    case FieldKind::Date:
+        hint = dateFormat;
+        break;
+    case FieldKind::DateTime:
+        hint = dateTimeFormat;
+        break;
+    case FieldKind::LatLong:
+        hint = latLongFormat;
+        break;
+    case FieldKind::Time:
+        hint = timeFormat;
+        break;
+    case FieldKind::None:
+        break;
+    }
+    std::replace(hint.begin(), hint.end(), '"', ' ');
+    hintLabel->SetText(ToQ(hint));
+}
+
+void CTableGrid::MarkRow(int row)
+{
+    for (CGridLabel* marker : rowMarkers)
+        marker->HideBitmap();
+    if (CGridLabel* marker = RowMarker(row)) marker->ShowBitmap();
+}
+
+void CTableGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (drawingEnabled && !cells.empty()) {
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        painter.setPen(pen);
+        const int r = GridMetrics::RowHeight;
+        const int hint = settings->HasHintLine() ? r : 0;
+        const GridLayout layout = LayOutGrid(Shape(), size, VisibleWidths(), lastColumnStretch);
+        if (!oneRowLayout) {
+            const int right = width - GridMetrics::VerticalBarWidth;
+            for (int row = 0; row < visibleRows; ++row) {
+                const int y = 3 * r + hint + row * (r + 1);
+                painter.drawLine(GridMetrics::MarkerWidth, y, right, y);
+            }
+            const int top = layout.dataTop;
+            const int bottom = layout.dataTop + visibleRows * (r + 1);
+            for (const GridRect& cell : layout.cells[0]) {
+                const int x = cell.x + cell.width;
+                painter.drawLine(x, top, x, bottom);
+            }
+        } else {
+            const int w = settings->ColumnWidth(0);
+            for (int j = 0; j < visibleColumns; ++j) {
+                const int y = 2 * r + 1 + hint + j * (r + 1);
+                painter.drawLine(w, y, 3 * w - 1, y);
+            }
+        }
+    }
+    if (firstPaint) {
+        firstPaint = false;
+        // The owner learns the grid's first state once it is on screen, after
+        // this paint has finished.
+        QTimer::singleShot(0, this, [this] {
+            NotifyState();
+            NotifyPosition(0);
+        });
+    }
+}
+
+// ---------------------------------------------------------------- notices
+
+LRESULT CTableGrid::Send(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return ownerTarget ? SendMessage(ownerTarget, msg, wParam, lParam) : 0;
+}
+
+void CTableGrid::NotifyState()
+{
+    Send(WM_GRID_STATECHANGED, WPARAM(gridId), 0);
+}
+
+LRESULT CTableGrid::NotifyColumn(int code)
+{
+    if (code == 4)
+        Send(WM_GRID_COLUMNNOTIFY, WPARAM(gridId), reinterpret_cast<LPARAM>(GridCancelText));
+    else
+        Send(WM_GRID_COLUMNNOTIFY, WPARAM(gridId), LPARAM(FocusAbsoluteColumn()));
+    return AskOwner(GridAction::RowSave);
+}
+
+bool CTableGrid::AskOwner(int action)
+{
+    const LPARAM l = LPARAM((FocusAbsoluteColumn() << 16) + action);
+    return Send(WM_GRID_QUERYCHANGE, WPARAM(gridId), l) != 0;
+}
+
+void CTableGrid::NotifyPosition(int flag)
+{
+    Send(WM_GRID_ROWCHANGED, WPARAM(gridId), LPARAM(flag));
+}
+
+bool CTableGrid::AskOwnerModified()
+{
+    return Send(WM_GRID_QUERYOWNEREDITS, 0, 0) != 0;
+}
+
+void CTableGrid::NotifyBeforeUpdate()
+{
+    Send(WM_GRID_BEFOREUPDATE, WPARAM(gridId), 0);
+}
+
+void CTableGrid::ShowError(const std::string& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+LRESULT CTableGrid::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_GRID_CELLKEY:
+        return OnCellKey(int(wParam));
+    case WM_GRID_CELLCLICK:
+        return OnCellClick(int(wParam), int(lParam));
+    case WM_GRID_DBLCLICK:
+        return OnCellDblClk(int(wParam));
+    default:
+        return 0;
+    }
+}
+
+LRESULT CTableGrid::OnCellDblClk(int column)
+{
+    return Send(WM_GRID_DBLCLICK, WPARAM(gridId), LPARAM(firstColumn + column));
+}
+
+// ---------------------------------------------------------------- commit and save
+
+bool CTableGrid::IsRowModified() const
+{
+    if (!cells.empty())
+        for (CGridCell* cell : cells[size_t(focusRow)])
+            if (cell->modified) return true;
+    for (int c = 0; c < columnCount; ++c)
+        if (settings->IsModified(c)) return true;
+    return false;
+}
+
+int CTableGrid::GetLinkColumn(int column) const
+{
+    if (!IsEditing()) return -1;
+    const int c = column < 0 ? firstColumn + focusColumn : column;
+    return c >= 0 && c < GridColumnSettings::MaxColumns && settings->IsLink(c) ? c : -1;
+}
+
+bool CTableGrid::ValidateCell(int row, int column)
+{
+    if (validationSuspended) return true;
+    invalidEntry = false;
+    CGridCell* cell = Cell(row, column);
+    const int c = firstColumn + column;
+    if (!cell || c >= columnCount) return true;
+    CellContext context;
+    context.upperCase = settings->IsUpperCase(c);
+    context.firstVisibleColumn = column == 0;
+    context.absoluteColumn = c;
+    context.dateOrder = dateOrder;
+    const CellVerdict verdict = ValidateCellText(columns[size_t(c)], FromQ(cell->text()), context);
+    if (verdict.valid) return true;
+    invalidEntry = true;
+    if (verdict.storageWarning)
+        AfxMessageBox(verdict.message, MB_OK | MB_ICONEXCLAMATION, std::string("ERROR"));
+    else
+        AfxMessageBox(verdict.message, MB_OK);
+    return false;
+}
+
+bool CTableGrid::CommitCell(int row, int column)
+{
+    CGridCell* cell = Cell(row, column);
+    if (!cell) return true;
+    const int c = firstColumn + column;
+    if (IsEditing() && !ValidateCell(row, column)) return false;
+    if (!cell->modified) return true;
+    if (!IsEditing()) {
+        cell->modified = false;
+        LoadCell(row, column);
+        return true;
+    }
+    if (c >= columnCount) return true;
+    if (editMode && settings->IsLink(c) && AskOwner(GridAction::KeyChange)) {
+        cell->modified = false;
+        LoadCell(row, column);
+        return false;
+    }
+    const std::string text = CommittedText(FromQ(cell->text()), columns[size_t(c)], settings->IsUpperCase(c));
+    cell->setText(ToQ(text));
+    pendingValues[size_t(c)] = text;
+    defaultOnly[size_t(c)] = false;
+    settings->SetModified(c, true);
+    return true;
+}
+
+void CTableGrid::ClearPending()
+{
+    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
+        pendingValues[size_t(c)] = "NULL";
+        defaultOnly[size_t(c)] = false;
+        if (c < columnCount) settings->SetModified(c, false);
+    }
+    if (!cells.empty())
+        for (CGridCell* cell : cells[size_t(focusRow)])
+            cell->modified = false;
+}
+
+void CTableGrid::CancelRecordsetEdit()
+{
+    try {
+        if (recordset->GetEditMode() != dbEditNone) recordset->CancelUpdate();
+    } catch (const CDaoException&) {
+    }
+}
+
+bool CTableGrid::CheckRequired(int row, bool showMessage)
+{
+    if (readOnly) return true;
+    bool ok = true;
+    for (int c = 0; c < columnCount; ++c)
+        if (columns[size_t(c)].required && pendingValues[size_t(c)].empty()) ok = false;
+    if (!ok) {
+        invalidEntry = true;
+        if (showMessage && !suppressRequiredMessage)
+            AfxMessageBox("\"Required\" fields detected with no data !!", MB_OK);
+    }
+    suppressRequiredMessage = false;
+    return ok;
+}
+
+bool CTableGrid::SaveRow(int row, bool notChangedSuffix)
+{
+    if (!IsEditing()) return true;
+    saveFailed = false;
+    AskOwner(GridAction::RowSave);
+    if (!IsRowModified() && !AskOwnerModified()) return true;
+    bool updatable = false;
+    try {
+        updatable = recordset->CanUpdate();
+    } catch (const CDaoException&) {
+    }
+    if (!updatable) {
+        // Refused, not dropped: the typed values stay for the user to see.
+        saveFailed = true;
+        NotifyPosition(0);
+        AfxMessageBox(std::string("This table cannot be changed !!") + NotChangedSuffix, MB_OK);
+        return false;
+    }
+    return WriteRow(row, notChangedSuffix);
+}
+
+bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
+{
+    const bool wasEmpty = lastPos == -1;
+    try {
+        // The owner's cascades and write-throughs in its before-update handler
+        // happen together with the row, or not at all.
+        std::optional<CDaoTransaction> tx;
+        if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
+        auto openBuffer = [this] {
+            if (recordset->GetEditMode() == dbEditNone) {
+                if (editMode)
+                    recordset->Edit();
+                else
+                    recordset->AddNew();
+            }
+        };
+        for (int c = 0; c < columnCount; ++c) {
+            if (!settings->IsModified(c) || pendingValues[size_t(c)] == "NULL") continue;
+            openBuffer();
+            const std::string text = StorageText(pendingValues[size_t(c)], columns[size_t(c)], dateOrder);
+            recordset->SetFieldValue(c, COleVariant(text));
+        }
+        if (AskOwnerModified()) {
+            openBuffer();
+            NotifyPosition(0);
+        }
+        NotifyBeforeUpdate();
+        if (!noUpdate && recordset->GetEditMode() != dbEditNone) recordset->Update();
+        if (tx) tx->Commit();
+    } catch (const CDaoException& e) {
+        saveFailed = true;
+        CancelRecordsetEdit();
+        NotifyPosition(0);
+        AfxMessageBox(e.Description() + (notChangedSuffix ? NotChangedSuffix : ""), MB_OK);
+        RestorePosition();
+        return false;
+    }
+    if (!wasEmpty) {
+        if (addMode)
+            FillRowsFrom(lastPos + 1 - row);
+        else
+            FillRowsFrom(currentPos - row);
+    }
+    ClearPending();
+    return true;
+}
+
+// ---------------------------------------------------------------- text access
+
+std::string CTableGrid::GetColumnText(int column, bool storedOnly)
+{
+    if (storedOnly && lastPos == -1) return {};
+    if (column == -1) column = FocusAbsoluteColumn();
+    if (column < 0 || column >= GridColumnSettings::MaxColumns) return {};
+    const bool visible =
+        column >= firstColumn && column < firstColumn + visibleColumns && column < columnCount;
+    if (!visible) {
+        std::string text = storedOnly ? std::string("NULL") : pendingValues[size_t(column)];
+        if (text == "NULL" && !addMode && lastPos != -1 && column < int(recordset->GetFieldCount()))
+            text = StoredText(column);
+        return text == "NULL" ? std::string() : text;
+    }
+    CGridCell* cell = Cell(focusRow, column - firstColumn);
+    const std::string text = cell ? FromQ(cell->text()) : std::string();
+    return text == "NULL" ? std::string() : text;
+}
+
+std::string CTableGrid::GetFieldText(int column, bool anyColumn, bool convertDates)
+{
+    if (column < 0) column = FocusAbsoluteColumn();
+    if (column >= GridColumnSettings::MaxColumns) return {};
+    if (!anyColumn && !settings->IsLink(column)) return {};
+    if (lastPos == -1 || column >= int(recordset->GetFieldCount())) return {};
+    try {
+        if (recordset->IsBOF() || recordset->IsEOF()) return {};
+        const std::string text = VariantToText(recordset->GetFieldValue(column));
+        if (column >= columnCount) return text == "NULL" ? std::string() : text;
+        if (convertDates) return StoredText(column);
+        const std::string shown = FormatForDisplay(text, columns[size_t(column)]);
+        return shown;
+    } catch (const CDaoException&) {
+        return {};
+    }
+}
+
+void CTableGrid::SetColumnText(const std::string& textIn, int column)
+{
+    if (column == -1) column = FocusAbsoluteColumn();
+    if (column < 0 || column >= columnCount) return;
+    const std::string text = NormalizeCurrency(textIn, columns[size_t(column)]);
+    const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
+    if (!visible) {
+        pendingValues[size_t(column)] = text;
+        defaultOnly[size_t(column)] = false;
+        settings->SetModified(column, true);
+        return;
+    }
+    CGridCell* cell = Cell(focusRow, column - firstColumn);
+    if (!cell) return;
+    cell->setText(ToQ(text));
+    cell->modified = true;
+    CommitCell(focusRow, column - firstColumn);
+}
+
+void CTableGrid::PutColumnText(const std::string& text, int column)
+{
+    if (column == -1) column = FocusAbsoluteColumn();
+    if (column < 0 || column >= columnCount) return;
+    const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
+    if (visible)
+        if (CGridCell* cell = Cell(focusRow, column - firstColumn)) cell->setText(ToQ(text));
+    pendingValues[size_t(column)] = text;
+    defaultOnly[size_t(column)] = false;
+    settings->SetModified(column, true);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
+{
+    row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
+    column = std::clamp(column, 0, std::max(0, visibleColumns - 1));
+    CGridCell* old = Cell(focusRow, focusColumn);
+    CGridCell* cell = Cell(row, column);
+    if (old && old != cell) {
+        old->current = false;
+        old->SetSelected(false);
+    }
+    const bool rowChanged = row != focusRow;
+    focusRow = row;
+    focusColumn = column;
+    if (!cell) return;
+    cell->current = true;
+    cell->SetSelected(true);
+    if (giveKeyboardFocus) cell->setFocus(Qt::OtherFocusReason);
+    if (rowChanged) MarkRow(row);
+}
+
+void CTableGrid::GetFocusCell()
+{
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t j = 0; j < cells[r].size(); ++j)
+            if (cells[r][j]->current) {
+                focusRow = int(r);
+                focusColumn = int(j);
+                return;
+            }
+    SetFocusCell(0, 0);
+    MarkRow(0);
+}
+
+void CTableGrid::RestoreFocusCell()
+{
+    GetFocusCell();
+    if (CGridCell* cell = Cell(focusRow, focusColumn)) {
+        cell->SetSelected(true);
+        cell->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CTableGrid::FocusColumn(int n)
+{
+    if (cells.empty()) return;
+    if (n >= 0) {
+        int j = n;
+        if (n > lastVisibleColumn) {
+            if (n < firstColumn || n >= firstColumn + visibleColumns) return;
+            j = n - firstColumn;
+        }
+        SetFocusCell(focusRow, j);
+    }
+    if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->setFocus(Qt::OtherFocusReason);
+}
+
+bool CTableGrid::CommitAndSave()
+{
+    if (!CommitCell(focusRow, focusColumn) || !SaveRow(focusRow, false)) {
+        RestoreFocusCell();
+        return false;
+    }
+    return true;
+}
+
+bool CTableGrid::SeekRecord(long position)
+{
+    try {
+        recordset->SetAbsolutePosition(position);
+        return true;
+    } catch (const CDaoException& e) {
+        ShowError(e.Description());
+        return false;
+    }
+}
+
+void CTableGrid::MovePrev()
+{
+    if (cells.empty()) return;
+    if (addMode) {
+        if (!EndEditPrompt(true) || lastPos == -1) return;
+    }
+    if (!CommitAndSave()) return;
+    if (currentPos > 0) {
+        --currentPos;
+        if (focusRow > 0) {
+            SeekRecord(currentPos);
+            SetFocusCell(focusRow - 1, focusColumn);
+        } else
+            FillRows();
+        NotifyPosition(0);
+        UpdateScrollPos();
+        return;
+    }
+    NotifyPosition(0);
+}
+
+void CTableGrid::MoveNext()
+{
+    if (cells.empty()) return;
+    if (addMode) {
+        AddNewRow(false);
+        return;
+    }
+    if (!CommitAndSave()) return;
+    if (lastPos >= 0 && currentPos < lastPos) {
+        ++currentPos;
+        if (focusRow < lastVisibleRow) {
+            SeekRecord(currentPos);
+            SetFocusCell(focusRow + 1, focusColumn);
+        } else
+            FillRows();
+        NotifyPosition(0);
+        UpdateScrollPos();
+        return;
+    }
+    NotifyPosition(0);
+}
+
+void CTableGrid::MoveFirst()
+{
+    if (cells.empty()) return;
+    if (addMode) {
+        if (!EndEditPrompt(true) || lastPos == -1) return;
+    }
+    if (!CommitAndSave()) return;
+    if (lastPos >= 0 && (currentPos != 0 || focusRow != 0)) {
+        currentPos = 0;
+        SetFocusCell(0, focusColumn);
+        FillRows();
+        NotifyPosition(0);
+        UpdateScrollPos();
+        return;
+    }
+    NotifyPosition(0);
+}
+
+void CTableGrid::MoveLast()
+{
+    if (cells.empty() || addMode) return;
+    if (!CommitAndSave()) return;
+    if (lastPos >= 0 && currentPos != lastPos) {
+        currentPos = lastPos;
+        SetFocusCell(lastPos <= lastVisibleRow ? int(lastPos) : lastVisibleRow, focusColumn);
+        FillRows();
+        NotifyPosition(0);
+        UpdateScrollPos();
+        return;
+    }
+    NotifyPosition(0);
+}
+
+void CTableGrid::PageUp()
+{
+    if (oneRowLayout) {
+        MovePrev();
+        return;
+    }
+    if (addMode) {
+        if (!EndEditPrompt(true) || lastPos == -1) return;
+    }
+    if (!CommitAndSave()) return;
+    if (currentPos > 0) {
+        currentPos = currentPos <= lastVisibleRow ? 0 : currentPos - lastVisibleRow;
+        SetFocusCell(0, focusColumn);
+        FillRows();
+        NotifyPosition(0);
+        UpdateScrollPos();
+        return;
+    }
+    NotifyPosition(0);
+}
+
+void CTableGrid::PageDown()
+{
+    if (oneRowLayout || addMode) {
+        MoveNext();
+        return;
+    }
+    if (!CommitAndSave()) return;
+    if (lastPos >= 0 && currentPos < lastPos) {
+        if (lastPos > lastVisibleRow) {
+            const long top = currentPos;
+            currentPos = std::min(lastPos, currentPos + lastVisibleRow);
+            SetFocusCell(int(currentPos - top), focusColumn);
+        } else {
+            currentPos = lastPos;
+            SetFocusCell(int(lastPos), focusColumn);
+        }
+        FillRows();
+        NotifyPosition(0);
+        UpdateScrollPos();
+        return;
+    }
+    NotifyPosition(0);
+}
+
+void CTableGrid::ApplyColumnMove(const ColumnMove& move)
+{
+    if (move.firstColumn != firstColumn) {
+        previousFirstColumn = firstColumn;
+        firstColumn = move.firstColumn;
+        RefreshColumns(move.focusColumn);
+    } else
+        SetFocusCell(focusRow, move.focusColumn);
+}
+
+void CTableGrid::MoveLeft(ColumnMoveKind kind)
+{
+    if (cells.empty()) return;
+    if (!CommitCell(focusRow, focusColumn)) {
+        RestoreFocusCell();
+        return;
+    }
+    thumbTracking = kind == ColumnMoveKind::Thumb;
+    const ColumnView view{firstColumn,    focusColumn,    columnCount,
+                          visibleColumns, columnsPerView, columnsScroll};
+    const ColumnMove move = PlanMoveLeft(view, kind);
+    if (move.recordStep < 0 && addMode) {
+        MovePrev();
+        return;
+    }
+    ApplyColumnMove(move);
+    UpdateColumnScrollPos();
+    if (move.recordStep < 0) MovePrev();
+}
+
+void CTableGrid::MoveRight(ColumnMoveKind kind)
+{
+    if (cells.empty()) return;
+    if (!CommitCell(focusRow, focusColumn)) {
+        RestoreFocusCell();
+        return;
+    }
+    thumbTracking = kind == ColumnMoveKind::Thumb;
+    const ColumnView view{firstColumn,    focusColumn,    columnCount,
+                          visibleColumns, columnsPerView, columnsScroll};
+    const ColumnMove move = PlanMoveRight(view, kind);
+    if (move.recordStep > 0 && addMode) {
+        MoveNext();
+        return;
+    }
+    ApplyColumnMove(move);
+    UpdateColumnScrollPos();
+    if (move.recordStep > 0) MoveNext();
+}
+
+void CTableGrid::JumpRowEnd(bool toEnd)
+{
+    if (!CommitCell(focusRow, focusColumn)) {
+        RestoreFocusCell();
+        return;
+    }
+    SetFocusCell(focusRow, toEnd ? lastVisibleColumn : 0);
+    UpdateColumnScrollPos();
+}
+
+void CTableGrid::RefreshColumns(int newFocusColumn)
+{
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (int j = 0; j < visibleColumns; ++j) {
+            const int c = firstColumn + j;
+            cells[r][size_t(j)]->editable = settings->IsEditable(c);
+            if (int(r) == focusRow) cells[r][size_t(j)]->modified = settings->IsModified(c);
+        }
+    for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j) {
+        const int c = firstColumn + j;
+        headerLabels[size_t(j)]->SetText(hasHeaderNames ? ToQ(headerNames[size_t(c + 1)])
+                                                        : ToQ(columns[size_t(c)].name));
+    }
+    if (newFocusColumn >= 0) SetFocusCell(focusRow, newFocusColumn);
+    FillRows();
+    ShowPendingInFocusRow();
+    LayoutCells();
+}
+
+void CTableGrid::LayoutCells()
+{
+    if (oneRowLayout || firstColumn == previousFirstColumn) return;
+    drawingEnabled = false;
+    const std::vector<int> widths = VisibleWidths();
+    lastColumnStretch = LastColumnStretch(size, widths);
+    const GridLayout layout = LayOutGrid(Shape(), size, widths, lastColumnStretch);
+    for (size_t j = 0; j < headerLabels.size() && j < layout.headers.size(); ++j) {
+        const GridRect& r = layout.headers[j];
+        headerLabels[j]->setGeometry(r.x, r.y, r.width, r.height);
+    }
+    for (size_t row = 0; row < cells.size(); ++row)
+        for (size_t j = 0; j < cells[row].size() && j < layout.cells[row].size(); ++j) {
+            const GridRect& r = layout.cells[row][j];
+            cells[row][j]->setGeometry(r.x, r.y, r.width, r.height);
+        }
+    drawingEnabled = true;
+    update();
+}
+
+void CTableGrid::UpdateScrollRange()
+{
+    recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
+    QSignalBlocker blockRecords(recordBar);
+    QSignalBlocker blockColumns(columnBar);
+    if (recordBar) {
+        recordBar->setRange(0, recordRange.maximum);
+        recordBar->setPageStep(std::max(1, visibleRows));
+    }
+    if (columnBar) {
+        columnBar->setRange(0, std::max(0, columnCount - 1));
+        columnBar->setPageStep(std::max(1, visibleColumns));
+    }
+}
+
+void CTableGrid::UpdateScrollPos()
+{
+    if (recordBar) {
+        QSignalBlocker block(recordBar);
+        const int pos = RecordScrollPosition(currentPos, recordRange);
+        recordBar->setSliderPosition(pos);
+        recordBar->setValue(pos);
+    }
+    UpdateStatusText();
+    NotifyState();
+}
+
+void CTableGrid::UpdateColumnScrollPos()
+{
+    if (columnBar) {
+        QSignalBlocker block(columnBar);
+        const int pos = FocusAbsoluteColumn();
+        columnBar->setSliderPosition(pos);
+        columnBar->setValue(pos);
+    }
+    NotifyState();
+}
+
+void CTableGrid::ScrollToRecord(int p)
+{
+    const long t = RecordAtScrollPosition(p, lastPos, recordRange);
+    if (p == currentPos || t == currentPos || lastPos < 0) return;
+    if (t > currentPos) {
+        if (focusRow < lastVisibleRow) {
+            if (recordRange.scaled)
+                PageDown();
+            else
+                MoveNext();
+            return;
+        }
+        if (!CommitAndSave()) return;
+        currentPos = t;
+        FillRows();
+    } else {
+        if (!recordRange.scaled && focusRow > 0) {
+            MovePrev();
+            return;
+        }
+        if (recordRange.scaled && currentPos + lastVisibleRow > lastPos) {
+            PageUp();
+            return;
+        }
+        if (!CommitAndSave()) return;
+        currentPos = p == 0 ? 0 : t;
+        SetFocusCell(0, focusColumn);
+        FillRows();
+    }
+    NotifyPosition(0);
+    UpdateScrollPos();
+}
+
+void CTableGrid::ScrollToColumn(int p)
+{
+    const int target = std::min(p, columnCount - 1);
+    const int absolute = FocusAbsoluteColumn();
+    if (target > absolute)
+        MoveRight(ColumnMoveKind::Thumb);
+    else if (target < absolute)
+        MoveLeft(ColumnMoveKind::Thumb);
+}
+
+void CTableGrid::AfterScrollAction(QScrollBar* bar)
+{
+    UpdateScrollRange();
+    thumbTracking = false;
+    UpdateRuleHint();
+    NotifyColumn(-1);
+    if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->setFocus(Qt::OtherFocusReason);
+    // The bar shows the grid's position, not where the user let it go.
+    if (bar) {
+        const int pos =
+            bar == recordBar ? RecordScrollPosition(currentPos, recordRange) : FocusAbsoluteColumn();
+        QSignalBlocker block(bar);
+        bar->setSliderPosition(pos);
+    }
+}
+
+void CTableGrid::OnRecordBarAction(int action)
+{
+    if (addMode) {
+        QSignalBlocker block(recordBar);
+        recordBar->setSliderPosition(RecordScrollPosition(currentPos, recordRange));
+        return;
+    }
+    if (lastPos != -1) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            if (oneRowLayout || currentPos > 0) MovePrev();
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            MoveNext();
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            if (oneRowLayout || currentPos > 0) PageUp();
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            PageDown();
+            break;
+        case QAbstractSlider::SliderMove: {
+            const int p = recordBar->sliderPosition();
+            if (oneRowLayout || p != RecordScrollPosition(currentPos, recordRange)) ScrollToRecord(p);
+            break;
+        }
+        default:
+            return;
+        }
+    }
+    AfterScrollAction(recordBar);
+}
+
+void CTableGrid::OnColumnBarAction(int action)
+{
+    if (lastPos != -1 || !oneRowLayout) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            MoveLeft();
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            MoveRight();
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            MoveLeft(ColumnMoveKind::Page);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            MoveRight(ColumnMoveKind::Page);
+            break;
+        case QAbstractSlider::SliderMove:
+            ScrollToColumn(columnBar->sliderPosition());
+            break;
+        default:
+            return;
+        }
+    }
+    AfterScrollAction(columnBar);
+}
+
+LRESULT CTableGrid::OnCellKey(int key)
+{
+    if (!oneRowLayout) {
+        switch (key) {
+        case GridKey::PageUp:
+            PageUp();
+            break;
+        case GridKey::PageDown:
+            PageDown();
+            break;
+        case GridKey::Left:
+            MoveLeft();
+            break;
+        case GridKey::Up:
+            MovePrev();
+            break;
+        case GridKey::Right:
+            MoveRight();
+            break;
+        case GridKey::Down:
+            MoveNext();
+            break;
+        default:
+            return 0;
+        }
+    } else {
+        switch (key) {
+        case GridKey::PageUp:
+            if (columnsScroll)
+                MoveLeft(ColumnMoveKind::Page);
+            else
+                JumpRowEnd(false);
+            break;
+        case GridKey::PageDown:
+            if (columnsScroll)
+                MoveRight(ColumnMoveKind::Page);
+            else
+                JumpRowEnd(true);
+            break;
+        case GridKey::Left:
+            if (!readOnly) MovePrev();
+            break;
+        case GridKey::Up:
+            MoveLeft();
+            break;
+        case GridKey::Right:
+            if (!readOnly) MoveNext();
+            break;
+        case GridKey::Down:
+            MoveRight();
+            break;
+        default:
+            return 0;
+        }
+    }
+    UpdateRuleHint();
+    NotifyColumn(-1);
+    return 0;
+}
+
+LRESULT CTableGrid::OnCellClick(int r, int c)
+{
+    GetFocusCell();
+    const int fr = focusRow;
+    const int fc = focusColumn;
+    if (addMode) {
+        if (r > fr) {
+            AddNewRow(false);
+            return 1;
+        }
+    } else if (lastPos < 0 || currentPos - fr + r > lastPos)
+        return 1;
+    if (r == fr && c == fc) {
+        if (CGridCell* cell = Cell(r, c)) cell->SetSelected(false);
+        NotifyColumn(-1);
+        return 0;
+    }
+    if (!CommitCell(fr, fc)) {
+        RestoreFocusCell();
+        return 1;
+    }
+    if (r == fr) {
+        SetFocusCell(r, c, false);
+        UpdateColumnScrollPos();
+        UpdateRuleHint();
+        NotifyColumn(-1);
+        return 0;
+    }
+    if (addMode) {
+        if (lastPos != -1) EndEditPrompt(true);
+        return 1;
+    }
+    if (!SaveRow(fr, false)) {
+        RestoreFocusCell();
+        return 1;
+    }
+    const long target = std::min(lastPos, currentPos + (r - fr));
+    if (!SeekRecord(target)) {
+        RestoreFocusCell();
+        return 1;
+    }
+    currentPos = target;
+    SetFocusCell(r, c);
+    NotifyPosition(0);
+    UpdateScrollPos();
+    UpdateColumnScrollPos();
+    UpdateRuleHint();
+    NotifyColumn(-1);
+    return 1;
+}
+
+void CTableGrid::ResetToFirst(bool toFirstColumn)
+{
+    if (!recordset || cells.empty()) return;
+    const bool reset = toFirstColumn || IsEditing();
+    currentPos = 0;
+    lastPos = GetLastPosition();
+    if (addMode && lastPos != -1) {
+        // The list has rows again: its automatic new row goes.
+        addMode = false;
+        ClearPending();
+    }
+    if (reset && firstColumn != 0) {
+        previousFirstColumn = firstColumn;
+        firstColumn = 0;
+    }
+    const int column = reset ? 0 : focusColumn;
+    focusRow = 0;
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (int j = 0; j < visibleColumns; ++j)
+            cells[r][size_t(j)]->editable = settings->IsEditable(firstColumn + j);
+    if (lastPos == -1) {
+        currentPos = addMode ? -1 : 0;
+        ClearRows(0);
+    } else
+        FillRowsFrom(0);
+    SetFocusCell(0, column);
+    MarkRow(0);
+    UpdateScrollRange();
+    if (oneRowLayout)
+        UpdateColumnScrollPos();
+    else
+        UpdateScrollPos();
+    for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j) {
+        const int c = firstColumn + j;
+        headerLabels[size_t(j)]->SetText(hasHeaderNames ? ToQ(headerNames[size_t(c + 1)])
+                                                        : ToQ(columns[size_t(c)].name));
+    }
+    if (reset) LayoutCells();
+    if (lastPos == -1 && !addMode) EnterAutomaticAddMode();
+    UpdateStatusText();
+    NotifyPosition(0);
+}
+
+void CTableGrid::GoToRecord(long position)
+{
+    if (!recordset || cells.empty() || lastPos < 0) return;
+    currentPos = std::clamp(position, 0L, lastPos);
+    if (currentPos < focusRow) focusRow = int(currentPos);
+    FillRowsFrom(currentPos - focusRow);
+    SetFocusCell(focusRow, focusColumn);
+    MarkRow(focusRow);
+    NotifyPosition(0);
+    UpdateScrollPos();
+}
+
+// ---------------------------------------------------------------- modes
+
+void CTableGrid::SetAddMode(bool on)
+{
+    addMode = on;
+    if (on)
+        editMode = false;
+    else if (lastPos == -1)
+        ClearPending();
+    UpdateStatusText();
+}
+
+void CTableGrid::EnterAutomaticAddMode()
+{
+    if (readOnly || !addAllowed) return;
+    addMode = true;
+    editMode = false;
+    currentPos = lastPos;
+    UpdateStatusText();
+    UpdateRuleHint();
+    FillDefaults(0);
+}
+
+void CTableGrid::FillDefaults(int row)
+{
+    const std::string today = GetTodayText();
+    const std::string now = GetNowTimeText();
+    for (int c = 0; c < columnCount; ++c) {
+        KindForDisplay(c);
+        const std::string text =
+            NewRowDefaultText(columns[size_t(c)], settings->NoAutomaticDateTime(), today, now);
+        if (text.empty()) continue;
+        const int j = c - firstColumn;
+        if (j >= 0 && j < visibleColumns)
+            if (CGridCell* cell = Cell(row, j)) cell->setText(ToQ(text));
+        settings->SetModified(c, true);
+        pendingValues[size_t(c)] = text;
+        defaultOnly[size_t(c)] = true;
+    }
+}
+
+void CTableGrid::BeginEdit()
+{
+    if (!recordset || cells.empty()) return;
+    if (editMode) {
+        RestoreFocusCell();
+    } else if (addMode) {
+        if (lastPos != -1) AfxMessageBox(CancelModeText, MB_OK, ModeCaption[0]);
+    } else {
+        editMode = true;
+        for (size_t r = 0; r < cells.size(); ++r)
+            for (int j = 0; j < visibleColumns; ++j)
+                cells[r][size_t(j)]->editable = settings->IsEditable(firstColumn + j);
+        UpdateStatusText();
+        RestoreFocusCell();
+        UpdateRuleHint();
+        NotifyColumn(-1);
+    }
+    NotifyState();
+}
+
+void CTableGrid::BeginAdd()
+{
+    if (!recordset || cells.empty()) return;
+    if (addMode) {
+        RestoreFocusCell();
+        return;
+    }
+    if (editMode) {
+        AfxMessageBox(CancelModeText, MB_OK, ModeCaption[1]);
+        NotifyState();
+        return;
+    }
+    suppressRequiredMessage = true;
+    AddNewRow(true);
+}
+
+bool CTableGrid::AddNewRow(bool enterMode)
+{
+    if (!CommitCell(focusRow, focusColumn)) {
+        RestoreFocusCell();
+        NotifyState();
+        return false;
+    }
+    if (!oneRowLayout && firstColumn != 0) {
+        previousFirstColumn = firstColumn;
+        firstColumn = 0;
+        RefreshColumns(-1);
+    }
+    if (!CheckRequired(focusRow, true) && !enterMode) {
+        RestoreFocusCell();
+        return false;
+    }
+    if (!SaveRow(focusRow, false)) {
+        if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->SetSelected(false);
+        SetFocusCell(focusRow, 0);
+        NotifyState();
+        return false;
+    }
+    if (enterMode) {
+        addMode = true;
+        editMode = false;
+        UpdateStatusText();
+    }
+    lastPos = currentPos = GetLastPosition();
+    UpdateScrollRange();
+    if (currentPos + 1 <= lastVisibleRow) {
+        const int row = int(currentPos + 1);
+        SetFocusCell(row, 0);
+        FillRowsFrom(0);
+        UpdateRuleHint();
+        FillDefaults(row);
+        NotifyColumn(-1);
+        RestorePosition();
+        MarkRow(row);
+        UpdateScrollPos();
+        NotifyPosition(1);
+    } else {
+        SetFocusCell(lastVisibleRow, 0);
+        FillRows();
+        MarkRow(lastVisibleRow);
+        UpdateScrollPos();
+        UpdateRuleHint();
+        FillDefaults(lastVisibleRow);
+        NotifyColumn(-1);
+        NotifyPosition(1);
+    }
+    return true;
+}
+
+bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
+{
+    invalidEntry = false;
+    saveFailed = false;
+    if (!recordset || cells.empty()) return true;
+    if (!IsEditing()) {
+        RestoreFocusCell();
+        NotifyState();
+        return true;
+    }
+    bool saved = false;
+    if (IsRowModified() || AskOwnerModified()) {
+        const long number = addMode ? lastPos + 2 : currentPos + 1;
+        const std::string question =
+            std::string(addMode ? "Save Added New Rec.No: " : "Save Edited Rec.No: ") +
+            std::to_string(number) + " ?";
+        int answer = IDYES;
+        if (forcedAnswer == 1)
+            answer = IDNO;
+        else if (forcedAnswer == 0)
+            answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) {
+            const bool ok = CommitCell(focusRow, focusColumn) &&
+                            (!addMode || CheckRequired(focusRow, true)) && SaveRow(focusRow, false);
+            if (!ok)
+                answer = IDCANCEL;
+            else
+                saved = true;
+        } else if (answer == IDNO) {
+            ClearPending();
+            CancelRecordsetEdit();
+        }
+        if (answer == IDCANCEL) {
+            RestoreFocusCell();
+            NotifyColumn(4);
+            NotifyState();
+            return false;
+        }
+    } else {
+        ClearPending();
+        CancelRecordsetEdit();
+    }
+
+    if (!oneRowLayout && columnsScroll && firstColumn != 0) {
+        previousFirstColumn = firstColumn;
+        firstColumn = 0;
+        RefreshColumns(-1);
+    }
+    const bool wasAdd = addMode;
+    if (addMode && refresh) {
+        lastPos = currentPos = GetLastPosition();
+        UpdateScrollRange();
+        if (!saved) ClearRows(focusRow);
+    }
+    if (lastPos == -1) {
+        editMode = false;
+        if (addMode && addAllowed && !readOnly) {
+            SetFocusCell(focusRow, 0);
+            UpdateScrollPos();
+            UpdateColumnScrollPos();
+            UpdateRuleHint();
+            NotifyColumn(-1);
+            ClearRows(focusRow);
+            FillDefaults(focusRow);
+            NotifyPosition(0);
+            return true;
+        }
+        addMode = false;
+        currentPos = 0;
+        ClearRows(0);
+        SetFocusCell(0, 0);
+        UpdateScrollPos();
+        UpdateColumnScrollPos();
+        UpdateRuleHint();
+        NotifyColumn(4);
+        NotifyPosition(0);
+        return true;
+    }
+    try {
+        if (lastPos > 0) {
+            recordset->Requery();
+            lastPos = GetLastPosition();
+            UpdateScrollRange();
+        }
+        addMode = false;
+        editMode = false;
+        long top = 0;
+        int row = focusRow;
+        if (wasAdd) {
+            currentPos = lastPos;
+            if (currentPos >= lastVisibleRow) {
+                top = currentPos - lastVisibleRow;
+                row = lastVisibleRow;
+            } else
+                row = int(currentPos);
+        } else {
+            currentPos = std::min(currentPos, lastPos);
+            top = std::max(0L, currentPos - focusRow);
+            row = int(currentPos - top);
+        }
+        FillRowsFrom(top);
+        recordset->SetAbsolutePosition(currentPos);
+        SetFocusCell(row, 0);
+        MarkRow(row);
+    } catch (const CDaoException& e) {
+        ShowError(e.Description());
+        try {
+            recordset->MoveFirst();
+        } catch (const CDaoException&) {
+        }
+        currentPos = 0;
+        SetFocusCell(0, 0);
+        MarkRow(0);
+        UpdateScrollPos();
+        UpdateColumnScrollPos();
+        NotifyPosition(0);
+        return true;
+    }
+    UpdateScrollPos();
+    UpdateColumnScrollPos();
+    UpdateStatusText();
+    UpdateRuleHint();
+    NotifyColumn(4);
+    NotifyPosition(0);
+    return true;
+}
+
+void CTableGrid::DeleteRow()
+{
+    invalidEntry = false;
+    saveFailed = false;
+    if (!recordset || cells.empty()) return;
+    if (lastPos == -1 || IsEditing()) {
+        if (lastPos != -1) AfxMessageBox(CancelModeText, MB_OK, ModeCaption[addMode ? 0 : 1]);
+        RestoreFocusCell();
+        NotifyState();
+        return;
+    }
+    try {
+        // The owner's checks and cascades and the delete happen whole or not at all.
+        std::optional<CDaoTransaction> tx;
+        if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
+        // The owner's handlers read the row that is to go.
+        recordset->SetAbsolutePosition(currentPos);
+        if (settings->IsLink(0) && AskOwner(GridAction::Delete)) return;
+        if (skipDeleteConfirm)
+            skipDeleteConfirm = false;
+        else if (AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        if (!oneRowLayout && columnsScroll && firstColumn != 0) {
+            previousFirstColumn = firstColumn;
+            firstColumn = 0;
+            RefreshColumns(-1);
+        }
+        recordset->SetAbsolutePosition(currentPos);
+        NotifyBeforeUpdate();
+        recordset->SetAbsolutePosition(currentPos);
+        recordset->Delete();
+        if (tx) tx->Commit();
+        recordset->Requery();
+        lastPos = GetLastPosition();
+        UpdateScrollRange();
+    } catch (const CDaoException& e) {
+        ShowError(e.Description());
+        lastPos = GetLastPosition();
+        try {
+            if (lastPos != -1) recordset->MoveFirst();
+        } catch (const CDaoException&) {
+        }
+        currentPos = 0;
+        FillRowsFrom(0);
+        SetFocusCell(0, 0);
+        MarkRow(0);
+        UpdateScrollPos();
+        NotifyPosition(0);
+        return;
+    }
+    if (lastPos == -1) {
+        if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->SetSelected(false);
+        SetFocusCell(0, 0);
+        ClearRows(0);
+        currentPos = 0;
+        EnterAutomaticAddMode();
+        UpdateStatusText();
+        UpdateRuleHint();
+        NotifyColumn(-1);
+        MarkRow(0);
+        UpdateScrollPos();
+    } else {
+        int row = focusRow;
+        if (lastPos < currentPos) {
+            ClearRows(row);
+            currentPos = std::max(0L, currentPos - 1);
+            row = std::max(0, row - 1);
+        }
+        long top = 0;
+        if (lastPos > lastVisibleRow)
+            top = std::max(0L, currentPos - row);
+        else
+            row = int(currentPos);
+        FillRowsFrom(top);
+        SetFocusCell(row, 0);
+        MarkRow(row);
+        UpdateScrollPos();
+        UpdateRuleHint();
+        NotifyColumn(-1);
+    }
+    NotifyPosition(0);
+}

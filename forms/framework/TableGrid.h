@@ -1,0 +1,304 @@
+#pragma once
+// The run-time table grid of every record form and of the setup dialogs. It
+// shows the rows of one shared recordset in a matrix of borderless cells
+// under a status line, an optional rule-hint line and a row of captions, with
+// row markers on the left and scroll bars for records and columns.
+//
+// The grid is driven by record positions: it reads only the visible page and
+// always leaves the recordset on the record of the focus row (in add mode on
+// the last record), because owners read that record while they answer. It
+// tells its owner everything through numbered messages, sent synchronously
+// and in a fixed order; owners may call back into the grid from their
+// handlers, so the grid's state is consistent at every send. Every record
+// move commits the focus cell and saves the row first; when either fails,
+// nothing moves and the typed text stays in its cell.
+
+#include "forms/framework/core/FieldKind.h"
+#include "forms/framework/core/GridColumn.h"
+#include "forms/framework/core/GridColumnSettings.h"
+#include "forms/framework/core/GridGeometry.h"
+#include "forms/framework/core/GridScroll.h"
+#include "platform/ui/Message.h"
+
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDaoRecordset;
+class CGridCell;
+class CGridLabel;
+class QScrollBar;
+
+namespace GridKey {
+// The virtual-key numbers of WM_GRID_CELLKEY.
+enum : int
+{
+    PageUp = 0x21,
+    PageDown = 0x22,
+    Left = 0x25,
+    Up = 0x26,
+    Right = 0x27,
+    Down = 0x28,
+};
+} // namespace GridKey
+
+// The address sent as lParam of WM_GRID_COLUMNNOTIFY when a mode ends (or
+// ending it failed): owners compare the text.
+extern const char* const GridCancelText;
+
+struct GridCreateParams
+{
+    QWidget* owner = nullptr; // receives every notice; also the parent window; a CMessageTarget
+    int gridId = 0;
+    int x = 0;
+    int y = 0;
+    CDaoRecordset* recordset = nullptr; // stays the caller's
+    int visibleRows = 10;               // 1: the single-record layout
+    GridColumnSettings* columnSettings = nullptr;
+    int hiddenTrailingFields = 0;
+    int maxRecords = -1; // 1: a single-record grid without a record scroll bar
+    const std::vector<std::string>* headerNames = nullptr; // [0] caption, [1..] column captions
+    bool readOnly = false;
+    int oneRowColumnWidth = 120;
+    int columnsPerView = 5;
+    int widthExtra = 0;
+    // The user may add rows: only then does an empty list enter add mode by itself.
+    bool addAllowed = true;
+};
+
+class CTableGrid : public QWidget, public CMessageTarget
+{
+    Q_OBJECT
+public:
+    explicit CTableGrid(const GridCreateParams& params);
+    ~CTableGrid() override;
+
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
+
+    // --- what owners read (and the two flags they set) ---
+    int width = 0;
+    int height = 0;
+    long currentPos = 0;
+    long lastPos = -1;
+    bool addMode = false;
+    bool editMode = false;
+    bool invalidEntry = false;
+    bool saveFailed = false;
+    bool noUpdate = false;
+    bool skipDeleteConfirm = false;
+
+    // Automatic add mode (empty table, last row deleted, reset to an empty
+    // list) happens only while this is set; owners give it the user's
+    // right to add rows.
+    void SetAddAllowed(bool allowed) { addAllowed = allowed; }
+    bool AddAllowed() const { return addAllowed; }
+    // Takes an emptied or refused list out of (or briefly into) add mode.
+    void SetAddMode(bool on);
+
+    bool IsValid() const { return recordset != nullptr; }
+    CMessageTarget* OwnerTarget() const { return ownerTarget; }
+    CDaoRecordset* Recordset() const { return recordset; }
+    int GridId() const { return gridId; }
+
+    // --- editing and text access ---
+    bool IsEditing() const { return addMode || editMode; }
+    bool IsRowModified() const;
+    int GetLinkColumn(int column) const;
+    std::string GetColumnText(int column, bool storedOnly = false);
+    std::string GetFieldText(int column, bool anyColumn, bool convertDates = true);
+    void SetColumnText(const std::string& text, int column);
+    void PutColumnText(const std::string& text, int column);
+    void LoadCell(int row, int column);
+    void ClearRows(int fromRow);
+
+    // --- modes ---
+    void BeginEdit();
+    void BeginAdd();
+    bool EndEditPrompt(bool refresh, int forcedAnswer = 0);
+    void DeleteRow();
+
+    // --- navigation ---
+    void MoveFirst();
+    void MovePrev();
+    void MoveNext();
+    void MoveLast();
+    void ResetToFirst(bool toFirstColumn);
+    void GoToRecord(long position);
+    void FocusColumn(int column);
+
+    // The save a view makes from its close step, before its windows go: the
+    // focus cell is checked like any other commit (an invalid value is not
+    // written and the user is told), and a new row holding only its defaults
+    // is not inserted. Runs once; the grid's own teardown calls it too.
+    void SaveOnClose();
+
+    // --- read by tests and owners that need the grid's view of itself ---
+    int FocusRow() const { return focusRow; }
+    int FocusVisibleColumn() const { return focusColumn; }
+    int FocusAbsoluteColumn() const { return firstColumn + focusColumn; }
+    int FirstColumn() const { return firstColumn; }
+    int VisibleRows() const { return visibleRows; }
+    int VisibleColumns() const { return visibleColumns; }
+    int ColumnCount() const { return columnCount; }
+    bool OneRowLayout() const { return oneRowLayout; }
+    bool ColumnsScroll() const { return columnsScroll; }
+    CGridCell* Cell(int row, int column) const;
+    CGridLabel* HeaderLabel(int column) const;
+    CGridLabel* RowMarker(int row) const;
+    CGridLabel* StatusLabel() const { return statusLabel; }
+    CGridLabel* HintLabel() const { return hintLabel; }
+    QScrollBar* RecordBar() const { return recordBar; }
+    QScrollBar* ColumnBar() const { return columnBar; }
+    const GridColumn& Column(int absoluteColumn) const { return columns[size_t(absoluteColumn)]; }
+    const std::string& PendingValue(int absoluteColumn) const
+    {
+        return pendingValues[size_t(absoluteColumn)];
+    }
+    const std::string& DateOrder() const { return dateOrder; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // creation
+    void ReadColumns(const std::vector<std::string>* headerNames);
+    void BuildChildren();
+    GridShape Shape() const;
+    std::vector<int> VisibleWidths() const;
+
+    // display
+    void FillRows();
+    void FillRowsFrom(long top);
+    void RestorePosition();
+    long TopRecord() const;
+    std::string StoredText(int absoluteColumn);
+    void ShowPendingInFocusRow();
+    void UpdateStatusText();
+    void UpdateRuleHint();
+    void MarkRow(int row);
+    long GetLastPosition();
+    FieldKind KindForDisplay(int absoluteColumn);
+
+    // commit and save
+    bool CommitCell(int row, int column);
+    bool ValidateCell(int row, int column);
+    bool SaveRow(int row, bool notChangedSuffix);
+    bool WriteRow(int row, bool notChangedSuffix);
+    bool CheckRequired(int row, bool showMessage);
+    void ClearPending();
+    void CancelRecordsetEdit();
+
+    // notices
+    void NotifyState();
+    LRESULT NotifyColumn(int code);
+    bool AskOwner(int action);
+    void NotifyPosition(int flag);
+    bool AskOwnerModified();
+    void NotifyBeforeUpdate();
+    LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // navigation
+    void SetFocusCell(int row, int column, bool giveKeyboardFocus = true);
+    void RestoreFocusCell();
+    void GetFocusCell();
+    bool CommitAndSave();
+    void MoveLeft(ColumnMoveKind kind = ColumnMoveKind::Step);
+    void MoveRight(ColumnMoveKind kind = ColumnMoveKind::Step);
+    void PageUp();
+    void PageDown();
+    void JumpRowEnd(bool toEnd);
+    void ApplyColumnMove(const ColumnMove& move);
+    void RefreshColumns(int newFocusColumn);
+    void LayoutCells();
+    void ScrollToRecord(int position);
+    void ScrollToColumn(int position);
+    void UpdateScrollPos();
+    void UpdateColumnScrollPos();
+    void UpdateScrollRange();
+    void OnRecordBarAction(int action);
+    void OnColumnBarAction(int action);
+    void AfterScrollAction(QScrollBar* bar);
+    LRESULT OnCellKey(int key);
+    LRESULT OnCellClick(int row, int column);
+    LRESULT OnCellDblClk(int column);
+    bool SeekRecord(long position);
+
+    // modes
+    bool AddNewRow(bool enterMode);
+    void FillDefaults(int row);
+    void EnterAutomaticAddMode();
+
+    void ShowError(const std::string& text);
+
+    // creation parameters and layout state
+    QWidget* owner = nullptr;
+    CMessageTarget* ownerTarget = nullptr;
+    int gridId = 0;
+    CDaoRecordset* recordset = nullptr;
+    GridColumnSettings* settings = nullptr;
+    GridColumnSettings ownSettings; // used when the owner gives none
+    int visibleColumns = 1;
+    int columnCount = 0;
+    int visibleRows = 1;
+    int lastVisibleColumn = 0;
+    int lastVisibleRow = 0;
+    int firstColumn = 0;
+    int previousFirstColumn = 0;
+    int columnsPerView = 5;
+    int lastColumnStretch = 0;
+    int maxRecords = -1;
+    int oneRowColumnWidth = 120;
+    int widthExtra = 0;
+    RecordScrollRange recordRange;
+    bool oneRowLayout = false;
+    bool readOnly = false;
+    bool hasHeaderNames = false;
+    bool columnsScroll = false;
+    bool thumbTracking = false;
+    bool suppressRequiredMessage = false;
+    bool validationSuspended = false;
+    bool drawingEnabled = true;
+    bool firstPaint = true;
+    bool addAllowed = true;
+    bool closeSaveDone = false;
+    bool settingBars = false;
+    QString caption;
+    std::string dateOrder;
+    std::string dateFormat;
+    std::string timeFormat;
+    std::string dateTimeFormat;
+    std::string latLongFormat;
+    QString editText = QStringLiteral(" - edit - rec: ");
+    QString browseText = QStringLiteral(" - browse - rec: ");
+    QString addText = QStringLiteral(" - add new - rec: ");
+    GridSize size;
+    QFont boldFont;
+    QFont normalFont;
+    QPixmap markerBitmap;
+
+    int focusRow = 0;    // visible row of the focus cell
+    int focusColumn = 0; // visible column of the focus cell
+
+    std::array<std::string, GridColumnSettings::MaxColumns> pendingValues;
+    // A pending value put there by the new row's defaults and not touched
+    // since: a row of defaults alone is not inserted when the form closes.
+    std::array<bool, GridColumnSettings::MaxColumns> defaultOnly{};
+    std::array<bool, GridColumnSettings::MaxColumns> displayWarned{};
+    std::vector<GridColumn> columns;
+    std::vector<std::string> headerNames;
+    std::vector<std::vector<CGridCell*>> cells; // [visible row][visible column]
+    std::vector<CGridLabel*> headerLabels;
+    std::vector<CGridLabel*> rowMarkers;
+    CGridLabel* cornerLabel = nullptr;
+    CGridLabel* statusLabel = nullptr;
+    CGridLabel* hintLabel = nullptr;
+    QScrollBar* recordBar = nullptr;
+    QScrollBar* columnBar = nullptr;
+};

@@ -1,0 +1,222 @@
+#include "GridFixture.h"
+
+#include "forms/framework/GridCell.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+std::string SupplierName(int i)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "Supplier %03d", i);
+    return buf;
+}
+
+namespace {
+CDaoFieldInfo Field(const char* name, short type, long size, bool required = false, const char* def = "",
+                    const char* rule = "")
+{
+    CDaoFieldInfo f;
+    f.m_strName = name;
+    f.m_nType = type;
+    f.m_lSize = size;
+    f.m_bRequired = required;
+    f.m_bAllowZeroLength = true;
+    f.m_strDefaultValue = def;
+    f.m_strValidationRule = rule;
+    f.m_lAttributes = type == dbText ? dbVariableField : dbFixedField;
+    return f;
+}
+} // namespace
+
+GridTestDb::GridTestDb(int rows, const std::string& extraTextColumn)
+{
+    path = dir.filePath(QStringLiteral("grid.mdb")).toStdString();
+    db = std::make_unique<CDaoDatabase>();
+    db->Create(path);
+    {
+        CDaoTableDef td(db.get());
+        td.Create("Supplier");
+        CDaoFieldInfo f = Field("SupplName", dbText, 50, true);
+        td.CreateField(f);
+        f = Field("Rating", dbLong, 4, false, "5", "Between 1 And 10");
+        td.CreateField(f);
+        f = Field("Preferred", dbBoolean, 1, false, "No", "In (Yes, No)");
+        td.CreateField(f);
+        f = Field("PriceDate", dbLong, 4);
+        td.CreateField(f);
+        f = Field("Notes", dbMemo, 0);
+        td.CreateField(f);
+        if (!extraTextColumn.empty()) {
+            f = Field(extraTextColumn.c_str(), dbText, 10);
+            td.CreateField(f);
+        }
+        f = Field("TableID", dbLong, 4, false, "10");
+        td.CreateField(f);
+        CDaoIndexInfo index;
+        index.m_strName = "SupplNameIdx";
+        index.m_pFieldInfos.push_back({"SupplName", false});
+        index.m_nFields = 1;
+        index.m_bUnique = true;
+        td.CreateIndex(index);
+        td.Append();
+    }
+    {
+        CDaoTableDef td(db.get());
+        td.Create("Log");
+        CDaoFieldInfo f = Field("Entry", dbText, 50);
+        td.CreateField(f);
+        td.Append();
+    }
+    db->m_pWorkspace->BeginTrans();
+    for (int i = 0; i < rows; ++i) {
+        const long date = 2006L * 416 + 4 * 32 + 1 + (i % 28);
+        db->Execute(
+            "INSERT INTO Supplier (SupplName, Rating, Preferred, PriceDate, Notes, TableID) VALUES ('" +
+            SupplierName(i) + "', " + std::to_string(1 + i % 10) + ", " + (i % 2 ? "False" : "True") + ", " +
+            std::to_string(date) + ", 'note " + std::to_string(i) + "', 10)");
+    }
+    db->m_pWorkspace->CommitTrans();
+}
+
+GridTestDb::~GridTestDb()
+{
+    try {
+        db->Close();
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<CDaoRecordset> GridTestDb::OpenSupplier(int options)
+{
+    auto rs = std::make_unique<CDaoRecordset>(db.get());
+    rs->Open(dbOpenDynaset, "SELECT * FROM Supplier", options);
+    return rs;
+}
+
+long GridTestDb::Count(const std::string& table)
+{
+    CDaoRecordset rs(db.get());
+    rs.Open(dbOpenDynaset, "SELECT * FROM " + table);
+    long n = 0;
+    while (!rs.IsEOF()) {
+        ++n;
+        rs.MoveNext();
+    }
+    return n;
+}
+
+std::string GridTestDb::NameAt(long position)
+{
+    CDaoRecordset rs(db.get());
+    rs.Open(dbOpenDynaset, "SELECT * FROM Supplier");
+    rs.SetAbsolutePosition(position);
+    return rs.GetFieldValue(0).strVal;
+}
+
+std::string GridTestDb::FieldOf(const std::string& name, const std::string& field)
+{
+    CDaoRecordset rs(db.get());
+    rs.Open(dbOpenDynaset, "SELECT * FROM Supplier WHERE SupplName = '" + name + "'");
+    if (rs.IsEOF()) return "<none>";
+    const COleVariant v = rs.GetFieldValue(field);
+    switch (v.vt) {
+    case VT_BSTR:
+        return v.strVal;
+    case VT_I4:
+        return std::to_string(v.lVal);
+    case VT_I2:
+        return std::to_string(v.iVal);
+    case VT_BOOL:
+        return v.boolVal ? "TRUE" : "FALSE";
+    case VT_NULL:
+        return "NULL";
+    default:
+        return "?";
+    }
+}
+
+TraceOwner::TraceOwner()
+{
+    resize(900, 600);
+}
+
+LRESULT TraceOwner::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    std::string entry = std::to_string(msg);
+    LRESULT answer = 0;
+    switch (msg) {
+    case WM_GRID_COLUMNNOTIFY:
+        entry +=
+            lParam == reinterpret_cast<LPARAM>(GridCancelText) ? ":CANCEL" : ":" + std::to_string(lParam);
+        break;
+    case WM_GRID_QUERYCHANGE:
+        entry += ":" + std::to_string(LOWORD(lParam)) + "@" + std::to_string(HIWORD(lParam));
+        if (LOWORD(lParam) == GridAction::KeyChange) answer = vetoKeyChange;
+        if (LOWORD(lParam) == GridAction::Delete) answer = vetoDelete;
+        break;
+    case WM_GRID_ROWCHANGED:
+    case WM_GRID_DBLCLICK:
+        entry += ":" + std::to_string(lParam);
+        break;
+    case WM_GRID_QUERYOWNEREDITS:
+        answer = ownerEdits;
+        break;
+    default:
+        break;
+    }
+    trace.push_back(entry);
+    if (handler) {
+        const LRESULT r = handler(msg, wParam, lParam);
+        if (r >= 0) answer = r;
+    }
+    return answer;
+}
+
+std::string TraceOwner::Joined() const
+{
+    std::string s;
+    for (const auto& e : trace)
+        s += (s.empty() ? "" : " ") + e;
+    return s;
+}
+
+bool TraceOwner::Has(const std::string& entry) const
+{
+    for (const auto& e : trace)
+        if (e == entry) return true;
+    return false;
+}
+
+GridColumnSettings EditableSettings()
+{
+    GridColumnSettings s;
+    s[0] = -1;
+    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c)
+        s.SetEditable(c, true);
+    s.ColumnWidth(4) = 80; // the memo
+    return s;
+}
+
+std::unique_ptr<CTableGrid> MakeGrid(TraceOwner& owner, CDaoRecordset* rs, GridColumnSettings& settings,
+                                     const GridSetup& setup)
+{
+    owner.resize(setup.ownerWidth, 600);
+    GridCreateParams p;
+    p.owner = &owner;
+    p.gridId = 32783;
+    p.x = 5;
+    p.y = 85;
+    p.recordset = rs;
+    p.visibleRows = setup.visibleRows;
+    p.columnSettings = &settings;
+    p.hiddenTrailingFields = setup.hiddenTrailingFields;
+    p.maxRecords = setup.maxRecords;
+    p.readOnly = setup.readOnly;
+    p.columnsPerView = setup.columnsPerView;
+    p.addAllowed = setup.addAllowed;
+    auto grid = std::make_unique<CTableGrid>(p);
+    owner.grid = grid.get();
+    return grid;
+}

@@ -1,0 +1,147 @@
+// The grid's cells, labels, the record navigator and the two-state button.
+
+#include "GridFixture.h"
+
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
+#include "forms/framework/RecordNavigator.h"
+#include "forms/framework/TwoStateButton.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(GridCell, RightAtTheEndOfTypedTextLeavesTheCellOnTheSecondPressOnly)
+{
+    GridTestDb data(5);
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    settings.SetEditable(1, false);
+    auto rs = data.OpenSupplier();
+    CMessageBoxHook boxes;
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->BeginEdit();
+    CGridCell* cell = grid->Cell(0, 0);
+    QTest::mouseClick(cell, Qt::LeftButton); // a click on the focus cell: typing
+    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClick(cell, Qt::Key_X);
+    QTest::keyClick(cell, Qt::Key_Right);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 0);
+    QTest::keyClick(cell, Qt::Key_Delete); // Delete never ends typing
+    QTest::keyClick(cell, Qt::Key_Delete);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 0);
+    QTest::keyClick(cell, Qt::Key_Right);
+    QTest::keyClick(cell, Qt::Key_Right);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 1);
+    EXPECT_EQ(grid->PendingValue(0), "Supplier 000x");
+
+    // A cell that is not editable drops typing but passes the navigation keys.
+    CGridCell* locked = grid->Cell(0, 1);
+    QTest::keyClicks(locked, "9");
+    EXPECT_EQ(locked->text().toStdString(), "1");
+    EXPECT_FALSE(locked->modified);
+    QTest::keyClick(locked, Qt::Key_Down);
+    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(data.FieldOf("Supplier 000x", "Rating"), "1");
+}
+
+TEST(GridCell, DoubleClicksOnEmptyOrNullCellsAreNotPassedOn)
+{
+    GridTestDb data(2);
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    auto rs = data.OpenSupplier();
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    owner.Clear();
+    QTest::mouseDClick(grid->Cell(5, 0), Qt::LeftButton);
+    EXPECT_FALSE(owner.Has("1129:0"));
+    grid->Cell(1, 4)->setText("NULL");
+    QTest::mouseDClick(grid->Cell(1, 4), Qt::LeftButton);
+    EXPECT_FALSE(owner.Has("1129:4"));
+    QTest::mouseDClick(grid->Cell(0, 4), Qt::LeftButton);
+    EXPECT_TRUE(owner.Has("1129:4"));
+}
+
+TEST(GridLabel, UnderscoresBecomeBracketsAndDashesWhenPainted)
+{
+    QWidget parent;
+    struct Case
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"A_B_C_D", "A<B>C-D"}, {"Cost_Rand_", "Cost<Rand>"}, {"Unit_Cost", "Unit-Cost"}, {"Plain", "Plain"}};
+    for (const auto& c : cases) {
+        CGridLabel label(&parent, 0, 0, 80, 16, nullptr, c.text, Qt::black, 2, 2, 400, nullptr);
+        label.grab(); // paints
+        EXPECT_EQ(label.Text().toStdString(), c.shown) << c.text;
+    }
+    // No bitmap to show: the raised empty frame is painted instead.
+    CGridLabel marker(&parent, 0, 0, 11, 18, nullptr, QString(), Qt::black, 0, 0, 400, nullptr);
+    marker.ShowBitmap();
+    const QImage image = marker.grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(10, 17), QColor(Qt::black));
+}
+
+namespace {
+struct CommandOwner : QWidget, CMessageTarget
+{
+    std::vector<std::pair<UINT, LPARAM>> received;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        received.emplace_back(msg, msg == WM_NAVIGATE ? LPARAM(wParam) * 100000 + lParam : lParam);
+        return 0;
+    }
+};
+} // namespace
+
+TEST(RecordNavigator, GreysTheMovesThatDoNotApplyAndSendsTheOthers)
+{
+    CommandOwner owner;
+    CRecordNavigator nav(&owner, 32782, 6, 60);
+    EXPECT_EQ(nav.geometry(), QRect(6, 60, 73, 19));
+    struct Case
+    {
+        long current, last;
+        bool first, next, prev, lastOn;
+    } cases[] = {
+        {0, -1, false, false, false, false}, {0, 0, true, false, false, false}, {0, 5, true, true, false, true},
+        {3, 3, true, false, true, true},     {2, 5, true, true, true, true},    {5, 2, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        nav.SetState(c.current, c.last);
+        EXPECT_EQ(nav.IsActive(0), c.first) << c.current << "/" << c.last;
+        EXPECT_EQ(nav.IsActive(1), c.next) << c.current << "/" << c.last;
+        EXPECT_EQ(nav.IsActive(2), c.prev) << c.current << "/" << c.last;
+        EXPECT_EQ(nav.IsActive(3), c.lastOn) << c.current << "/" << c.last;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NE(nav.ActiveFace(i)->isHidden(), nav.GrayedFace(i)->isHidden());
+    }
+    nav.SetState(3, 3);
+    nav.ActiveFace(0)->click();
+    nav.GrayedFace(1)->click(); // greyed Next: silent
+    nav.ActiveFace(2)->click();
+    ASSERT_EQ(owner.received.size(), 2u);
+    EXPECT_EQ(owner.received[0], std::make_pair(UINT(WM_NAVIGATE), LPARAM(32777) * 100000 + 32782));
+    EXPECT_EQ(owner.received[1], std::make_pair(UINT(WM_NAVIGATE), LPARAM(32779) * 100000 + 32782));
+    EXPECT_EQ(nav.ActiveFace(1)->objectName(), "Next");
+    EXPECT_EQ(nav.ActiveFace(1)->geometry().x(), 18); // on screen: First, Next, Prev, Last
+}
+
+TEST(TwoStateButton, TheNormalFaceSendsItsIdAndTheGreyedFaceIsSilent)
+{
+    CommandOwner owner;
+    CTwoStateButton button(&owner, 32832, QRect(185, 27, 74, 23), 2, 3);
+    EXPECT_TRUE(button.HasEnabledLook());
+    button.NormalFace()->click();
+    button.SetEnabledLook(false);
+    EXPECT_TRUE(button.NormalFace()->isHidden());
+    button.GrayedFace()->click();
+    button.SetEnabledLook(true);
+    button.NormalFace()->click();
+    ASSERT_EQ(owner.received.size(), 2u);
+    EXPECT_EQ(owner.received[0].first, 32832u);
+    EXPECT_FALSE(button.NormalFace()->isDefault());
+    EXPECT_FALSE(CTwoStateButton::Face(2).isNull());
+}

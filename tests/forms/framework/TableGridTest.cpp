@@ -1,0 +1,584 @@
+// The table grid on real database files: display, navigation, commit and save
+// in the owner's message order, modes, new rows, delete and the close save.
+
+#include "GridFixture.h"
+
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
+#include "forms/framework/core/DateCode.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Text(CTableGrid& g, int row, int column)
+{
+    return g.Cell(row, column)->text().toStdString();
+}
+
+CGridCell* Focus(CTableGrid& g)
+{
+    return g.Cell(g.FocusRow(), g.FocusVisibleColumn());
+}
+
+void Key(CTableGrid& g, Qt::Key key)
+{
+    QTest::keyClick(Focus(g), key);
+}
+
+// Replaces the focus cell's text by typing it.
+void Type(CTableGrid& g, const char* text)
+{
+    CGridCell* cell = Focus(g);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_End);
+    for (int i = cell->text().size(); i > 0; --i)
+        QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClicks(cell, QString::fromUtf8(text));
+}
+
+long RecordsetPos(CTableGrid& g)
+{
+    return g.Recordset()->GetAbsolutePosition();
+}
+
+struct GridTest : testing::Test
+{
+    GridTestDb data{300};
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    std::unique_ptr<CDaoRecordset> rs = data.OpenSupplier();
+    CMessageBoxHook boxes;
+};
+
+} // namespace
+
+TEST_F(GridTest, ShowsTheFirstPageInCellsMadeFromTheFieldInformation)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    EXPECT_EQ(grid->ColumnCount(), 5);
+    EXPECT_EQ(grid->lastPos, 299);
+    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_FALSE(grid->addMode);
+    EXPECT_EQ(settings.ColumnWidth(0), 200); // Text(50), written back
+    EXPECT_EQ(settings.ColumnWidth(1), 80);
+    EXPECT_EQ(settings.ColumnWidth(3), 68); // a Long date
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(Text(*grid, r, 0), SupplierName(r));
+    EXPECT_EQ(Text(*grid, 0, 2), "Yes");
+    EXPECT_EQ(Text(*grid, 1, 2), "No");
+    EXPECT_EQ(Text(*grid, 0, 3),
+              DateCodeToText(std::to_string(2006L * 416 + 4 * 32 + 1), FieldKind::Date, grid->DateOrder()));
+    EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - browse - rec: 1");
+    EXPECT_EQ(grid->HeaderLabel(0)->Text(), "SupplName");
+    EXPECT_EQ(RecordsetPos(*grid), 0);
+    EXPECT_EQ(grid->RecordBar()->maximum(), 299);
+    EXPECT_EQ(grid->width, 11 + 200 + 80 + 4 + 68 + 80 + 5 + 18);
+    EXPECT_EQ(grid->height, 10 * 17 + 32 + 6);
+    EXPECT_TRUE(boxes.Records().empty());
+}
+
+TEST_F(GridTest, ShortTablesBlankTheRowsBelowAndRefuseClicksThere)
+{
+    GridTestDb small(3);
+    auto rs3 = small.OpenSupplier();
+    auto grid = MakeGrid(owner, rs3.get(), settings);
+    EXPECT_EQ(Text(*grid, 2, 0), SupplierName(2));
+    for (int r = 3; r < 10; ++r)
+        EXPECT_EQ(Text(*grid, r, 0), "");
+    EXPECT_EQ(grid->RecordBar()->maximum(), 9);
+
+    QTest::mouseClick(grid->Cell(5, 1), Qt::LeftButton);
+    EXPECT_EQ(grid->FocusRow(), 0);
+    EXPECT_TRUE(owner.Has("1130")); // a refused click still tells the owner
+
+    QTest::mouseClick(grid->Cell(2, 1), Qt::LeftButton);
+    EXPECT_EQ(grid->FocusRow(), 2);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 1);
+    EXPECT_EQ(grid->currentPos, 2);
+    EXPECT_EQ(RecordsetPos(*grid), 2);
+    EXPECT_TRUE(grid->RowMarker(2)->BitmapShown());
+    EXPECT_FALSE(grid->RowMarker(0)->BitmapShown());
+
+    owner.Clear();
+    Key(*grid, Qt::Key_Down); // at the last record: nothing moves, the position is reported
+    EXPECT_EQ(grid->currentPos, 2);
+    EXPECT_EQ(owner.Joined(), "1131:0 1128:1 1134:20@1");
+}
+
+TEST_F(GridTest, KeysMoveWithinThePageAndRefillPastItsEdges)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    struct Step
+    {
+        Qt::Key key;
+        long pos;
+        int row;
+        const char* top;
+    } steps[] = {
+        {Qt::Key_Down, 1, 1, "Supplier 000"},    {Qt::Key_PageDown, 10, 9, "Supplier 001"},
+        {Qt::Key_Down, 11, 9, "Supplier 002"},   {Qt::Key_PageDown, 20, 9, "Supplier 011"},
+        {Qt::Key_PageUp, 11, 0, "Supplier 011"}, {Qt::Key_Up, 10, 0, "Supplier 010"},
+        {Qt::Key_PageUp, 1, 0, "Supplier 001"},  {Qt::Key_PageUp, 0, 0, "Supplier 000"},
+        {Qt::Key_Up, 0, 0, "Supplier 000"},
+    };
+    for (const auto& s : steps) {
+        Key(*grid, s.key);
+        const int row = std::min(s.row, 9);
+        EXPECT_EQ(grid->currentPos, s.pos) << QTest::toString(s.key);
+        EXPECT_EQ(grid->FocusRow(), row) << s.pos;
+        EXPECT_EQ(Text(*grid, 0, 0), s.top) << s.pos;
+        EXPECT_EQ(Text(*grid, row, 0), SupplierName(int(s.pos))) << s.pos;
+        EXPECT_EQ(RecordsetPos(*grid), s.pos);
+        EXPECT_EQ(grid->RecordBar()->value(), s.pos);
+    }
+    grid->MoveLast();
+    EXPECT_EQ(grid->currentPos, 299);
+    EXPECT_EQ(grid->FocusRow(), 9);
+    EXPECT_EQ(Text(*grid, 0, 0), SupplierName(290));
+    EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - browse - rec: 300");
+    grid->MoveFirst();
+    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(Text(*grid, 0, 0), SupplierName(0));
+
+    Key(*grid, Qt::Key_Right); // Right and Left leave an untyped cell at once
+    EXPECT_EQ(grid->FocusVisibleColumn(), 1);
+    Key(*grid, Qt::Key_Left);
+    Key(*grid, Qt::Key_Left); // past the first column: the last column of the previous record (none here)
+    EXPECT_EQ(grid->FocusVisibleColumn(), 4);
+    EXPECT_EQ(grid->currentPos, 0);
+}
+
+TEST_F(GridTest, ScrollBarMovesRecordsAndAThumbJumps)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    QScrollBar* bar = grid->RecordBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(grid->currentPos, 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(grid->currentPos, 10);
+    EXPECT_EQ(bar->value(), 10);
+    // A thumb dragged with the focus in the bottom row lands on the record.
+    bar->setSliderPosition(150);
+    EXPECT_EQ(grid->currentPos, 150);
+    EXPECT_EQ(grid->FocusRow(), 9);
+    EXPECT_EQ(Text(*grid, 9, 0), SupplierName(150));
+    EXPECT_EQ(RecordsetPos(*grid), 150);
+    EXPECT_EQ(bar->value(), 150);
+    bar->setSliderPosition(0);
+    EXPECT_EQ(grid->FocusRow(), 8); // one MovePrev while the focus is below the top row
+}
+
+TEST(GridScrollScale, MoreThan32766RecordsAreScaledOntoTheBar)
+{
+    GridTestDb big(33000);
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    auto rs = big.OpenSupplier();
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    QScrollBar* bar = grid->RecordBar();
+    EXPECT_EQ(bar->maximum(), 32766);
+    grid->MoveLast();
+    EXPECT_EQ(grid->currentPos, 32999);
+    EXPECT_EQ(bar->value(), 32766);
+    grid->GoToRecord(16500);
+    EXPECT_EQ(bar->value(), int(16500LL * 32766 / 32999));
+    EXPECT_EQ(Text(*grid, grid->FocusRow(), 0), big.NameAt(16500));
+}
+
+TEST_F(GridTest, EditingSavesTheRowBeforeTheMoveInTheOwnersOrder)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    owner.Clear();
+    grid->BeginEdit();
+    EXPECT_EQ(owner.Joined(), "1128:0 1134:20@0 1127");
+    EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - edit - rec: 1");
+    Key(*grid, Qt::Key_Right);
+    owner.Clear();
+    long positionAtBeforeUpdate = -1;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_GRID_BEFOREUPDATE) positionAtBeforeUpdate = grid->Recordset()->GetAbsolutePosition();
+        return -1;
+    };
+    Type(*grid, "7");
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(owner.Joined(), "1134:20@1 1132 1133 1131:0 1127 1128:1 1134:20@1");
+    EXPECT_EQ(positionAtBeforeUpdate, 0);
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "7");
+    EXPECT_EQ(Text(*grid, 0, 1), "7");
+    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_FALSE(grid->IsRowModified());
+    EXPECT_EQ(grid->PendingValue(1), "NULL");
+
+    // The owner's own edits: asked before the save, told to put them in.
+    owner.Clear();
+    owner.ownerEdits = 1;
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(owner.Joined(), "1134:20@1 1132 1132 1131:0 1133 1131:0 1127 1128:1 1134:20@1");
+}
+
+TEST_F(GridTest, ARefusedValueKeepsTheFocusAndTheTypedText)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    Type(*grid, "11");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString(),
+              "Invalid Entry !!\nNumbr not within the Validation Rule range.");
+    EXPECT_TRUE(grid->invalidEntry);
+    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 1);
+    EXPECT_EQ(Text(*grid, 0, 1), "11");
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
+
+    // A link column whose change the owner vetoes shows the stored value again.
+    settings.SetLink(1, true);
+    owner.vetoKeyChange = 1;
+    Type(*grid, "3");
+    owner.Clear();
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(owner.trace.front(), "1134:10@1");
+    EXPECT_EQ(Text(*grid, 0, 1), "1");
+    EXPECT_EQ(grid->currentPos, 0);
+}
+
+TEST_F(GridTest, AFailedSaveRollsBackTheOwnersWritesAndKeepsTheRow)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_GRID_BEFOREUPDATE) data.db->Execute("INSERT INTO Log (Entry) VALUES ('cascade')");
+        return -1;
+    };
+    grid->BeginEdit();
+    Type(*grid, SupplierName(5).c_str()); // a duplicate of a unique key
+    boxes.Clear();
+    owner.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString().find("RECORD NOT CHANGED"), std::string::npos);
+    EXPECT_TRUE(grid->saveFailed);
+    EXPECT_EQ(owner.Joined(), "1134:20@0 1132 1133 1131:0 1128:0 1134:20@0");
+    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(Text(*grid, 0, 0), SupplierName(5));
+    EXPECT_EQ(grid->PendingValue(0), SupplierName(5));
+    EXPECT_EQ(data.Count("Log"), 0);
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "SupplName"), SupplierName(0));
+
+    // Corrected, the same row saves, and the owner's write is kept with it.
+    Type(*grid, "Renamed");
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(data.FieldOf("Renamed", "SupplName"), "Renamed");
+    EXPECT_EQ(data.Count("Log"), 1);
+    EXPECT_EQ(grid->currentPos, 1);
+}
+
+TEST_F(GridTest, EditsOnAReadOnlyRecordsetAreRefusedNotDropped)
+{
+    auto readOnly = data.OpenSupplier(dbReadOnly);
+    auto grid = MakeGrid(owner, readOnly.get(), settings);
+    grid->BeginEdit();
+    Type(*grid, "Changed");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_NE(boxes.Last().text.toStdString().find("______RECORD NOT CHANGED !!______"), std::string::npos);
+    EXPECT_TRUE(grid->saveFailed);
+    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(Text(*grid, 0, 0), "Changed");
+}
+
+TEST_F(GridTest, AddModeFillsDefaultsSavesOnMoveAndAsksAtTheEnd)
+{
+    GridTestDb small(3);
+    auto rs3 = small.OpenSupplier();
+    auto grid = MakeGrid(owner, rs3.get(), settings);
+    owner.Clear();
+    grid->BeginAdd();
+    EXPECT_TRUE(grid->addMode);
+    EXPECT_EQ(grid->FocusRow(), 3);
+    EXPECT_EQ(Text(*grid, 3, 1), "5");  // the field's default
+    EXPECT_EQ(Text(*grid, 3, 2), "No"); // a Boolean default as the rule writes it
+    EXPECT_EQ(Text(*grid, 3, 3), GetTodayText(grid->DateOrder(), CurrentLocalClock()));
+    EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - add new - rec: 4");
+    EXPECT_EQ(owner.Joined(), "1128:0 1134:20@0 1127 1131:1");
+
+    Type(*grid, "New One");
+    Key(*grid, Qt::Key_Down); // saves the row and opens another
+    EXPECT_EQ(small.FieldOf("New One", "Rating"), "5");
+    EXPECT_EQ(small.FieldOf("New One", "Preferred"), "FALSE");
+    EXPECT_EQ(small.FieldOf("New One", "TableID"), "10");
+    EXPECT_EQ(grid->lastPos, 3);
+    EXPECT_EQ(grid->FocusRow(), 4);
+    EXPECT_EQ(Text(*grid, 3, 0), "New One");
+    EXPECT_TRUE(grid->addMode);
+
+    // A required column cleared to empty fails the Required check on leaving.
+    Type(*grid, "x");
+    Type(*grid, "");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Records().front().text.toStdString(),
+              "This is a required field !!\nPlease fill this field..");
+    EXPECT_EQ(small.Count("Supplier"), 4);
+
+    // Cancel keeps the mode; "CANCEL" goes out while the mode is still on.
+    Type(*grid, "Second");
+    boxes.Clear();
+    boxes.Answer(IDCANCEL);
+    owner.Clear();
+    bool addModeAtCancel = false;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        if (msg == WM_GRID_COLUMNNOTIFY && l == reinterpret_cast<LPARAM>(GridCancelText))
+            addModeAtCancel = grid->addMode;
+        return -1;
+    };
+    EXPECT_FALSE(grid->EndEditPrompt(true));
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Save Added New Rec.No: 5 ?");
+    EXPECT_TRUE(addModeAtCancel);
+    EXPECT_TRUE(grid->addMode);
+
+    // Yes saves and leaves; "CANCEL" then comes with the flags already cleared.
+    boxes.Answer(IDYES);
+    owner.Clear();
+    EXPECT_TRUE(grid->EndEditPrompt(true));
+    EXPECT_FALSE(addModeAtCancel);
+    EXPECT_FALSE(grid->addMode);
+    EXPECT_EQ(small.Count("Supplier"), 5);
+    EXPECT_EQ(grid->currentPos, 4);
+    EXPECT_EQ(grid->FocusRow(), 4);
+    EXPECT_EQ(owner.trace.back(), "1131:0");
+    EXPECT_TRUE(owner.Has("1128:CANCEL"));
+
+    // Leaving an unchanged edit asks nothing.
+    grid->BeginEdit();
+    boxes.Clear();
+    EXPECT_TRUE(grid->EndEditPrompt(true));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_FALSE(grid->editMode);
+}
+
+TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->MoveNext();
+    grid->MoveNext();
+    std::string nameAtBeforeUpdate;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_GRID_BEFOREUPDATE) nameAtBeforeUpdate = grid->Recordset()->GetFieldValue(0).strVal;
+        return -1;
+    };
+    boxes.Answer(IDNO);
+    grid->DeleteRow();
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Are You Sure ?");
+    EXPECT_EQ(data.Count("Supplier"), 300);
+
+    boxes.Answer(IDYES);
+    owner.Clear();
+    grid->DeleteRow();
+    EXPECT_EQ(nameAtBeforeUpdate, SupplierName(2));
+    EXPECT_EQ(data.Count("Supplier"), 299);
+    EXPECT_EQ(data.FieldOf(SupplierName(2), "SupplName"), "<none>");
+    EXPECT_EQ(Text(*grid, 2, 0), SupplierName(3));
+    EXPECT_EQ(grid->lastPos, 298);
+    EXPECT_EQ(RecordsetPos(*grid), 2);
+    EXPECT_EQ(owner.Joined(), "1133 1127 1128:0 1134:20@0 1131:0");
+
+    // Column 0 a link column: the owner is asked; its veto undoes what it wrote.
+    settings.SetLink(0, true);
+    owner.vetoDelete = 1;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete)
+            data.db->Execute("INSERT INTO Log (Entry) VALUES ('checked')");
+        return -1;
+    };
+    boxes.Clear();
+    grid->DeleteRow();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(data.Count("Supplier"), 299);
+    EXPECT_EQ(data.Count("Log"), 0);
+
+    // An owner that asked its own question skips the grid's.
+    owner.vetoDelete = 0;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete)
+            grid->skipDeleteConfirm = true;
+        return -1;
+    };
+    grid->DeleteRow();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(data.Count("Supplier"), 298);
+    EXPECT_FALSE(grid->skipDeleteConfirm);
+
+    // No delete while a mode is on.
+    grid->BeginEdit();
+    grid->DeleteRow();
+    EXPECT_EQ(boxes.Last().caption.toStdString(), "Table in Edit Mode !!");
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Cancel mode before continuing");
+}
+
+TEST_F(GridTest, DeletingTheLastRowEntersAddModeOnlyWhenTheUserMayAdd)
+{
+    for (bool allowed : {true, false}) {
+        GridTestDb one(1);
+        auto rs1 = one.OpenSupplier();
+        TraceOwner own;
+        GridSetup setup;
+        setup.addAllowed = allowed;
+        auto grid = MakeGrid(own, rs1.get(), settings, setup);
+        boxes.Answer(IDYES);
+        grid->DeleteRow();
+        EXPECT_EQ(one.Count("Supplier"), 0);
+        EXPECT_EQ(grid->lastPos, -1);
+        EXPECT_EQ(grid->addMode, allowed);
+        EXPECT_EQ(Text(*grid, 0, 1), allowed ? "5" : "");
+        if (allowed) {
+            grid->BeginEdit(); // adding to an empty table: Edit does nothing
+            EXPECT_FALSE(grid->editMode);
+        }
+
+        // A new grid on an empty table starts in add mode likewise.
+        auto again = one.OpenSupplier();
+        TraceOwner own2;
+        auto second = MakeGrid(own2, again.get(), settings, setup);
+        EXPECT_EQ(second->addMode, allowed);
+        EXPECT_EQ(second->StatusLabel()->Text().toStdString(), std::string("Supplier Table - ") +
+                                                                   (allowed ? "add new" : "browse") +
+                                                                   " - rec: " + (allowed ? "1" : "0"));
+    }
+}
+
+TEST_F(GridTest, TheCloseSaveChecksTheValueAndSkipsARowOfDefaults)
+{
+    {
+        TraceOwner own;
+        auto grid = MakeGrid(own, rs.get(), settings);
+        grid->BeginEdit();
+        Key(*grid, Qt::Key_Right);
+        Type(*grid, "9");
+        grid->SaveOnClose();
+        EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "9");
+    }
+    {
+        TraceOwner own;
+        auto grid = MakeGrid(own, rs.get(), settings);
+        grid->BeginEdit();
+        Key(*grid, Qt::Key_Right);
+        Type(*grid, "99");
+        boxes.Clear();
+        grid->SaveOnClose();
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().text.toStdString(),
+                  "Invalid Entry !!\nNumbr not within the Validation Rule range.");
+        EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "9");
+    }
+    {
+        TraceOwner own;
+        auto grid = MakeGrid(own, rs.get(), settings);
+        grid->BeginAdd();
+        grid->SaveOnClose();
+        EXPECT_EQ(data.Count("Supplier"), 300);
+    }
+    {
+        // Torn down through the platform's close step: a typed new row is written.
+        auto own = new TraceOwner;
+        auto rs2 = data.OpenSupplier();
+        auto grid = MakeGrid(*own, rs2.get(), settings).release(); // owned by its window now
+        grid->BeginAdd();
+        Type(*grid, "Closing Row");
+        DestroyWindow(own);
+        EXPECT_EQ(data.FieldOf("Closing Row", "Rating"), "5");
+    }
+}
+
+TEST(GridStorageWarning, AWrongStorageIsToldOncePerColumnOnDisplayAndEveryCommitIsRefused)
+{
+    GridTestDb data(30, "DeliveryDate"); // a date kind stored as Text
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    auto rs = data.OpenSupplier();
+    CMessageBoxHook boxes;
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->MoveLast();
+    grid->MoveFirst();
+    int warnings = 0;
+    for (const auto& b : boxes.Records())
+        if (b.caption == "ERROR") ++warnings;
+    EXPECT_EQ(warnings, 1);
+    grid->BeginEdit();
+    grid->FocusColumn(5);
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    Key(*grid, Qt::Key_Down);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().caption.toStdString(), "ERROR");
+    EXPECT_EQ(
+        boxes.Last().text.toStdString(),
+        "Field type incorrect for \"DELIVERYDATE\". Must be \"Long \" !!\n Use menu commands to correct.");
+    EXPECT_EQ(grid->currentPos, 0);
+}
+
+TEST_F(GridTest, ColumnsThatDoNotFitScrollAndShiftWithTheFocus)
+{
+    GridSetup setup;
+    settings.ColumnWidth(2) = 60;
+    setup.ownerWidth = 370; // SupplName and Rating fit
+    auto grid = MakeGrid(owner, rs.get(), settings, setup);
+    EXPECT_TRUE(grid->ColumnsScroll());
+    EXPECT_EQ(grid->VisibleColumns(), 2);
+    EXPECT_EQ(grid->VisibleRows(), 9); // a row gave way to the column bar
+    ASSERT_NE(grid->ColumnBar(), nullptr);
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right); // past the view's edge: the columns shift
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 2);
+    EXPECT_EQ(grid->HeaderLabel(grid->FocusVisibleColumn())->Text(), "Preferred");
+    EXPECT_EQ(Text(*grid, 0, grid->FocusVisibleColumn()), "Yes");
+    EXPECT_EQ(grid->ColumnBar()->value(), 2);
+
+    owner.Clear();
+    QTest::mouseDClick(grid->Cell(0, 1), Qt::LeftButton);
+    EXPECT_TRUE(owner.Has("1129:" + std::to_string(grid->FirstColumn() + 1)));
+
+    grid->MoveNext();
+    grid->FocusColumn(0);
+    while (grid->FirstColumn() != 0)
+        Key(*grid, Qt::Key_Left);
+    Key(*grid, Qt::Key_Left); // column 0 of record 1: the last columns of record 0
+    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 4);
+    EXPECT_EQ(grid->FirstColumn(), 3);
+}
+
+TEST_F(GridTest, SingleRecordLayoutMovesColumnsUpAndDownAndRecordsSideways)
+{
+    GridSetup setup;
+    setup.visibleRows = 1;
+    setup.columnsPerView = 3;
+    auto grid = MakeGrid(owner, rs.get(), settings, setup);
+    EXPECT_TRUE(grid->OneRowLayout());
+    EXPECT_EQ(grid->width, 3 * 120 + 17);
+    EXPECT_EQ(grid->height, 17 * 3 + 16 + 6 + 12);
+    EXPECT_EQ(grid->RecordBar()->orientation(), Qt::Horizontal);
+    EXPECT_EQ(grid->ColumnBar()->orientation(), Qt::Vertical);
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 1);
+    Key(*grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(Text(*grid, 0, 0), SupplierName(1));
+    Key(*grid, Qt::Key_Left);
+    EXPECT_EQ(grid->currentPos, 0);
+
+    GridSetup lookup = setup;
+    lookup.readOnly = true;
+    TraceOwner own2;
+    auto rs2 = data.OpenSupplier();
+    auto list = MakeGrid(own2, rs2.get(), settings, lookup);
+    Key(*list, Qt::Key_Right);
+    EXPECT_EQ(list->currentPos, 0);
+}
