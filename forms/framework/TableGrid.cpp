@@ -159,6 +159,7 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
     // The field information is read in both cases: the types decide how
     // values are shown and written, also under given captions.
     columns.assign(size_t(columnCount), GridColumn{});
+    kindChecks.clear();
     for (int c = 0; c < columnCount; ++c) {
         try {
             CDaoFieldInfo info;
@@ -174,6 +175,7 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
             col.defaultValue = info.m_strDefaultValue;
         } catch (const CDaoException&) {
         }
+        kindChecks.push_back(CheckColumnKind(columns[size_t(c)]));
         int& w = settings->ColumnWidth(c);
         if (oneRowLayout)
             w = oneRowColumnWidth;
@@ -312,7 +314,9 @@ void CTableGrid::SaveOnClose()
 
 FieldKind CTableGrid::KindForDisplay(int c)
 {
-    const ColumnKindCheck check = CheckColumnKind(columns[size_t(c)]);
+    if (c < 0 || c >= int(kindChecks.size()))
+        return FieldKind::None;
+    const ColumnKindCheck& check = kindChecks[size_t(c)];
     if (!check.warning.empty()) {
         invalidEntry = true;
         if (!displayWarned[size_t(c)]) {

@@ -13,6 +13,7 @@
 // move commits the focus cell and saves the row first; when either fails,
 // nothing moves and the typed text stays in its cell.
 
+#include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/GridColumn.h"
 #include "forms/framework/core/GridColumnSettings.h"
@@ -292,6 +293,7 @@ private:
     std::array<bool, GridColumnSettings::MaxColumns> defaultOnly{};
     std::array<bool, GridColumnSettings::MaxColumns> displayWarned{};
     std::vector<GridColumn> columns;
+    std::vector<ColumnKindCheck> kindChecks; // by column, decided once
     std::vector<std::string> headerNames;
     std::vector<std::vector<CGridCell*>> cells; // [visible row][visible column]
     std::vector<CGridLabel*> headerLabels;
