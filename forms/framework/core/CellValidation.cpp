@@ -48,7 +48,7 @@ CellVerdict Refuse(std::string message)
 
 } // namespace
 
-std::string TrimBlanks(const std::string& text)
+std::string TrimSpaces(const std::string& text)
 {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -143,7 +143,7 @@ std::vector<std::string> InRuleItems(const std::string& rule)
     while (true) {
         const auto comma = inner.find(',', start);
         std::string item =
-            TrimBlanks(inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            TrimSpaces(inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         items.push_back(item);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -165,8 +165,8 @@ BetweenBounds BetweenRuleBounds(const std::string& rule)
     const std::string upper = UpperAscii(rest);
     const auto at = upper.find("AND");
     if (at == std::string::npos) return bounds;
-    bounds.low = TrimBlanks(rest.substr(0, at));
-    bounds.high = TrimBlanks(rest.substr(at + 3));
+    bounds.low = TrimSpaces(rest.substr(0, at));
+    bounds.high = TrimSpaces(rest.substr(at + 3));
     return bounds;
 }
 
@@ -174,7 +174,7 @@ CellVerdict ValidateCellText(const GridColumn& column, const std::string& cellTe
                              const CellContext& context)
 {
     std::string text = context.upperCase ? UpperAscii(cellText) : cellText;
-    text = TrimBlanks(text);
+    text = TrimSpaces(text);
     const int n = Utf8Length(text);
 
     const ColumnKindCheck kindCheck = CheckColumnKind(column);

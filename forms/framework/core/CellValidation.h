@@ -56,6 +56,6 @@ CellVerdict ValidateCellText(const GridColumn& column, const std::string& cellTe
                              const CellContext& context);
 
 // Blanks trimmed at both ends (tabs and other white space stay).
-std::string TrimBlanks(const std::string& text);
+std::string TrimSpaces(const std::string& text);
 // Characters, not bytes, of UTF-8 text.
 int Utf8Length(const std::string& text);

@@ -69,7 +69,7 @@ std::string CellDisplayText(const std::string& stored, const GridColumn& column,
 std::string CommittedText(const std::string& cellText, const GridColumn& column, bool upperCase)
 {
     std::string text = upperCase ? UpperAscii(cellText) : cellText;
-    return NormalizeCurrency(TrimBlanks(text), column);
+    return NormalizeCurrency(TrimSpaces(text), column);
 }
 
 std::string StorageText(const std::string& pending, const GridColumn& column, const std::string& dateOrder)

@@ -108,8 +108,8 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
 
     const auto tilde = criterion.find('~');
     const bool range = tilde != std::string::npos;
-    const std::string start = TrimBlanks(range ? criterion.substr(0, tilde) : criterion);
-    const std::string end = range ? TrimBlanks(criterion.substr(tilde + 1)) : std::string();
+    const std::string start = TrimSpaces(range ? criterion.substr(0, tilde) : criterion);
+    const std::string end = range ? TrimSpaces(criterion.substr(tilde + 1)) : std::string();
 
     if (daoType == FieldType::Text || kind != FieldKind::None) {
         const int startLength = static_cast<int>(start.size());

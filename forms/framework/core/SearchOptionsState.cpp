@@ -58,7 +58,7 @@ std::optional<SearchOptionsState::Failure> SearchOptionsState::ValidateOffered()
 void SearchOptionsState::StoreOffered()
 {
     for (int i = 0; i < count; ++i) {
-        const std::string trimmed = TrimBlanks(block.criteria[i]);
+        const std::string trimmed = TrimSpaces(block.criteria[i]);
         block.criteria[i] = ConvertCriterion(trimmed, block.columnNames[i], block.types[i], false, dateOrder);
     }
 }
