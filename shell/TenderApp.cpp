@@ -42,6 +42,7 @@ CTenderApp::CTenderApp() : Database(std::make_unique<CDaoDatabase>())
         selection[0] = 1;
     current = this;
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    MapCommand(ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
     MapUpdateCommandUI(ID_FILE_PAGE_SETUP, [this](CCmdUI* ui) { ui->Enable(OnUpdateFilePageSetup()); });
 }
 
@@ -96,6 +97,12 @@ void CTenderApp::LoadButtonBitmaps(bool load)
     const QColor face = QApplication::palette().color(QPalette::Button);
     for (int slot = 0; slot < LoadedButtonBitmaps; ++slot)
         ButtonBitmaps[slot] = std::make_unique<QPixmap>(LoadMappedBitmap(ButtonBitmapIds[slot], face));
+}
+
+void CTenderApp::OnFilePageSetup()
+{
+    // What the dialog changes is its own business; the result does not matter.
+    PageSetupDialog.DoModal();
 }
 
 QWidget* CTenderApp::MainWindowForDialogs() const

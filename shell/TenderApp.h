@@ -6,6 +6,7 @@
 // object on the command route (not the QApplication), reached through TheApp().
 
 #include "platform/ui/WinApp.h"
+#include "reports/PageSetupDlg.h"
 #include "shell/core/AccessRights.h"
 #include "shell/core/Roles.h"
 #include "shell/core/Settings.h"
@@ -110,6 +111,7 @@ public:
     int FixedFontFlag = 1;
     int TaxTypeSel = 1;                     // 1 value-added tax, 0 sales tax
     int FormKind = 0;                       // of the form being opened
+    CPageSetupDlg PageSetupDialog;          // loaded at start-up, saved at shutdown
     std::unique_ptr<CDaoDatabase> Database; // made unopened by the constructor
     std::array<CView*, OpenViewIndex::Count> OpenViews{};
     std::array<std::unique_ptr<QPixmap>, ButtonBitmapCount> ButtonBitmaps;
@@ -150,6 +152,7 @@ public:
 
     bool ShowStartupNotice();
     void OnAppAbout();
+    void OnFilePageSetup();
     bool OnUpdateFilePageSetup() const { return PrintingFlag == 0; }
 
     // Database choice, compaction and opening.
