@@ -39,7 +39,7 @@ public:
     // Also makes the file's name the title.
     virtual void SetPathName(const std::string& path);
 
-    bool IsModified() const { return modified; }
+    virtual bool IsModified() const { return modified; }
     virtual void SetModifiedFlag(bool on = true);
 
     CDocTemplate* GetDocTemplate() const { return docTemplate; }

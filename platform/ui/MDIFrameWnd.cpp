@@ -109,7 +109,12 @@ void CMDIFrameWnd::BindCommand(UINT id, QAction* action)
     if (std::find(list.begin(), list.end(), action) != list.end()) return;
     list.emplace_back(action);
     action->setProperty(CommandIdProperty, id);
-    connect(action, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
+    connect(action, &QAction::triggered, this, [this, id] {
+        // The state shown may be older than the last change: a command the
+        // route disables now is not run, whatever its button showed.
+        UpdateCommandUI(id);
+        if (QAction* current = CommandAction(id); current && current->isEnabled()) DispatchCommand(id);
+    });
     DelayUpdateCommandUI();
 }
 

@@ -47,7 +47,8 @@ public:
     CDocument* GetActiveDocument() const;
     std::vector<CMDIChildWnd*> GetChildFrames() const;
 
-    // Commands.
+    // Commands. A triggered action runs its command only when its update
+    // handler, asked again at that moment, leaves it enabled.
     void BindCommand(UINT id, QAction* action);
     // A new action owned by the frame, bound to id and added to the frame so
     // that its shortcut works even outside a menu.

@@ -157,6 +157,17 @@ TEST_F(CommandTest, AnUpdateHandlerThatOnlyChecksLeavesEnablingToTheRoute)
     EXPECT_TRUE(Action(ID_VIEW_WITH_FRAME_UPDATE)->isEnabled());
 }
 
+TEST_F(CommandTest, AnActionWhoseCommandIsDisabledMeanwhileDoesNotRun)
+{
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(Action(ID_FRAME_ONLY)->isEnabled());
+    frame->frameOnlyEnabled = false; // no idle pass yet
+    Action(ID_FRAME_ONLY)->trigger();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(Action(ID_FRAME_ONLY)->isEnabled());
+    EXPECT_TRUE(frame->DispatchCommand(ID_FRAME_ONLY)); // the program itself may still run it
+}
+
 TEST_F(CommandTest, UpdateHandlersRunBeforeTheMenuShows)
 {
     frame->UpdateCommandUI();
