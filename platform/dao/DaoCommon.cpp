@@ -85,6 +85,10 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& context)
         Throw(daoErrLocked, "Could not update; the data is currently locked by another person or process. "
                             "Try again in a moment.");
     case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_DATATYPE)
+            Throw(daoErrTypeConversion,
+                  "Data type conversion error: a value does not suit the type of its field (" + engine +
+                      ").");
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             Throw(daoErrDuplicateKey,
                   "The changes you requested to the table were not successful because they would create "
@@ -380,6 +384,27 @@ COleVariant FromNumber(double d, const std::string& text, const CDaoFieldInfo& f
     }
 }
 
+std::string WithoutDigitGroupBlanks(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t len = 0;
+        if (text[i] == ' ')
+            len = 1;
+        else if (text.compare(i, 2, "\xC2\xA0") == 0)
+            len = 2;
+        else if (text.compare(i, 3, "\xE2\x80\xAF") == 0)
+            len = 3;
+        if (len && !out.empty() && std::isdigit(static_cast<unsigned char>(out.back())) &&
+            i + len < text.size() && std::isdigit(static_cast<unsigned char>(text[i + len]))) {
+            i += len - 1;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 } // namespace
 
 std::string VariantText(const COleVariant& v)
@@ -481,6 +506,12 @@ COleVariant ConvertForField(const COleVariant& value, const CDaoFieldInfo& f)
     }
     const std::string text = Trim(value.strVal);
     if (text.empty()) return COleVariant::Null();
+    if (type != dbBoolean && type != dbDate) {
+        // Digit groups written with blanks ("1 234.50", also no-break and
+        // narrow no-break spaces) are read as one number.
+        std::string plain = WithoutDigitGroupBlanks(text);
+        if (plain != text) return ConvertForField(COleVariant(plain), f);
+    }
     if (type == dbBoolean) {
         static const char* yes[] = {"YES", "TRUE", "ON"};
         static const char* no[] = {"NO", "FALSE", "OFF"};

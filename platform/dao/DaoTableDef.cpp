@@ -173,7 +173,8 @@ void CDaoTableDef::Append()
                 cols += SqliteColumnType(f);
             }
         }
-        Exec(db, "CREATE TABLE " + QuoteIdent(m_strName) + "(" + cols + ")");
+        // STRICT: values that reach a table through SQL text keep their types too.
+        Exec(db, "CREATE TABLE " + QuoteIdent(m_strName) + "(" + cols + ") STRICT");
         Stmt s(db, "INSERT INTO MSysObjects(Name, Created) VALUES(?, julianday('now') - 2415018.5)");
         s.BindText(1, m_strName);
         s.Exec();
@@ -331,7 +332,7 @@ void CDaoTableDef::DeleteField(const std::string& name)
     const std::string fieldName = t.fields[i].info.m_strName;
     impl.Atomic([&] {
         if (t.fields.size() == 1 && !HasPhysicalColumn(db, t.name, kKeepColumn))
-            Exec(db, "ALTER TABLE " + QuoteIdent(t.name) + " ADD COLUMN " + QuoteIdent(kKeepColumn));
+            Exec(db, "ALTER TABLE " + QuoteIdent(t.name) + " ADD COLUMN " + QuoteIdent(kKeepColumn) + " ANY");
         Exec(db, "ALTER TABLE " + QuoteIdent(t.name) + " DROP COLUMN " + QuoteIdent(fieldName));
         Stmt s(db, "DELETE FROM MSysColumns WHERE TableId = ? AND Name = ?");
         s.BindInt(1, t.id);

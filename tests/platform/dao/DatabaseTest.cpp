@@ -230,6 +230,30 @@ TEST_F(DatabaseTest, FieldsAddedToAndDeletedFromATableWithRowsKeepEveryRow)
     EXPECT_EQ(ix.m_pFieldInfos.at(0).m_strName, "Name");
 }
 
+TEST_F(DatabaseTest, ATableMayLoseEveryFieldAndGetNewOnes)
+{
+    std::string path = PathOf("bare.mdb");
+    CDaoDatabase db;
+    db.Create(path);
+    MakeTable(db, "Config", {Field("ColName", dbText, 64), Field("TableID", dbLong, 0, false, "12")});
+    CDaoTableDef td(&db);
+    td.Open("Config");
+    td.DeleteField("ColName");
+    td.DeleteField("TableID");
+    EXPECT_EQ(td.GetFieldCount(), 0);
+    td.CreateField("Width", dbLong, 0);
+    td.CreateField("TableID", dbLong, 0);
+    EXPECT_EQ(td.GetFieldCount(), 2);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Config");
+    EXPECT_EQ(rs.GetFieldCount(), 2);
+    rs.AddNew();
+    rs.SetFieldValue("Width", "45");
+    rs.Update();
+    rs.Requery();
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "45");
+}
+
 TEST(JetLike, PatternsMatchAsTheEngineDid)
 {
     struct Case

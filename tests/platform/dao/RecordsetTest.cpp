@@ -76,6 +76,9 @@ TEST_F(RecordsetTest, TextIsConvertedToTheFieldTypeOrRefusedWithNothingWritten)
         {"Price", "0.00005", 0, "cy:0"},
         {"Price", "0.00015", 0, "cy:2"},
         {"Price", "-7.5", 0, "cy:-75000"},
+        {"Price", "1 234.50", 0, "cy:12345000"},
+        {"Price", "1\xC2\xA0" "234", 0, "cy:12340000"},
+        {"Price", "12 .5", daoErrTypeConversion, nullptr},
         {"Price", "12,50", daoErrTypeConversion, nullptr},
         {"Qty", "32767", 0, "32767"},
         {"Qty", "32768", daoErrNumericOverflow, nullptr},
@@ -333,6 +336,11 @@ TEST_F(RecordsetTest, ExecuteDeletesAtomically)
     rs.MoveNext();
     EXPECT_EQ(Text(rs.GetFieldValue("Name")), "D");
     EXPECT_EQ(ErrorOf([&] { db.Execute("DELETE FROM Nowhere"); }), daoErrTableNotFound);
+    // SQL text cannot put a value of the wrong type into a field either.
+    EXPECT_EQ(ErrorOf([&] { db.Execute("UPDATE People SET Age = 'old'"); }), daoErrTypeConversion);
+    db.Execute("UPDATE People SET Age = '7' WHERE Name = 'B'");
+    rs.Requery();
+    EXPECT_EQ(Text(rs.GetFieldValue("Age")), "7");
 }
 
 TEST_F(RecordsetTest, ARolledBackNestedTransactionLeavesNothing)

@@ -16,19 +16,21 @@ std::string BuiltDatabase(const char* name)
 class SampleDbTest : public testing::Test
 {
 protected:
-    void OpenBuilt(const char* name)
+    bool OpenBuilt(const char* name)
     {
         std::string path = BuiltDatabase(name);
         if (path.empty() || !std::filesystem::exists(path))
-            GTEST_SKIP() << "the databases are built with the project";
+            return false;
         db.Open(path, false, true);
+        return true;
     }
     CDaoDatabase db;
 };
 
 TEST_F(SampleDbTest, TablesAreListedInCreationOrderWithTheirRoles)
 {
-    OpenBuilt("Sampledb.mdb");
+    if (!OpenBuilt("Sampledb.mdb"))
+        GTEST_SKIP() << "the databases are built with the project";
     const char* names[] = {"Supplier",  "Client",   "Materials",        "Components",     "LabourSkill",
                            "PlantList", "Projects", "MaterialBillList", "LabourBillList", "PlantBillList",
                            "Sundries",  "PASSWORD", "ACCESSCONTROL"};
@@ -53,7 +55,8 @@ TEST_F(SampleDbTest, TablesAreListedInCreationOrderWithTheirRoles)
 
 TEST_F(SampleDbTest, FieldPropertiesFollowTheSchema)
 {
-    OpenBuilt("Sampledb.mdb");
+    if (!OpenBuilt("Sampledb.mdb"))
+        GTEST_SKIP() << "the databases are built with the project";
     struct Case
     {
         const char* table;
@@ -100,7 +103,8 @@ TEST_F(SampleDbTest, FieldPropertiesFollowTheSchema)
 
 TEST_F(SampleDbTest, RowsHoldDateCodesExactPricesAndRoles)
 {
-    OpenBuilt("Sampledb.mdb");
+    if (!OpenBuilt("Sampledb.mdb"))
+        GTEST_SKIP() << "the databases are built with the project";
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM Supplier");
     ASSERT_EQ(rs.GetRecordCount(), 7);
@@ -150,7 +154,8 @@ TEST_F(SampleDbTest, RowsHoldDateCodesExactPricesAndRoles)
 
 TEST_F(SampleDbTest, TheTemplateHasTheDefinitionsAndOnlyThePasswordRow)
 {
-    OpenBuilt("Template.mdb");
+    if (!OpenBuilt("Template.mdb"))
+        GTEST_SKIP() << "the databases are built with the project";
     ASSERT_EQ(db.GetTableDefCount(), 13);
     for (int i = 0; i < 13; ++i) {
         CDaoTableDefInfo info;
