@@ -1,5 +1,6 @@
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/AboutDlg.h"
 #include "shell/NoticeDlg.h"
@@ -53,6 +54,7 @@ TEST(ShellWindows, StartupNoticeContinueExitAndEsc)
 
 TEST(ShellWindows, DatabaseNotFoundNoticeHelpClosesAsOk)
 {
+    Q_INIT_RESOURCE(help);
     CModalDialogHook dialogs;
     dialogs.Push([](QDialog* d) {
         auto* notice = qobject_cast<CNoticeDlg*>(d);
@@ -64,6 +66,22 @@ TEST(ShellWindows, DatabaseNotFoundNoticeHelpClosesAsOk)
     const int created = notice.WindowHeight;
     EXPECT_EQ(notice.DoModal(), IDOK);
     EXPECT_EQ(notice.WindowHeight, created - 120);
+    EXPECT_TRUE(CHelpWindow::Instance()->source().toString().endsWith("98455.html"));
+}
+
+TEST(ShellWindows, AccessRefusedNoticeClosesOnEveryButton)
+{
+    Q_INIT_RESOURCE(help);
+    CModalDialogHook dialogs;
+    for (const char* button : {"OK", "Cancel", "Help"})
+        dialogs.Push(
+            [button](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton); });
+    for (int expected : {IDOK, IDCANCEL, IDOK}) {
+        CNoticeDlg notice(nullptr, NoticeMode::AccessRefused);
+        EXPECT_EQ(notice.DoModal(), expected);
+    }
+    EXPECT_TRUE(CHelpWindow::Instance()->source().toString().endsWith("98454.html"));
+    EXPECT_EQ(dialogs.PendingHandlers(), 0);
 }
 
 TEST(ShellWindows, AboutLogoFollowsTheButtonFace)
