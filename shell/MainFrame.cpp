@@ -376,6 +376,9 @@ void CMainFrame::MapFrameCommands()
 
     MapCommand(ID_CHARMAP, [this] { OnCharMap(); });
     MapCommand(ID_APP_EXIT, [this] { close(); });
+    MapCommand(ID_APP_ABOUT, [] {
+        if (HasTheApp()) TheApp().OnAppAbout();
+    });
 
     MapCommand(ID_VIEW_TOOLBAR, [this] { toolBar->setVisible(!toolBar->isVisible()); });
     MapUpdateCommandUI(ID_VIEW_TOOLBAR,
@@ -418,7 +421,7 @@ void CMainFrame::OpenForm(const FormCommand& form)
     if (!FormCanOpen(form)) return;
     CTenderApp& app = TheApp();
     const std::string rights = app.Rights[form.Rights];
-    if (!CheckFormAccess(rights)) return;
+    if (!app.CheckAccess(rights, 'R')) return;
     app.FormOpen[form.Form] = 1;
     app.FormKind = form.Kind;
     LoadColumnWidths();
@@ -434,14 +437,6 @@ void CMainFrame::OpenForm(const FormCommand& form)
         return;
     }
     app.AppendToMainTitle(this);
-}
-
-// Until the application's access check is linked in, a refused form gives
-// the same outcome without its notice.
-bool CMainFrame::CheckFormAccess(const std::string& rights)
-{
-    const CTenderApp& app = TheApp();
-    return !app.AccessControlOn || rights.find('R') != std::string::npos;
 }
 
 void CMainFrame::OnSupplier()
@@ -581,11 +576,19 @@ void CMainFrame::OnArrangeIcons()
 
 bool CMainFrame::LoadTableMap()
 {
-    return IsTableMapLoaded();
+    return HasTheApp() && TheApp().LoadTableMap(this);
 }
 bool CMainFrame::IsTableMapLoaded() const
 {
     return HasTheApp() && TheApp().IsTableMapLoaded();
+}
+bool CMainFrame::LoadPasswords()
+{
+    return HasTheApp() && TheApp().LoadPasswords(this);
+}
+void CMainFrame::LoadUserAccessRights()
+{
+    if (HasTheApp()) TheApp().LoadUserAccessRights();
 }
 // ---------------------------------------------------------------- settings
 

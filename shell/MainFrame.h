@@ -90,6 +90,8 @@ public:
     // The table-role map and the user's security, kept by the application.
     bool LoadTableMap();
     bool IsTableMapLoaded() const;
+    bool LoadPasswords();
+    void LoadUserAccessRights();
 
     // The character-map program the special-characters command starts.
     static const char* CharMapProgram;
@@ -99,7 +101,6 @@ private:
     static const FormCommand FormCommands[9];
     void OpenForm(const FormCommand& form);
     bool FormCanOpen(const FormCommand& form) const;
-    bool CheckFormAccess(const std::string& rights);
 
     void InitReportTarget();
     void CreateCommands();

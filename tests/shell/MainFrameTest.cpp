@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "forms/framework/ChildFrame.h"
+#include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -152,6 +154,8 @@ TEST_F(MainFrameTest, AFormOpensOnceUnderItsReadRight)
     frame.DispatchCommand(ID_SUPPLIER);
     EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
     EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(dialogs.Count(), 1) << "the access-refused notice";
+    EXPECT_EQ(dialogs.Last().className, "CNoticeDlg");
     EXPECT_TRUE(Enabled(ID_SUPPLIER)) << "the form stays openable";
 
     app.Rights[1] = "R";
@@ -320,6 +324,23 @@ TEST(MainFramePlacement, TheWindowComesBackAsItWasClosed)
     CMainFrame next(&store);
     next.InitialShowWindow(ShowCommand::ShowMinimized);
     EXPECT_TRUE(next.isMinimized());
+}
+
+TEST_F(MainFrameTest, SetupFormSizesNeedsTheTableMapOfTheOpenDatabase)
+{
+    EXPECT_FALSE(Enabled(ID_SETUP_FORM_SIZES)) << "no database open";
+    const char* bin = std::getenv("PARLOWEN_BINARY_DIR");
+    const std::filesystem::path sample = bin ? std::filesystem::path(bin) / "Tenderdb" / "Sampledb.mdb" : "";
+    if (!bin || !std::filesystem::exists(sample))
+        GTEST_SKIP() << "the sample database is built with the project";
+    app.Database->Open(sample.string(), false, true);
+    EXPECT_TRUE(Enabled(ID_SETUP_FORM_SIZES));
+    EXPECT_EQ(app.Tables[10].Name, "Sundries");
+    dialogs.Push([](QDialog* d) { d->reject(); });
+    frame.DispatchCommand(ID_SETUP_FORM_SIZES);
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(dialogs.Last().title, "Setup Form Sizes");
+    app.Database->Close();
 }
 
 TEST_F(MainFrameTest, SpecialCharactersStartTheCharacterMapOrSayItIsMissing)
