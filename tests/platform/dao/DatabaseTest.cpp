@@ -2,12 +2,42 @@
 
 #include "platform/dao/JetSql.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 
 #include <fstream>
 #include <iterator>
 
 namespace {
+
+// Sets the file system's immutable flag for its lifetime (root only).
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(std::string path) : m_path(std::move(path)) {}
+    ~ImmutableFile() { Change(false); }
+    bool Set() { return m_set = Change(true); }
+
+private:
+    bool Change(bool on)
+    {
+        if (!on && !m_set) return true;
+        int fd = ::open(m_path.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    std::string m_path;
+    bool m_set = false;
+};
 
 class DatabaseTest : public DaoTest
 {
@@ -68,12 +98,16 @@ TEST_F(DatabaseTest, AReadWriteOpenOfAReadOnlyFileFails)
     std::string path = MakePeople({{"A", "x", 1}});
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file permissions";
+    // With rights that ignore permissions, the immutable flag makes the file read-only.
+    ImmutableFile immutable(path);
+    if (access(path.c_str(), W_OK) == 0 && !immutable.Set())
+        GTEST_SKIP() << "cannot make a file read-only for this user";
     CDaoDatabase db;
     EXPECT_EQ(ErrorOf([&] { db.Open(path); }), daoErrReadOnly);
     db.Open(path, false, true);
     EXPECT_TRUE(db.IsOpen());
     EXPECT_FALSE(db.CanUpdate());
+    db.Close();
 }
 
 TEST_F(DatabaseTest, AnExclusiveOpenFailsWhileAnotherCopyHasTheFileOpen)

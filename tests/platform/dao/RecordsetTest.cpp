@@ -77,7 +77,10 @@ TEST_F(RecordsetTest, TextIsConvertedToTheFieldTypeOrRefusedWithNothingWritten)
         {"Price", "0.00015", 0, "cy:2"},
         {"Price", "-7.5", 0, "cy:-75000"},
         {"Price", "1 234.50", 0, "cy:12345000"},
-        {"Price", "1\xC2\xA0" "234", 0, "cy:12340000"},
+        {"Price",
+         "1\xC2\xA0"
+         "234",
+         0, "cy:12340000"},
         {"Price", "12 .5", daoErrTypeConversion, nullptr},
         {"Price", "12,50", daoErrTypeConversion, nullptr},
         {"Qty", "32767", 0, "32767"},

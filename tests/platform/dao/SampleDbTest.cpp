@@ -19,8 +19,7 @@ protected:
     bool OpenBuilt(const char* name)
     {
         std::string path = BuiltDatabase(name);
-        if (path.empty() || !std::filesystem::exists(path))
-            return false;
+        if (path.empty() || !std::filesystem::exists(path)) return false;
         db.Open(path, false, true);
         return true;
     }
@@ -29,8 +28,7 @@ protected:
 
 TEST_F(SampleDbTest, TablesAreListedInCreationOrderWithTheirRoles)
 {
-    if (!OpenBuilt("Sampledb.mdb"))
-        GTEST_SKIP() << "the databases are built with the project";
+    if (!OpenBuilt("Sampledb.mdb")) GTEST_SKIP() << "the databases are built with the project";
     const char* names[] = {"Supplier",  "Client",   "Materials",        "Components",     "LabourSkill",
                            "PlantList", "Projects", "MaterialBillList", "LabourBillList", "PlantBillList",
                            "Sundries",  "PASSWORD", "ACCESSCONTROL"};
@@ -55,8 +53,7 @@ TEST_F(SampleDbTest, TablesAreListedInCreationOrderWithTheirRoles)
 
 TEST_F(SampleDbTest, FieldPropertiesFollowTheSchema)
 {
-    if (!OpenBuilt("Sampledb.mdb"))
-        GTEST_SKIP() << "the databases are built with the project";
+    if (!OpenBuilt("Sampledb.mdb")) GTEST_SKIP() << "the databases are built with the project";
     struct Case
     {
         const char* table;
@@ -103,8 +100,7 @@ TEST_F(SampleDbTest, FieldPropertiesFollowTheSchema)
 
 TEST_F(SampleDbTest, RowsHoldDateCodesExactPricesAndRoles)
 {
-    if (!OpenBuilt("Sampledb.mdb"))
-        GTEST_SKIP() << "the databases are built with the project";
+    if (!OpenBuilt("Sampledb.mdb")) GTEST_SKIP() << "the databases are built with the project";
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM Supplier");
     ASSERT_EQ(rs.GetRecordCount(), 7);
@@ -154,8 +150,7 @@ TEST_F(SampleDbTest, RowsHoldDateCodesExactPricesAndRoles)
 
 TEST_F(SampleDbTest, TheTemplateHasTheDefinitionsAndOnlyThePasswordRow)
 {
-    if (!OpenBuilt("Template.mdb"))
-        GTEST_SKIP() << "the databases are built with the project";
+    if (!OpenBuilt("Template.mdb")) GTEST_SKIP() << "the databases are built with the project";
     ASSERT_EQ(db.GetTableDefCount(), 13);
     for (int i = 0; i < 13; ++i) {
         CDaoTableDefInfo info;
