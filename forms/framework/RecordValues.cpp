@@ -100,6 +100,19 @@ int FindFieldIndex(const CDaoRecordset* recordset, const std::string& name)
     return -1;
 }
 
+int FindFieldIndex(const CDaoRecordset* recordset, const std::string& name, bool partial)
+{
+    if (!partial) return FindFieldIndex(recordset, name);
+    if (!recordset || !recordset->IsOpen()) return -1;
+    const int count = recordset->GetFieldCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoFieldInfo info;
+        if (FieldInfoAt(recordset, i, info) && UpperAscii(SourceName(info)).find(name) != std::string::npos)
+            return i;
+    }
+    return -1;
+}
+
 std::string FormatCurrencyText(const CDaoRecordset* recordset, const std::string& text, int fieldIndex)
 {
     CDaoFieldInfo info;

@@ -27,6 +27,8 @@ std::string GetNowTimeText();
 
 // The first field whose source column name equals name, ignoring case; -1 none.
 int FindFieldIndex(const CDaoRecordset* recordset, const std::string& name);
+// partial: the first field whose upper-cased source column name contains name.
+int FindFieldIndex(const CDaoRecordset* recordset, const std::string& name, bool partial);
 
 // The display text of one field of the current record: "" for NULL or no
 // current record, DateCode columns in the date order, Currency in the plain

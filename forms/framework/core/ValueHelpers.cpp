@@ -100,6 +100,15 @@ std::string FormatAmount(double value)
     return (value < 0 ? "-" : "") + integer + tail;
 }
 
+std::string FormatAmount(double value, bool sixDecimals)
+{
+    if (!sixDecimals) return FormatAmount(value);
+    if (!std::isfinite(value)) return "0.000000";
+    const std::string fixed = FixedDigits(value, 12);
+    const auto point = fixed.find('.');
+    return (value < 0 ? "-" : "") + fixed.substr(0, point + 7);
+}
+
 double ParseAmount(const std::string& text)
 {
     if (text.empty() || text == "NULL") return 0;

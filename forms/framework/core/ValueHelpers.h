@@ -7,6 +7,9 @@
 #include <string>
 
 std::string FormatAmount(double value);
+// sixDecimals: six decimals, cut rather than rounded (quantities and rates
+// that must keep their precision); otherwise the two-decimal form above.
+std::string FormatAmount(double value, bool sixDecimals);
 
 // 0 for "" and "NULL"; commas are removed and the longest numeric prefix is
 // taken (leading blanks skipped), so "1,234.50" gives 1234.5 and "12kg" 12.
