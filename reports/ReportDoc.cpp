@@ -159,17 +159,6 @@ void CReportDoc::OnCloseDocument()
     CDocument::OnCloseDocument();
 }
 
-QString CReportDoc::TitleSuffix() const
-{
-    if (WordDocument) return QStringLiteral(" - Inactive Word Document");
-    return IsRtf ? QStringLiteral(" - RTF Document") : QStringLiteral(" - Text Document");
-}
-
-void CReportDoc::AddTitleSuffix()
-{
-    SetTitle(GetTitle() + TitleSuffix());
-}
-
 void CReportDoc::OnFileSave()
 {
     // A word-processor document is never saved over: Save asks for a name.

@@ -56,11 +56,6 @@ public:
     // text report.
     std::string StoreReport();
 
-    // " - Inactive Word Document", " - RTF Document" or " - Text Document".
-    QString TitleSuffix() const;
-    // The view's initial update: the suffix added to the document's title.
-    void AddTitleSuffix();
-
     void OnFileSave();
     void OnFileSaveAs();
 

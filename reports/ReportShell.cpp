@@ -1,14 +1,29 @@
 #include "reports/ReportShell.h"
 
 #include "platform/ui/DocTemplate.h"
+#include "reports/PageSetupDlg.h"
 #include "reports/ReportDoc.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportPrintJob.h"
+#include "reports/ReportProfile.h"
 #include "reports/ReportView.h"
+#include "reports/core/ReportShowCmd.h"
 #include "shell/TenderApp.h"
 #include "shell/core/Roles.h"
 
 #include <QPrinter>
+
+void LoadReportSettings(ProfileStore& store)
+{
+    ReportProfile() = &store;
+    AppPageSetup().LoadSettings();
+}
+
+void SaveReportSettings()
+{
+    AppPageSetup().SaveSettings();
+    if (ProfileStore* store = ReportProfile()) SaveReportShowCmd(*store);
+}
 
 std::unique_ptr<CDocTemplate> MakeReportDocTemplate()
 {

@@ -9,7 +9,14 @@
 
 class CDocTemplate;
 class PageSetup;
+class ProfileStore;
 class QPrinter;
+
+// Start-up, before the command line's command: the report windows keep
+// their settings in the store from now on, and the page setup is loaded.
+void LoadReportSettings(ProfileStore& store);
+// Exit: the page setup and the report window's show state are saved.
+void SaveReportSettings();
 
 // The report document template (resource 301): CReportDoc in a CReportFrame
 // shown by a CReportView.

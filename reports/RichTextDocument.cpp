@@ -52,9 +52,15 @@ TextStyle StyleOf(const QTextCharFormat& f, const QTextDocument& document)
 {
     TextStyle s;
     const QStringList families = f.fontFamilies().toStringList();
-    if (!families.isEmpty()) s.Face = families.front().toStdString();
-    const double points =
-        f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : document.defaultFont().pointSizeF();
+    if (!families.isEmpty())
+        s.Face = families.front().toStdString();
+    else if (f.hasProperty(QTextFormat::FontFamily))
+        s.Face = f.fontFamily().toStdString();
+    double points = document.defaultFont().pointSizeF();
+    if (f.hasProperty(QTextFormat::FontPointSize))
+        points = f.fontPointSize();
+    else if (f.hasProperty(QTextFormat::FontPixelSize))
+        points = f.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0; // screen pixels
     s.HalfPoints = points > 0 ? int(std::lround(points * 2)) : 24;
     s.Bold = f.fontWeight() >= QFont::DemiBold;
     s.Italic = f.fontItalic();

@@ -7,6 +7,7 @@
 #include "platform/ui/Strings.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "reports/PageSetupDlg.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportProfile.h"
 #include "reports/ReportShell.h"
@@ -287,6 +288,64 @@ TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("Line for the printer")));
     EXPECT_TRUE(printed.contains(QStringLiteral("File: ") + path));
+}
+
+TEST_F(ReportDocTest, StartUpLoadsThePageSetupAndExitSavesWhatChanged)
+{
+    MemoryProfileStore store;
+    store.WriteProfileString("PageSetup", "CompanyName", "Harbour Builders");
+    LoadReportSettings(store);
+    EXPECT_EQ(ReportProfile(), &store);
+    EXPECT_EQ(AppPageSetup().CompanyLine, "Harbour Builders");
+    EXPECT_EQ(AppPageSetup().HeaderText, "File: &f");
+    const int writes = store.WriteCount();
+    SaveReportSettings();
+    EXPECT_EQ(store.WriteCount(), writes);
+    AppPageSetup().FooterText = "Sheet &p";
+    ReportShowCmdState().ShowCmd = 3;
+    SaveReportSettings();
+    EXPECT_EQ(store.GetProfileString("PageSetup", "Footer", ""), "Sheet &p");
+    EXPECT_EQ(store.GetProfileInt("Settings", "ReportShowCmd", 0), 3);
+    static_cast<PageSetup&>(AppPageSetup()) = PageSetup{};
+}
+
+TEST_F(ReportDocTest, EngineReportSavedAndReopenedLooksTheSame)
+{
+    auto* doc = dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CReportView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        const char* text;
+        int style;
+    } lines[] = {
+        {"Client List\r\n", 19},
+        {"\r\n", -1},
+        {"Seq  Name          Town\r\n", 2},
+        {"1    Harbour Ltd   Cape Town\r\n", 4},
+        {"2    Caf\x82 Corner   Durban\r\n", 4},
+        {"Total: 2\r\n", 6},
+    };
+    int index = 0;
+    for (const auto& l : lines)
+        view->AddReportLine(l.text, index++, l.style);
+    view->ApplyPendingStyles();
+    const RichDocument shown = RichDocumentFromQt(*doc->Text());
+    ASSERT_GE(shown.Paragraphs.size(), 6u);
+    ASSERT_FALSE(shown.Paragraphs[5].Runs.empty());
+    EXPECT_EQ(shown.Paragraphs[5].Runs[0].Style.Colour, TextColour::Rgb(255, 0, 0))
+        << "the total line is red";
+    EXPECT_GT(shown.Paragraphs[0].Runs[0].Style.HalfPoints, shown.Paragraphs[3].Runs[0].Style.HalfPoints)
+        << "the title is larger";
+
+    const QString path = Path("clients.trf");
+    ASSERT_TRUE(doc->OnSaveDocument(FromQ(path)));
+    doc->OnCloseDocument();
+    CReportDoc* again = Open(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(RichDocumentFromQt(*again->Text()), shown);
+    EXPECT_TRUE(again->Text()->toPlainText().contains(QStringLiteral("Durban")));
 }
 
 TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
