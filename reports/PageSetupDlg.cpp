@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "reports/ReportProfile.h"
+#include "shell/TenderApp.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -163,6 +164,8 @@ void CPageSetupDlg::SaveSettings()
 
 CPageSetupDlg& AppPageSetup()
 {
+    if (HasTheApp()) return TheApp().PageSetupDialog;
+    // Without the application object (tests, tools) one for the process.
     static CPageSetupDlg setup;
     return setup;
 }

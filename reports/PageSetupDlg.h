@@ -42,5 +42,5 @@ private:
 };
 
 // The page setup of the run, which every printed report uses and the Page
-// Setup command edits.
+// Setup command edits: the application's PageSetupDialog.
 CPageSetupDlg& AppPageSetup();
