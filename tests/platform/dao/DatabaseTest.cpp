@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,20 @@ TEST_F(DatabaseTest, AnExclusiveOpenFailsWhileAnotherCopyHasTheFileOpen)
         EXPECT_EQ(e.ErrorCode(), daoErrFileInUse);
         EXPECT_NE(e.Description().find("in use by another person or process"), std::string::npos);
     }
+    // Another process is refused the same way.
+    pid_t child = fork();
+    if (child == 0) {
+        CDaoDatabase other;
+        try {
+            other.Open(path, true);
+        } catch (const CDaoException& e) {
+            _exit(e.ErrorCode() == daoErrFileInUse ? 0 : 2);
+        }
+        _exit(1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     CDaoDatabase shared;
     shared.Open(path); // shared beside shared is fine
     shared.Close();
