@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,10 +82,13 @@ TEST_F(DatabaseChoiceTest, AChosenFileMustEndInMdbAndTheNoticeIsNotShownAgain)
     const std::string db = Path("Prices.MDB");
     Touch(text);
     Touch(db);
+    QWidget mainWindow;
+    app.MainWindow = &mainWindow;
     AnswerNotice(true);
     PickFile(text);
     PickFile(db);
     ASSERT_TRUE(app.ChooseDatabase(true, true));
+    EXPECT_EQ(mainWindow.windowTitle().toStdString(), "Parlowen System - prices.mdb");
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().text.toStdString(), "Not a valid Database file for this version !!");
     EXPECT_EQ(dialogs.Count(), 3);
