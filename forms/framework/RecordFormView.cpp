@@ -1,0 +1,811 @@
+#include "forms/framework/RecordFormView.h"
+
+#include "forms/framework/RecordFormDoc.h"
+#include "forms/framework/RecordNavigator.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+#include "forms/framework/UrlOpenDlg.h"
+#include "forms/framework/core/DateCode.h"
+#include "forms/framework/core/HyperlinkAddress.h"
+#include "forms/framework/core/PrintHandOff.h"
+#include "reports/DaoRowSource.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "shell/core/AccessRights.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/MessageIds.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Services.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/ui/WinApp.h"
+
+#include <QMdiArea>
+#include <QPainter>
+#include <QTimer>
+
+#include <cinttypes>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void ShowDaoError(const CDaoException& e)
+{
+    AfxMessageBox(e.Description());
+}
+
+void CloseQuietly(CDaoRecordset* recordset)
+{
+    if (!recordset || !recordset->IsOpen()) return;
+    try {
+        recordset->Close();
+    } catch (const CDaoException&) {
+        // Closing what is being given up has nobody to tell.
+    }
+}
+
+// -1 for an empty recordset and on a database error; the recordset is left
+// on its last record.
+long LastRecordPosition(CDaoRecordset* recordset)
+{
+    if (!recordset || !recordset->IsOpen()) return -1;
+    try {
+        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
+        recordset->MoveLast();
+        return recordset->GetAbsolutePosition();
+    } catch (const CDaoException&) {
+        return -1;
+    }
+}
+
+// The stored value of a key as the text of its literal; none for NULL.
+std::optional<std::string> KeyText(const COleVariant& value)
+{
+    char buffer[64];
+    switch (value.vt) {
+    case VT_BSTR:
+        return value.strVal;
+    case VT_I2:
+        return std::to_string(value.iVal);
+    case VT_I4:
+        return std::to_string(value.lVal);
+    case VT_UI1:
+        return std::to_string(value.bVal);
+    case VT_BOOL:
+        return std::string(value.boolVal ? "True" : "False");
+    case VT_R4:
+        std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value.fltVal));
+        return std::string(buffer);
+    case VT_R8:
+        std::snprintf(buffer, sizeof buffer, "%.17g", value.dblVal);
+        return std::string(buffer);
+    case VT_CY: {
+        const std::int64_t v = value.cyVal.int64;
+        const std::int64_t whole = v / 10000;
+        const std::int64_t part = v < 0 ? -(v % 10000) : v % 10000;
+        std::snprintf(buffer, sizeof buffer, "%s%" PRId64 ".%04" PRId64, (v < 0 && whole == 0) ? "-" : "",
+                      whole, part);
+        return std::string(buffer);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+CMainFrame* MainFrame()
+{
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+
+} // namespace
+
+CRecordFormView::CRecordFormView(RecordViewLayout layoutIn) : layout(std::move(layoutIn))
+{
+    GridX = layout.gridX;
+    GridY = layout.gridY;
+    NavigatorX = layout.navigatorX;
+    NavigatorY = layout.navigatorY;
+    SortOrder.fill(-1);
+    if (HasTheApp()) {
+        const auto& app = TheApp();
+        VisibleRows = std::max(2, layout.baseRows + app.Tables[0].FormRowOffset);
+        FormRights = app.Rights[layout.rightsIndex];
+    }
+}
+
+CRecordFormView::~CRecordFormView()
+{
+    OnDestroy();
+}
+
+void CRecordFormView::OnDestroy()
+{
+    if (destroyed) return;
+    destroyed = true;
+    // A row still being edited is offered for saving while the owner exists.
+    if (Grid) Grid->SaveOnClose();
+    if (HasTheApp()) TheApp().FormOpen[layout.formIndex] = 0;
+    CloseViewRecordsets();
+}
+
+void CRecordFormView::CloseViewRecordsets()
+{
+    CloseQuietly(PrintRecordset.get());
+    CloseQuietly(LinkRecordset.get());
+}
+
+CRecordFormDoc* CRecordFormView::GetFormDocument() const
+{
+    return dynamic_cast<CRecordFormDoc*>(GetDocument());
+}
+
+CDaoRecordset* CRecordFormView::OnGetRecordset()
+{
+    if (Recordset) return Recordset;
+    auto* doc = GetFormDocument();
+    if (!doc || !doc->GetDatabase() || !doc->GetDatabase()->IsOpen()) return nullptr;
+    try {
+        if (!doc->MainRecordset) doc->MainRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+        if (!doc->MainRecordset->IsOpen())
+            doc->MainRecordset->Open(dbOpenDynaset,
+                                     doc->BuildTableSql(doc->FormTables().mainKind, "", false));
+        Recordset = doc->MainRecordset.get();
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+    }
+    return Recordset;
+}
+
+void CRecordFormView::OnInitialUpdate()
+{
+    auto* doc = GetFormDocument();
+    if (!doc || !doc->IsDatabaseOpen()) return;
+    Recordset = doc->MainRecordset.get();
+    HiddenTrailingFields = doc->LongBinaryCount;
+    CView::OnInitialUpdate();
+    if (!OnGetRecordset()) return;
+
+    const int slot = doc->MainSlot();
+    try {
+        const int n = Recordset->GetFieldCount();
+        ColumnSettings[GridColumnSettings::Unused] = -1;
+        ColumnSettings[GridColumnSettings::HintLine] = 1;
+        ColumnSettings[GridColumnSettings::NoAutoDateTime] = 0;
+        for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
+            ColumnSettings.SetEditable(c, c < n);
+            ColumnSettings.SetLink(c, c < n && doc->LinkMap.IsLinkColumn(c));
+            ColumnSettings.SetUpperCase(c, false);
+            ColumnSettings.ColumnWidth(c) = doc->StoredWidths[c];
+        }
+        ColumnCount = n - HiddenTrailingFields;
+        for (int c = 0; c < ColumnCount && c < ColumnCriteria::Slots; ++c) {
+            CDaoFieldInfo info;
+            Recordset->GetFieldInfo(c, info, AFX_DAO_ALL_INFO);
+            const std::string name = info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
+            Criteria.columnNames[c] = name;
+            Criteria.sizes[c] = static_cast<int>(info.m_lSize);
+            Criteria.types[c] = info.m_nType;
+            Criteria.criteria[c].clear();
+            Criteria.sortSelected[c] = false;
+            Criteria.sortPrecedence[c] = 0;
+            SortOrder[c] = -1;
+            if (ColumnSettings.ColumnWidth(c) == 0) {
+                if (const int width = DefaultColumnWidth(UpperAscii(name)))
+                    ColumnSettings.ColumnWidth(c) = width;
+            }
+            const int ordinal = doc->ColumnIndex[c];
+            if (HasTheApp() && ordinal >= 0 && ordinal < GridColumnWidthCount)
+                TheApp().GridColumnWidths[slot][ordinal] = ColumnSettings.ColumnWidth(c);
+            if (HyperlinkColumn == -1 && (info.m_lAttributes & dbHyperlinkField)) HyperlinkColumn = c;
+        }
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return;
+    }
+    Criteria.ascending = true;
+    CreateWindows();
+}
+
+void CRecordFormView::CreateWindows()
+{
+    Navigator = new CRecordNavigator(this, layout.navigatorId, NavigatorX, NavigatorY);
+    GridCreateParams params;
+    params.owner = this;
+    params.gridId = layout.gridId;
+    params.x = GridX;
+    params.y = GridY;
+    params.recordset = Recordset;
+    params.visibleRows = VisibleRows;
+    params.columnSettings = &ColumnSettings;
+    params.hiddenTrailingFields = HiddenTrailingFields;
+    params.maxRecords = -1;
+    params.readOnly = false;
+    params.oneRowColumnWidth = 120;
+    params.columnsPerView = 5;
+    params.widthExtra = 0;
+    auto* grid = new CTableGrid(params);
+    grid->SetAddAllowed(HasTheApp() ? HasRight(TheApp().AccessControlOn != 0, FormRights, 'C') : true);
+    Grid = grid;
+    std::array<CTwoStateButton**, 8> buttonSlots = {&PrintButton,  &AddButton,  &DeleteButton, &EditButton,
+                                                    &CancelButton, &SortButton, &SearchButton, &HelpButton};
+    for (std::size_t i = 0; i < buttonSlots.size(); ++i) {
+        const auto& b = layout.buttons[i];
+        const QRect rect(b.rect.left(), b.rect.top(), b.rect.width(), b.rect.height());
+        *buttonSlots[i] =
+            new CTwoStateButton(this, static_cast<int>(b.id), rect, b.normalBitmap, b.grayedBitmap);
+        (*buttonSlots[i])->show();
+    }
+    Navigator->show();
+    Grid->show();
+    OnGridStateChanged();
+}
+
+LRESULT CRecordFormView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case ID_EDIT_RECORD:
+        OnEditRecord();
+        return 0;
+    case ID_CANCEL_EDITS:
+        OnCancelEdits();
+        return 0;
+    case ID_ADD_RECORD:
+        OnAddRecord();
+        return 0;
+    case ID_DELETE_RECORD:
+        OnDeleteRecord();
+        return 0;
+    case ID_PRINT_LIST:
+        OnPrintList();
+        return 0;
+    case ID_SORT_RECORDS:
+        OnSortOptions();
+        return 0;
+    case ID_SEARCH_RECORDS:
+        OnSearchOptions();
+        return 0;
+    case ID_FORM_HELP:
+        OnFormHelp();
+        return 0;
+    case WM_GRID_QUERYCHANGE:
+        if (static_cast<int>(wParam) != layout.gridId) return 0;
+        return OnGridQueryChange(static_cast<int>(HIWORD(lParam)), static_cast<int>(LOWORD(lParam)));
+    case WM_GRID_BEFOREUPDATE:
+        if (static_cast<int>(wParam) == layout.gridId) OnGridBeforeUpdate();
+        return 0;
+    case WM_NAVIGATE:
+        if (static_cast<int>(lParam) == layout.navigatorId) OnGridNavigate(wParam);
+        return 0;
+    case WM_GRID_STATECHANGED:
+        if (static_cast<int>(wParam) == layout.gridId) OnGridStateChanged();
+        return 0;
+    case WM_GRID_DBLCLICK:
+        if (static_cast<int>(wParam) == layout.gridId) OnGridDblClick(static_cast<int>(lParam));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// --- requery, search and sort ---
+
+bool CRecordFormView::ReopenRecordset(const std::string& clause, bool quiet)
+{
+    auto* doc = GetFormDocument();
+    try {
+        if (Recordset->IsOpen()) Recordset->Close();
+        Recordset->Open(dbOpenDynaset, doc->BuildTableSql(doc->FormTables().mainKind, clause, false));
+        return true;
+    } catch (const CDaoException& e) {
+        if (!quiet) ShowDaoError(e);
+        return false;
+    }
+}
+
+bool CRecordFormView::RequeryTable(int first, bool deleteMode)
+{
+    if (!OnGetRecordset()) return false;
+    auto* doc = GetFormDocument();
+    const std::string clause = BuildSearchSortClause();
+    if (deleteMode) {
+        try {
+            // The walk and the delete are one transaction, so that no row
+            // another user links meanwhile goes with the others.
+            CDaoTransaction tx(*doc->GetDatabase());
+            if (!CanBlockDelete()) return false;
+            doc->GetDatabase()->Execute(doc->BuildTableSql(doc->FormTables().mainKind, clause, true),
+                                        dbFailOnError);
+            tx.Commit();
+        } catch (const CDaoException& e) {
+            ShowDaoError(e);
+            return false;
+        }
+        return true;
+    }
+    try {
+        if (Recordset->IsOpen()) Recordset->Close();
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return false;
+    }
+    if (!ReopenRecordset(clause, true) || LastRecordPosition(Recordset) == -1) {
+        if (!ReopenRecordset(NeverMatchingRetryClause(LastClause), false)) {
+            // The grid must never be left on a closed recordset.
+            ReopenRecordset("", true);
+            if (Grid) Grid->ResetToFirst(first != 0);
+            return false;
+        }
+    }
+    if (Grid) Grid->ResetToFirst(first != 0);
+    return true;
+}
+
+std::string CRecordFormView::BuildSearchSortClause()
+{
+    LastClause = ::BuildSearchSortClause(Criteria, ColumnCount, SortOrder);
+    SearchActive = LastClause.searchActive;
+    SortActive = LastClause.sortActive;
+    return LastClause.text;
+}
+
+void CRecordFormView::OrderSortColumns()
+{
+    SortOrder = ::OrderSortColumns(Criteria, ColumnCount);
+}
+
+void CRecordFormView::ResetSearch()
+{
+    for (int c = 0; c < ColumnCount && c < ColumnCriteria::Slots; ++c)
+        Criteria.criteria[c].clear();
+    SearchActive = false;
+    RequeryTable(1, false);
+    ForcedCancelAnswer = 0;
+    OnCancelEdits();
+    if (Grid && Grid->lastPos == -1) {
+        if (!Grid->addMode) Grid->BeginAdd();
+        ResetSort();
+    }
+    if (Grid) Grid->FocusColumn(0);
+}
+
+void CRecordFormView::ResetSort()
+{
+    for (int c = 0; c < ColumnCount && c < ColumnCriteria::Slots; ++c) {
+        Criteria.sortSelected[c] = false;
+        Criteria.sortPrecedence[c] = 0;
+        SortOrder[c] = -1;
+    }
+    SortActive = false;
+    Criteria.ascending = true;
+    DrawSearchSortStatus();
+}
+
+void CRecordFormView::DrawSearchSortStatus()
+{
+    if (Grid) update(layout.statusBox);
+}
+
+QString CRecordFormView::HyperlinkHint()
+{
+    return QStringLiteral("NB: HyperLink fields could contain partial or full URL entries, e.g. "
+                          "https://www.example.com/page or example.com.  Double click to open.");
+}
+
+void CRecordFormView::paintEvent(QPaintEvent* event)
+{
+    CView::paintEvent(event);
+    QPainter painter(this);
+    if (HasTheApp() && TheApp().ButtonBitmaps[0]) {
+        const QPixmap& start = *TheApp().ButtonBitmaps[0];
+        const QRect area = QRect(layout.startHereAt, start.size()).intersected(rect());
+        painter.drawPixmap(area.topLeft(), start, QRect(QPoint(0, 0), area.size()));
+    }
+    const int ascent = painter.fontMetrics().ascent();
+    if (Grid) {
+        const QRect box = layout.statusBox;
+        painter.fillRect(box, palette().button());
+        const int l = box.left() + 1, t = box.top() + 1, r = box.right() - 3, b = box.bottom() - 1;
+        painter.setPen(QColor(128, 128, 128));
+        painter.drawLine(l, b - 1, l, t);
+        painter.drawLine(l, t, r, t);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawLine(r - 1, t, r - 1, b - 1);
+        painter.drawLine(r - 1, b - 1, l, b - 1);
+        const QPoint textAt(box.left() + 7, box.top() + 6 + ascent);
+        if (SearchActive || SortActive) {
+            painter.fillRect(QRect(box.left() + 2, box.top() + 2, box.width() - 7, box.height() - 4),
+                             QColor(0, 120, 0));
+            painter.setPen(QColor(255, 255, 255));
+            painter.drawText(textAt, SearchActive && SortActive ? QStringLiteral("Search+Sort Active.")
+                                     : SearchActive             ? QStringLiteral("Search Active.")
+                                                                : QStringLiteral("Sort Active."));
+        } else {
+            painter.setPen(QColor(128, 128, 128));
+            painter.drawText(textAt, QStringLiteral("Search+Sort Inactive."));
+        }
+    }
+    painter.setPen(HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120));
+    painter.drawText(layout.hintAt.x(), layout.hintAt.y() + ascent, HyperlinkHint());
+}
+
+void CRecordFormView::OnSize(UINT type, int cx, int cy)
+{
+    if (!HasTheApp()) return;
+    if (type == SIZE_RESTORED && !FormOpening && shownSettled) {
+        if (ResizeNoteArmed) {
+            ResizeNoteArmed = false;
+            AfxMessageBox(
+                QStringLiteral("Note: After resizing, restart form to allow\ncontrols to resize to new "
+                               "form dimensions.\nAdjust rowOffset in \"Setup Form Sizes\"."));
+        }
+        auto* doc = GetFormDocument();
+        const int slot = doc ? doc->MainSlot() : 0;
+        TheApp().Tables[slot].FormWidth = cx + 10;
+        TheApp().Tables[slot].FormHeight = cy + 30;
+    }
+    if (auto* frame = MainFrame()) frame->SaveFormAndColumnSettings();
+}
+
+void CRecordFormView::showEvent(QShowEvent* event)
+{
+    CView::showEvent(event);
+    if (!shownSettled) QTimer::singleShot(0, this, [this] { shownSettled = true; });
+}
+
+// --- buttons ---
+
+bool CRecordFormView::RefuseWhileEditing()
+{
+    if (!Grid || !Grid->IsEditing()) return false;
+    const std::string mode = Grid->addMode ? "Add" : "Edit";
+    AfxMessageBox(layout.label + " table in " + mode + " Mode !!\nCancel first before continuing !!",
+                  MB_OK | MB_ICONEXCLAMATION, "WARNING");
+    Grid->FocusColumn(-1);
+    return true;
+}
+
+void CRecordFormView::OnEditRecord()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    if (TheApp().CheckAccess(FormRights, 'E')) Grid->BeginEdit();
+}
+
+void CRecordFormView::OnAddRecord()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    if (TheApp().CheckAccess(FormRights, 'C')) Grid->BeginAdd();
+}
+
+void CRecordFormView::OnCancelEdits()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    Grid->EndEditPrompt(true, ForcedCancelAnswer);
+    ForcedCancelAnswer = 0;
+}
+
+void CRecordFormView::OnSortOptions()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    if (!SortActive && Grid->lastPos == -1) {
+        AfxMessageBox("No " + layout.label + " records found to sort !!", MB_OK, "WARNING");
+        Grid->FocusColumn(-1);
+        return;
+    }
+    if (RefuseWhileEditing()) return;
+    auto* doc = GetFormDocument();
+    CSortOptionsDlg dialog(this, Criteria, doc->TableNames[0] + "Sort Options", false);
+    if (dialog.DoModal() != IDOK) {
+        Grid->FocusColumn(-1);
+        return;
+    }
+    OrderSortColumns();
+    RequeryTable(1, false);
+    Grid->FocusColumn(0);
+}
+
+void CRecordFormView::OnSearchOptions()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    if (!SearchActive && Grid->lastPos == -1) {
+        AfxMessageBox("No " + layout.label + " records found to search !!", MB_OK, "WARNING");
+        Grid->FocusColumn(-1);
+        return;
+    }
+    if (RefuseWhileEditing()) return;
+    auto* doc = GetFormDocument();
+    CSearchOptionsDlg dialog(this, Criteria, doc->TableNames[0] + "Search Options", false, Grid->DateOrder());
+    if (dialog.DoModal() != IDOK) {
+        Grid->FocusColumn(-1);
+        return;
+    }
+    RequeryTable(1, false);
+    Grid->FocusColumn(0);
+    if (Grid->lastPos == -1) {
+        if (AfxMessageBox(
+                QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, "
+                               "forward slashes etc.\n\nDo yo wish to reset the Search Engine?"),
+                MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            ResetSearch();
+        else
+            Grid->FocusColumn(-1);
+    }
+}
+
+void CRecordFormView::OnFormHelp()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    ShowHelp(layout.helpContext);
+    Grid->FocusColumn(-1);
+}
+
+// --- grid notices ---
+
+void CRecordFormView::OnGridNavigate(WPARAM command)
+{
+    if (!Grid) return;
+    switch (command) {
+    case NavigatorCommand::First:
+        Grid->MoveFirst();
+        break;
+    case NavigatorCommand::Next:
+        Grid->MoveNext();
+        break;
+    case NavigatorCommand::Prev:
+        Grid->MovePrev();
+        break;
+    case NavigatorCommand::Last:
+        Grid->MoveLast();
+        break;
+    default:
+        break;
+    }
+    ResizeNoteArmed = true;
+}
+
+void CRecordFormView::OnGridStateChanged()
+{
+    if (!Grid) return;
+    if (Navigator) Navigator->SetState(Grid->currentPos, Grid->lastPos);
+    FormOpening = false;
+    const bool empty = Grid->lastPos == -1;
+    const bool editing = Grid->IsEditing();
+    if (PrintButton) PrintButton->SetEnabledLook(!empty);
+    if (AddButton) AddButton->SetEnabledLook(!editing && !SearchActive);
+    if (EditButton) EditButton->SetEnabledLook(!editing && !empty);
+    if (CancelButton) CancelButton->SetEnabledLook(editing);
+    if (DeleteButton) DeleteButton->SetEnabledLook(!Grid->addMode && !empty);
+    if (SortButton && (!empty || !SortActive)) SortButton->SetEnabledLook(!empty);
+    if (SearchButton && (!empty || !SearchActive)) SearchButton->SetEnabledLook(!empty);
+    DrawSearchSortStatus();
+    ResizeNoteArmed = true;
+}
+
+QString CRecordFormView::KeyChangeRefusal() const
+{
+    return ToQ("Attempting to change a Live Key Index !!\nTables effected: " + layout.linkedLabel +
+               ".\nKey Not Changed !!");
+}
+
+QString CRecordFormView::DeleteRefusal() const
+{
+    const std::string& t = layout.linkedLabel;
+    return ToQ("This record is linked to the " + t +
+               " tables and\ncannot be  deleted !!  Before this record can be\n" +
+               "deleted,  all linked records in  " + t + " table\nshould be deleted or changed first !!");
+}
+
+QString CRecordFormView::LinkOpenErrorText() const
+{
+    const std::string& t = layout.linkedLabel;
+    return ToQ(
+        "Could not open " + t +
+        " table to verify links !!\nDeleting this record or changing this field is at\nyour own risk.  "
+        "Verify yourself that changes are \npossible by checking the " +
+        t + " tables first !!");
+}
+
+LRESULT CRecordFormView::OnGridQueryChange(int column, int action)
+{
+    if (action == GridAction::RowSave) return 0;
+    if (action != GridAction::KeyChange && action != GridAction::Delete) return 0;
+    const int links = CheckLinks();
+    if (links == -1) {
+        AfxMessageBox(LinkOpenErrorText(), MB_OK, QStringLiteral("Open Error !!"));
+        return 0;
+    }
+    if (links == 0) return 0;
+    if (action == GridAction::KeyChange) {
+        if (column != 0) return 0;
+        AfxMessageBox(KeyChangeRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        return 1;
+    }
+    AfxMessageBox(DeleteRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+    return 1;
+}
+
+int CRecordFormView::GetLinkedColumn(bool first) const
+{
+    auto* doc = GetFormDocument();
+    return doc ? ::GetLinkedColumn(doc->LinkMap, first) : -1;
+}
+
+int CRecordFormView::CheckLinks()
+{
+    auto* doc = GetFormDocument();
+    if (!doc || !Recordset || doc->FormTables().linked.empty()) return 0;
+    const int linkedKind = doc->FormTables().linked[0].kind;
+    try {
+        if (!LinkRecordset) LinkRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+        CloseQuietly(LinkRecordset.get());
+        LinkRecordset->Open(dbOpenDynaset, doc->BuildTableSql(linkedKind, "", false));
+    } catch (const CDaoException&) {
+        LinkRecordset.reset();
+        return -1;
+    }
+    if (GetLinkedColumn(true) == -1) return 0;
+    std::string filter;
+    try {
+        CDaoFieldInfo keyInfo;
+        Recordset->GetFieldInfo(0, keyInfo, AFX_DAO_ALL_INFO);
+        if (Recordset->IsBOF() || Recordset->IsEOF()) return 0;
+        const auto key = KeyText(Recordset->GetFieldValue(0));
+        if (!key) return 0; // a NULL key names nothing
+        CDaoFieldInfo linkedInfo;
+        LinkRecordset->GetFieldInfo(doc->LinkMap.At(0, 0), linkedInfo, AFX_DAO_ALL_INFO);
+        const std::string linkedName =
+            linkedInfo.m_strSourceField.empty() ? linkedInfo.m_strName : linkedInfo.m_strSourceField;
+        filter = BuildLinkFilter(linkedName, *key, keyInfo.m_nType);
+    } catch (const CDaoException&) {
+        return -1;
+    }
+    try {
+        CloseQuietly(LinkRecordset.get());
+        LinkRecordset->Open(dbOpenDynaset, doc->BuildTableSql(linkedKind, filter, false));
+    } catch (const CDaoException&) {
+        LinkRecordset.reset();
+        return -1;
+    }
+    return LastRecordPosition(LinkRecordset.get()) == -1 ? 0 : 1;
+}
+
+void CRecordFormView::OnGridBeforeUpdate()
+{
+    if (Grid && Grid->IsEditing() && Grid->IsRowModified()) SendChangeNotices();
+}
+
+void CRecordFormView::OnGridDblClick(int column)
+{
+    if (!Grid || HyperlinkColumn == -1 || column != HyperlinkColumn) return;
+    if (Grid->IsEditing()) {
+        AfxMessageBox(QStringLiteral("Detected Edits to be on !!\nCancel first before continuing !!"));
+        return;
+    }
+    const auto address = HyperlinkAddress(Grid->GetFieldText(HyperlinkColumn, true, false));
+    if (!address) {
+        AfxMessageBox(QStringLiteral("No URL available to open !!"));
+        return;
+    }
+    CUrlOpenDlg notice(nullptr);
+    notice.DoModal();
+    OpenAddress(*address);
+}
+
+// --- delete ---
+
+bool CRecordFormView::CanBlockDelete()
+{
+    if (!Recordset) return false;
+    bool linked = false;
+    {
+        CWaitCursor wait;
+        try {
+            if (!(Recordset->IsBOF() && Recordset->IsEOF())) {
+                for (Recordset->MoveFirst(); !Recordset->IsEOF(); Recordset->MoveNext()) {
+                    if (CheckLinks() != 0) {
+                        linked = true;
+                        break;
+                    }
+                }
+            }
+            if (Grid && Grid->lastPos >= 0) Recordset->SetAbsolutePosition(Grid->currentPos);
+        } catch (const CDaoException&) {
+            linked = true;
+        }
+        if (Grid) Grid->FocusColumn(-1);
+    }
+    return !linked;
+}
+
+void CRecordFormView::OnDeleteRecord()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    if (!TheApp().CheckAccess(FormRights, 'D')) return;
+    if (Grid->editMode) {
+        AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK,
+                      QStringLiteral("Table in Edit Mode !!"));
+        Grid->FocusColumn(-1);
+        return;
+    }
+    if (SearchActive && Grid->lastPos != -1 && CanBlockDelete()) {
+        const int answer = AfxMessageBox(
+            QStringLiteral("Do yo wish to delete all the records displayed\nby the Search Engine ?"),
+            MB_YESNOCANCEL | MB_ICONQUESTION, QStringLiteral("Block Delete"));
+        if (answer == IDCANCEL) {
+            Grid->FocusColumn(-1);
+            return;
+        }
+        if (answer == IDYES) {
+            if (AfxMessageBox(QStringLiteral("Are You Sure ?"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                Grid->FocusColumn(-1);
+                return;
+            }
+            if (!RequeryTable(1, true))
+                AfxMessageBox(QStringLiteral("Records could not be deleted !!"), MB_OK | MB_ICONEXCLAMATION,
+                              QStringLiteral("ERROR"));
+            ResetSearch();
+            return;
+        }
+    }
+    if (AfxMessageBox(QStringLiteral("The record with the cursor on will\nbe deleted !!"),
+                      MB_OKCANCEL | MB_ICONEXCLAMATION, QStringLiteral("WARNING")) != IDOK) {
+        Grid->FocusColumn(-1);
+        return;
+    }
+    DeleteInProgress = true;
+    Grid->DeleteRow();
+    Grid->FocusColumn(-1);
+    DeleteInProgress = false;
+    if (Grid->lastPos == -1 && SearchActive) {
+        Grid->SetAddMode(false);
+        ResetSearch();
+    }
+}
+
+// --- print ---
+
+bool CRecordFormView::OpenPrintRecordset()
+{
+    auto* doc = GetFormDocument();
+    if (!doc) return false;
+    try {
+        if (!PrintRecordset) PrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+        CloseQuietly(PrintRecordset.get());
+        PrintRecordset->Open(dbOpenDynaset, BuildPrintSql(doc->TableName(0), BuildSearchSortClause()));
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        CloseQuietly(PrintRecordset.get());
+        PrintRecordset.reset();
+        return false;
+    }
+    return true;
+}
+
+void CRecordFormView::OnPrintList()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    if (RefuseWhileEditing()) return;
+    if (!OpenPrintRecordset()) return;
+    auto* frame = MainFrame();
+    if (!frame) return;
+    auto* doc = GetFormDocument();
+    DaoRowSource rows(*PrintRecordset);
+    PrintListSpec spec = PlainListSpec(&rows, TheApp().PrintColumnWidths[doc->MainSlot()].data());
+    FitGridLinesToWidth(frame->GridLineMode, PrintListWidth(spec, Recordset->GetFieldCount()),
+                        frame->MdiArea() ? frame->MdiArea()->width() : frame->width());
+    frame->ListKind = layout.listKind;
+    frame->PrintListToReport(&spec, nullptr);
+}

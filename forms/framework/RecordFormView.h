@@ -1,0 +1,166 @@
+#pragma once
+// The record view of a record form: the document's main recordset in one
+// table grid, with a record navigator above it and a row of eight buttons;
+// the form's search and sort choices turned into the WHERE and ORDER BY text
+// of its requery; the answers to the grid's notices (link vetoes, change
+// notices to other forms, hyperlinks) and the print hand-off. Every record
+// form's view derives from it and gives its layout, texts and rules.
+
+#include "forms/framework/core/ColumnCriteria.h"
+#include "forms/framework/core/GridColumnSettings.h"
+#include "forms/framework/core/SqlText.h"
+
+#include "platform/ui/View.h"
+
+#include <QRect>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class CDaoRecordset;
+class CRecordFormDoc;
+class CRecordNavigator;
+class CTableGrid;
+class CTwoStateButton;
+
+// What tells one record form's view from another's.
+struct RecordViewLayout
+{
+    struct Button
+    {
+        unsigned id;
+        QRect rect; // left, top, right, bottom as the form's layout gives them
+        int normalBitmap;
+        int grayedBitmap;
+    };
+    std::string label;       // "Supplier": the table as the messages name it
+    std::string linkedLabel; // "Materials": the linked table in the link messages
+    int rightsIndex = 0;     // entry of the application's Rights
+    int formIndex = 0;       // entry of the application's FormOpen flags
+    int templateId = 0;      // the dialog template id the change notices carry
+    int listKind = 0;        // ListKind of the print
+    unsigned helpContext = 0;
+    int gridId = 0;
+    int navigatorId = 0;
+    int gridX = 5, gridY = 85;
+    int navigatorX = 6, navigatorY = 60;
+    int baseRows = 15;
+    QRect statusBox{352, 26, 130, 24}; // x, y, width, height
+    QPoint hintAt{120, 3};
+    QPoint startHereAt{662, 55};
+    // In the order they are created: Print, Add, Delete, Edit, Cancel, Sort, Search, Help.
+    std::array<Button, 8> buttons{};
+};
+
+class CRecordFormView : public CView
+{
+    Q_OBJECT
+public:
+    explicit CRecordFormView(RecordViewLayout layout);
+    ~CRecordFormView() override;
+
+    void OnInitialUpdate() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
+
+    CRecordFormDoc* GetFormDocument() const;
+    CDaoRecordset* OnGetRecordset();
+
+    bool RequeryTable(int first, bool deleteMode);
+    std::string BuildSearchSortClause();
+    void OrderSortColumns();
+    void ResetSearch();
+    void ResetSort();
+    void DrawSearchSortStatus();
+
+    // Buttons.
+    void OnEditRecord();
+    void OnAddRecord();
+    void OnCancelEdits();
+    void OnDeleteRecord();
+    void OnPrintList();
+    void OnSortOptions();
+    void OnSearchOptions();
+    void OnFormHelp();
+
+    // Grid notices.
+    void OnGridNavigate(WPARAM command);
+    void OnGridStateChanged();
+    LRESULT OnGridQueryChange(int column, int action);
+    void OnGridBeforeUpdate();
+    void OnGridDblClick(int column);
+
+    // 1: the current row has linked rows; 0: none or none possible; -1: the
+    // linked table could not be read.
+    virtual int CheckLinks();
+    int GetLinkedColumn(bool first) const;
+    bool CanBlockDelete();
+    bool OpenPrintRecordset();
+
+    const RecordViewLayout& Layout() const { return layout; }
+    // The hint line's sentence.
+    static QString HyperlinkHint();
+
+    // --- the members every record form's view keeps ---
+    int ColumnCount = 0;
+    int VisibleRows = 15;
+    int HiddenTrailingFields = 0;
+    int GridX = 5, GridY = 85;
+    int NavigatorX = 6, NavigatorY = 60;
+    int HyperlinkColumn = -1;
+    bool SearchActive = false;
+    bool SortActive = false;
+    bool DeleteInProgress = false;
+    int ForcedCancelAnswer = 0;
+    bool FormOpening = true;
+    bool ResizeNoteArmed = true;
+    CTableGrid* Grid = nullptr;            // owned through the widget tree
+    CRecordNavigator* Navigator = nullptr; // owned through the widget tree
+    std::string FormRights;
+    CTwoStateButton* CancelButton = nullptr;
+    CTwoStateButton* AddButton = nullptr;
+    CTwoStateButton* EditButton = nullptr;
+    CTwoStateButton* DeleteButton = nullptr;
+    CTwoStateButton* PrintButton = nullptr;
+    CTwoStateButton* SortButton = nullptr;
+    CTwoStateButton* SearchButton = nullptr;
+    CTwoStateButton* HelpButton = nullptr;
+    std::array<int, ColumnCriteria::Slots> SortOrder{};
+    CDaoRecordset* Recordset = nullptr; // the document's
+    std::unique_ptr<CDaoRecordset> PrintRecordset;
+    std::unique_ptr<CDaoRecordset> LinkRecordset;
+    GridColumnSettings ColumnSettings;
+    ColumnCriteria Criteria;
+    // The clause of the last requery, with where its first Like term stands.
+    SearchSortClause LastClause;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    // A width for a column without a stored one (0: the grid's width by type).
+    virtual int DefaultColumnWidth(const std::string& upperName) const { return 0; }
+    // Tells the open forms that depend on this one about the row being saved.
+    virtual void SendChangeNotices() {}
+    // The messages of a link found by the checks.
+    virtual QString KeyChangeRefusal() const;
+    virtual QString DeleteRefusal() const;
+    virtual QString LinkOpenErrorText() const;
+
+    bool GridExists() const { return Grid != nullptr; }
+    // The add or edit mode message ("... in Add Mode !!") when a mode is on.
+    bool RefuseWhileEditing();
+
+private:
+    void CreateWindows();
+    bool ReopenRecordset(const std::string& clause, bool quiet);
+    void CloseViewRecordsets();
+
+    RecordViewLayout layout;
+    bool destroyed = false;
+    // The frame lays a new form out once more after it is shown; only the
+    // sizes that follow are the user's.
+    bool shownSettled = false;
+};
