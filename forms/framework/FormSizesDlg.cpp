@@ -1,6 +1,7 @@
 #include "forms/framework/FormSizesDlg.h"
 
 #include "forms/framework/DialogUnits.h"
+#include "forms/framework/RecordValues.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "shell/TenderApp.h"
@@ -109,14 +110,15 @@ void CFormSizesDlg::paintEvent(QPaintEvent* event)
 {
     CDialog::paintEvent(event);
     QPainter painter(this);
-    const int ascent = painter.fontMetrics().ascent();
-    painter.setPen(QColor(120, 0, 0));
-    painter.drawText(QPoint(7, 7 + ascent),
-                     QStringLiteral("NB: These settings are only used when the table structure has"));
-    painter.drawText(QPoint(29, 19 + ascent), QStringLiteral("been changed, or for for big screen setup !!"));
+    // The dialog's own 8-point face: the notes and names must fit beside the boxes.
+    const QFont dialogFont = font();
+    const QColor note(120, 0, 0);
+    DrawLabel(painter, 7, 7, QStringLiteral("NB: These settings are only used when the table structure has"),
+              &dialogFont, note);
+    DrawLabel(painter, 29, 19, QStringLiteral("been changed, or for for big screen setup !!"), &dialogFont,
+              note);
 
     const CTenderApp& app = TheApp();
-    painter.setPen(Qt::black);
     for (const auto& label : FormSizeLabels(TableNamesOf(app.Tables), FormSizesOf(app.Tables)))
-        painter.drawText(QPoint(9, label.Y + ascent), ToQ(label.Text));
+        DrawLabel(painter, 9, label.Y, ToQ(label.Text), &dialogFont, Qt::black);
 }

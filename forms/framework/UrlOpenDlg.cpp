@@ -1,6 +1,7 @@
 #include "forms/framework/UrlOpenDlg.h"
 
 #include "forms/framework/DialogUnits.h"
+#include "forms/framework/RecordValues.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -58,7 +59,7 @@ void CUrlOpenDlg::OnTimer()
 void CUrlOpenDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(QColor(0, 0, 255));
-    painter.drawText(QPoint(18, 25 + painter.fontMetrics().ascent()),
-                     QStringLiteral("Opening Web Page URL........."));
+    const QFont dialogFont = font(); // the default font of the dialog
+    DrawLabel(painter, 18, 25, QStringLiteral("Opening Web Page URL........."), &dialogFont,
+              QColor(0, 0, 255));
 }
