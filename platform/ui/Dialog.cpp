@@ -15,7 +15,7 @@ CDialog::CDialog(QWidget* parent) : QDialog(parent) {}
 
 int CDialog::DoModal()
 {
-    if (!OnInitDialog()) return IDCANCEL;
+    OnInitDialog(); // true or false, the dialog runs: the result only tells who set the focus
     const int result = RunModal(*this);
     // reject() and a closed window give 0; EndDialog gives its own code.
     return result == QDialog::Rejected ? IDCANCEL : result;

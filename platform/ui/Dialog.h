@@ -1,6 +1,7 @@
 #pragma once
 // Modal dialogs. CDialog is the base of the program's dialogs: DoModal runs
-// OnInitDialog, then the dialog modally, and returns IDOK or IDCANCEL (or the
+// OnInitDialog (before the dialog shows; its result does not stop the run),
+// then the dialog modally, and returns IDOK or IDCANCEL (or the
 // code given to EndDialog). OnOK and OnCancel are called by accept() and
 // reject() (the Enter and Esc keys, the OK and Cancel buttons), so a dialog
 // that overrides them may refuse to close. In tests a CModalDialogHook
