@@ -245,44 +245,50 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         Throw(daoErrFileNotFound, "Cannot open the file '" + path + "' (" + msg + ").");
     }
-    auto fail = [&](long code, const std::string& text) {
-        sqlite3_close(db);
-        Throw(code, text);
-    };
+    // Closes the connection on every way out but success.
+    struct Guard
+    {
+        sqlite3* db;
+        ~Guard()
+        {
+            if (db) sqlite3_close_v2(db);
+        }
+    } guard{db};
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
-        fail(daoErrReadOnly, "Cannot open '" + path + "' for changes: the file is read-only.");
+        Throw(daoErrReadOnly, "Cannot open '" + path + "' for changes: the file is read-only.");
     PrepareConnection(db);
     try {
-        if (!HasCatalog(db)) fail(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
-        Stmt check(db, "PRAGMA quick_check(1)");
-        if (!check.Step() || check.Text(0) != "ok")
-            fail(daoErrUnrecognizedFormat,
-                 "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
-        check.Reset();
+        if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
+        {
+            Stmt check(db, "PRAGMA quick_check(1)");
+            if (!check.Step() || check.Text(0) != "ok")
+                Throw(daoErrUnrecognizedFormat,
+                      "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
+        }
         std::string hash = StoredPasswordHash(db);
         if (!hash.empty() && !PasswordMatches(hash, PasswordFromConnect(connect)))
-            fail(daoErrNotValidPassword, "Not a valid password.");
+            Throw(daoErrNotValidPassword, "Not a valid password.");
         // The engine's rollback journal, never a write-ahead log: it works
         // on network folders and survives the compaction's rename.
         if (!readOnly) {
-            Stmt mode(db, "PRAGMA journal_mode");
-            if (mode.Step() && EqualsNoCase(mode.Text(0), "wal")) {
-                mode.Reset();
-                Exec(db, "PRAGMA journal_mode=DELETE");
+            bool wal = false;
+            {
+                Stmt mode(db, "PRAGMA journal_mode");
+                wal = mode.Step() && EqualsNoCase(mode.Text(0), "wal");
             }
+            if (wal) Exec(db, "PRAGMA journal_mode=DELETE");
         }
     } catch (const CDaoException& e) {
-        if (e.ErrorCode() == daoErrUnrecognizedFormat || e.ErrorCode() == daoErrNotValidPassword ||
-            e.ErrorCode() == daoErrReadOnly)
-            throw; // db already closed by fail()
-        sqlite3_close(db);
+        // What SQLite says about a file that is not a database of ours is
+        // no help to the user.
         if (e.ErrorCode() == daoErrSyntax || e.ErrorCode() == daoErrEngine)
             Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
         throw;
     }
+    guard.db = nullptr;
     m_impl->db = db;
     m_impl->path = path;
     m_impl->connect = connect;
@@ -305,7 +311,7 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         fs::remove(path, ec);
         Throw(daoErrEngine, "Cannot create the database '" + path + "' (" + msg + ").");
     }
@@ -318,7 +324,7 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
         if (!pwd.empty()) StorePasswordHash(db, HashPassword(pwd));
         Exec(db, "COMMIT");
     } catch (...) {
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         fs::remove(path, ec);
         throw;
     }

@@ -97,12 +97,12 @@ void CDaoWorkspace::CompactDatabase(const std::string& src, const std::string& d
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(src.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         Throw(daoErrFileNotFound, "Cannot open the file '" + src + "'.");
     }
     PrepareConnection(db);
     auto cleanup = [&] {
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         fs::remove(dst, ec);
     };
     try {
@@ -122,5 +122,5 @@ void CDaoWorkspace::CompactDatabase(const std::string& src, const std::string& d
                   "The database '" + src + "' could not be compacted into '" + dst + "': " + e.Description());
         throw;
     }
-    sqlite3_close(db);
+    sqlite3_close_v2(db);
 }
