@@ -54,6 +54,7 @@ CGridCell::CGridCell(CTableGrid* grid, int x, int y, int width, int height, int 
     if (row == 0 && column == 0) {
         current = true;
         SetSelected(true);
+        setFocus(Qt::OtherFocusReason);
     }
     show();
 }

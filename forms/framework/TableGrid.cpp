@@ -225,7 +225,7 @@ void CTableGrid::BuildChildren()
     for (int j = 0; j < visibleColumns; ++j) {
         const GridRect& r = layout.headers[size_t(j)];
         const int c = firstColumn + j;
-        const QString text = hasHeaderNames ? ToQ(headerNames[size_t(c + 1)]) : ToQ(columns[size_t(c)].name);
+        const QString text = HeaderText(c);
         headerLabels.push_back(new CGridLabel(this, r.x, r.y, r.width, r.height, nullptr, text, darkRed, 2,
                                               hasHeaderNames ? 2 : 1, 400, nullptr));
     }
@@ -264,6 +264,12 @@ void CTableGrid::BuildChildren()
     }
     focusRow = 0;
     focusColumn = 0;
+}
+
+QString CTableGrid::HeaderText(int c) const
+{
+    if (c < 0 || c >= columnCount) return {};
+    return hasHeaderNames ? ToQ(headerNames[size_t(c + 1)]) : ToQ(columns[size_t(c)].name);
 }
 
 CGridCell* CTableGrid::Cell(int row, int column) const
@@ -314,8 +320,7 @@ void CTableGrid::SaveOnClose()
 
 FieldKind CTableGrid::KindForDisplay(int c)
 {
-    if (c < 0 || c >= int(kindChecks.size()))
-        return FieldKind::None;
+    if (c < 0 || c >= int(kindChecks.size())) return FieldKind::None;
     const ColumnKindCheck& check = kindChecks[size_t(c)];
     if (!check.warning.empty()) {
         invalidEntry = true;
@@ -1087,8 +1092,7 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
         }
     for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j) {
         const int c = firstColumn + j;
-        headerLabels[size_t(j)]->SetText(hasHeaderNames ? ToQ(headerNames[size_t(c + 1)])
-                                                        : ToQ(columns[size_t(c)].name));
+        headerLabels[size_t(j)]->SetText(HeaderText(c));
     }
     if (newFocusColumn >= 0) SetFocusCell(focusRow, newFocusColumn);
     FillRows();
@@ -1417,8 +1421,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn)
         UpdateScrollPos();
     for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j) {
         const int c = firstColumn + j;
-        headerLabels[size_t(j)]->SetText(hasHeaderNames ? ToQ(headerNames[size_t(c + 1)])
-                                                        : ToQ(columns[size_t(c)].name));
+        headerLabels[size_t(j)]->SetText(HeaderText(c));
     }
     if (reset) LayoutCells();
     if (lastPos == -1 && !addMode) EnterAutomaticAddMode();

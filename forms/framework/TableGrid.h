@@ -172,6 +172,7 @@ private:
     void ReadColumns(const std::vector<std::string>* headerNames);
     void BuildChildren();
     GridShape Shape() const;
+    QString HeaderText(int absoluteColumn) const;
     std::vector<int> VisibleWidths() const;
 
     // display

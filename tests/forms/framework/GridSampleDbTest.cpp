@@ -20,8 +20,7 @@ TEST(GridSampleDb, EveryTableShowsInBothLayoutsAndBrowsesToItsEnd)
 {
     const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
     const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-    if (!QFile::exists(sample))
-        GTEST_SKIP() << "no sample database built";
+    if (!QFile::exists(sample)) GTEST_SKIP() << "no sample database built";
     QTemporaryDir dir;
     const QString copy = dir.filePath("Sampledb.mdb");
     ASSERT_TRUE(QFile::copy(sample, copy));
@@ -32,8 +31,7 @@ TEST(GridSampleDb, EveryTableShowsInBothLayoutsAndBrowsesToItsEnd)
     for (int t = 0; t < db.GetTableDefCount(); ++t) {
         CDaoTableDefInfo info;
         db.GetTableDefInfo(t, info);
-        if (info.m_strName.rfind("MSys", 0) == 0)
-            continue;
+        if (info.m_strName.rfind("MSys", 0) == 0) continue;
         ++tables;
         for (int rows : {10, 1}) {
             CDaoRecordset rs(&db);
@@ -56,12 +54,12 @@ TEST(GridSampleDb, EveryTableShowsInBothLayoutsAndBrowsesToItsEnd)
             ASSERT_TRUE(grid->IsValid()) << info.m_strName;
             const long last = GetLastRecordPosition(&rs);
             rs.MoveFirst();
-            if (last >= 0)
-                grid->GoToRecord(0);
+            if (last >= 0) grid->GoToRecord(0);
             EXPECT_EQ(grid->lastPos, last) << info.m_strName;
             EXPECT_EQ(grid->addMode, last == -1) << info.m_strName;
             if (last >= 0) {
-                EXPECT_EQ(grid->Cell(0, 0)->text().toStdString(), GetFieldDisplayText(&rs, 0)) << info.m_strName;
+                EXPECT_EQ(grid->Cell(0, 0)->text().toStdString(), GetFieldDisplayText(&rs, 0))
+                    << info.m_strName;
                 grid->MoveLast();
                 EXPECT_EQ(grid->currentPos, last) << info.m_strName;
                 EXPECT_EQ(rs.GetAbsolutePosition(), last) << info.m_strName;

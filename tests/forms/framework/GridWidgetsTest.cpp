@@ -70,7 +70,8 @@ TEST(GridLabel, UnderscoresBecomeBracketsAndDashesWhenPainted)
     {
         const char* text;
         const char* shown;
-    } cases[] = {{"A_B_C_D", "A<B>C-D"}, {"Cost_Rand_", "Cost<Rand>"}, {"Unit_Cost", "Unit-Cost"}, {"Plain", "Plain"}};
+    } cases[] = {
+        {"A_B_C_D", "A<B>C-D"}, {"Cost_Rand_", "Cost<Rand>"}, {"Unit_Cost", "Unit-Cost"}, {"Plain", "Plain"}};
     for (const auto& c : cases) {
         CGridLabel label(&parent, 0, 0, 80, 16, nullptr, c.text, Qt::black, 2, 2, 400, nullptr);
         label.grab(); // paints
@@ -106,8 +107,9 @@ TEST(RecordNavigator, GreysTheMovesThatDoNotApplyAndSendsTheOthers)
         long current, last;
         bool first, next, prev, lastOn;
     } cases[] = {
-        {0, -1, false, false, false, false}, {0, 0, true, false, false, false}, {0, 5, true, true, false, true},
-        {3, 3, true, false, true, true},     {2, 5, true, true, true, true},    {5, 2, true, true, true, true},
+        {0, -1, false, false, false, false}, {0, 0, true, false, false, false},
+        {0, 5, true, true, false, true},     {3, 3, true, false, true, true},
+        {2, 5, true, true, true, true},      {5, 2, true, true, true, true},
     };
     for (const auto& c : cases) {
         nav.SetState(c.current, c.last);

@@ -407,8 +407,7 @@ TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
     // An owner that asked its own question skips the grid's.
     owner.vetoDelete = 0;
     owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
-        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete)
-            grid->skipDeleteConfirm = true;
+        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete) grid->skipDeleteConfirm = true;
         return -1;
     };
     grid->DeleteRow();
@@ -581,4 +580,103 @@ TEST_F(GridTest, SingleRecordLayoutMovesColumnsUpAndDownAndRecordsSideways)
     auto list = MakeGrid(own2, rs2.get(), settings, lookup);
     Key(*list, Qt::Key_Right);
     EXPECT_EQ(list->currentPos, 0);
+}
+
+TEST_F(GridTest, AddingToALongTableOpensTheNewRowAtTheBottomOfTheLastPage)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->BeginAdd();
+    EXPECT_EQ(grid->FocusRow(), 9);
+    EXPECT_EQ(Text(*grid, 8, 0), SupplierName(299));
+    EXPECT_EQ(Text(*grid, 9, 0), "");
+    EXPECT_EQ(Text(*grid, 9, 1), "5");
+    EXPECT_EQ(RecordsetPos(*grid), 299); // the recordset rests on the last record
+    EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - add new - rec: 301");
+    owner.Clear();
+    grid->RecordBar()->triggerAction(QAbstractSlider::SliderPageStepSub); // inert in add mode
+    EXPECT_EQ(grid->FocusRow(), 9);
+    EXPECT_TRUE(owner.trace.empty());
+
+    Type(*grid, "Zeta");
+    Key(*grid, Qt::Key_PageDown); // saves, and the next new row takes the bottom row again
+    EXPECT_EQ(data.Count("Supplier"), 301);
+    EXPECT_EQ(Text(*grid, 8, 0), "Zeta");
+    EXPECT_EQ(grid->FocusRow(), 9);
+    EXPECT_EQ(grid->lastPos, 300);
+
+    boxes.Answer(IDNO); // MovePrev offers to end the mode first; No drops the new row
+    Type(*grid, "Dropped");
+    Key(*grid, Qt::Key_Up);
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Save Added New Rec.No: 302 ?");
+    EXPECT_FALSE(grid->addMode);
+    EXPECT_EQ(data.Count("Supplier"), 301);
+    EXPECT_EQ(grid->currentPos, 299);
+    EXPECT_EQ(Text(*grid, grid->FocusRow(), 0), SupplierName(299));
+}
+
+TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndEmptiesOnlyAsAllowed)
+{
+    for (bool allowed : {true, false}) {
+        TraceOwner own;
+        auto rsReset = data.OpenSupplier();
+        GridSetup setup;
+        setup.addAllowed = allowed;
+        auto grid = MakeGrid(own, rsReset.get(), settings, setup);
+        grid->MoveLast();
+        grid->FocusColumn(2);
+        rsReset->Close();
+        rsReset->Open(dbOpenDynaset, "SELECT * FROM Supplier WHERE SupplName = 'nobody'");
+        own.Clear();
+        grid->ResetToFirst(false);
+        EXPECT_EQ(grid->lastPos, -1);
+        EXPECT_EQ(grid->addMode, allowed);
+        EXPECT_EQ(Text(*grid, 0, 0), "");
+        EXPECT_EQ(own.trace.back(), "1131:0");
+
+        rsReset->Close();
+        rsReset->Open(dbOpenDynaset, "SELECT * FROM Supplier");
+        grid->ResetToFirst(true);
+        EXPECT_FALSE(grid->addMode);
+        EXPECT_EQ(grid->lastPos, 299);
+        EXPECT_EQ(grid->currentPos, 0);
+        EXPECT_EQ(grid->FocusRow(), 0);
+        EXPECT_EQ(grid->FocusVisibleColumn(), 0);
+        EXPECT_EQ(Text(*grid, 0, 0), SupplierName(0));
+        EXPECT_EQ(RecordsetPos(*grid), 0);
+    }
+}
+
+TEST_F(GridTest, TheHintLineShowsTheFocusColumnsRuleOrFormatWhileEditing)
+{
+    settings[GridColumnSettings::HintLine] = 1;
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    EXPECT_EQ(grid->height, 10 * 17 + 32 + 6 + 16);
+    ASSERT_NE(grid->HintLabel(), nullptr);
+    EXPECT_EQ(grid->HintLabel()->Text(), "");
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    EXPECT_EQ(grid->HintLabel()->Text().toStdString(), "Between 1 And 10");
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right);
+    EXPECT_EQ(grid->HintLabel()->Text().toStdString(), DateFormatHint(grid->DateOrder()));
+    grid->EndEditPrompt(true);
+    EXPECT_EQ(grid->HintLabel()->Text(), "");
+}
+
+TEST_F(GridTest, GivenCaptionsNameTheGridAndLimitItsColumns)
+{
+    const std::vector<std::string> names{"Suppliers", "Name", "Score", ""};
+    owner.resize(900, 600);
+    GridCreateParams p;
+    p.owner = &owner;
+    p.gridId = 7;
+    p.recordset = rs.get();
+    p.visibleRows = 5;
+    p.columnSettings = &settings;
+    p.headerNames = &names;
+    CTableGrid grid(p);
+    EXPECT_EQ(grid.ColumnCount(), 2);
+    EXPECT_EQ(grid.HeaderLabel(1)->Text(), "Score");
+    EXPECT_EQ(grid.StatusLabel()->Text().toStdString(), "Suppliers - browse - rec: 1");
+    EXPECT_EQ(grid.Cell(0, 1)->text().toStdString(), "1");
 }
