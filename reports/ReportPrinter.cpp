@@ -74,17 +74,6 @@ ReportPrinter::Status ReportPrinter::Begin(QPrinter& p)
         layout.reset(source.Text->clone());
         layout->documentLayout()->setPaintDevice(&p);
         layout->setDocumentMargin(0);
-        // Tab positions are kept in screen layout pixels.
-        const double scale = p.logicalDpiX() / 96.0;
-        for (QTextBlock b = layout->begin(); b.isValid(); b = b.next()) {
-            QTextBlockFormat f = b.blockFormat();
-            auto tabs = f.tabPositions();
-            if (tabs.isEmpty()) continue;
-            for (auto& t : tabs)
-                t.position *= scale;
-            f.setTabPositions(tabs);
-            QTextCursor(b).setBlockFormat(f);
-        }
         layout->setPageSize(
             QSizeF(body.BodyRight - body.BodyLeft, std::max(1, body.BodyBottom - body.BodyTop)));
         pageCount = std::max(1, layout->pageCount());

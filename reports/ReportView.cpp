@@ -249,7 +249,12 @@ void CReportView::OnInitialUpdate()
     CView::OnInitialUpdate();
     CDocument* doc = GetDocument();
     if (auto* state = dynamic_cast<ReportDocumentState*>(doc)) {
-        if (QTextDocument* text = state->ReportText()) edit->setDocument(text);
+        if (QTextDocument* text = state->ReportText()) {
+            // The tab stop is the document's: it goes with the text shown.
+            const qreal tabStop = edit->tabStopDistance();
+            edit->setDocument(text);
+            edit->setTabStopDistance(tabStop);
+        }
         IsRtf = state->IsRichText();
         NewReport = state->IsNewReport();
         WordDocument = state->IsWordDocument();

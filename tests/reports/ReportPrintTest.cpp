@@ -3,8 +3,11 @@
 #include "reports/core/PageSetup.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -192,6 +195,45 @@ TEST_F(ReportPrint, BodyKeepsItsPlaceOnPaperAtAnyPrinterResolution)
     EXPECT_NEAR(da.L / 360.0, db.L / 1200.0, 0.01);
     EXPECT_NEAR(da.BodyBottom / 360.0, db.BodyBottom / 1200.0, 0.01);
     EXPECT_NEAR(da.BodyBottom / 360.0, 10.5, 0.01) << "15120 twips";
+}
+
+// x of a word on the first page, in points, from pdftotext's word boxes.
+double WordX(const QString& pdf, const QString& word)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return -1;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression box(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>") + word +
+                                 QStringLiteral("</word>"));
+    const auto m = box.match(html);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+TEST_F(ReportPrint, TabStopsKeepTheirWidthOnPaper)
+{
+    const double screenDpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    QTextOption option = text.defaultTextOption();
+    option.setTabStopDistance(screenDpi / 2); // half an inch on the screen
+    text.setDefaultTextOption(option);
+    QTextCursor c(&text);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Courier New")});
+    f.setFontPointSize(10);
+    c.insertText(QStringLiteral("Seq\tItem"), f);
+    QTextBlockFormat stops;
+    stops.setTabPositions({QTextOption::Tab(screenDpi, QTextOption::LeftTab)}); // one inch
+    c.insertBlock(stops, f);
+    c.insertText(QStringLiteral("Nr\tPrice"), f);
+    auto printer = PdfPrinter();
+    ReportPrinter(Source(true)).Print(*printer);
+    const double seq = WordX(pdf, QStringLiteral("Seq"));
+    const double item = WordX(pdf, QStringLiteral("Item"));
+    ASSERT_GT(seq, 0);
+    ASSERT_GT(item, 0);
+    EXPECT_NEAR(item - seq, 36.0, 2.0) << "half an inch";
+    EXPECT_NEAR(WordX(pdf, QStringLiteral("Price")) - WordX(pdf, QStringLiteral("Nr")), 72.0, 2.0)
+        << "an inch";
 }
 
 TEST(RichTextDocument, ModelSurvivesTheTextDocument)
