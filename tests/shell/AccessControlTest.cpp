@@ -183,3 +183,22 @@ TEST_F(AccessControlTest, ThirteenTablesMapEveryRole)
     EXPECT_EQ(app.Tables[TableSlotOf(TableRole::Sundries)].Name, "Sundries");
     EXPECT_EQ(boxes.Count(), 0);
 }
+
+TEST_F(AccessControlTest, AUserNameWithAnApostropheFindsItsRow)
+{
+    Open({{"ACCESSCONTROL", {{"User Name", dbText, 64, ""}, {"Client", dbText, 10, ""}}}});
+    app.Database->Close();
+    AddRow(app.DbPath, "ACCESSCONTROL", {"O'Brien", "RE"});
+    AddRow(app.DbPath, "ACCESSCONTROL", {"x' OR '1'='1", "RECD"});
+    ASSERT_TRUE(app.OpenDatabase());
+    for (const char* user : {"o'brien", "nobody' OR 'a'='a"}) {
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenDynaset, UserRightsQuery("User Name", user));
+        long rows = 0;
+        std::string rights;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++rows)
+            rights = rs.GetFieldValue(1).strVal;
+        EXPECT_EQ(rows, std::string(user) == "o'brien" ? 1 : 0) << user;
+        if (rows == 1) EXPECT_EQ(rights, "RE");
+    }
+}
