@@ -130,8 +130,8 @@ void ReportPrinter::PaginateText()
 {
     const QFontMetrics fm(source.BodyFont, printer);
     lineHeight = std::max(1, fm.lineSpacing());
-    // Tab stops every eight average characters, as the view shows them.
-    tabWidth = std::max(1, 8 * fm.averageCharWidth());
+    // Tab stops every half inch, as the report view shows them.
+    tabWidth = std::max(1, printer->logicalDpiX() / 2);
     const int width = body.BodyRight - body.BodyLeft;
 
     QStringList lines = PlainTextOf(*source.Text).split(QLatin1Char('\n'));

@@ -236,6 +236,16 @@ TEST_F(ReportPrint, TabStopsKeepTheirWidthOnPaper)
         << "an inch";
 }
 
+TEST_F(ReportPrint, TextReportTabsAdvanceToHalfInchStops)
+{
+    text.setPlainText(QStringLiteral("Seq\tItem\nLonger entry\tPrice"));
+    auto printer = PdfPrinter();
+    ReportPrinter(Source(false)).Print(*printer);
+    const double seq = WordX(pdf, QStringLiteral("Seq"));
+    EXPECT_NEAR(WordX(pdf, QStringLiteral("Item")) - seq, 36.0, 1.0);
+    EXPECT_NEAR(WordX(pdf, QStringLiteral("Price")) - seq, 72.0, 1.0) << "past the first stop: the next one";
+}
+
 TEST(RichTextDocument, ModelSurvivesTheTextDocument)
 {
     RichDocument model;
