@@ -345,8 +345,16 @@ void CMainFrame::MapFrameCommands()
     for (const auto& f : FormCommands) {
         const FormCommand* form = &f;
         MapCommand(f.Id, [this, form] { OpenForm(*form); });
-        MapUpdateCommandUI(f.Id, [this, form](CCmdUI* ui) { ui->Enable(FormCanOpen(*form)); });
     }
+    MapUpdateCommandUI(ID_SUPPLIER, [this](CCmdUI* ui) { OnUpdateSupplier(ui); });
+    MapUpdateCommandUI(ID_CLIENT, [this](CCmdUI* ui) { OnUpdateClient(ui); });
+    MapUpdateCommandUI(ID_MATERIALS, [this](CCmdUI* ui) { OnUpdateMaterials(ui); });
+    MapUpdateCommandUI(ID_PARTS, [this](CCmdUI* ui) { OnUpdateParts(ui); });
+    MapUpdateCommandUI(ID_SKILL, [this](CCmdUI* ui) { OnUpdateSkill(ui); });
+    MapUpdateCommandUI(ID_PLANT, [this](CCmdUI* ui) { OnUpdatePlant(ui); });
+    MapUpdateCommandUI(ID_PROJECTS, [this](CCmdUI* ui) { OnUpdateProjects(ui); });
+    MapUpdateCommandUI(ID_BILLOFQTY, [this](CCmdUI* ui) { OnUpdateBillofQty(ui); });
+    MapUpdateCommandUI(ID_SUNDRIES, [this](CCmdUI* ui) { OnUpdateSundries(ui); });
 
     auto reportTemplate = [] { return HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr; };
     MapCommand(ID_FILE_NEW, [this] { OnReportNew(); });
@@ -359,10 +367,7 @@ void CMainFrame::MapFrameCommands()
                     [this](UINT id) { OnOpenRecentFile(id); });
     MapUpdateCommandUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + RecentFileList::MaxFiles - 1,
                             [reportTemplate](CCmdUI* ui) { ui->Enable(reportTemplate() != nullptr); });
-    MapUpdateCommandUI(ID_FILE_SEND_MAIL, [reportTemplate](CCmdUI* ui) {
-        CDocTemplate* t = reportTemplate();
-        ui->Enable(t && t->GetDocumentCount() > 0);
-    });
+    MapUpdateCommandUI(ID_FILE_SEND_MAIL, [this](CCmdUI* ui) { OnUpdateSendMail(ui); });
 
     for (const auto& g : GridLineCommands) {
         const GridLine mode = g.mode;
@@ -372,7 +377,7 @@ void CMainFrame::MapFrameCommands()
     }
 
     MapCommand(ID_SETUP_FORM_SIZES, [this] { OnSetupFormSizes(); });
-    MapUpdateCommandUI(ID_SETUP_FORM_SIZES, [this](CCmdUI* ui) { ui->Enable(LoadTableMap()); });
+    MapUpdateCommandUI(ID_SETUP_FORM_SIZES, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
 
     MapCommand(ID_CHARMAP, [this] { OnCharMap(); });
     MapCommand(ID_APP_EXIT, [this] { close(); });
@@ -437,6 +442,54 @@ void CMainFrame::OpenForm(const FormCommand& form)
         return;
     }
     app.AppendToMainTitle(this);
+}
+
+void CMainFrame::OnUpdateSupplier(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[0]));
+}
+void CMainFrame::OnUpdateClient(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[1]));
+}
+void CMainFrame::OnUpdateMaterials(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[2]));
+}
+void CMainFrame::OnUpdateParts(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[3]));
+}
+void CMainFrame::OnUpdateSkill(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[4]));
+}
+void CMainFrame::OnUpdatePlant(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[5]));
+}
+void CMainFrame::OnUpdateProjects(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[6]));
+}
+void CMainFrame::OnUpdateBillofQty(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[7]));
+}
+void CMainFrame::OnUpdateSundries(CCmdUI* ui)
+{
+    ui->Enable(FormCanOpen(FormCommands[8]));
+}
+
+void CMainFrame::OnUpdateSendMail(CCmdUI* ui)
+{
+    CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
+    ui->Enable(report && report->GetDocumentCount() > 0);
+}
+
+void CMainFrame::OnUpdateTableMapCommands(CCmdUI* ui)
+{
+    ui->Enable(LoadTableMap());
 }
 
 void CMainFrame::OnSupplier()

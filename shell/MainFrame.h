@@ -77,6 +77,20 @@ public:
     void OnProjects();
     void OnBillofQty();
     void OnSundries();
+    // Enabled while the form is closed and its window exists in the program.
+    void OnUpdateSupplier(CCmdUI* ui);
+    void OnUpdateClient(CCmdUI* ui);
+    void OnUpdateMaterials(CCmdUI* ui);
+    void OnUpdateParts(CCmdUI* ui);
+    void OnUpdateSkill(CCmdUI* ui);
+    void OnUpdatePlant(CCmdUI* ui);
+    void OnUpdateProjects(CCmdUI* ui);
+    void OnUpdateBillofQty(CCmdUI* ui);
+    void OnUpdateSundries(CCmdUI* ui);
+    // Send e-mail: while a report document is open.
+    void OnUpdateSendMail(CCmdUI* ui);
+    // Setup Form Sizes: while the table-role map of the open database loads.
+    void OnUpdateTableMapCommands(CCmdUI* ui);
     // Start-up and a change of database: exactly the Supplier command.
     void OpenSupplierForm() { OnSupplier(); }
     void OnReportNew();
