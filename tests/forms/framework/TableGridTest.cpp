@@ -680,3 +680,16 @@ TEST_F(GridTest, GivenCaptionsNameTheGridAndLimitItsColumns)
     EXPECT_EQ(grid.StatusLabel()->Text().toStdString(), "Suppliers - browse - rec: 1");
     EXPECT_EQ(grid.Cell(0, 1)->text().toStdString(), "1");
 }
+
+TEST_F(GridTest, VisibleRowsStayWithinWhatTheGridHolds)
+{
+    for (int asked : {0, 50}) {
+        TraceOwner own;
+        GridSetup setup;
+        setup.visibleRows = asked;
+        auto grid = MakeGrid(own, rs.get(), settings, setup);
+        EXPECT_EQ(grid->VisibleRows(), asked == 0 ? 2 : 35);
+        EXPECT_NE(grid->Cell(grid->VisibleRows() - 1, 0), nullptr);
+        EXPECT_EQ(Text(*grid, grid->VisibleRows() - 1, 0), SupplierName(grid->VisibleRows() - 1));
+    }
+}
