@@ -9,8 +9,10 @@ bool CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
         const CTenderApp& app = TheApp();
         const int slot = FormSizeSlot(app.FormKind);
         if (slot >= 0) {
-            cs.cx = app.Tables[slot].FormWidth;
-            cs.cy = app.Tables[slot].FormHeight;
+            // A size cleared to 0 in the Form Sizes dialog would open the form
+            // too small to be seen; the proposed size stands in for it.
+            if (app.Tables[slot].FormWidth > 0) cs.cx = app.Tables[slot].FormWidth;
+            if (app.Tables[slot].FormHeight > 0) cs.cy = app.Tables[slot].FormHeight;
         }
     }
     cs.x = 0;

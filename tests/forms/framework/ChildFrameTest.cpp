@@ -79,6 +79,16 @@ TEST_F(ChildFrameTest, AnyOtherKindKeepsTheProposedSizeAtTheCorner)
     EXPECT_EQ(first->pos(), QPoint(0, 0));
 }
 
+TEST_F(ChildFrameTest, ASizeClearedToZeroKeepsTheProposedOne)
+{
+    app.Tables[0].FormWidth = 0;
+    CMDIChildWnd* child = Open(FormKind::Supplier);
+    ASSERT_NE(child, nullptr);
+    const QSize area = frame.MdiArea()->viewport()->size();
+    EXPECT_EQ(child->width(), std::max(area.width() * 3 / 4, 320));
+    EXPECT_EQ(child->height(), app.Tables[0].FormHeight);
+}
+
 TEST_F(ChildFrameTest, AFormIsAlwaysShownNormal)
 {
     CMDIChildWnd* child = Open(FormKind::Supplier);
