@@ -193,11 +193,19 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // With repetitions the mean stands for the benchmark.
+        for (const Run& r : runs) {
+            const std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")
+                times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            else if (r.run_type == Run::RT_Iteration && !r.repetitions)
+                times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            else if (r.run_type == Run::RT_Iteration && !times.count(name))
+                times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::pair<double, double>> times; // real, CPU
 };
 
 } // namespace
@@ -216,8 +224,9 @@ int main(int argc, char** argv)
     for (const auto& l : limits) {
         auto a = reporter.times.find(std::string(l.name) + "_Layer");
         auto b = reporter.times.find(std::string(l.name) + "_Bare");
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("%-12s layer/bare = %.2f (at most %.1f)\n", l.name, a->second / b->second, l.most);
+        if (a != reporter.times.end() && b != reporter.times.end() && b->second.first > 0)
+            std::printf("%-12s layer/bare = %.2f real, %.2f CPU (at most %.1f)\n", l.name,
+                        a->second.first / b->second.first, a->second.second / b->second.second, l.most);
     }
     benchmark::Shutdown();
     return 0;
