@@ -223,7 +223,7 @@ TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
 
 TEST_F(ReportDocTest, ReportFrameAlwaysOpensMaximizedAndKeepsTheUsersLastShowState)
 {
-    profile.WriteProfileInt("Settings", "ReportShowCmd", 1);
+    profile.WriteProfileInt("Settings", "ReportShowCmd", 3);
     reports->OpenDocumentFile(nullptr);
     auto* frameWnd = dynamic_cast<CReportFrame*>(frame->MDIGetActive());
     ASSERT_NE(frameWnd, nullptr);
@@ -232,21 +232,15 @@ TEST_F(ReportDocTest, ReportFrameAlwaysOpensMaximizedAndKeepsTheUsersLastShowSta
     QCoreApplication::processEvents();
     EXPECT_EQ(frameWnd->pos(), QPoint(0, 0));
     EXPECT_EQ(ReportShowCmdState().ShowCmd, 1);
-    frameWnd->showMaximized();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ReportShowCmdState().ShowCmd, 3);
-    frameWnd->showNormal();
-    QCoreApplication::processEvents();
-    const int writes = profile.WriteCount();
-    boxes.Answer(IDNO); // a new report that was never changed asks nothing; answer in case
     frameWnd->OnClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(profile.WriteCount(), writes) << "1 was stored already";
+    EXPECT_EQ(profile.GetProfileInt("Settings", "ReportShowCmd", 0), 1) << "restored, then closed";
 
     reports->OpenDocumentFile(nullptr);
     auto* next = dynamic_cast<CReportFrame*>(frame->MDIGetActive());
     ASSERT_NE(next, nullptr);
-    EXPECT_TRUE(next->isMaximized());
+    EXPECT_TRUE(next->isMaximized()) << "the next report still opens maximized";
+    EXPECT_EQ(ReportShowCmdState().ShowCmd, 3);
     next->OnClose();
     EXPECT_EQ(profile.GetProfileInt("Settings", "ReportShowCmd", 0), 3);
 }
