@@ -197,6 +197,7 @@ void CMainFrame::CreateCommands()
         if (text.isEmpty()) text = split >= 0 ? prompt.mid(split + 1) : prompt;
         QAction* action = NewCommandAction(c.id, text);
         action->setStatusTip(split >= 0 ? prompt.left(split) : prompt);
+        action->setWhatsThis(action->statusTip()); // what context help shows for the item
         action->setToolTip(split >= 0 ? prompt.mid(split + 1) : prompt);
         if (c.icon) action->setIcon(QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(c.icon))));
     }
