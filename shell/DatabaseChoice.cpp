@@ -301,10 +301,12 @@ bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string
 void CTenderApp::ShutDownDatabase()
 {
     if (Database && Database->IsOpen()) {
-        try {
-            Database->DeleteTableDef("Config");
-        } catch (const CDaoException&) {
-            // Usually there is no such table.
+        if (ConfigCreatedThisRun) {
+            try {
+                Database->DeleteTableDef("Config");
+            } catch (const CDaoException&) {
+                // Usually there is no such table.
+            }
         }
         CloseDatabase();
     }

@@ -164,8 +164,12 @@ public:
                               const std::string& newPassword);
 
     // Shutdown's database step: drops the column-properties work table
-    // "Config" (errors ignored), closes the database and deletes the object.
+    // "Config" (errors ignored) when this run created it, closes the database
+    // and deletes the object.
     void ShutDownDatabase();
+    // Set by the column-properties editor when it creates Config: another
+    // copy of the program may be working in a Config table of its own.
+    bool ConfigCreatedThisRun = false;
 
     // The security file beside the database.
     void LoadSecurityFile();
