@@ -1,8 +1,11 @@
 #include "platform/ui/Fonts.h"
-#include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "shell/TenderWinApp.h"
 
 #include <QApplication>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -12,8 +15,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Parlowen System"));
     RegisterFontSubstitutions();
     CTenderApp app;
-    CMainFrame frame;
-    app.MainWindow = &frame;
-    frame.InitialShowWindow(ShowCommand::ShowNormal);
-    return qtApp.exec();
+    CTenderWinApp run(app, std::vector<std::string>(argv + 1, argv + argc));
+    return run.Run();
 }

@@ -2,6 +2,7 @@
 
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordNavigator.h"
+#include "forms/framework/RecordValues.h"
 #include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
@@ -393,9 +394,25 @@ void CRecordFormView::DrawSearchSortStatus()
 
 QString CRecordFormView::HyperlinkHint()
 {
-    return QStringLiteral("NB: HyperLink fields could contain partial or full URL entries, e.g. "
-                          "https://www.example.com/page or example.com.  Double click to open.");
+    return QStringLiteral("NB: HyperLink fields could contain partial or full URL entries, eg. "
+                          "www.web.example or web.example.  Double click to open.");
 }
+
+namespace {
+
+// The painted texts of the form in the size of the old 8-point system font,
+// so that they fit the boxes the layout gives them.
+const QFont& FormTextFont()
+{
+    static const QFont font = [] {
+        QFont f = StockVariableFont();
+        f.setPixelSize(11);
+        return f;
+    }();
+    return font;
+}
+
+} // namespace
 
 void CRecordFormView::paintEvent(QPaintEvent* event)
 {
@@ -406,32 +423,28 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
         const QRect area = QRect(layout.startHereAt, start.size()).intersected(rect());
         painter.drawPixmap(area.topLeft(), start, QRect(QPoint(0, 0), area.size()));
     }
-    const int ascent = painter.fontMetrics().ascent();
     if (Grid) {
         const QRect box = layout.statusBox;
+        const int left = box.left(), top = box.top(), right = box.left() + box.width(),
+                  bottom = box.top() + box.height();
         painter.fillRect(box, palette().button());
-        const int l = box.left() + 1, t = box.top() + 1, r = box.right() - 3, b = box.bottom() - 1;
-        painter.setPen(QColor(128, 128, 128));
-        painter.drawLine(l, b - 1, l, t);
-        painter.drawLine(l, t, r, t);
-        painter.setPen(QColor(255, 255, 255));
-        painter.drawLine(r - 1, t, r - 1, b - 1);
-        painter.drawLine(r - 1, b - 1, l, b - 1);
-        const QPoint textAt(box.left() + 7, box.top() + 6 + ascent);
+        Draw3DFrame(painter, left + 1, top + 1, right - 4, bottom - 1, QColor(128, 128, 128),
+                    QColor(255, 255, 255));
         if (SearchActive || SortActive) {
-            painter.fillRect(QRect(box.left() + 2, box.top() + 2, box.width() - 7, box.height() - 4),
+            painter.fillRect(QRect(QPoint(left + 2, top + 2), QPoint(right - 6, bottom - 3)),
                              QColor(0, 120, 0));
-            painter.setPen(QColor(255, 255, 255));
-            painter.drawText(textAt, SearchActive && SortActive ? QStringLiteral("Search+Sort Active.")
-                                     : SearchActive             ? QStringLiteral("Search Active.")
-                                                                : QStringLiteral("Sort Active."));
+            DrawLabel(painter, left + 7, top + 6,
+                      SearchActive && SortActive ? QStringLiteral("Search+Sort Active.")
+                      : SearchActive             ? QStringLiteral("Search Active.")
+                                                 : QStringLiteral("Sort Active."),
+                      &FormTextFont(), QColor(255, 255, 255));
         } else {
-            painter.setPen(QColor(128, 128, 128));
-            painter.drawText(textAt, QStringLiteral("Search+Sort Inactive."));
+            DrawLabel(painter, left + 7, top + 6, QStringLiteral("Search+Sort Inactive."), &FormTextFont(),
+                      QColor(128, 128, 128));
         }
     }
-    painter.setPen(HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120));
-    painter.drawText(layout.hintAt.x(), layout.hintAt.y() + ascent, HyperlinkHint());
+    DrawLabel(painter, layout.hintAt.x(), layout.hintAt.y(), HyperlinkHint(), &FormTextFont(),
+              HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120));
 }
 
 void CRecordFormView::OnSize(UINT type, int cx, int cy)

@@ -1,0 +1,126 @@
+#include "forms/framework/SupplierView.h"
+#include "forms/framework/TableGrid.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "shell/TenderWinApp.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+std::string SampleDatabase()
+{
+    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
+    return std::string(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
+}
+
+bool HasTable(const std::string& path, const std::string& name)
+{
+    CDaoDatabase db;
+    db.Open(path);
+    bool found = false;
+    for (int i = 0; i < db.GetTableDefCount(); ++i) {
+        CDaoTableDefInfo info;
+        db.GetTableDefInfo(i, info);
+        found = found || info.m_strName == name;
+    }
+    db.Close();
+    return found;
+}
+
+CSupplierView* OpenSupplierView(CMainFrame& frame)
+{
+    for (QMdiSubWindow* child : frame.MdiArea()->subWindowList()) {
+        if (auto* view = child->findChild<CSupplierView*>()) return view;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
+{
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(SampleDatabase()), QString::fromStdString(copy)))
+        << SampleDatabase();
+    QFile::setPermissions(QString::fromStdString(copy), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        // Another copy of the program is working in a Config table of its own.
+        CDaoDatabase other;
+        other.Open(copy, true);
+        CDaoTableDef config(&other);
+        config.Create("Config");
+        config.CreateField("ColumnName", dbText, 64);
+        config.Append();
+        other.Close();
+    }
+    const std::string settings = dir.filePath(QStringLiteral("settings.ini")).toStdString();
+    IniProfileStore profile(settings);
+
+    CModalDialogHook dialogs;
+    dialogs.Push([](QDialog* d) { d->accept(); }); // the start-up notice: Continue
+    CMessageBoxHook boxes;
+    {
+        CTenderApp app;
+        app.SamplePathOverride = {copy};
+        CTenderWinApp run(app, {}, &profile);
+        ASSERT_TRUE(run.InitInstance());
+        EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
+        EXPECT_EQ(app.DbPath, copy);
+        EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 1);
+        CMainFrame* frame = run.MainFrame();
+        ASSERT_NE(frame, nullptr);
+        CSupplierView* view = OpenSupplierView(*frame);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->Grid, nullptr);
+        EXPECT_EQ(view->Grid->lastPos, 6); // the seven sample suppliers
+        EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("sampledb.mdb")))
+            << frame->windowTitle().toStdString();
+
+        QTest::qWait(50);
+        const QString shot = QString::fromStdString(
+            std::string(std::getenv("PARLOWEN_BINARY_DIR") ? std::getenv("PARLOWEN_BINARY_DIR") : ".") +
+            "/supplier-form.png");
+        frame->grab().save(shot);
+
+        frame->close();
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
+        run.ExitInstance();
+        EXPECT_TRUE(!app.Database || !app.Database->IsOpen());
+    }
+    // The settings were written at closing, and the other copy's work table is still there.
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(settings)));
+    EXPECT_TRUE(HasTable(copy, "Config"));
+}
+
+TEST(StartUp, ExitOnTheNoticeEndsTheRunWithoutTouchingTheSettings)
+{
+    QTemporaryDir dir;
+    const std::string settings = dir.filePath(QStringLiteral("settings.ini")).toStdString();
+    IniProfileStore profile(settings);
+    CModalDialogHook dialogs;
+    dialogs.Push([](QDialog* d) { d->reject(); }); // the start-up notice: Exit
+    CTenderApp app;
+    app.SamplePathOverride = {dir.filePath(QStringLiteral("none.mdb")).toStdString()};
+    CTenderWinApp run(app, {}, &profile);
+    EXPECT_FALSE(run.InitInstance());
+    EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
+    run.ExitInstance();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(settings)));
+}
