@@ -245,11 +245,25 @@ ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
         first = std::max(1, p.fromPage());
         last = std::min(pageCount, p.toPage() > 0 ? p.toPage() : pageCount);
     }
+    // A printer that makes no copies itself (PDF files among them) gets
+    // each copy, collated or page by page.
+    const int copies = p.supportsMultipleCopies() ? 1 : std::max(1, p.copyCount());
     QPainter painter;
     if (!painter.begin(&p)) return Status::NoPrinter;
-    for (int page = first; page <= last; ++page) {
-        if (page > first) p.newPage();
+    bool firstSheet = true;
+    const auto sheet = [&](int page) {
+        if (!firstSheet) p.newPage();
+        firstSheet = false;
         PrintPage(painter, page);
+    };
+    if (p.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            for (int page = first; page <= last; ++page)
+                sheet(page);
+    } else {
+        for (int page = first; page <= last; ++page)
+            for (int copy = 0; copy < copies; ++copy)
+                sheet(page);
     }
     painter.end();
     return Status::Ready;

@@ -117,6 +117,24 @@ TEST_F(ReportPrint, ThreePageRichReportPrintsHeaderOnEveryPageAndFooterWithOffse
     EXPECT_GT(lastItemSeen, 60);
 }
 
+TEST_F(ReportPrint, PageRangeAndCopiesArePrinted)
+{
+    setup.PageSel = 0;
+    FillToPages(true, 3);
+    auto printer = PdfPrinter();
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(2, 3);
+    printer->setCopyCount(2);
+    printer->setCollateCopies(true);
+    ReportPrinter job(Source(true));
+    ASSERT_EQ(job.Print(*printer), ReportPrinter::Status::Ready);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 4);
+    const char* footers[] = {"Page: 2", "Page: 3", "Page: 2", "Page: 3"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pages[i].contains(QString::fromUtf8(footers[i]))) << i;
+}
+
 TEST_F(ReportPrint, DefaultPageSetupPrintsNoFooterAndEmptyTemplatesNoDecoration)
 {
     text.setPlainText(QStringLiteral("Only line"));
