@@ -1,7 +1,7 @@
 #include "shell/AboutDlg.h"
 
+#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
-#include "shell/DialogUnits.h"
 #include "shell/TenderApp.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(QStringLiteral("About"));
+    setFont(DialogFont());
     resize(DluX(223), DluY(127));
     for (int i = 0; i < 2; ++i) {
         auto* group = new QGroupBox(this);

@@ -1,8 +1,8 @@
 #include "shell/AppPasswordDlg.h"
 
+#include "forms/framework/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
-#include "shell/DialogUnits.h"
 #include "shell/TenderApp.h"
 
 #include <QFont>
@@ -13,6 +13,7 @@
 CAppPasswordDlg::CAppPasswordDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(QStringLiteral("AppPassword"));
+    setFont(DialogFont());
     setWindowTitle(QStringLiteral("Application Password Control"));
     resize(DluX(206), DluY(57));
     WindowWidth = width();

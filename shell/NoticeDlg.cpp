@@ -1,9 +1,9 @@
 #include "shell/NoticeDlg.h"
 
+#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/DialogUnits.h"
 #include "shell/TenderApp.h"
 
 #include <QLabel>
@@ -13,6 +13,7 @@
 CNoticeDlg::CNoticeDlg(QWidget* parent, int mode) : CDialog(parent), Mode(mode)
 {
     setObjectName(QStringLiteral("Notice"));
+    setFont(DialogFont());
     resize(DluX(221), DluY(130));
     WindowWidth = width();
     WindowHeight = height();

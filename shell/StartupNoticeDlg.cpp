@@ -1,8 +1,8 @@
 #include "shell/StartupNoticeDlg.h"
 
+#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/DialogUnits.h"
 #include "shell/TenderApp.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 CStartupNoticeDlg::CStartupNoticeDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(QStringLiteral("StartupNotice"));
+    setFont(DialogFont());
     // A popup with a modal frame and no caption.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(DluX(302), DluY(177));
