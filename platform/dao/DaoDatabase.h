@@ -60,9 +60,11 @@ public:
                          unsigned long options = AFX_DAO_PRIMARY_INFO);
     void DeleteTableDef(const std::string& name);
 
-    // Runs one action statement (DELETE, UPDATE, INSERT, DROP TABLE) written in
-    // the program's SQL. It is atomic: on any error nothing is changed and a
-    // CDaoException describes the error, whatever the options.
+    // Runs one action statement (DELETE, UPDATE, INSERT, CREATE TABLE, DROP
+    // TABLE) written in the program's SQL. It is atomic: on any error nothing
+    // is changed and a CDaoException describes the error, whatever the
+    // options. Field types hold; validation rules and Required are checked
+    // only by recordset updates.
     void Execute(const std::string& sql, int options = dbFailOnError);
     long GetRecordsAffected() const;
 
