@@ -78,6 +78,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         OpenFailed = true;
         return false;
     }
+    if (WordDocument) WordDocumentPath = path;
     return true;
 }
 
@@ -127,7 +128,7 @@ std::string CReportDoc::StoreReport()
 
 bool CReportDoc::OnSaveDocument(const std::string& path)
 {
-    if (WordDocument && SameFile(path, GetPathName())) {
+    if (WordDocument && SameFile(path, WordDocumentPath)) {
         AfxMessageBox("This Word document is open read-only and is never written over.\n"
                       "Use \"Save As\" to keep the report under another name.");
         return false;
@@ -141,8 +142,6 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
         AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), file.errorString()));
         return false;
     }
-    // Saved under a new name, the report is no longer the word-processor file.
-    WordDocument = false;
     text->setModified(false);
     return CDocument::OnSaveDocument(path);
 }

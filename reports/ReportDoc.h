@@ -61,6 +61,8 @@ public:
 
 private:
     std::unique_ptr<QTextDocument> text;
+    // The word-processor file this report was read from; never written.
+    std::string WordDocumentPath;
 };
 
 // Report files larger than this are not opened.

@@ -200,6 +200,13 @@ TEST_F(ReportDocTest, WordDocumentOpensInactiveAndIsNeverWrittenOver)
     EXPECT_TRUE(ReadFile(copy).startsWith("{\\rtf1"));
     EXPECT_EQ(ReadFile(path), word);
 
+    // The copy stays an inactive report: saving again asks for a name, and
+    // only the original is refused.
+    EXPECT_TRUE(doc->WordDocument);
+    EXPECT_TRUE(doc->OnSaveDocument(FromQ(copy)));
+    EXPECT_FALSE(doc->OnSaveDocument(FromQ(path)));
+    EXPECT_EQ(ReadFile(path), word);
+
     CReportDoc* again = Open(path);
     ASSERT_NE(again, nullptr);
     TheReportFonts().HeaderFont.Height -= 2;
