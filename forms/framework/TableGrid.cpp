@@ -81,7 +81,6 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
         } catch (const CDaoException&) {
         }
     } else {
-        currentPos = -1;
         if (!readOnly && addAllowed) addMode = true;
     }
     recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
@@ -1442,6 +1441,19 @@ void CTableGrid::GoToRecord(long position)
 }
 
 // ---------------------------------------------------------------- modes
+
+void CTableGrid::SetAddAllowed(bool allowed)
+{
+    addAllowed = allowed;
+    if (allowed || !addMode || lastPos != -1 || !recordset)
+        return;
+    addMode = false;
+    currentPos = 0;
+    ClearPending();
+    ClearRows(0);
+    UpdateStatusText();
+    UpdateRuleHint();
+}
 
 void CTableGrid::SetAddMode(bool on)
 {

@@ -98,7 +98,9 @@ public:
     // Automatic add mode (empty table, last row deleted, reset to an empty
     // list) happens only while this is set; owners give it the user's
     // right to add rows.
-    void SetAddAllowed(bool allowed) { addAllowed = allowed; }
+    // Refused after creation, it also takes an empty list out of the add mode
+    // it started in.
+    void SetAddAllowed(bool allowed);
     bool AddAllowed() const { return addAllowed; }
     // Takes an emptied or refused list out of (or briefly into) add mode.
     void SetAddMode(bool on);

@@ -447,9 +447,14 @@ TEST_F(GridTest, DeletingTheLastRowEntersAddModeOnlyWhenTheUserMayAdd)
         TraceOwner own2;
         auto second = MakeGrid(own2, again.get(), settings, setup);
         EXPECT_EQ(second->addMode, allowed);
-        EXPECT_EQ(second->StatusLabel()->Text().toStdString(), std::string("Supplier Table - ") +
-                                                                   (allowed ? "add new" : "browse") +
-                                                                   " - rec: " + (allowed ? "1" : "0"));
+        EXPECT_EQ(second->StatusLabel()->Text().toStdString(),
+                  std::string("Supplier Table - ") + (allowed ? "add new" : "browse") + " - rec: 1");
+        if (allowed) { // the right refused after creation takes the list out of add mode too
+            second->SetAddAllowed(false);
+            EXPECT_FALSE(second->addMode);
+            EXPECT_EQ(second->Cell(0, 1)->text().toStdString(), "");
+            second->SetAddAllowed(true);
+        }
     }
 }
 
