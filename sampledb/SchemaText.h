@@ -104,7 +104,7 @@ inline CDaoFieldInfo ParseColumn(const std::vector<std::string>& w)
         numberDefault.clear();
     } else if (type == "Memo") {
         f.m_nType = dbMemo;
-        f.m_lAttributes = dbUpdatableField | (hyperlink ? dbHyperlinkField : 0);
+        f.m_lAttributes = dbUpdatableField | (hyperlink ? static_cast<long>(dbHyperlinkField) : 0L);
         numberDefault.clear();
     } else if (type == "LongBinary") {
         f.m_nType = dbLongBinary;

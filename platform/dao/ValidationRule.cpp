@@ -221,7 +221,7 @@ private:
         if (negated) Fail("Not must be followed by In, Like, Between or a condition");
         // A bare value means equality, as the engine read it.
         node->kind = RuleNode::Compare;
-        node->op = "=";
+        node->op.assign(1, '=');
         node->values.push_back(ParseValue());
         return node;
     }
