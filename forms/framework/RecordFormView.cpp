@@ -548,10 +548,14 @@ void CRecordFormView::OnSearchOptions()
         if (AfxMessageBox(
                 QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, "
                                "forward slashes etc.\n\nDo yo wish to reset the Search Engine?"),
-                MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+                MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             ResetSearch();
-        else
+        } else {
+            // The grid waits in add mode on the empty result; left there, every
+            // later Search or Sort would be refused until a row is added.
+            if (Grid->addMode && !Grid->IsRowModified()) Grid->SetAddMode(false);
             Grid->FocusColumn(-1);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FormDatabase.h"
 
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/SupplierDoc.h"
 #include "forms/framework/SupplierView.h"
 #include "forms/framework/TableGrid.h"
@@ -10,10 +11,12 @@
 #include "shell/core/CommandIds.h"
 #include "shell/core/MessageIds.h"
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -279,4 +282,201 @@ TEST(SupplierFormView, PrintRecordsetSelectsWhatTheFormShows)
     EXPECT_EQ(v.PrintRecordset->GetSQL(),
               "SELECT * FROM [Supplier]  WHERE [SupplName] Like 'Co*'  ORDER BY [SupplName] ASC");
     EXPECT_EQ(v.PrintRecordset->GetFieldCount(), 7); // every column, TableID too
+}
+
+#include "reports/ReportTarget.h"
+#include "reports/ReportView.h"
+#include "reports/core/CurrencyFormat.h"
+#include "reports/core/ReportFonts.h"
+
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
+
+#include <QMdiArea>
+#include <QTextDocument>
+
+TEST(SupplierFormPrint, PrintsTheSearchedRowsInTheirSortOrder)
+{
+    TheReportFonts() = ReportFonts();
+    SupplierForm f;
+    auto reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
+    f.app.DocTemplates[TemplateIndex::Report] = reports.get();
+    f.frame->Reports().Currency = CurrencyFormat::UnitedStates();
+    ASSERT_TRUE(f.Open());
+    auto& v = *f.view;
+    v.Criteria.criteria[4] = "6~8";
+    v.Criteria.sortPrecedence[0] = 1;
+    v.Criteria.ascending = false;
+    v.OrderSortColumns();
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    f.app.PrintColumnWidths[0] = {4, 26, 16, 16, 10, 6, 6, 6};
+
+    f.frame->SkipReportPrompt = 1;
+    v.onMessage(ID_PRINT_LIST, 0, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reports->GetDocumentCount(), 1);
+    auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+    ASSERT_NE(report, nullptr);
+    const std::string text = report->TextDocument()->toPlainText().toStdString();
+    const auto oneil = text.find("O'Neil Hardware"), coastal = text.find("Coastal Timber"),
+               acme = text.find("Acme Building");
+    ASSERT_NE(oneil, std::string::npos) << text;
+    ASSERT_NE(coastal, std::string::npos) << text;
+    ASSERT_NE(acme, std::string::npos) << text;
+    EXPECT_LT(oneil, coastal);
+    EXPECT_LT(coastal, acme);
+    EXPECT_EQ(text.find("Sunset"), std::string::npos);
+    reports->CloseAllDocuments();
+    f.app.DocTemplates[TemplateIndex::Report] = nullptr;
+}
+
+TEST(SupplierFormPrint, AListTooWideForSolidLinesPrintsDottedOnANarrowFrame)
+{
+    SupplierForm f;
+    ASSERT_TRUE(f.Open());
+    // The frame stops before the engine prints: no report template is there.
+    f.app.PrintColumnWidths[0] = {4, 60, 60, 62, 1, 1, 1, 1}; // Seq and five columns: 187
+    struct Case
+    {
+        int frameWidth;
+        GridLine chosen;
+        GridLine printed;
+    } cases[] = {{700, GridLine::Solid, GridLine::Dotted},
+                 {1200, GridLine::Solid, GridLine::Solid},
+                 {1200, GridLine::None, GridLine::Dotted}};
+    for (const auto& c : cases) {
+        f.frame->resize(c.frameWidth, 700);
+        QCoreApplication::processEvents();
+        f.frame->GridLineMode.Set(c.chosen);
+        f.view->onMessage(ID_PRINT_LIST, 0, 0);
+        EXPECT_EQ(f.frame->GridLineMode.Mode(), c.printed) << c.frameWidth;
+        EXPECT_EQ(f.frame->ListKind, ListKind::Supplier);
+        f.frame->ListKind = -1;
+    }
+}
+
+TEST(SupplierFormView, ButtonsFollowTheUsersRights)
+{
+    SupplierForm f;
+    f.app.AccessControlOn = 1;
+    f.app.Rights[RightsIndex::Supplier] = "R";
+    ASSERT_TRUE(f.Open());
+    CModalDialogHook notices;
+    for (unsigned id : {ID_EDIT_RECORD, ID_ADD_RECORD, ID_DELETE_RECORD}) {
+        const int before = notices.Count();
+        f.view->onMessage(id, 0, 0);
+        EXPECT_FALSE(f.Grid().IsEditing()) << id;
+        EXPECT_EQ(notices.Count(), before + 1) << id; // the access notice
+    }
+    EXPECT_EQ(f.file.Count("Supplier"), 4);
+
+    SupplierForm g;
+    g.app.AccessControlOn = 1;
+    g.app.Rights[RightsIndex::Supplier] = "RE";
+    ASSERT_TRUE(g.Open());
+    g.view->onMessage(ID_EDIT_RECORD, 0, 0);
+    EXPECT_TRUE(g.Grid().editMode);
+    g.boxes.Answer(IDNO);
+    g.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_FALSE(g.Grid().IsEditing());
+}
+
+namespace {
+
+// A main frame that keeps the form-change notices it receives.
+class NoticeFrame : public CMainFrame
+{
+public:
+    using CMainFrame::CMainFrame;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg >= WM_REFRESH_BILLOFQTY && msg <= WM_REFRESH_PROJECTS) notices.push_back({msg, wParam});
+        return CMainFrame::onMessage(msg, wParam, lParam);
+    }
+    std::vector<std::pair<UINT, WPARAM>> notices;
+};
+
+} // namespace
+
+TEST(SupplierFormView, ASavedSupplierRefreshesTheOpenMaterialsFormAfterTheRowIsWritten)
+{
+    SupplierForm f;
+    auto frame = std::make_unique<NoticeFrame>(&f.profile);
+    f.frame = std::move(frame);
+    auto* notices = static_cast<NoticeFrame*>(f.frame.get());
+    AfxSetMainWnd(f.frame.get());
+    f.frame->show();
+    ASSERT_TRUE(f.Open());
+    f.GoTo("Sunset Paint Centre");
+
+    for (bool materialsOpen : {false, true}) {
+        notices->notices.clear();
+        f.app.FormOpen[FormIndex::Materials] = materialsOpen;
+        f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+        ASSERT_TRUE(f.Grid().editMode);
+        f.Grid().SetColumnText(materialsOpen ? "Mike J." : "M. Jacobs", 1);
+        f.boxes.Answer(IDYES);
+        f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+        EXPECT_FALSE(f.Grid().IsEditing());
+        EXPECT_TRUE(notices->notices.empty()); // posted, not sent
+        QCoreApplication::processEvents();
+        if (materialsOpen) {
+            ASSERT_EQ(notices->notices.size(), 1u);
+            EXPECT_EQ(notices->notices[0].first, unsigned(WM_REFRESH_MATERIALS));
+            EXPECT_EQ(notices->notices[0].second, WPARAM(FormTemplateId::Supplier));
+        } else {
+            EXPECT_TRUE(notices->notices.empty());
+        }
+    }
+    EXPECT_EQ(f.file.Count("Supplier", "ContactName = 'Mike J.'"), 1);
+    f.app.FormOpen[FormIndex::Materials] = 0;
+}
+
+TEST(SupplierFormView, DeletingTheLastRowOfASearchShowsTheWholeTableAgain)
+{
+    SupplierForm f;
+    ASSERT_TRUE(f.Open());
+    auto& v = *f.view;
+    v.Criteria.criteria[0] = "Sunset";
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    ASSERT_EQ(f.Grid().lastPos, 0);
+    f.boxes.Answer(IDNO);  // no block delete
+    f.boxes.Answer(IDOK);  // the row with the cursor
+    f.boxes.Answer(IDYES); // Are You Sure ?
+    v.onMessage(ID_DELETE_RECORD, 0, 0);
+    EXPECT_EQ(f.file.Count("Supplier"), 3);
+    EXPECT_FALSE(v.SearchActive);
+    EXPECT_FALSE(f.Grid().addMode);
+    EXPECT_EQ(f.Grid().lastPos, 2);
+}
+
+TEST(SupplierFormView, SearchThatFindsNothingOffersToResetTheSearchEngine)
+{
+    SupplierForm f;
+    ASSERT_TRUE(f.Open());
+    CModalDialogHook dialogs;
+    for (int answer : {IDNO, IDYES}) {
+        dialogs.Push([](QDialog* d) {
+            auto* dlg = static_cast<CSearchOptionsDlg*>(d);
+            EXPECT_EQ(dlg->windowTitle(), " Supplier Search Options");
+            dlg->Field(0)->setText("Nobody");
+            QTest::keyClicks(dlg->Field(0), "s");
+            dlg->accept();
+        });
+        f.boxes.Clear();
+        f.boxes.Answer(IDYES); // OK to continue ?
+        f.boxes.Answer(answer);
+        f.view->onMessage(ID_SEARCH_RECORDS, 0, 0);
+        ASSERT_EQ(f.boxes.Count(), 2);
+        EXPECT_EQ(f.boxes.Last().text.toStdString().rfind("NO RECORDS FOUND !!\n\nSet search criteria", 0),
+                  0u);
+        if (answer == IDNO) {
+            EXPECT_EQ(f.Grid().lastPos, -1);
+            EXPECT_TRUE(f.view->SearchActive);
+            EXPECT_FALSE(f.Grid().addMode); // so that Search can be asked again
+        } else {
+            EXPECT_EQ(f.Grid().lastPos, 3);
+            EXPECT_FALSE(f.view->SearchActive);
+        }
+    }
 }
