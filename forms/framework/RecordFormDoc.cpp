@@ -28,18 +28,6 @@ void CloseQuietly(CDaoRecordset* recordset)
 
 } // namespace
 
-std::vector<std::string> SourceFieldNames(const CDaoRecordset& recordset)
-{
-    std::vector<std::string> names;
-    const int count = recordset.GetFieldCount();
-    for (int i = 0; i < count; ++i) {
-        CDaoFieldInfo info;
-        recordset.GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
-        names.push_back(info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField);
-    }
-    return names;
-}
-
 CRecordFormDoc::CRecordFormDoc(RecordFormTables tables)
     : LinkMap(static_cast<int>(tables.linked.size())), formTables(std::move(tables))
 {
@@ -156,25 +144,16 @@ bool CRecordFormDoc::LoadColumns(int firstColumn)
     }
     std::vector<ColumnField> fields;
     try {
-        if (!MainRecordset) MainRecordset = std::make_unique<CDaoRecordset>(Database);
-        CloseQuietly(MainRecordset.get());
-        MainRecordset->m_pDatabase = Database;
-        MainRecordset->Open(dbOpenDynaset, "SELECT * FROM" + PaddedTableName(TableName(0)));
-        const int count = MainRecordset->GetFieldCount();
-        for (int i = 0; i < count; ++i) {
-            CDaoFieldInfo info;
-            MainRecordset->GetFieldInfo(i, info, AFX_DAO_ALL_INFO);
-            fields.push_back(
-                {info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField, info.m_nType, i});
-        }
+        // The definition gives the fields in the order "SELECT *" lists them,
+        // without opening a recordset on every row of the table.
+        for (const auto& info : TableFields(TableName(0)))
+            fields.push_back({info.m_strName, info.m_nType, static_cast<int>(fields.size())});
     } catch (const CDaoException& e) {
         ShowDaoError(e);
-        CloseQuietly(MainRecordset.get());
         return false;
     }
     const FormColumnList list = LoadFormColumns(fields, firstColumn);
     if (list.failure) {
-        CloseQuietly(MainRecordset.get());
         ShowUserMessageNoOwner(*list.failure);
         return false;
     }
@@ -185,12 +164,6 @@ bool CRecordFormDoc::LoadColumns(int firstColumn)
     columnNames = list.names;
     const auto& widths = TheApp().GridColumnWidths[MainSlot()];
     StoredWidths = StoredColumnWidths(list, widths.data(), static_cast<int>(widths.size()));
-    try {
-        MainRecordset->Close();
-    } catch (const CDaoException& e) {
-        ShowDaoError(e);
-        return false;
-    }
     return true;
 }
 
@@ -203,31 +176,28 @@ bool CRecordFormDoc::BuildLinkMap()
 {
     if (SelectList.empty()) return false;
     try {
-        if (!MainRecordset) MainRecordset = std::make_unique<CDaoRecordset>(Database);
-        CloseQuietly(MainRecordset.get());
-        MainRecordset->m_pDatabase = Database;
-        MainRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.mainKind, "", false));
-        const auto mainNames = SourceFieldNames(*MainRecordset);
         for (std::size_t k = 0; k < formTables.linked.size(); ++k) {
-            if (!LinkedRecordset) LinkedRecordset = std::make_unique<CDaoRecordset>(Database);
-            CloseQuietly(LinkedRecordset.get());
-            LinkedRecordset->m_pDatabase = Database;
-            try {
-                LinkedRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.linked[k].kind, "", false));
-            } catch (const CDaoException&) {
-                CloseQuietly(MainRecordset.get());
-                throw;
-            }
-            FillLinkMap(LinkMap, static_cast<int>(k), mainNames, SourceFieldNames(*LinkedRecordset),
+            std::vector<std::string> linkedNames;
+            for (const auto& info : TableFields(TableName(static_cast<int>(k) + 1)))
+                linkedNames.push_back(info.m_strName);
+            FillLinkMap(LinkMap, static_cast<int>(k), columnNames, linkedNames,
                         LinkRules(static_cast<int>(k)));
-            LinkedRecordset->Close();
         }
-        MainRecordset->Close();
     } catch (const CDaoException& e) {
         ShowDaoError(e);
         return false;
     }
     return true;
+}
+
+std::vector<CDaoFieldInfo> CRecordFormDoc::TableFields(const std::string& table) const
+{
+    CDaoTableDef def(Database);
+    def.Open(table);
+    std::vector<CDaoFieldInfo> fields(static_cast<std::size_t>(def.GetFieldCount()));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        def.GetFieldInfo(static_cast<int>(i), fields[i], AFX_DAO_ALL_INFO);
+    return fields;
 }
 
 std::string CRecordFormDoc::BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const

@@ -17,6 +17,7 @@
 
 class CDaoDatabase;
 class CDaoRecordset;
+struct CDaoFieldInfo;
 
 // The tables of one record form.
 struct RecordFormTables
@@ -68,10 +69,12 @@ public:
     std::array<int, MaxFormColumns> StoredWidths{};
     std::array<std::string, 16> TableNames{}; // " name ": [0] the main table, then the linked ones
     std::unique_ptr<CDaoRecordset> MainRecordset;
-    std::unique_ptr<CDaoRecordset> LinkedRecordset;
-    CDaoDatabase* Database = nullptr; // the application's one connection, borrowed
+    std::unique_ptr<CDaoRecordset> LinkedRecordset; // for forms that read a linked table's rows
+    CDaoDatabase* Database = nullptr;               // the application's one connection, borrowed
 
 protected:
+    // The fields of a table in the order "SELECT *" lists them; throws CDaoException.
+    std::vector<CDaoFieldInfo> TableFields(const std::string& table) const;
     // How the columns of linked table index are matched with the main table's.
     virtual LinkMatchRules LinkRules(int linkedIndex) const;
 
@@ -79,6 +82,3 @@ private:
     RecordFormTables formTables;
     std::vector<std::string> columnNames;
 };
-
-// The names of a recordset's fields as their tables name them.
-std::vector<std::string> SourceFieldNames(const CDaoRecordset& recordset);
