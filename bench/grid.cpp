@@ -3,10 +3,10 @@
 // the large benchmark database (Materials with 1,000 and 100,000 rows). The
 // ratios at the end should stay near 1 and not grow with the table.
 //
-//     build/bench_grid            (QT_QPA_PLATFORM=offscreen when there is no display)
+//     build/bench_grid --benchmark_repetitions=3    (offscreen when there is no display)
 
-#include "forms/framework/TableGrid.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 #include "sampledb/LargeDb.h"
@@ -56,8 +56,7 @@ LargeDb& Database(long rows)
 {
     static std::map<long, LargeDb> made;
     auto found = made.find(rows);
-    if (found != made.end())
-        return found->second;
+    if (found != made.end()) return found->second;
     LargeDb& d = made[rows];
     const std::string path = Folder().filePath(QString("large%1.mdb").arg(rows)).toStdString();
     sampledb::MakeLargeDatabase(path, SchemaFile(), rows, 0);
@@ -186,8 +185,11 @@ public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            // With repetitions the median stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -196,8 +198,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     CMessageBoxHook boxes; // a grid never waits for a click here
     benchmark::Initialize(&argc, argv);

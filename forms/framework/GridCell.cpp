@@ -3,6 +3,7 @@
 #include "forms/framework/TableGrid.h"
 #include "shell/core/MessageIds.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -61,14 +62,21 @@ CGridCell::CGridCell(CTableGrid* grid, int x, int y, int width, int height, int 
 
 void CGridCell::ApplyColour()
 {
-    QPalette p = palette();
-    const QColor back = selected ? QColor(0, 0, 120) : QColor(255, 255, 255);
-    const QColor text = selected ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(group, QPalette::Base, back);
-        p.setColor(group, QPalette::Text, text);
-    }
-    setPalette(p);
+    // Two palettes for every cell of the run: building one per cell is a
+    // good part of what making a grid costs.
+    static const auto makePalette = [](bool on) {
+        QPalette p = QApplication::palette();
+        const QColor back = on ? QColor(0, 0, 120) : QColor(255, 255, 255);
+        const QColor text = on ? QColor(255, 255, 255) : QColor(0, 0, 0);
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(group, QPalette::Base, back);
+            p.setColor(group, QPalette::Text, text);
+        }
+        return p;
+    };
+    static const QPalette normalPalette = makePalette(false);
+    static const QPalette selectedPalette = makePalette(true);
+    setPalette(selected ? selectedPalette : normalPalette);
 }
 
 void CGridCell::SetSelected(bool on)

@@ -41,6 +41,8 @@ QFont GridFont(int weight)
     font.setPixelSize(11);
     font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
+    // Cells hold plain text: shaping it is most of the cost of showing a page.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -369,7 +371,10 @@ void CTableGrid::LoadCell(int row, int column)
     } catch (const CDaoException&) {
         return;
     }
-    cell->setText(ToQ(StoredText(c)));
+    const QString text = ToQ(StoredText(c));
+    // Laying text out is most of what a page move costs: unchanged cells keep theirs.
+    if (text == cell->text()) return;
+    cell->setText(text);
     cell->setCursorPosition(0);
 }
 
@@ -1445,8 +1450,7 @@ void CTableGrid::GoToRecord(long position)
 void CTableGrid::SetAddAllowed(bool allowed)
 {
     addAllowed = allowed;
-    if (allowed || !addMode || lastPos != -1 || !recordset)
-        return;
+    if (allowed || !addMode || lastPos != -1 || !recordset) return;
     addMode = false;
     currentPos = 0;
     ClearPending();
