@@ -698,3 +698,28 @@ TEST_F(GridTest, VisibleRowsStayWithinWhatTheGridHolds)
         EXPECT_EQ(Text(*grid, grid->VisibleRows() - 1, 0), SupplierName(grid->VisibleRows() - 1));
     }
 }
+
+TEST_F(GridTest, PageKeysOfASingleRecordGridPageOverItsColumns)
+{
+    GridSetup setup;
+    setup.visibleRows = 1;
+    setup.columnsPerView = 3;
+    auto grid = MakeGrid(owner, rs.get(), settings, setup);
+    ASSERT_TRUE(grid->ColumnsScroll());
+    Key(*grid, Qt::Key_PageDown); // first to the last visible column
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 2);
+    Key(*grid, Qt::Key_PageDown); // then on, by one column here: a view less one would pass the last
+    EXPECT_EQ(grid->FirstColumn(), 1);
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 3);
+    EXPECT_EQ(grid->HeaderLabel(2)->Text().toStdString(), "PriceDate");
+    EXPECT_EQ(Text(*grid, 0, 0), "1");
+    Key(*grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid->FirstColumn(), 0);
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 0);
+    EXPECT_EQ(grid->currentPos, 0);
+
+    // The column thumb moves one column per step towards where it is dragged.
+    grid->ColumnBar()->setSliderPosition(4);
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 1);
+    EXPECT_EQ(grid->ColumnBar()->value(), 1);
+}
