@@ -115,7 +115,7 @@ CRecordFormView::CRecordFormView(RecordViewLayout layoutIn) : layout(std::move(l
     SortOrder.fill(-1);
     if (HasTheApp()) {
         const auto& app = TheApp();
-        VisibleRows = std::max(2, layout.baseRows + app.Tables[0].FormRowOffset);
+        VisibleRows = std::max(2, layout.baseRows + app.Tables[layout.tableSlot].FormRowOffset);
         FormRights = app.Rights[layout.rightsIndex];
     }
 }

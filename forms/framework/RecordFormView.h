@@ -36,6 +36,7 @@ struct RecordViewLayout
     };
     std::string label;       // "Supplier": the table as the messages name it
     std::string linkedLabel; // "Materials": the linked table in the link messages
+    int tableSlot = 0;       // TableSlot of the form's table: its size entry and widths
     int rightsIndex = 0;     // entry of the application's Rights
     int formIndex = 0;       // entry of the application's FormOpen flags
     int templateId = 0;      // the dialog template id the change notices carry

@@ -24,6 +24,7 @@ RecordViewLayout SupplierViewLayout()
     RecordViewLayout layout;
     layout.label = "Supplier";
     layout.linkedLabel = "Materials";
+    layout.tableSlot = TableSlotOf(TableRole::Supplier);
     layout.rightsIndex = RightsIndex::Supplier;
     layout.formIndex = FormIndex::Supplier;
     layout.templateId = FormTemplateId::Supplier;

@@ -5,6 +5,7 @@
 #include "forms/framework/SupplierDoc.h"
 #include "forms/framework/SupplierView.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
@@ -478,5 +479,76 @@ TEST(SupplierFormView, SearchThatFindsNothingOffersToResetTheSearchEngine)
             EXPECT_EQ(f.Grid().lastPos, 3);
             EXPECT_FALSE(f.view->SearchActive);
         }
+    }
+}
+
+TEST(SupplierFormView, ANullKeyNamesNoMaterials)
+{
+    SupplierForm f;
+    // A material whose supplier is an empty text must not count as linked to a supplier without a name.
+    f.file.AddRow("Supplier", {"NULL", "Nobody", "Nowhere", "NULL", "5", "No"});
+    f.file.AddRow("Materials", {"LOOSE-1", "", "Left over"});
+    ASSERT_TRUE(f.Open());
+    f.GoTo("");
+    EXPECT_EQ(f.view->CheckLinks(), 0);
+    EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(GridAction::Delete, 0)),
+              0);
+    EXPECT_EQ(f.boxes.Count(), 0);
+}
+
+TEST(SupplierFormView, AnEmptyTableGreysPrintEditAndDelete)
+{
+    SupplierForm f;
+    f.file.Db().Execute("DELETE FROM [Materials] WHERE [MaterialRef] Like '*'");
+    f.file.Db().Execute("DELETE FROM [Supplier] WHERE [Rating] >= 0");
+    ASSERT_EQ(f.file.Count("Supplier"), 0);
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.Grid().lastPos, -1);
+    EXPECT_FALSE(f.view->PrintButton->HasEnabledLook());
+    EXPECT_FALSE(f.view->EditButton->HasEnabledLook());
+    EXPECT_FALSE(f.view->DeleteButton->HasEnabledLook());
+    EXPECT_TRUE(f.view->HelpButton->HasEnabledLook());
+    f.boxes.Clear();
+    f.Grid().SetAddMode(false);
+    f.view->onMessage(ID_SORT_RECORDS, 0, 0);
+    ASSERT_EQ(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().text, "No Supplier records found to sort !!");
+    f.view->onMessage(ID_SEARCH_RECORDS, 0, 0);
+    EXPECT_EQ(f.boxes.Last().text, "No Supplier records found to search !!");
+}
+
+TEST(SupplierFormView, ResizingShowsItsNoteOnceUntilTheNextButtonAndKeepsTheSize)
+{
+    SupplierForm f;
+    ASSERT_TRUE(f.Open());
+    QTest::qWait(20); // the frame's own layout after showing the form
+    f.boxes.Clear();
+    const QString note =
+        "Note: After resizing, restart form to allow\ncontrols to resize to new form dimensions.\n"
+        "Adjust rowOffset in \"Setup Form Sizes\".";
+    f.view->OnSize(SIZE_RESTORED, 700, 400);
+    ASSERT_EQ(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().text, note);
+    EXPECT_EQ(f.app.Tables[0].FormWidth, 710);
+    EXPECT_EQ(f.app.Tables[0].FormHeight, 430);
+    f.view->OnSize(SIZE_RESTORED, 720, 400);
+    EXPECT_EQ(f.boxes.Count(), 1);
+    f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, IDC_SUPPLIER_NAVIGATOR);
+    f.view->OnSize(SIZE_RESTORED, 730, 400);
+    EXPECT_EQ(f.boxes.Count(), 2);
+}
+
+TEST(SupplierFormView, VisibleRowsFollowTheRowOffset)
+{
+    struct Case
+    {
+        int offset;
+        int rows;
+    } cases[] = {{0, 15}, {5, 20}, {-20, 2}};
+    for (const auto& c : cases) {
+        CTenderApp app;
+        app.Tables[0].FormRowOffset = c.offset;
+        CSupplierView view;
+        EXPECT_EQ(view.VisibleRows, c.rows) << c.offset;
     }
 }
