@@ -552,3 +552,29 @@ TEST(SupplierFormView, VisibleRowsFollowTheRowOffset)
         EXPECT_EQ(view.VisibleRows, c.rows) << c.offset;
     }
 }
+
+#include "forms/framework/GridCell.h"
+
+TEST(SupplierFormView, TypingANewNameOverALinkedSupplierIsRefusedAndKeepsTheRow)
+{
+    SupplierForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoTo("Acme Building Supplies");
+    f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().editMode);
+    f.Grid().FocusColumn(0);
+    CGridCell* cell = f.Grid().Cell(f.Grid().FocusRow(), 0);
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    QTest::keyClicks(cell, "X");
+    f.boxes.Clear();
+    f.Grid().MoveNext();
+    bool vetoed = false;
+    for (const auto& r : f.boxes.Records())
+        vetoed = vetoed || r.text.startsWith("Attempting to change a Live Key Index !!");
+    EXPECT_TRUE(vetoed);
+    f.boxes.Answer(IDNO);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_EQ(f.file.Count("Supplier", "SupplName = 'Acme Building Supplies'"), 1);
+    EXPECT_EQ(f.file.Count("Materials", "Supplier = 'Acme Building Supplies'"), 1);
+}
