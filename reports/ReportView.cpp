@@ -112,7 +112,10 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
     OnCreate();
 }
 
-CReportView::~CReportView() = default;
+CReportView::~CReportView()
+{
+    EndInsertion();
+}
 
 void CReportView::RegisterFontSubstitutions()
 {
@@ -365,8 +368,14 @@ void CReportView::AddReportLine(const std::string& text, int lineIndex, int styl
     std::string line = text;
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
 
-    QTextCursor c(edit->document());
-    c.movePosition(QTextCursor::End);
+    if (!insertion) {
+        insertion.emplace(edit->document());
+        insertion->movePosition(QTextCursor::End);
+        // The undo buffer is emptied after the print anyway.
+        edit->document()->setUndoRedoEnabled(false);
+        insertion->beginEditBlock();
+    }
+    QTextCursor& c = *insertion;
     // A line that itself holds line breaks still gets one style per block.
     const QStringList parts =
         QString::fromStdString(line).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
@@ -386,12 +395,27 @@ void CReportView::AddReportLine(const std::string& text, int lineIndex, int styl
     }
 }
 
+void CReportView::EndInsertion()
+{
+    if (!insertion) return;
+    insertion->endEditBlock();
+    insertion.reset();
+    edit->document()->setUndoRedoEnabled(true);
+}
+
 void CReportView::ApplyPendingStyles()
 {
     if (!StylesPending) return;
     StylesPending = false;
     edit->setUpdatesEnabled(false);
-    ApplyLineStyles();
+    EndInsertion();
+    {
+        // One layout pass for all the format changes.
+        QTextCursor batch(edit->document());
+        batch.beginEditBlock();
+        ApplyLineStyles();
+        batch.endEditBlock();
+    }
     edit->document()->setModified(true);
     OnTextChange();
     TheReportFonts().FontSettingsChanged = 1;
@@ -406,11 +430,16 @@ void CReportView::ApplyPendingStyles()
 int CReportView::MeasureLineWidth(const std::string& text) const
 {
     const QFontMetrics metrics(font());
+    if (!charWidthsKnown) {
+        for (int i = 0; i < 256; ++i)
+            charWidths[static_cast<size_t>(i)] = metrics.horizontalAdvance(QChar(i));
+        charWidthsKnown = true;
+    }
     const bool courier = FaceOf(CurrentFormat) == CourierNew;
     int width = 0;
     for (const QChar ch : QString::fromStdString(text)) {
         if (ch == u'\t' || ch == u'\r' || ch == u'\n') continue;
-        const int w = metrics.horizontalAdvance(ch);
+        const int w = ch.unicode() < 256 ? charWidths[ch.unicode()] : metrics.horizontalAdvance(ch);
         width += courier ? w : w - 2;
     }
     return width;

@@ -9,8 +9,10 @@
 
 #include <QFont>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -114,6 +116,13 @@ private:
     void ApplyToWholeText(const QTextCharFormat& format, bool merge);
     void PrinterFontProcedure();
 
+    void EndInsertion();
+
     CReportEdit* edit = nullptr;
     bool applyQueued = false;
+    // The engine's lines go in as one edit of the text, laid out once.
+    std::optional<QTextCursor> insertion;
+    // Widths of the character codes 0 to 255 in the view's font.
+    mutable std::array<int, 256> charWidths{};
+    mutable bool charWidthsKnown = false;
 };
