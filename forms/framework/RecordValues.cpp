@@ -181,10 +181,12 @@ void Draw3DFrame(QPainter& painter, int left, int top, int right, int bottom, co
 
 const QFont& StockVariableFont()
 {
-    // The system's variable-pitch dialog font of 8 points.
+    // The system's variable-pitch dialog font of 8 points: a 13-pixel cell,
+    // which is an 11-pixel em; at 13 pixels the painted texts overrun the
+    // boxes their layouts give them.
     static const QFont font = [] {
         QFont f(QStringLiteral("Liberation Sans"));
-        f.setPixelSize(13);
+        f.setPixelSize(11);
         return f;
     }();
     return font;
