@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -51,9 +53,15 @@ int CProfileStore::GetProfileInt(const std::string& section, const std::string& 
 {
     const QVariant value = settings->value(Q(Key(section, entry)));
     if (!value.isValid()) return defaultValue;
-    bool ok = false;
-    const int number = ValueText(value).trimmed().toInt(&ok);
-    return ok ? number : defaultValue;
+    // As the profile functions read a number: leading blanks, a sign and the
+    // digits that follow; what comes after them is not looked at.
+    const std::string text = ValueText(value).toStdString();
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || number < INT_MIN || number > INT_MAX) return defaultValue;
+    return static_cast<int>(number);
 }
 
 bool CProfileStore::WriteProfileInt(const std::string& section, const std::string& entry, int value)

@@ -30,7 +30,8 @@ public:
     static std::string DefaultPath();
     const std::string& Path() const { return path; }
 
-    // A missing value, or one that holds no number, gives the default.
+    // A missing value, or one that does not start with a number, gives the
+    // default; "12 px" reads as 12.
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
     std::string GetProfileString(const std::string& section, const std::string& entry,

@@ -52,6 +52,11 @@ TEST_F(ProfileStoreTest, MissingOrNonNumericValuesGiveTheDefault)
     CProfileStore store(PathOf("p.ini"));
     store.WriteProfileString("Settings", "Height", "tall");
     EXPECT_EQ(store.GetProfileInt("Settings", "Height", 12), 12);
+    // The settings model's own store reads numbers the same way.
+    store.WriteProfileString("Settings", "Width", " 40 px");
+    EXPECT_EQ(store.GetProfileInt("Settings", "Width", 12), 40);
+    store.WriteProfileString("Settings", "Huge", "99999999999");
+    EXPECT_EQ(store.GetProfileInt("Settings", "Huge", 12), 12);
     EXPECT_EQ(store.GetProfileInt("Settings", "Missing", 5), 5);
     EXPECT_EQ(store.GetProfileString("Font", "FaceName", "System"), "System");
     EXPECT_TRUE(store.HasProfileValue("Settings", "Height"));
