@@ -26,19 +26,24 @@ public:
         setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
         setFixedSize(DluX(195), DluY(103));
         Label("C-Type = Any Title or Company Name.", 7, 7, 150);
-        Label("&C-Type:", 7, 23, 28);
+        QLabel* companyLabel = Label("&C-Type:", 7, 23, 28);
         company = Edit("CompanyLine", 37, 20, 106, 12);
-        Label("&Header:", 7, 40, 28);
+        QLabel* headerLabel = Label("&Header:", 7, 40, 28);
         header = Edit("HeaderText", 37, 38, 106, 13);
         Label("Page Offset:", 7, 61, 44);
         offset = Edit("PageOffset", 52, 57, 40, 14);
         Label("= Add offset to printed page-", 96, 57, 99);
         Label("numbers.", 102, 64, 60);
-        Label("&Footer:", 7, 82, 28);
+        QLabel* footerLabel = Label("&Footer:", 7, 82, 28);
         pageNumber = new QRadioButton(QStringLiteral("Toggle Page Number Display In Footer."), this);
         pageNumber->setObjectName(QStringLiteral("PageNumber"));
         pageNumber->setAutoExclusive(false);
         pageNumber->setGeometry(DluRect(37, 81, 140, 10));
+        // A label's mnemonic leads to the control beside it; without a buddy
+        // the label would show its '&'.
+        companyLabel->setBuddy(company);
+        headerLabel->setBuddy(header);
+        footerLabel->setBuddy(pageNumber);
         auto* ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setObjectName(QStringLiteral("OK"));
         ok->setDefault(true);
@@ -88,10 +93,11 @@ private:
     QLineEdit* offset;
     QRadioButton* pageNumber;
 
-    void Label(const char* text, int x, int y, int cx)
+    QLabel* Label(const char* text, int x, int y, int cx)
     {
         auto* label = new QLabel(QString::fromUtf8(text), this);
         label->setGeometry(DluRect(x, y, cx, 10));
+        return label;
     }
 
     QLineEdit* Edit(const char* name, int x, int y, int cx, int cy)

@@ -5,6 +5,7 @@
 #include "shell/TenderApp.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -54,6 +55,27 @@ TEST_F(PageSetupDlgTest, OkWithoutChangesWritesNothing)
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(profile.WriteCount(), 0);
+}
+
+TEST_F(PageSetupDlgTest, LabelMnemonicsLeadToTheirControls)
+{
+    dialogs.Push([](QDialog* d) {
+        const struct
+        {
+            const char* label;
+            const char* control;
+        } pairs[] = {{"&C-Type:", "CompanyLine"}, {"&Header:", "HeaderText"}, {"&Footer:", "PageNumber"}};
+        for (const auto& p : pairs) {
+            QLabel* label = nullptr;
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->text() == QString::fromUtf8(p.label)) label = l;
+            ASSERT_NE(label, nullptr) << p.label;
+            ASSERT_NE(label->buddy(), nullptr) << p.label << " would show its '&'";
+            EXPECT_EQ(label->buddy()->objectName(), QString::fromUtf8(p.control)) << p.label;
+        }
+        Control<QPushButton>(d, "Cancel")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(PageSetupDlgTest, RadioButtonIsASwitchAndTwoClicksStillWritePageSel)
@@ -181,6 +203,29 @@ TEST_F(ReportPrintJobTest, PreviewDisablesPageSetupWhileItIsOpen)
     EXPECT_TRUE(flagDuringPreview);
     EXPECT_FALSE(pageSetupEnabled);
     EXPECT_EQ(TheApp().PrintingFlag, 0);
+}
+
+TEST_F(ReportPrintJobTest, OrientationChosenInAPreviewHoldsForTheRunsLaterPrints)
+{
+    const auto choose = [](QPageLayout::Orientation o) {
+        return [o](QDialog* d) {
+            static_cast<QPrintPreviewDialog*>(d)->printer()->setPageOrientation(o);
+            d->reject();
+        };
+    };
+    boxes.Answer(IDYES);
+    dialogs.Push(choose(QPageLayout::Landscape));
+    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_EQ(boxes.Count(), 1) << "a portrait page asks about the wide report";
+
+    boxes.Clear();
+    dialogs.Push(choose(QPageLayout::Portrait));
+    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_EQ(boxes.Count(), 0) << "the page is landscape already";
+
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_EQ(boxes.Count(), 1) << "back on a portrait page";
 }
 
 TEST_F(ReportPrintJobTest, CancelledPrintDialogPrintsNothing)
