@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 const char* const WordDocumentNotice =
@@ -68,12 +70,26 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         OpenFailed = true;
         return false;
     }
-    if (std::size_t(file.size()) > MaxReportFileBytes) {
+    // Read no more than the limit allows: a device or pipe tells no size and
+    // may never end, and gives its bytes in pieces.
+    QByteArray bytes;
+    while (std::size_t(bytes.size()) <= MaxReportFileBytes) {
+        const QByteArray piece =
+            file.read(std::min<qint64>(1 << 20, qint64(MaxReportFileBytes) + 1 - bytes.size()));
+        if (piece.isEmpty()) break;
+        bytes += piece;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        // Half a file is not the report.
+        AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), file.errorString()));
+        OpenFailed = true;
+        return false;
+    }
+    if (std::size_t(bytes.size()) > MaxReportFileBytes) {
         AfxMessageBox("This file is too large to be opened as a report.");
         OpenFailed = true;
         return false;
     }
-    const QByteArray bytes = file.readAll();
     if (!LoadReport(std::string(bytes.constData(), std::size_t(bytes.size())))) {
         OpenFailed = true;
         return false;

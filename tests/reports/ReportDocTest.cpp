@@ -224,6 +224,10 @@ TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
     EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("incomplete")));
     EXPECT_EQ(Open(Path("missing.trf")), nullptr);
     EXPECT_EQ(boxes.Count(), 2);
+    // A device without a size or an end is refused at the size limit.
+    EXPECT_EQ(Open(QStringLiteral("/dev/zero")), nullptr);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("too large")));
     EXPECT_EQ(reports->GetDocumentCount(), 0);
     EXPECT_EQ(profile.WriteCount(), 0) << "a failed open saves no font settings";
 }
