@@ -14,6 +14,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <optional>
+
 namespace {
 
 // Clears the application's PrintingFlag when the print or preview ends.
@@ -29,6 +31,36 @@ public:
         if (HasTheApp()) TheApp().PrintingFlag = 0;
     }
 };
+
+// The printer and page the user last chose in the print dialog or the
+// preview: later prints and previews of the run start from them, and the
+// landscape question asks about the orientation chosen there.
+struct RunPrinterChoice
+{
+    QString PrinterName;
+    std::optional<QPageLayout> Layout;
+};
+
+RunPrinterChoice& RunPrinter()
+{
+    static RunPrinterChoice choice;
+    return choice;
+}
+
+void UseRunPrinter(QPrinter& printer)
+{
+    const RunPrinterChoice& choice = RunPrinter();
+    // An empty name would turn the printer into a PDF file.
+    if (!choice.PrinterName.isEmpty()) printer.setPrinterName(choice.PrinterName);
+    if (choice.Layout) printer.setPageLayout(*choice.Layout);
+}
+
+void KeepRunPrinter(const QPrinter& printer)
+{
+    RunPrinterChoice& choice = RunPrinter();
+    if (printer.outputFormat() == QPrinter::NativeFormat) choice.PrinterName = printer.printerName();
+    choice.Layout = printer.pageLayout();
+}
 
 } // namespace
 
@@ -103,9 +135,11 @@ bool ReportPrintJob::Print()
 {
     PrintingFlagGuard flag(false);
     QPrinter printer(QPrinter::HighResolution);
+    UseRunPrinter(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     if (RunModal(dialog) != QDialog::Accepted) return false;
+    KeepRunPrinter(printer);
     if (!ConfirmOrientation(printer, wideReport)) return false;
     return PrintPages(printer);
 }
@@ -120,6 +154,7 @@ bool ReportPrintJob::PrintTo(QPrinter& printer)
 bool ReportPrintJob::Preview()
 {
     QPrinter printer(QPrinter::HighResolution);
+    UseRunPrinter(printer);
     if (!ConfirmOrientation(printer, wideReport)) return false;
     {
         ReportPrinter probe(source);
@@ -135,5 +170,6 @@ bool ReportPrintJob::Preview()
         ReportPrinter(source).Print(*target);
     });
     RunModal(preview);
+    KeepRunPrinter(printer);
     return true;
 }
