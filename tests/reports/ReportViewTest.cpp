@@ -268,4 +268,52 @@ TEST_F(ReportWindow, AFarTooWideReportIsToldOnceAndGetsTheSmallerFont)
                              "from the \"Report\" menu !!"));
 }
 
+TEST_F(ReportWindow, SolidLinesUnderlineTheReportAndItsRowsButNotTheOtherRowLines)
+{
+    target->Engine().GridLineMode.Set(GridLine::Solid);
+    CReportView* view = PrintMaterials();
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->UnderlineRows);
+    struct Case
+    {
+        const char* line;
+        bool underlined;
+        bool bold;
+    } cases[] = {
+        {"|Seq |Material|Description     |UnitCost  |", true, false}, // 2: no bold on Lucida Console
+        {"|1   |M100    |Cement 50kg     |     $8.50|", true, false}, // 3
+        {"", false, false},                                           // 4, see below
+        {"MATERIALS FROM SUPPLIER :", false, true},                   // 0: the base format
+    };
+    for (auto c : cases) {
+        // The '-' line between groups has the full width outside the dotted mode.
+        const std::string dashes(107, '-');
+        if (!*c.line) c.line = dashes.c_str();
+        const QTextBlock block = BlockOf(view, QString::fromLatin1(c.line));
+        ASSERT_TRUE(block.isValid()) << c.line;
+        EXPECT_EQ(FormatOf(block).fontUnderline(), c.underlined) << c.line;
+        EXPECT_EQ(FormatOf(block).fontWeight() == QFont::Bold, c.bold) << c.line;
+    }
+    // The report's own format, which lines of style -1 keep, is underlined.
+    EXPECT_TRUE(view->CurrentFormat.fontUnderline());
+}
+
+TEST_F(ReportWindow, WithoutTheFixedFontListsPrintInCourierNewWithBoldHeaders)
+{
+    target->FixedFontFlag = 0;
+    CReportView* view = PrintMaterials();
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    const QTextCharFormat header =
+        FormatOf(BlockOf(view, QStringLiteral("|Seq |Material|Description     |UnitCost  |")));
+    EXPECT_EQ(Face(header), QStringLiteral("Courier New"));
+    EXPECT_EQ(header.fontWeight(), QFont::Bold);
+    const QTextCharFormat row =
+        FormatOf(BlockOf(view, QStringLiteral("|1   |M100    |Cement 50kg     |     $8.50|")));
+    EXPECT_EQ(Face(row), QStringLiteral("Courier New"));
+    EXPECT_NE(row.fontWeight(), QFont::Bold);
+    EXPECT_DOUBLE_EQ(row.fontPointSize(), 11 * 1440 / view->logicalDpiY() / 20.0);
+}
+
 } // namespace
