@@ -70,6 +70,30 @@ void CopyShippedSample(const std::string& target, const std::vector<std::string>
 
 } // namespace
 
+bool SwapInCompactedCopy(const std::string& work, const std::string& dbPath)
+{
+    // The compaction's own lock ends with the copy. A copy of the program
+    // that opened the database since then would go on writing into the
+    // replaced file and lose everything it saves, so the database is held
+    // exclusively across the rename, and given up when that cannot be had.
+    CDaoDatabase guard;
+    try {
+        guard.Open(dbPath, true, false, Connect(""));
+    } catch (const CDaoException&) {
+        return false;
+    }
+    // One rename over the old file: at every moment one complete database
+    // stands at DbPath.
+    std::error_code ec;
+    fs::rename(work, dbPath, ec);
+    try {
+        guard.Close();
+    } catch (const CDaoException&) {
+        // Only the replaced file's connection ends here.
+    }
+    return !ec;
+}
+
 std::vector<std::string> CTenderApp::SampleDatabasePaths() const
 {
     if (!SamplePathOverride.empty()) return SamplePathOverride;
@@ -219,9 +243,10 @@ void CTenderApp::CompactDatabase()
     // Taking the password off needs the database to ourselves; when another
     // copy of the program has it open, the compaction is left out.
     if (ChangeDatabasePassword(SystemPassword, "")) {
-        std::error_code ec;
-        if (FileExists(DbPath)) fs::remove(work, ec);
+        std::error_code ignored;
+        if (FileExists(DbPath)) fs::remove(work, ignored);
         CloseDatabase();
+        bool swapped = false;
         try {
             CDaoWorkspace::CompactDatabase(DbPath, work, dbLangGeneral, 0);
             {
@@ -230,16 +255,11 @@ void CTenderApp::CompactDatabase()
                 check.Open(work, true, false, Connect(""));
                 check.Close();
             }
-            // One rename over the old file: at every moment one complete
-            // database stands at DbPath.
-            fs::rename(work, DbPath, ec);
+            swapped = SwapInCompactedCopy(work, DbPath);
         } catch (const CDaoException&) {
-            ec = std::make_error_code(std::errc::io_error);
+            // The old file stays in use.
         }
-        if (ec) {
-            std::error_code ignored;
-            if (FileExists(DbPath)) fs::remove(work, ignored);
-        }
+        if (!swapped && FileExists(DbPath)) fs::remove(work, ignored);
         ChangeDatabasePassword("", SystemPassword);
     }
     OpenDatabase();

@@ -211,6 +211,12 @@ private:
 CTenderApp& TheApp();
 bool HasTheApp();
 
+// Puts the checked compacted copy work in place of the database at dbPath
+// with one rename, while holding the database (its password already taken
+// off) exclusively; false, with nothing renamed, when another copy of the
+// program has it open or the rename fails.
+bool SwapInCompactedCopy(const std::string& work, const std::string& dbPath);
+
 // A picture of the resources with light grey mapped to the given colour; an
 // empty picture when the resource is missing.
 QPixmap LoadMappedBitmap(int id, const QColor& face);

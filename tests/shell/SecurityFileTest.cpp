@@ -1,3 +1,5 @@
+#include "ShellTestDb.h"
+
 #include "platform/ui/MessageBox.h"
 #include "shell/TenderApp.h"
 #include "shell/core/SecurityRecord.h"
@@ -103,4 +105,23 @@ TEST_F(SecurityFileTest, AFailedWriteLeavesTheOldFile)
     EXPECT_EQ(boxes.Last().text.toStdString(), "Error in accessing Database Security file !!");
     EXPECT_EQ(ReadBytes(Folder() + "prices.sec"), before);
     EXPECT_EQ(app.SystemPassword, "old");
+}
+
+TEST_F(SecurityFileTest, AFileThatCannotBeReplacedKeepsItsRecord)
+{
+    ASSERT_TRUE(app.WriteSecurityFile("old", true));
+    const std::string sec = Folder() + "prices.sec";
+    const std::string before = ReadBytes(sec);
+    if (!SetImmutable(sec, true)) GTEST_SKIP() << "no way to make the security file unreplaceable here";
+    const bool written = app.WriteSecurityFile("new", false);
+    SetImmutable(sec, false);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Error in accessing Database Security file !!");
+    EXPECT_EQ(ReadBytes(sec), before);
+    EXPECT_EQ(app.SystemPassword, "old");
+    int files = 0; // no temporary file is left behind
+    for (const auto& entry : fs::directory_iterator(dir.path().toStdString()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
 }

@@ -2,6 +2,11 @@
 
 #include "shell/core/Roles.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 void MakeDatabase(const std::string& path,
                   const std::vector<std::pair<std::string, std::vector<TestColumn>>>& tables,
                   const std::string& password)
@@ -53,4 +58,18 @@ std::vector<std::pair<std::string, std::vector<TestColumn>>> DataTables()
             {names[i],
              {{"Name", dbText, 50, ""}, {"TableID", dbLong, 0, std::to_string(TableRole::First + i)}}});
     return tables;
+}
+
+bool SetImmutable(const std::string& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }

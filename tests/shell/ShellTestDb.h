@@ -30,3 +30,7 @@ void AddRow(const std::string& path, const std::string& table, const std::vector
 
 // The eleven data tables, each with a TableID column of its role.
 std::vector<std::pair<std::string, std::vector<TestColumn>>> DataTables();
+
+// Sets or clears the immutable flag, which binds the super-user too (file
+// modes do not); false where the file system or the rights do not allow it.
+bool SetImmutable(const std::string& path, bool on);
