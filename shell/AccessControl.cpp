@@ -4,6 +4,7 @@
 #include "shell/TenderApp.h"
 
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/core/SqlText.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
@@ -107,6 +108,10 @@ void CTenderApp::LoadUserAccessRights()
             AfxMessageBox(e.Description(), MB_OK);
             return;
         }
+    }
+    if (columns.user >= 0 && !IsSafeSqlName(columns.userColumnName)) {
+        AfxMessageBox(UnsafeNameMessage(columns.userColumnName), MB_OK);
+        return;
     }
     CDaoRecordset rs(Database.get());
     try {

@@ -1,6 +1,7 @@
 #include "shell/core/AccessRights.h"
 
 #include "forms/framework/core/FieldKind.h"
+#include "forms/framework/core/SqlText.h"
 
 namespace {
 
@@ -92,29 +93,7 @@ AccessControlColumns FindAccessControlColumns(const std::vector<std::string>& co
     return found;
 }
 
-std::string QuoteSqlText(const std::string& value)
-{
-    std::string quoted = "'";
-    for (char c : value) {
-        if (c == '\'') quoted += '\'';
-        quoted += c;
-    }
-    return quoted + "'";
-}
-
-std::string BracketSqlName(const std::string& name)
-{
-    // A ']' cannot stand inside brackets; doubling it is how the layer reads it.
-    std::string bracketed = "[";
-    for (char c : name) {
-        if (c == ']') bracketed += ']';
-        bracketed += c;
-    }
-    return bracketed + "]";
-}
-
 std::string UserRightsQuery(const std::string& userColumnName, const std::string& userName)
 {
-    return "SELECT * FROM ACCESSCONTROL WHERE " + BracketSqlName(userColumnName) + " = " +
-           QuoteSqlText(userName);
+    return "SELECT * FROM ACCESSCONTROL WHERE " + BracketName(userColumnName) + " = " + TextLiteral(userName);
 }

@@ -62,6 +62,6 @@ AccessControlColumns FindAccessControlColumns(const std::vector<std::string>& co
 // "SELECT * FROM ACCESSCONTROL WHERE [column] = 'name'": the user name from
 // the system is a quoted, escaped literal, and the column found in the
 // database is bracketed, so neither can change what the statement does.
+// A column name that cannot be bracketed (IsSafeSqlName) throws
+// std::invalid_argument with the message that refuses it.
 std::string UserRightsQuery(const std::string& userColumnName, const std::string& userName);
-std::string QuoteSqlText(const std::string& value);
-std::string BracketSqlName(const std::string& name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 TEST(AccessRights, CellTextBecomesRightsLetters)
 {
     struct Case
@@ -77,4 +79,7 @@ TEST(AccessRights, UserNameReachesSqlOnlyAsALiteral)
               "SELECT * FROM ACCESSCONTROL WHERE [UserName] = 'o''brien'");
     EXPECT_EQ(UserRightsQuery("User Name", "x' OR '1'='1"),
               "SELECT * FROM ACCESSCONTROL WHERE [User Name] = 'x'' OR ''1''=''1'");
+    // The layer ends a bracketed name at its first ']': such a column name
+    // could carry SQL of its own, so it is refused rather than bracketed.
+    EXPECT_THROW(UserRightsQuery("User] = 'a' OR [x", "me"), std::invalid_argument);
 }
