@@ -524,149 +524,78 @@ void ReportEngine::PrintRecordGroup(const PrintListSpec& spec, bool masterCall, 
 
     ReportRowSource* mainSet = spec.MainSet;
     std::string parentBlockTitle;
-    try {
-        for (int n = 0;; ++n) {
-            ReportRowSource* parent = nullptr;
-            ReportRowSource* rows = nullptr;
-            const int* parentWidths = nullptr;
-            const int* rowsWidths = nullptr;
-            if (linkCount == 0) {
-                rows = mainSet;
-                rowsWidths = spec.MainWidths;
-            } else if (!groupByLink || n > 0) {
-                parent = mainSet;
-                rows = spec.LinkSets[n];
-                parentWidths = spec.MainWidths;
-                rowsWidths = spec.LinkWidths[n];
-            } else {
-                parent = spec.LinkSets[0];
-                rows = mainSet;
-                parentWidths = spec.LinkWidths[0];
-                rowsWidths = spec.MainWidths;
-            }
+    // A database error ends the whole print (the driver tells it once), not
+    // only this group: the next main rows would fail the same way.
+    for (int n = 0;; ++n) {
+        ReportRowSource* parent = nullptr;
+        ReportRowSource* rows = nullptr;
+        const int* parentWidths = nullptr;
+        const int* rowsWidths = nullptr;
+        if (linkCount == 0) {
+            rows = mainSet;
+            rowsWidths = spec.MainWidths;
+        } else if (!groupByLink || n > 0) {
+            parent = mainSet;
+            rows = spec.LinkSets[n];
+            parentWidths = spec.MainWidths;
+            rowsWidths = spec.LinkWidths[n];
+        } else {
+            parent = spec.LinkSets[0];
+            rows = mainSet;
+            parentWidths = spec.LinkWidths[0];
+            rowsWidths = spec.MainWidths;
+        }
 
-            if (linkCount != 0 && parent) MarkHiddenPrintColumns(parent, linkCount, true);
-            if (rows) MarkHiddenPrintColumns(rows, linkCount, false);
+        if (linkCount != 0 && parent) MarkHiddenPrintColumns(parent, linkCount, true);
+        if (rows) MarkHiddenPrintColumns(rows, linkCount, false);
 
-            bool found = false;
-            if (groupByLink && n == 0 && linkCount != 0) {
-                if (!FindLinkedRow(mainSet, parent, spec.LinkColumn, spec.LinkKeyColumns[0], keyWidth))
-                    return;
-                found = true;
-            } else if (linkCount != 0 && rows) {
-                found = FindLinkedRow(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
-            }
-            if (found) GroupActive = 1;
+        bool found = false;
+        if (groupByLink && n == 0 && linkCount != 0) {
+            if (!FindLinkedRow(mainSet, parent, spec.LinkColumn, spec.LinkKeyColumns[0], keyWidth)) return;
+            found = true;
+        } else if (linkCount != 0 && rows) {
+            found = FindLinkedRow(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
+        }
+        if (found) GroupActive = 1;
 
-            // The parent: its title, then its row as a record or as a table.
-            if (n == 0 && parent && (!groupByLink || found)) {
-                GroupTableName = parent->FieldInfo(0).SourceTable;
-                parentBlockTitle = GroupTableName;
-                if (!ParentTableOpen) {
-                    if (masterCall) AddLine(Eol, ReportLineStyle::AsInserted);
-                    std::string title = GroupTableName;
-                    if (masterCall) ParentTitle = title;
-                    bool write = true;
-                    if (DetailActive) {
-                        if (masterCall) {
-                            ParentTitle = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
-                            write = false;
-                        } else if (ParentTableStarted) {
-                            write = false;
-                        }
-                    }
-                    if (write) {
-                        if (!masterCall && !ParentTitle.empty()) title += " of " + ParentTitle;
-                        title = title.empty() ? std::string(Eol) : title + " :" + Eol;
-                        if (!masterCall) title = Upper(title);
-                        AddLine(title, ReportLineStyle::Base);
+        // The parent: its title, then its row as a record or as a table.
+        if (n == 0 && parent && (!groupByLink || found)) {
+            GroupTableName = parent->FieldInfo(0).SourceTable;
+            parentBlockTitle = GroupTableName;
+            if (!ParentTableOpen) {
+                if (masterCall) AddLine(Eol, ReportLineStyle::AsInserted);
+                std::string title = GroupTableName;
+                if (masterCall) ParentTitle = title;
+                bool write = true;
+                if (DetailActive) {
+                    if (masterCall) {
+                        ParentTitle = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
+                        write = false;
+                    } else if (ParentTableStarted) {
+                        write = false;
                     }
                 }
-
-                const bool recordLayout = masterCall && ListFormatFlag && !(groupByLink && oneToMany);
-                if (!recordLayout) {
-                    GroupActive = 1;
-                    ParentRowPriced = 1;
-                    if (groupByLink) {
-                        PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, 0);
-                        int seq = 1;
-                        while (true) {
-                            PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, seq++);
-                            parent->MoveNext();
-                            if (parent->IsEOF() || !IsSameLinkKey(mainSet, parent, spec.LinkColumn,
-                                                                  spec.LinkKeyColumns[n], keyWidth)) {
-                                parent->MovePrev();
-                                break;
-                            }
-                            if (Dotted()) {
-                                RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
-                                AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                            }
-                        }
-                    } else {
-                        if (!ParentTableOpen) {
-                            PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, -1);
-                            ParentTableOpen = 1;
-                            ParentTableStarted = 1;
-                        }
-                        PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, -1);
-                        TableRuleLine = PrintRuleLine('=', '=', '=', '=');
-                    }
-                    if (!ParentTableOpen || found) {
-                        if (Dotted()) {
-                            RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
-                            AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                        }
-                        AddLine(Eol, ReportLineStyle::AsInserted);
-                    } else if (Dotted()) {
-                        RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
-                        AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                    }
-                } else {
-                    PrintRecordLayout(parent, half, 0, keyWidth);
-                    AddLine(Eol, ReportLineStyle::AsInserted);
+                if (write) {
+                    if (!masterCall && !ParentTitle.empty()) title += " of " + ParentTitle;
+                    title = title.empty() ? std::string(Eol) : title + " :" + Eol;
+                    if (!masterCall) title = Upper(title);
+                    AddLine(title, ReportLineStyle::Base);
                 }
             }
 
-            // The rows: a titled table, numbered from 1.
-            const bool rowsWanted =
-                rows && (linkCount == 0 || (found && masterCall && spec.DetailLinkIndex != 0) ||
-                         (found && !masterCall && spec.DetailLinkIndex >= 0));
-            if (rowsWanted) {
-                if (!ListFormatFlag) AddLine(Eol, ReportLineStyle::AsInserted);
-                std::string title = rows->FieldInfo(0).SourceTable;
-                if (GroupActive && masterCall) GroupTableName = title;
-                std::string joining = parentBlockTitle;
-                if (DetailActive && parent)
-                    joining = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
-                if (linkCount != 0 && !title.empty() && !joining.empty())
-                    title += (groupByLink ? " from " : " of ") + joining;
-                title = title.empty() ? std::string(Eol) : title + " :" + Eol;
-                if (masterCall) title = Upper(title);
-                AddLine(title, ReportLineStyle::Base);
-
-                int rowsHalf = half;
-                int rowsKeyWidth = keyWidth;
-                if (!masterCall && groupByLink && n == spec.DetailLinkIndex) {
-                    rowsHalf = 0;
-                    rowsKeyWidth = spec.KeyWidth;
-                }
-                PrintTableRows(rows, rowsWidths, true, rowsKeyWidth, n, rowsHalf, false, 0);
-
-                ParentRowPriced = 0;
-                auto sameKey = [&] {
-                    if (groupByLink && n == 0)
-                        return IsSameLinkKey(parent, rows, spec.LinkKeyColumns[0], spec.LinkColumn, keyWidth);
-                    return IsSameLinkKey(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
-                };
-                if (linkCount == 0 || sameKey()) {
+            const bool recordLayout = masterCall && ListFormatFlag && !(groupByLink && oneToMany);
+            if (!recordLayout) {
+                GroupActive = 1;
+                ParentRowPriced = 1;
+                if (groupByLink) {
+                    PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, 0);
                     int seq = 1;
                     while (true) {
-                        PrintTableRows(rows, rowsWidths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
-                        rows->MoveNext();
-                        if (rows->IsEOF()) break;
-                        if (linkCount != 0 && !sameKey()) {
-                            if (groupByLink) rows->MovePrev();
+                        PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, seq++);
+                        parent->MoveNext();
+                        if (parent->IsEOF() || !IsSameLinkKey(mainSet, parent, spec.LinkColumn,
+                                                              spec.LinkKeyColumns[n], keyWidth)) {
+                            parent->MovePrev();
                             break;
                         }
                         if (Dotted()) {
@@ -674,30 +603,98 @@ void ReportEngine::PrintRecordGroup(const PrintListSpec& spec, bool masterCall, 
                             AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
                         }
                     }
-                }
-                if (Dotted()) {
-                    RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
-                    AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                    AddLine(Eol, ReportLineStyle::AsInserted);
-                    SeparatorWidth = Length(RowSeparatorLine) - 2;
                 } else {
-                    AddLine(Eol, ReportLineStyle::AsInserted);
+                    if (!ParentTableOpen) {
+                        PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, -1);
+                        ParentTableOpen = 1;
+                        ParentTableStarted = 1;
+                    }
+                    PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, -1);
+                    TableRuleLine = PrintRuleLine('=', '=', '=', '=');
                 }
-                if (GroupActive && masterCall && CurrencySeen) {
-                    PrintSubtotalLine();
+                if (!ParentTableOpen || found) {
+                    if (Dotted()) {
+                        RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
+                        AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                    }
                     AddLine(Eol, ReportLineStyle::AsInserted);
-                    GroupSubtotal = 0;
-                    GroupActive = 0;
+                } else if (Dotted()) {
+                    RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
+                    AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
                 }
-                ParentTableOpen = 0;
+            } else {
+                PrintRecordLayout(parent, half, 0, keyWidth);
+                AddLine(Eol, ReportLineStyle::AsInserted);
             }
-
-            if (linkCount == 0 || n + 1 >= linkCount ||
-                (masterCall && spec.DetailLinkIndex != -1 && n + 1 >= spec.DetailLinkIndex))
-                break;
         }
-    } catch (const ReportSourceError& e) {
-        Host.ShowMessage(e.what(), "", ReportMessageIcon::Error);
+
+        // The rows: a titled table, numbered from 1.
+        const bool rowsWanted =
+            rows && (linkCount == 0 || (found && masterCall && spec.DetailLinkIndex != 0) ||
+                     (found && !masterCall && spec.DetailLinkIndex >= 0));
+        if (rowsWanted) {
+            if (!ListFormatFlag) AddLine(Eol, ReportLineStyle::AsInserted);
+            std::string title = rows->FieldInfo(0).SourceTable;
+            if (GroupActive && masterCall) GroupTableName = title;
+            std::string joining = parentBlockTitle;
+            if (DetailActive && parent)
+                joining = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
+            if (linkCount != 0 && !title.empty() && !joining.empty())
+                title += (groupByLink ? " from " : " of ") + joining;
+            title = title.empty() ? std::string(Eol) : title + " :" + Eol;
+            if (masterCall) title = Upper(title);
+            AddLine(title, ReportLineStyle::Base);
+
+            int rowsHalf = half;
+            int rowsKeyWidth = keyWidth;
+            if (!masterCall && groupByLink && n == spec.DetailLinkIndex) {
+                rowsHalf = 0;
+                rowsKeyWidth = spec.KeyWidth;
+            }
+            PrintTableRows(rows, rowsWidths, true, rowsKeyWidth, n, rowsHalf, false, 0);
+
+            ParentRowPriced = 0;
+            auto sameKey = [&] {
+                if (groupByLink && n == 0)
+                    return IsSameLinkKey(parent, rows, spec.LinkKeyColumns[0], spec.LinkColumn, keyWidth);
+                return IsSameLinkKey(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
+            };
+            if (linkCount == 0 || sameKey()) {
+                int seq = 1;
+                while (true) {
+                    PrintTableRows(rows, rowsWidths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
+                    rows->MoveNext();
+                    if (rows->IsEOF()) break;
+                    if (linkCount != 0 && !sameKey()) {
+                        if (groupByLink) rows->MovePrev();
+                        break;
+                    }
+                    if (Dotted()) {
+                        RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
+                        AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                    }
+                }
+            }
+            if (Dotted()) {
+                RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
+                AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
+                AddLine(Eol, ReportLineStyle::AsInserted);
+                SeparatorWidth = Length(RowSeparatorLine) - 2;
+            } else {
+                AddLine(Eol, ReportLineStyle::AsInserted);
+            }
+            if (GroupActive && masterCall && CurrencySeen) {
+                PrintSubtotalLine();
+                AddLine(Eol, ReportLineStyle::AsInserted);
+                GroupSubtotal = 0;
+                GroupActive = 0;
+            }
+            ParentTableOpen = 0;
+        }
+
+        if (linkCount == 0 || n + 1 >= linkCount ||
+            (masterCall && spec.DetailLinkIndex != -1 && n + 1 >= spec.DetailLinkIndex))
+            break;
     }
 }
 

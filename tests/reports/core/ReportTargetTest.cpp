@@ -95,6 +95,31 @@ TEST_F(Target, ADatabaseErrorStopsThePrintAndKeepsTheLinesWritten)
     EXPECT_EQ(text.find("Coastal"), std::string::npos);
 }
 
+TEST_F(Target, ADatabaseErrorInAGroupedPrintIsToldOnceAndEndsThePrint)
+{
+    MemoryRows materials(
+        {TextField("Materials", "MaterialRef"), TextField("Materials", "SupplName")},
+        {{T("M1"), T("Acme")}, {T("M2"), T("Acme")}, {T("M3"), T("Coastal")}, {T("M4"), T("Coastal")}});
+    materials.FailOnRead = 1;
+    PrintListSpec grouped;
+    grouped.MainSet = &materials;
+    grouped.LinkSets[0] = &rows;
+    grouped.LinkCount = 1;
+    grouped.KeyWidth = 1;
+    grouped.LinkColumn = 1;
+    grouped.GroupByLink = 1;
+    for (int& w : grouped.MainWidths)
+        w = 8;
+    for (int& w : grouped.LinkWidths[0])
+        w = 8;
+    engine.ListKind = 2;
+    engine.SkipReportPrompt = 1;
+    engine.PrintListToReport(grouped, nullptr);
+    EXPECT_EQ(host.Messages, std::vector<std::string>{"Read failed on purpose"});
+    ASSERT_EQ(host.Reports.size(), 1u);
+    EXPECT_EQ(host.Last().Joined().find("Coastal"), std::string::npos);
+}
+
 TEST(LinkKeys, KeysAreWrittenAsLiteralsOfTheLinkedFieldsType)
 {
     const ReportFieldInfo text = TextField("Client", "ClientName");
