@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
+#include "platform/ui/WinApp.h"
 #include "reports/ReportProfile.h"
 #include "reports/ReportView.h"
 #include "reports/RichTextDocument.h"
@@ -10,6 +11,7 @@
 #include "reports/core/ReportFonts.h"
 #include "reports/core/RtfReader.h"
 #include "reports/core/RtfWriter.h"
+#include "shell/MainFrame.h"
 #include "shell/core/CommandIds.h"
 
 #include <QFile>
@@ -37,6 +39,13 @@ bool SameFile(const std::string& a, const std::string& b)
     const QFileInfo fa(ToQ(a)), fb(ToQ(b));
     if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
     return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// A report file opened or saved heads the Report menu's recent files, however
+// it was reached (the menu, the command line, Save As).
+void AddToRecentFiles(const std::string& path)
+{
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) main->AddToRecentFileList(path);
 }
 
 } // namespace
@@ -95,6 +104,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     if (WordDocument) WordDocumentPath = path;
+    AddToRecentFiles(path);
     return true;
 }
 
@@ -159,6 +169,7 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
         return false;
     }
     text->setModified(false);
+    AddToRecentFiles(path);
     return CDocument::OnSaveDocument(path);
 }
 

@@ -16,6 +16,8 @@
 #include "reports/core/PageSetup.h"
 #include "reports/core/ReportFonts.h"
 #include "reports/core/ReportShowCmd.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
 #include "shell/core/CommandIds.h"
 
 #include <QCoreApplication>
@@ -379,6 +381,34 @@ TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
     EXPECT_TRUE(view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, nullptr));
     EXPECT_GE(previewPages, 3);
     EXPECT_EQ(TheReportFonts().ClosingViewIsRtf, 0);
+}
+
+TEST(ReportRecentFiles, ReportsSavedOrOpenedFromTheCommandLineHeadTheRecentFiles)
+{
+    QTemporaryDir dir;
+    CTenderApp app;
+    MemoryProfileStore store;
+    CMainFrame main(&store);
+    AfxSetMainWnd(&main);
+    auto reports = MakeReportDocTemplate();
+
+    auto* doc = dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    const std::string saved = FromQ(dir.filePath(QStringLiteral("saved.trf")));
+    ASSERT_TRUE(doc->OnSaveDocument(saved));
+    ASSERT_EQ(main.RecentFiles().Count(), 1);
+    EXPECT_EQ(main.RecentFiles().Path(0), saved);
+
+    const QString given = dir.filePath(QStringLiteral("given.trf"));
+    WriteFile(given, "A line\r\n");
+    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({FromQ(given)}), reports.get(), nullptr));
+    ASSERT_EQ(main.RecentFiles().Count(), 2);
+    EXPECT_EQ(main.RecentFiles().Path(0), FromQ(given));
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), FromQ(given));
+
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AfxSetMainWnd(nullptr);
 }
 
 } // namespace
