@@ -64,6 +64,17 @@ CReportEdit::CReportEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setObjectName(QStringLiteral("reportText"));
+    // The right button only brings the report's window to the top.
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void CReportEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit rightButtonDown();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
 }
 
 void CReportEdit::paintEvent(QPaintEvent* event)
@@ -87,6 +98,9 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
         if (StylesPending) ApplyPendingStyles();
     });
     connect(edit, &QTextEdit::textChanged, this, [this] { OnTextChange(); });
+    connect(edit, &CReportEdit::rightButtonDown, this, [this] {
+        if (CMDIChildWnd* frame = GetParentFrame()) frame->raise();
+    });
 
     MapCommand(ID_SELECT_TEXT_FONT, [this] { OnSelectTextFont(); });
     MapUpdateCommandUI(ID_SELECT_TEXT_FONT, [](CCmdUI* ui) {

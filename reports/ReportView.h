@@ -27,9 +27,11 @@ public:
 
 signals:
     void aboutToPaint();
+    void rightButtonDown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 class CReportView : public CView, public ReportOutput
