@@ -13,6 +13,8 @@
 
 #include <QPrinter>
 
+#include <filesystem>
+
 void LoadReportSettings(ProfileStore& store)
 {
     ReportProfile() = &store;
@@ -35,12 +37,17 @@ bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* 
 {
     if (command.Command == ReportShellCommand::Nothing || !reportTemplate) return true;
     if (HasTheApp()) TheApp().FormKind = FormKind::Report;
+    // A name given relative to the shell's folder is kept as a full path: the
+    // header prints it and the recent files must find it from anywhere.
+    std::error_code error;
+    std::string file = std::filesystem::absolute(command.File, error).lexically_normal().string();
+    if (error) file = command.File;
     if (command.Command == ReportShellCommand::Open) {
-        reportTemplate->OpenDocumentFile(command.File);
+        reportTemplate->OpenDocumentFile(file);
         return true;
     }
 
-    auto* doc = dynamic_cast<CReportDoc*>(reportTemplate->OpenDocumentFile(command.File, false));
+    auto* doc = dynamic_cast<CReportDoc*>(reportTemplate->OpenDocumentFile(file, false));
     if (!doc) return false;
     const std::string printerName = command.Command == ReportShellCommand::PrintTo ? command.Printer : "";
     std::unique_ptr<QPrinter> printer;

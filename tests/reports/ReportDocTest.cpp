@@ -21,8 +21,10 @@
 #include "shell/core/CommandIds.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -399,12 +401,20 @@ TEST(ReportRecentFiles, ReportsSavedOrOpenedFromTheCommandLineHeadTheRecentFiles
     ASSERT_EQ(main.RecentFiles().Count(), 1);
     EXPECT_EQ(main.RecentFiles().Path(0), saved);
 
+    // Named relative to the folder the program was started in.
     const QString given = dir.filePath(QStringLiteral("given.trf"));
     WriteFile(given, "A line\r\n");
-    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({FromQ(given)}), reports.get(), nullptr));
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({"./given.trf"}), reports.get(), nullptr));
+    QDir::setCurrent(startFolder);
+    ASSERT_EQ(reports->GetDocumentCount(), 2);
+    const QFileInfo opened(ToQ(reports->GetDocuments()[1]->GetPathName()));
+    EXPECT_TRUE(opened.isAbsolute()) << "kept as a full path";
+    EXPECT_EQ(opened.canonicalFilePath(), QFileInfo(given).canonicalFilePath());
     ASSERT_EQ(main.RecentFiles().Count(), 2);
-    EXPECT_EQ(main.RecentFiles().Path(0), FromQ(given));
-    EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), FromQ(given));
+    EXPECT_EQ(main.RecentFiles().Path(0), FromQ(opened.filePath()));
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), FromQ(opened.filePath()));
 
     reports->CloseAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
