@@ -37,6 +37,8 @@ public:
     // and tax switches, the application's flags) into the target and its
     // engine; run before a print and when a report view is made.
     std::function<void(CReportTarget&)> PullFrameState;
+    // Gives the main frame its ListKind back once a report view took it over.
+    std::function<void(int)> PushFrameListKind;
     bool Printing = false; // inside PrintListToReport
     // The user's regional formats, read from the system when the target is made.
     CurrencyFormat Currency;

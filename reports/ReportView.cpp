@@ -218,6 +218,7 @@ void CReportView::OnCreate()
     if (target) {
         ReportListKind = target->Engine().ListKind;
         target->Engine().ListKind = -1;
+        if (!target->Printing && target->PushFrameListKind) target->PushFrameListKind(-1);
     }
     FixedFontCopy = target ? target->FixedFontFlag != 0 : true;
 

@@ -762,6 +762,7 @@ void CMainFrame::OnClose()
 void CMainFrame::InitReportTarget()
 {
     reportTarget = std::make_unique<CReportTarget>();
+    reportTarget->PushFrameListKind = [this](int kind) { ListKind = kind; };
     reportTarget->PullFrameState = [this](CReportTarget& target) {
         ReportEngine& engine = target.Engine();
         target.SetReportTemplate(HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr);
