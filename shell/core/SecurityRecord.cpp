@@ -25,8 +25,9 @@ unsigned char KeyAt(std::size_t indexInScrambled)
 
 bool IsStorableSecurityPassword(const std::string& password)
 {
+    // The reader also ends the password at the first "So be warned".
     return password.size() <= MaxSecurityPasswordLength && password.find(';') == std::string::npos &&
-           password.find('!') == std::string::npos;
+           password.find('!') == std::string::npos && password.find("So be warned") == std::string::npos;
 }
 
 std::optional<std::string> BuildSecurityRecord(const std::string& password)

@@ -9,14 +9,16 @@
 #include <string>
 
 inline constexpr std::size_t SecurityRecordSize = 300;
-// The reader stops at the first ';' and takes the text after the last '!',
-// and the scrambled text must fit behind the plain sentence.
+// The reader stops at the first ';', takes the text after the last '!' and
+// before the first "So be warned", and the scrambled text must fit behind
+// the plain sentence.
 inline constexpr std::size_t MaxSecurityPasswordLength = 103;
 
 bool IsStorableSecurityPassword(const std::string& password);
 
 // The record for a password, exactly SecurityRecordSize bytes; none when the
-// password could not be read back (too long, or holding ';' or '!').
+// password could not be read back (too long, or holding ';', '!' or the
+// closing words).
 std::optional<std::string> BuildSecurityRecord(const std::string& password);
 
 // The password from the bytes of a record (up to 300 are read); empty when

@@ -32,6 +32,8 @@ TEST(SecurityRecord, UnreadablePasswordsAreRefused)
     EXPECT_FALSE(BuildSecurityRecord(std::string(104, 'q')));
     EXPECT_FALSE(BuildSecurityRecord("semi;colon"));
     EXPECT_FALSE(BuildSecurityRecord("bang!"));
+    // It would read back as "x" and the database could not be opened again.
+    EXPECT_FALSE(BuildSecurityRecord("xSo be warnedy"));
 }
 
 TEST(SecurityRecord, DamagedOrForeignRecordsGiveAnEmptyPassword)
