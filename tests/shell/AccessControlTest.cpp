@@ -104,6 +104,20 @@ TEST_F(AccessControlTest, NoPasswordTableMeansNoPasswordAndNoRow)
     EXPECT_EQ(dialogs.Count(), 0);
 }
 
+TEST_F(AccessControlTest, APasswordTableWithoutARowEmptiesBothPasswordsAndAsksNothing)
+{
+    Open({{"PASSWORD", PasswordColumns()}});
+    app.SystemPassword = "from the security file";
+    app.AppPassword = "earlier";
+    app.StoredSystemPassword = "earlier";
+    EXPECT_TRUE(app.LoadPasswords(nullptr));
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(app.AppPassword.empty());
+    EXPECT_FALSE(app.SystemPasswordMatches("earlier"));
+    EXPECT_EQ(app.SystemPassword, "from the security file"); // still opens the database
+}
+
 TEST_F(AccessControlTest, RightsOfTheLoginNameAreLoadedAndChecked)
 {
     std::vector<TestColumn> columns = {{"UserName", dbText, 64, ""}};
