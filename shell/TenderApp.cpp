@@ -3,6 +3,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
+#include "shell/MainFrame.h"
 #include "shell/core/CommandIds.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ CTenderApp::~CTenderApp()
 {
     // Documents borrow the database: they go first.
     CloseAllDocuments();
+    if (mainFrame && AfxGetMainWnd() == mainFrame.get()) AfxSetMainWnd(nullptr);
+    mainFrame.reset();
     if (Database && Database->IsOpen()) {
         try {
             Database->Close();

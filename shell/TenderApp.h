@@ -21,6 +21,8 @@
 #include <vector>
 
 class CDaoDatabase;
+class CMainFrame;
+class ProfileStore;
 class CDocTemplate;
 class CView;
 class QWidget;
@@ -201,7 +203,24 @@ public:
     // The main window whose title shows the database; none in tests.
     QWidget* MainWindow = nullptr;
 
+    // --- the run ---
+    // The command line without the program's name, and where the settings go
+    // (none: the program's settings file). Set before Run().
+    void SetCommandLine(std::vector<std::string> arguments) { CommandLine = std::move(arguments); }
+    void SetProfile(ProfileStore* profile) { Profile = profile; }
+    // The start-up sequence, ending on the Supplier form; false ends the
+    // program, and the main window is then destroyed unclosed, so nothing is
+    // written to the settings.
+    bool InitInstance() override;
+    int ExitInstance() override;
+    CMainFrame* MainFrame() const { return mainFrame.get(); }
+
 private:
+    std::vector<std::string> CommandLine;
+    ProfileStore* Profile = nullptr;
+    // Last, so that it goes first: its forms borrow the database.
+    std::unique_ptr<CMainFrame> mainFrame;
+
     void RecoverWorkFile();
     bool OpenWithPassword(bool exclusive);
     bool CloseDatabase();

@@ -1,6 +1,5 @@
 #include "platform/ui/Fonts.h"
 #include "shell/TenderApp.h"
-#include "shell/TenderWinApp.h"
 
 #include <QApplication>
 
@@ -15,6 +14,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Parlowen System"));
     RegisterFontSubstitutions();
     CTenderApp app;
-    CTenderWinApp run(app, std::vector<std::string>(argv + 1, argv + argc));
-    return run.Run();
+    app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    return app.Run();
 }

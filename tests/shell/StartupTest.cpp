@@ -3,7 +3,6 @@
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/TenderWinApp.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
@@ -78,12 +77,15 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
     {
         CTenderApp app;
         app.SamplePathOverride = {copy};
-        CTenderWinApp run(app, {}, &profile);
-        ASSERT_TRUE(run.InitInstance());
+        app.SetProfile(&profile);
+        ASSERT_TRUE(app.InitInstance());
+        // One application object carries the templates the commands reach.
+        EXPECT_EQ(AfxGetApp(), &app);
+        EXPECT_EQ(app.GetDocTemplates().size(), 2u);
         EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
         EXPECT_EQ(app.DbPath, copy);
         EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 1);
-        CMainFrame* frame = run.MainFrame();
+        CMainFrame* frame = app.MainFrame();
         ASSERT_NE(frame, nullptr);
         CSupplierView* view = OpenSupplierView(*frame);
         ASSERT_NE(view, nullptr);
@@ -101,7 +103,7 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         frame->close();
         EXPECT_FALSE(frame->isVisible());
         EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
-        run.ExitInstance();
+        app.ExitInstance();
         EXPECT_TRUE(!app.Database || !app.Database->IsOpen());
     }
     // The settings were written at closing, and the other copy's work table is still there.
@@ -118,9 +120,9 @@ TEST(StartUp, ExitOnTheNoticeEndsTheRunWithoutTouchingTheSettings)
     dialogs.Push([](QDialog* d) { d->reject(); }); // the start-up notice: Exit
     CTenderApp app;
     app.SamplePathOverride = {dir.filePath(QStringLiteral("none.mdb")).toStdString()};
-    CTenderWinApp run(app, {}, &profile);
-    EXPECT_FALSE(run.InitInstance());
+    app.SetProfile(&profile);
+    EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
-    run.ExitInstance();
+    app.ExitInstance();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(settings)));
 }
