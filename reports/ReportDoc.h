@@ -43,10 +43,10 @@ public:
     QTextDocument* ReportText() const override { return text.get(); }
 
     bool OnNewDocument() override;
-    // Closing a report saves the report fonts, unless it is a word-processor
-    // document or its opening failed.
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
+    // Closing a report saves the report fonts, unless it is a word-processor
+    // document or its opening failed.
     void OnCloseDocument() override;
 
     // The file's text into the document: false, after the message, when it
