@@ -67,7 +67,7 @@ int CProfileStore::GetProfileInt(const std::string& section, const std::string& 
 bool CProfileStore::WriteProfileInt(const std::string& section, const std::string& entry, int value)
 {
     settings->setValue(Q(Key(section, entry)), value);
-    return Sync();
+    return heldWrites ? settings->status() == QSettings::NoError : Sync();
 }
 
 std::string CProfileStore::GetProfileString(const std::string& section, const std::string& entry,
@@ -82,7 +82,7 @@ bool CProfileStore::WriteProfileString(const std::string& section, const std::st
                                        const std::string& value)
 {
     settings->setValue(Q(Key(section, entry)), Q(value));
-    return Sync();
+    return heldWrites ? settings->status() == QSettings::NoError : Sync();
 }
 
 bool CProfileStore::HasProfileValue(const std::string& section, const std::string& entry)
@@ -94,4 +94,15 @@ bool CProfileStore::Sync()
 {
     settings->sync();
     return settings->status() == QSettings::NoError;
+}
+
+void CProfileStore::BeginWrites()
+{
+    ++heldWrites;
+}
+
+bool CProfileStore::EndWrites()
+{
+    if (heldWrites > 0 && --heldWrites > 0) return settings->status() == QSettings::NoError;
+    return Sync();
 }

@@ -6,7 +6,8 @@
 // Integers and texts are kept as text, so a value written as one reads back
 // as the other. A list of numbers is comma-separated decimal text; QSettings
 // reads an unquoted 1,2,3 written by hand as a list, which reads back here as
-// "1,2,3" again. Values are written through at once.
+// "1,2,3" again. Values are written through at once, unless held between
+// BeginWrites and EndWrites.
 
 #ifdef PARLOWEN_CORE
 #error "platform/ui is not for the Qt-free core"
@@ -40,9 +41,15 @@ public:
     bool HasProfileValue(const std::string& section, const std::string& entry);
     // False when the file cannot be written (WriteProfile* report it too).
     bool Sync();
+    // The writes between these reach the file together at the outermost
+    // EndWrites, which says whether the file could be written: the file is
+    // rewritten whole on every flush, so a save of many values flushes once.
+    void BeginWrites();
+    bool EndWrites();
 
 private:
     std::string Key(const std::string& section, const std::string& entry) const;
     std::string path;
     std::unique_ptr<QSettings> settings;
+    int heldWrites = 0;
 };
