@@ -31,6 +31,9 @@ public:
         return file.WriteProfileString(section, entry, value);
     }
 
+    void BeginWrites() override { file.BeginWrites(); }
+    bool EndWrites() override { return file.EndWrites(); }
+
     CProfileStore& File() { return file; }
 
 private:

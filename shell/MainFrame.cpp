@@ -46,15 +46,18 @@ struct CMainFrame::FormCommand
 };
 
 const CMainFrame::FormCommand CMainFrame::FormCommands[9] = {
-    {ID_SUPPLIER, FormIndex::Supplier, 1, FormKind::Supplier, TemplateIndex::Supplier},
-    {ID_CLIENT, FormIndex::Client, 0, FormKind::Client, TemplateIndex::Client},
-    {ID_MATERIALS, FormIndex::Materials, 2, FormKind::Materials, TemplateIndex::Materials},
-    {ID_PARTS, FormIndex::Parts, 3, FormKind::Parts, TemplateIndex::Parts},
-    {ID_SKILL, FormIndex::LabourSkill, 6, FormKind::LabourSkill, TemplateIndex::LabourSkill},
-    {ID_PLANT, FormIndex::Plant, 5, FormKind::Plant, TemplateIndex::Plant},
-    {ID_PROJECTS, FormIndex::Projects, 7, FormKind::Projects, TemplateIndex::Projects},
-    {ID_BILLOFQTY, FormIndex::BillofQty, 8, FormKind::BillOfQty, TemplateIndex::BillofQty},
-    {ID_SUNDRIES, FormIndex::Sundries, 9, FormKind::Sundries, TemplateIndex::Sundries},
+    {ID_SUPPLIER, FormIndex::Supplier, RightsIndex::Supplier, FormKind::Supplier, TemplateIndex::Supplier},
+    {ID_CLIENT, FormIndex::Client, RightsIndex::Client, FormKind::Client, TemplateIndex::Client},
+    {ID_MATERIALS, FormIndex::Materials, RightsIndex::Materials, FormKind::Materials,
+     TemplateIndex::Materials},
+    {ID_PARTS, FormIndex::Parts, RightsIndex::Parts, FormKind::Parts, TemplateIndex::Parts},
+    {ID_SKILL, FormIndex::LabourSkill, RightsIndex::LabourSkill, FormKind::LabourSkill,
+     TemplateIndex::LabourSkill},
+    {ID_PLANT, FormIndex::Plant, RightsIndex::Plant, FormKind::Plant, TemplateIndex::Plant},
+    {ID_PROJECTS, FormIndex::Projects, RightsIndex::Projects, FormKind::Projects, TemplateIndex::Projects},
+    {ID_BILLOFQTY, FormIndex::BillofQty, RightsIndex::BillOfQty, FormKind::BillOfQty,
+     TemplateIndex::BillofQty},
+    {ID_SUNDRIES, FormIndex::Sundries, RightsIndex::Sundries, FormKind::Sundries, TemplateIndex::Sundries},
 };
 
 namespace {
@@ -699,6 +702,8 @@ void CMainFrame::LoadColumnWidths()
 void CMainFrame::SaveFormAndColumnSettings()
 {
     const CTenderApp& app = TheApp();
+    // Every record form's resize comes here: the file is kept once, not per value.
+    ProfileWrites writes(*store);
     SaveFormSizes(*store, FormSizesOf(app.Tables));
     SaveColumnWidths(*store, app.TitleSuffix, ColumnWidthsOf(app));
 }

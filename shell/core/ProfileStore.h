@@ -19,6 +19,24 @@ public:
                                          const std::string& defaultValue) = 0;
     virtual bool WriteProfileString(const std::string& section, const std::string& entry,
                                     const std::string& value) = 0;
+
+    // A store may hold the writes of one save and keep them at the outermost
+    // EndWrites (a settings file is rewritten whole each time it is kept).
+    virtual void BeginWrites() {}
+    virtual bool EndWrites() { return true; }
+};
+
+// Holds a store's writes for its lifetime.
+class ProfileWrites
+{
+public:
+    explicit ProfileWrites(ProfileStore& store) : store(store) { store.BeginWrites(); }
+    ~ProfileWrites() { store.EndWrites(); }
+    ProfileWrites(const ProfileWrites&) = delete;
+    ProfileWrites& operator=(const ProfileWrites&) = delete;
+
+private:
+    ProfileStore& store;
 };
 
 // Holds the values as the text a settings file would, so integers written

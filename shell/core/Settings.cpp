@@ -149,6 +149,7 @@ bool LoadAppSettings(ProfileStore& store, AppSettings& settings, WindowPlacement
 void SaveAppSettings(ProfileStore& store, const AppSettings& settings, const WindowPlacement& placement)
 {
     using namespace SettingsName;
+    ProfileWrites writes(store);
     store.WriteProfileInt(TaxTypeSection, TaxTypeEntry, settings.TaxTypeSel);
     store.WriteProfileString(VatSection, VatEntry, FormatAmount(settings.VatPercent));
     store.WriteProfileString(DbPathSection, DbPathEntry, settings.DbPath);
@@ -162,6 +163,7 @@ void SaveAppSettings(ProfileStore& store, const AppSettings& settings, const Win
 void SaveFormSizes(ProfileStore& store, const FormSizes& forms)
 {
     using namespace SettingsName;
+    ProfileWrites writes(store);
     for (const auto& f : FormSizeNames) {
         const FormSize& size = forms[f.Slot];
         store.WriteProfileInt(WindowSizesSection, WidthEntry(f.Stem), size.Width);
@@ -197,6 +199,7 @@ void SaveColumnWidths(ProfileStore& store, const std::string& titleSuffix, const
     const std::string base = DatabaseSectionBase(titleSuffix);
     const std::string gridSection = base + SettingsName::GridWidthSuffix;
     const std::string printSection = base + SettingsName::PrintWidthSuffix;
+    ProfileWrites writes(store);
     for (const auto& c : ColumnWidthNames)
         store.WriteProfileString(gridSection, GridEntry(c.Stem),
                                  FormatNumberList(widths.Grid[c.Slot].data(), GridWidthCount));

@@ -50,4 +50,36 @@ TEST(IniProfileStore, ListsWrittenByHandReadAsTheirNumbers)
     EXPECT_EQ(wb.Print, w.Print);
 }
 
+TEST(IniProfileStore, ASaveOfManyValuesReachesTheFileOnceWhole)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("settings.ini").toStdString();
+    IniProfileStore store(path);
+    ColumnWidths w;
+    w.Grid[0][0] = 77;
+    w.Print[10][16] = 9;
+    {
+        ProfileWrites outer(store);
+        SaveColumnWidths(store, " - prices.mdb", w);
+        SaveFormSizes(store, FormSizes{});
+        // Another store in this process would share the held values; the file itself must not have them.
+        QFile file(QString::fromStdString(path));
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("SupplTableColWidths"))
+            << "held until the outermost save ends";
+        EXPECT_EQ(store.GetProfileString("pricesWidthSel", "SupplTableColWidths", ""),
+                  "77,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0")
+            << "the store itself reads what it holds";
+    }
+    IniProfileStore onDisk(path);
+    ColumnWidths back;
+    LoadColumnWidths(onDisk, " - prices.mdb", back);
+    EXPECT_EQ(back.Grid, w.Grid);
+    EXPECT_EQ(back.Print, w.Print);
+    EXPECT_EQ(onDisk.GetProfileInt("WindowSizes", "BillFormWdth", -1), 0);
+
+    // Outside a save every value is kept at once.
+    store.WriteProfileInt("TaxType", "TaxTypeSel", 0);
+    EXPECT_EQ(IniProfileStore(path).GetProfileInt("TaxType", "TaxTypeSel", 1), 0);
+}
+
 } // namespace
