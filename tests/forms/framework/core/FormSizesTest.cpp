@@ -57,7 +57,9 @@ TEST(FormSizesEdit, ChecksEveryTypedText)
         EXPECT_EQ(edit.Change(0 * 3 + WidthField, c.text), c.size) << c.text;
         EXPECT_EQ(edit.Change(4 * 3 + HeightField, c.text), c.size) << c.text;
         EXPECT_EQ(edit.Change(8 * 3 + RowOffsetField, c.text), c.rowOffset) << c.text;
-        if (!c.size) EXPECT_EQ(edit.Text(0), "792") << "the previous text stays";
+        if (!c.size) {
+            EXPECT_EQ(edit.Text(0), "792") << "the previous text stays";
+        }
     }
 }
 
