@@ -26,7 +26,9 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 static void InitFrameResources()
 {
@@ -434,10 +436,16 @@ void CMainFrame::OpenForm(const FormCommand& form)
     app.FormOpen[form.Form] = 1;
     app.FormKind = form.Kind;
     LoadColumnWidths();
+    CDocTemplate* forms = app.DocTemplates[form.Template];
+    const std::vector<CDocument*> before = forms->GetDocuments();
     CDocument* document = nullptr;
     try {
-        document = app.DocTemplates[form.Template]->OpenDocumentFile(nullptr);
+        document = forms->OpenDocumentFile(nullptr);
     } catch (const std::exception& e) {
+        // What was half built goes too: a window left behind with its flag
+        // clear would let the form open a second time.
+        for (CDocument* made : forms->GetDocuments())
+            if (std::find(before.begin(), before.end(), made) == before.end()) made->OnCloseDocument();
         AfxMessageBox(QString::fromUtf8(e.what()), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("ERROR"));
     }
     // A form that could not be built must stay openable.

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -33,6 +34,12 @@ class BrokenDoc : public CDocument
 {
 public:
     bool OnNewDocument() override { return false; }
+};
+// A document that fails with an exception once its frame and view are made.
+class ThrowingDoc : public CDocument
+{
+public:
+    bool OnNewDocument() override { throw std::runtime_error("The Client table cannot be read."); }
 };
 class ReportDoc : public CDocument
 {
@@ -187,6 +194,18 @@ TEST_F(MainFrameTest, FormsWithoutAWindowAreGreyedAndAFailedFormStaysOpenable)
     frame.OnClient();
     EXPECT_EQ(app.FormOpen[FormIndex::Client], 0);
     EXPECT_TRUE(Enabled(ID_CLIENT));
+
+    // A failure that throws takes its half-built window with it and is told.
+    auto throwing = MakeDocTemplate<ThrowingDoc, CChildFrame, PlainView>(303);
+    app.DocTemplates[TemplateIndex::Client] = throwing.get();
+    frame.OnClient();
+    EXPECT_EQ(app.FormOpen[FormIndex::Client], 0);
+    EXPECT_EQ(throwing->GetDocumentCount(), 0);
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, "The Client table cannot be read.");
+    EXPECT_TRUE(Enabled(ID_CLIENT));
+    app.DocTemplates[TemplateIndex::Client] = nullptr;
 }
 
 TEST_F(MainFrameTest, ReportsOpenNewAndFromAFile)
