@@ -6,6 +6,7 @@
 #include "platform/dao/LockFile.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -108,13 +109,73 @@ void PrepareConnection(sqlite3* db)
 
 // ---- transactions of the connection -----------------------------------------
 
-void DaoDatabaseImpl::BeginAtomic(const char* name)
+namespace {
+
+// Ends the outermost transaction; a COMMIT that fails leaves nothing of it.
+void CommitOrRollBack(sqlite3* c)
+{
+    int rc = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        int ext = sqlite3_extended_errcode(c);
+        sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        ThrowSqlite(c, ext);
+    }
+}
+
+bool SameFile(const std::string& path, std::uint64_t device, std::uint64_t inode)
+{
+    struct stat now
+    {
+    };
+    return ::stat(path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode;
+}
+
+[[noreturn]] void ThrowTransactionEnded()
+{
+    Throw(daoErrEngine, "The transaction was ended by the database engine after an earlier error; none of "
+                        "its changes were saved. Repeat the work.");
+}
+
+} // namespace
+
+void DaoDatabaseImpl::RememberFile()
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) == 0) {
+        fileDevice = st.st_dev;
+        fileInode = st.st_ino;
+    }
+}
+
+void DaoDatabaseImpl::Begin(const std::string& savepoint)
 {
     sqlite3* c = Db();
-    if (txDepth == 0 && innerDepth == 0)
+    if (txDepth == 0 && innerDepth == 0) {
         Exec(c, readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
-    else
-        Exec(c, std::string("SAVEPOINT ") + name);
+        // Checked with the write lock held: what this connection writes to a
+        // file that no longer stands at its path is written for nobody.
+        if (!readOnly && !SameFile(path, fileDevice, fileInode)) {
+            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+            Throw(daoErrEngine, "The database file '" + path +
+                                    "' has been replaced or removed since it was opened (another copy of "
+                                    "the program may have compacted it); nothing was written. Close the "
+                                    "database and open it again.");
+        }
+        return;
+    }
+    // SQLite ends a whole transaction by itself after some errors (an
+    // interrupt, a full disk, an I/O error). A savepoint begun then would
+    // open a transaction of its own, and work meant to be part of the lost
+    // one would be saved without the rest.
+    if (sqlite3_get_autocommit(c)) ThrowTransactionEnded();
+    Exec(c, "SAVEPOINT " + savepoint);
+}
+
+void DaoDatabaseImpl::BeginAtomic(const char* name)
+{
+    Begin(name);
     ++innerDepth;
 }
 
@@ -124,26 +185,15 @@ void DaoDatabaseImpl::CommitAtomic(const char* name)
     sqlite3* c = Db();
     // The outermost level is the one that began with BEGIN: no savepoint of
     // ours is open on it when the workspace has no transaction.
-    bool outermost = txDepth == 0 && innerDepth == 0;
-    if (outermost) {
-        int rc = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            int ext = sqlite3_extended_errcode(c);
-            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
-            ThrowSqlite(c, ext);
-        }
-    } else {
+    if (txDepth == 0 && innerDepth == 0)
+        CommitOrRollBack(c);
+    else
         Exec(c, std::string("RELEASE ") + name);
-    }
 }
 
 void DaoDatabaseImpl::BeginTx()
 {
-    sqlite3* c = Db();
-    if (txDepth == 0 && innerDepth == 0)
-        Exec(c, readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
-    else
-        Exec(c, "SAVEPOINT dao_tx" + std::to_string(txDepth));
+    Begin("dao_tx" + std::to_string(txDepth));
     ++txDepth;
 }
 
@@ -153,16 +203,11 @@ void DaoDatabaseImpl::CommitTx()
         Throw(daoErrNoTransaction, "You tried to commit or roll back without first beginning a transaction.");
     --txDepth;
     sqlite3* c = Db();
-    if (txDepth == 0 && innerDepth == 0) {
-        int rc = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            int ext = sqlite3_extended_errcode(c);
-            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
-            ThrowSqlite(c, ext);
-        }
-    } else {
+    if (sqlite3_get_autocommit(c)) ThrowTransactionEnded();
+    if (txDepth == 0 && innerDepth == 0)
+        CommitOrRollBack(c);
+    else
         Exec(c, "RELEASE dao_tx" + std::to_string(txDepth));
-    }
 }
 
 void DaoDatabaseImpl::RollbackTx()
@@ -171,6 +216,8 @@ void DaoDatabaseImpl::RollbackTx()
         Throw(daoErrNoTransaction, "You tried to commit or roll back without first beginning a transaction.");
     --txDepth;
     sqlite3* c = Db();
+    // A transaction the engine has already ended has nothing left to undo.
+    if (sqlite3_get_autocommit(c)) return;
     if (txDepth == 0 && innerDepth == 0) {
         Exec(c, "ROLLBACK");
     } else {
@@ -182,9 +229,8 @@ void DaoDatabaseImpl::RollbackTx()
 void DaoDatabaseImpl::RollbackAtomic(const char* name) noexcept
 {
     --innerDepth;
-    if (!db) return;
-    bool outermost = txDepth == 0 && innerDepth == 0;
-    if (outermost) {
+    if (!db || sqlite3_get_autocommit(db)) return;
+    if (txDepth == 0 && innerDepth == 0) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
         std::string n = name;
@@ -296,6 +342,7 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     m_impl->readOnly = readOnly;
     m_impl->txDepth = 0;
     m_impl->lock = std::move(lock);
+    m_impl->RememberFile();
 }
 
 void CDaoDatabase::Create(const std::string& path, const std::string& locale, int options)
@@ -335,6 +382,7 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
     m_impl->readOnly = false;
     m_impl->txDepth = 0;
     m_impl->lock = std::move(lock);
+    m_impl->RememberFile();
 }
 
 void CDaoDatabase::Close()
@@ -484,7 +532,9 @@ void CreateTableFromSql(CDaoDatabase& database, const std::vector<JetToken>& tok
             if (i + 2 >= tokens.size() || tokens[i + 1].kind != JetToken::Number ||
                 tokens[i + 2].kind != JetToken::RParen)
                 bad();
-            f.m_lSize = std::stol(tokens[i + 1].text);
+            const std::string& size = tokens[i + 1].text;
+            if (size.size() > 3 || size.find('.') != std::string::npos) bad();
+            f.m_lSize = std::atol(size.c_str());
             i += 3;
         }
         bool unique = false, primary = false;

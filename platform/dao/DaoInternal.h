@@ -123,6 +123,9 @@ struct DaoDatabaseImpl
     int innerDepth = 0; // the layer's own atomic writes in progress
     long recordsAffected = 0;
     std::unique_ptr<LockFile> lock;
+    // The file the connection opened: a write to a file that has since been
+    // replaced at its path (another copy's compaction swap) would be lost.
+    std::uint64_t fileDevice = 0, fileInode = 0;
 
     sqlite3* Db() const
     {
@@ -138,6 +141,11 @@ struct DaoDatabaseImpl
     void BeginAtomic(const char* name);
     void CommitAtomic(const char* name);
     void RollbackAtomic(const char* name) noexcept;
+
+    // Opens the outermost transaction or a savepoint inside the open one.
+    void Begin(const std::string& savepoint);
+    // Notes the file the connection has open, for the check at every write.
+    void RememberFile();
 
     // The workspace's nestable transactions.
     void BeginTx();

@@ -198,6 +198,17 @@ struct DaoRecordsetImpl
             s.Reset();
         };
         const std::size_t n = static_cast<std::size_t>(to - from);
+        // A read that fails half-way leaves no window: its empty places would
+        // pass for rows other users deleted, and leave the keyset.
+        struct Unfilled
+        {
+            DaoRecordsetImpl& r;
+            bool done = false;
+            ~Unfilled()
+            {
+                if (!done) r.DropWindow();
+            }
+        } unfilled{*this};
         if (n == 1) {
             oneStmt.BindInt(1, keys[from]);
             take(oneStmt);
@@ -219,6 +230,7 @@ struct DaoRecordsetImpl
         }
         winTime = Clock::now();
         winChanges = sqlite3_total_changes64(conn);
+        unfilled.done = true;
     }
 
     // Makes key index p the current record, reading its values. Rows that

@@ -49,6 +49,20 @@ std::string FunctionName(const std::string& upper)
     return "";
 }
 
+// The tokens written out again, for a message.
+std::string JoinTokens(const std::vector<JetToken>& tokens)
+{
+    std::string out;
+    for (const JetToken& t : tokens) {
+        if (!out.empty()) out += ' ';
+        out += t.kind == JetToken::String    ? QuoteText(t.text)
+               : t.kind == JetToken::Bracket ? "[" + t.text + "]"
+               : t.kind == JetToken::Date    ? "#" + t.text + "#"
+                                             : t.text;
+    }
+    return out;
+}
+
 } // namespace
 
 bool JetBooleanWord(const std::string& word, int& value)
@@ -205,6 +219,16 @@ std::vector<JetToken> TokenizeJet(const std::string& sql)
 
 std::string TranslateTokens(const std::vector<JetToken>& tokens)
 {
+    // A clause goes between brackets of the statement it joins (a filter, a
+    // find): one that closes more brackets than it opens would end them.
+    int depth = 0;
+    for (const JetToken& t : tokens) {
+        depth += t.kind == JetToken::LParen ? 1 : t.kind == JetToken::RParen ? -1 : 0;
+        if (depth < 0) break;
+    }
+    if (depth != 0)
+        Throw(daoErrSyntax,
+              "Syntax error (unbalanced brackets) in the SQL expression:\n" + JoinTokens(tokens));
     std::string out;
     auto emit = [&out](const std::string& piece, bool glue = false) {
         if (!glue && !out.empty() && out.back() != '(' && out.back() != '.') out += ' ';
@@ -357,7 +381,7 @@ SelectParts ParseSelect(const std::string& sql)
     for (; i < tokens.size(); ++i) {
         const JetToken& t = tokens[i];
         if (t.kind == JetToken::LParen) ++depth;
-        if (t.kind == JetToken::RParen) --depth;
+        if (t.kind == JetToken::RParen && --depth < 0) SyntaxError("unbalanced brackets", sql);
         if (depth == 0 && isWord(i, "WHERE") && section == None) {
             section = Where;
             continue;

@@ -4,6 +4,9 @@
 #include "platform/dao/JetSql.h"
 #include "platform/dao/OleDateTime.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace dao {
@@ -241,10 +244,18 @@ private:
         const JetToken& u = m_tokens[m_pos];
         int b = 0;
         switch (u.kind) {
-        case JetToken::Number:
+        case JetToken::Number: {
+            // The rule text is the user's: a number too large for a double
+            // is a rule that cannot be stored, not a crash.
+            char* end = nullptr;
+            errno = 0;
+            double d = std::strtod(u.text.c_str(), &end);
+            if (errno == ERANGE || !std::isfinite(d) || end != u.text.c_str() + u.text.size())
+                Fail("'" + u.text + "' is not a number the rule can hold");
             v.kind = RuleValue::Number;
-            v.number = std::stod(u.text) * (minus ? -1 : 1);
+            v.number = minus ? -d : d;
             break;
+        }
         case JetToken::String:
             v.kind = RuleValue::Text;
             v.text = u.text;

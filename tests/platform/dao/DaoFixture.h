@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/DaoInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -121,3 +122,26 @@ template <typename F> long ErrorOf(F&& f)
     }
     return 0;
 }
+
+// Interrupts the connection's next statement, or only its next writing one.
+struct Interrupter
+{
+    explicit Interrupter(CDaoDatabase& db) : raw(db.Impl().db) {}
+    ~Interrupter() { Disarm(); }
+    void Arm(bool writesOnly)
+    {
+        onlyWrites = writesOnly;
+        sqlite3_progress_handler(raw, 1, &Interrupter::Tick, this);
+    }
+    void Disarm() { sqlite3_progress_handler(raw, 0, nullptr, nullptr); }
+    static int Tick(void* self)
+    {
+        auto& me = *static_cast<Interrupter*>(self);
+        if (!me.onlyWrites) return 1;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(me.raw, nullptr); s; s = sqlite3_next_stmt(me.raw, s))
+            if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s)) return 1;
+        return 0;
+    }
+    sqlite3* raw;
+    bool onlyWrites = false;
+};

@@ -303,6 +303,75 @@ TEST_F(DatabaseTest, ATableMayLoseEveryFieldAndGetNewOnes)
     EXPECT_EQ(Text(rs.GetFieldValue(0)), "45");
 }
 
+TEST_F(DatabaseTest, WorkAfterTheEngineEndedATransactionIsRefusedAndNothingOfItStays)
+{
+    std::vector<std::tuple<std::string, std::string, int>> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.emplace_back("N" + std::to_string(i), "town", i);
+    std::string path = MakePeople(rows);
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM People");
+        Interrupter interrupt(db);
+        CDaoTransaction tx(db);
+        rs.AddNew();
+        rs.SetFieldValue("Name", "first");
+        rs.Update();
+        // An interrupted write inside a transaction ends the whole transaction.
+        interrupt.Arm(true);
+        EXPECT_NE(ErrorOf([&] { db.Execute("DELETE FROM People WHERE Age >= 0"); }), 0);
+        interrupt.Disarm();
+        ASSERT_TRUE(sqlite3_get_autocommit(interrupt.raw)) << "the engine kept the transaction";
+        // The program goes on as if its transaction still stood.
+        EXPECT_NE(ErrorOf([&] {
+                      rs.AddNew();
+                      rs.SetFieldValue("Name", "second");
+                      rs.Update();
+                  }),
+                  0);
+        EXPECT_NE(ErrorOf([&] { db.Execute("DELETE FROM People WHERE Age < 100"); }), 0);
+        EXPECT_NE(ErrorOf([&] { tx.Commit(); }), 0);
+    }
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People");
+    EXPECT_EQ(rs.GetRecordCount(), 300);
+    EXPECT_FALSE(rs.FindFirst("Name In ('first', 'second')"));
+}
+
+TEST_F(DatabaseTest, AWriteToAFileReplacedSinceTheOpenIsRefused)
+{
+    std::string path = MakePeople({{"A", "x", 1}});
+    CDaoDatabase mine;
+    mine.Open(path);
+    CDaoRecordset rs(&mine);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People");
+    // Another copy's compaction puts a new file in the old one's place.
+    std::filesystem::copy_file(path, PathOf("TEMPXXX.MDB"));
+    std::filesystem::rename(PathOf("TEMPXXX.MDB"), path);
+    try {
+        rs.AddNew();
+        rs.SetFieldValue("Name", "lost");
+        rs.Update();
+        FAIL() << "a row was written to a file nobody will read again";
+    } catch (const CDaoException& e) {
+        EXPECT_NE(e.Description().find("replaced"), std::string::npos) << e.Description();
+    }
+    EXPECT_NE(ErrorOf([&] { mine.Execute("DELETE FROM People"); }), 0);
+    EXPECT_NE(ErrorOf([&] { CDaoTransaction tx(mine); }), 0);
+    rs.Close();
+    mine.Close();
+    mine.Open(path);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People");
+    EXPECT_EQ(rs.GetRecordCount(), 1);
+    rs.AddNew(); // reopened, it writes again
+    rs.SetFieldValue("Name", "kept");
+    rs.Update();
+}
+
 TEST(JetLike, PatternsMatchAsTheEngineDid)
 {
     struct Case

@@ -25,7 +25,9 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
     };
     for (const auto& c : cases)
         EXPECT_EQ(dao::TranslateExpression(c.jet), c.sqlite) << c.jet;
-    for (const char* bad : {"Name = 'open", "[Name = 1", "D = #2024-03-01", "Name = {x}"})
+    // A clause that closes brackets it did not open would end the statement's own.
+    for (const char* bad :
+         {"Name = 'open", "[Name = 1", "D = #2024-03-01", "Name = {x}", "Name = 'a') Or (1 = 1", "(Qty > 1"})
         EXPECT_THROW(dao::TranslateExpression(bad), CDaoException) << bad;
 }
 
@@ -40,8 +42,9 @@ TEST(JetSql, SelectTextIsTakenApart)
     EXPECT_EQ(dao::TranslateTokens(p.where), "\"Rating\" > 5");
     EXPECT_EQ(dao::TranslateTokens(p.orderBy), "\"SupplName\"");
     EXPECT_EQ(dao::ParseSelect("Supplier").columns.at(0).name, "*");
-    for (const char* bad : {"SELECT FROM Supplier", "SELECT * FROM A, B", "SELECT DISTINCT Name FROM A",
-                            "UPDATE A SET x = 1", "SELECT * FROM A WHERE"})
+    for (const char* bad :
+         {"SELECT FROM Supplier", "SELECT * FROM A, B", "SELECT DISTINCT Name FROM A", "UPDATE A SET x = 1",
+          "SELECT * FROM A WHERE", "SELECT * FROM A WHERE x = 1) UNION SELECT * FROM B WHERE (1 = 1"})
         EXPECT_THROW(dao::ParseSelect(bad), CDaoException) << bad;
 }
 

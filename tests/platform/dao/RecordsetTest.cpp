@@ -221,6 +221,27 @@ TEST_F(RecordsetTest, DeleteLeavesTheKeysetAndTheNextMoveFindsItsNeighbour)
     EXPECT_EQ(rs.GetRecordCount(), 3);
 }
 
+TEST_F(RecordsetTest, AFailedReadLosesNoRowsOfTheKeyset)
+{
+    std::vector<std::tuple<std::string, std::string, int>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.emplace_back("N" + std::to_string(100 + i), "x", i);
+    std::string path = MakePeople(rows);
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    for (int i = 0; i < 15; ++i)
+        rs.MoveNext();
+    Interrupter interrupt(db);
+    interrupt.Arm(false);
+    EXPECT_NE(ErrorOf([&] { rs.MoveNext(); }), 0); // its batch is not read
+    interrupt.Disarm();
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "N116");
+    EXPECT_EQ(rs.GetRecordCount(), 40);
+}
+
 TEST_F(RecordsetTest, AnotherUsersChangesAreSeenAndAConflictingEditIsRefused)
 {
     std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});

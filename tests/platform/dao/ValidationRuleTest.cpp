@@ -45,7 +45,7 @@ TEST(ValidationRule, RulesOfTheEnginesFormsAcceptAndRefuseValues)
 TEST(ValidationRule, OtherFormsCannotBeStored)
 {
     for (const char* rule : {"Len([Qty]) > 2", "> [Other]", "In (1, 2", "Between 1", "Like 5", "Qty +",
-                             "Date()", "Is 5", "= Foo", "Like \"[a\""}) {
+                             "Date()", "Is 5", "= Foo", "Like \"[a\"", "Between 1 And 1e999", "< -1e400"}) {
         try {
             dao::ValidationRule::Parse(rule, "Qty");
             ADD_FAILURE() << "stored: " << rule;
