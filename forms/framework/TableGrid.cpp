@@ -403,6 +403,7 @@ void CTableGrid::FillRowsFrom(long top)
 {
     int filled = 0;
     if (lastPos != -1) {
+        bool restored = false;
         try {
             recordset->SetAbsolutePosition(std::max(0L, top));
             for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
@@ -410,11 +411,23 @@ void CTableGrid::FillRowsFrom(long top)
                     LoadCell(filled, j);
                 recordset->MoveNext();
             }
+            // Stepping back over the rows just read finds the focus record
+            // without reading the page a second time.
+            const long target = addMode ? lastPos : std::max(0L, currentPos);
+            for (int steps = filled; steps > 0 && (recordset->IsEOF() || CurrentPosition() > target); --steps)
+                recordset->MovePrev();
+            restored = CurrentPosition() == target;
         } catch (const CDaoException&) {
         }
-        RestorePosition();
+        if (!restored) RestorePosition();
     }
     ClearRows(filled);
+}
+
+long CTableGrid::CurrentPosition() const
+{
+    if (recordset->IsBOF() || recordset->IsEOF()) return -1;
+    return recordset->GetAbsolutePosition();
 }
 
 void CTableGrid::FillRows()
@@ -897,7 +910,14 @@ bool CTableGrid::CommitAndSave()
 bool CTableGrid::SeekRecord(long position)
 {
     try {
-        recordset->SetAbsolutePosition(position);
+        // A step to a neighbour within the page uses the rows the page was read with.
+        const long at = CurrentPosition();
+        if (at != -1 && at == position - 1)
+            recordset->MoveNext();
+        else if (at != -1 && at == position + 1)
+            recordset->MovePrev();
+        else
+            recordset->SetAbsolutePosition(position);
         return true;
     } catch (const CDaoException& e) {
         ShowError(e.Description());

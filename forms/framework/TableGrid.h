@@ -181,6 +181,7 @@ private:
     void FillRows();
     void FillRowsFrom(long top);
     void RestorePosition();
+    long CurrentPosition() const; // the recordset's, -1 off its records
     long TopRecord() const;
     std::string StoredText(int absoluteColumn);
     void ShowPendingInFocusRow();
