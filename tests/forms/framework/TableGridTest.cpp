@@ -5,6 +5,7 @@
 
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/RecordValues.h"
 #include "forms/framework/core/DateCode.h"
 #include "platform/ui/MessageBox.h"
 
@@ -722,4 +723,86 @@ TEST_F(GridTest, PageKeysOfASingleRecordGridPageOverItsColumns)
     grid->ColumnBar()->setSliderPosition(4);
     EXPECT_EQ(grid->FocusAbsoluteColumn(), 1);
     EXPECT_EQ(grid->ColumnBar()->value(), 1);
+}
+
+TEST_F(GridTest, WithNoUpdateTheOwnerFindsTheTypedValuesInTheRecordAndNothingIsWritten)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->noUpdate = true;
+    std::string ratingAtBeforeUpdate, nameAtBeforeUpdate;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_GRID_BEFOREUPDATE) {
+            ratingAtBeforeUpdate = VariantToText(grid->Recordset()->GetFieldValue(1));
+            nameAtBeforeUpdate = VariantToText(grid->Recordset()->GetFieldValue(0));
+        }
+        return -1;
+    };
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    Type(*grid, "7");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(ratingAtBeforeUpdate, "7");
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_FALSE(grid->saveFailed);
+    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(grid->PendingValue(1), "NULL");
+    EXPECT_FALSE(grid->IsRowModified());
+    EXPECT_EQ(Text(*grid, 0, 1), "1"); // the rows show what is stored
+    EXPECT_TRUE(grid->EndEditPrompt(true));
+
+    // A new row reaches the owner in the record being added; no row is inserted.
+    grid->BeginAdd();
+    Type(*grid, "Never Stored");
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(nameAtBeforeUpdate, "Never Stored");
+    EXPECT_EQ(data.Count("Supplier"), 300);
+    EXPECT_EQ(data.FieldOf("Never Stored", "SupplName"), "<none>");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(GridTest, AnOwnerClaimingEditsIsAskedAboutAtTheEndOfTheModeAndWritesThemWithTheRow)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->BeginEdit();
+    owner.ownerEdits = 1;
+    bool editModeWhenTold = false;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        // Told to put its edits in: the edit buffer of the row is open.
+        if (msg == WM_GRID_ROWCHANGED && l == 0 && grid->editMode) {
+            editModeWhenTold = true;
+            grid->Recordset()->SetFieldValue(4, COleVariant(std::string("kept by the form")));
+        }
+        return -1;
+    };
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    owner.Clear();
+    EXPECT_TRUE(grid->EndEditPrompt(true));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Save Edited Rec.No: 1 ?");
+    EXPECT_EQ(owner.Joined(), "1132 1134:20@0 1132 1132 1131:0 1133 1127 1127 1128:CANCEL 1134:20@0 1131:0");
+    EXPECT_TRUE(editModeWhenTold);
+    EXPECT_FALSE(grid->editMode);
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Notes"), "kept by the form");
+
+    // No drops the row's edits: nothing is written, the owner is not told to put its own in.
+    grid->BeginEdit();
+    boxes.Clear();
+    boxes.Answer(IDNO);
+    owner.Clear();
+    editModeWhenTold = false;
+    EXPECT_TRUE(grid->EndEditPrompt(true));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(owner.Has("1133"));
+    EXPECT_FALSE(editModeWhenTold);
+    EXPECT_FALSE(grid->editMode);
+
+    // A forced answer asks nothing.
+    grid->BeginEdit();
+    boxes.Clear();
+    EXPECT_TRUE(grid->EndEditPrompt(true, 1));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_FALSE(grid->editMode);
 }
