@@ -55,6 +55,14 @@ void Split(double dt, long& days, long& seconds)
     }
 }
 
+// Year, month and day of an OLE date.
+void CivilOf(double dt, int& y, int& m, int& d)
+{
+    long days, seconds;
+    Split(dt, days, seconds);
+    CivilFromDays(days + kOleEpoch, y, m, d);
+}
+
 } // namespace
 
 COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second)
@@ -93,28 +101,22 @@ int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute
 
 int COleDateTime::GetYear() const
 {
-    long days, secs;
-    Split(m_dt, days, secs);
     int y, m, d;
-    CivilFromDays(days + kOleEpoch, y, m, d);
+    CivilOf(m_dt, y, m, d);
     return y;
 }
 
 int COleDateTime::GetMonth() const
 {
-    long days, secs;
-    Split(m_dt, days, secs);
     int y, m, d;
-    CivilFromDays(days + kOleEpoch, y, m, d);
+    CivilOf(m_dt, y, m, d);
     return m;
 }
 
 int COleDateTime::GetDay() const
 {
-    long days, secs;
-    Split(m_dt, days, secs);
     int y, m, d;
-    CivilFromDays(days + kOleEpoch, y, m, d);
+    CivilOf(m_dt, y, m, d);
     return d;
 }
 
