@@ -506,8 +506,9 @@ void CTableGrid::paintEvent(QPaintEvent*)
         const GridLayout layout = LayOutGrid(Shape(), size, VisibleWidths(), lastColumnStretch);
         if (!oneRowLayout) {
             const int right = width - GridMetrics::VerticalBarWidth;
+            // In the one-pixel gap under each row: a cell covers its own last line.
             for (int row = 0; row < visibleRows; ++row) {
-                const int y = 3 * r + hint + row * (r + 1);
+                const int y = layout.dataTop + row * (r + 1) + r;
                 painter.drawLine(GridMetrics::MarkerWidth, y, right, y);
             }
             const int top = layout.dataTop;

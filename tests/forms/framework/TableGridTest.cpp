@@ -806,3 +806,21 @@ TEST_F(GridTest, AnOwnerClaimingEditsIsAskedAboutAtTheEndOfTheModeAndWritesThemW
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_FALSE(grid->editMode);
 }
+
+TEST_F(GridTest, DottedLinesShowBetweenTheRowsAndTheColumns)
+{
+    for (int hintLine : {0, 1}) {
+        settings[GridColumnSettings::HintLine] = hintLine;
+        TraceOwner own;
+        auto grid = MakeGrid(own, rs.get(), settings);
+        const QImage image = grid->grab().toImage();
+        const QRect cell = grid->Cell(3, 1)->geometry();
+        int underRow = 0, besideColumn = 0;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qGray(image.pixel(x, cell.bottom() + 1)) < 128) ++underRow;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (qGray(image.pixel(cell.right() + 1, y)) < 128) ++besideColumn;
+        EXPECT_GE(underRow, cell.width() / 4) << hintLine;
+        EXPECT_GE(besideColumn, cell.height() / 4) << hintLine;
+    }
+}
