@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/Strings.h"
+#include "reports/ReportFrame.h"
 #include "reports/ReportTarget.h"
 #include "shell/IniProfileStore.h"
 #include "shell/TenderApp.h"
@@ -75,14 +76,34 @@ struct CommandText
 const CommandText CommandTexts[] = {
     {ID_FILE_NEW, "&New\tCtrl+N", "Create a new report\nNew Report", "new"},
     {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing report\nOpen Report", "open"},
-    {ID_FILE_SAVE, "", "Save the active report\nSave", "save"},
-    {ID_FILE_SEND_MAIL, "", "Send the active report by e-mail\nSend Mail", "mail"},
-    {ID_SELECT_TEXT_FONT, "", "Select the font of the selected text\nSelect Text Font", "font"},
-    {ID_EDIT_CUT, "", "Cut the selection and put it on the clipboard\nCut", "cut"},
-    {ID_EDIT_COPY, "", "Copy the selection and put it on the clipboard\nCopy", "copy"},
-    {ID_EDIT_PASTE, "", "Insert the clipboard contents\nPaste", "paste"},
-    {ID_EDIT_UNDO, "", "Undo the last action\nUndo", nullptr},
-    {ID_FILE_PRINT, "", "Print the active report\nPrint", "print"},
+    {ID_FILE_CLOSE, "&Close", "Close the active report; asks to save it\nClose", nullptr},
+    {ID_FILE_SAVE, "&Save\tCtrl+S", "Save the active report\nSave", "save"},
+    {ID_FILE_SAVE_AS, "Save &As...", "Save the active report under a new name\nSave As", nullptr},
+    {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active report\nPrint", "print"},
+    {ID_FILE_PRINT_PREVIEW, "Print Pre&view",
+     "Show the pages of the report as they will print\nPrint Preview", nullptr},
+    {ID_FILE_PAGE_SETUP, "Page Se&tup...",
+     "Set the margins, header and footer of printed reports\nPage Setup", nullptr},
+    {ID_FILE_PRINT_SETUP, "P&rint Setup...", "Choose the printer and the paper reports print on\nPrint Setup",
+     nullptr},
+    {ID_FILE_SEND_MAIL, "Sen&d Mail...", "Send the active report by e-mail\nSend Mail", "mail"},
+    {ID_SELECT_TEXT_FONT, "Select &Text Font...", "Select the font of the selected text\nSelect Text Font",
+     "font"},
+    {ID_SELECT_PRINTER_FONT, "Select &Printer Font...",
+     "Select the font text reports print in\nSelect Printer Font", nullptr},
+    {ID_SELECT_HEADER_FONT, "Select &Header/Footer Font",
+     "Select the font of the printed page header and footer\nSelect Header/Footer Font", nullptr},
+    {ID_MIRROR_DISPLAY_FONT, "&Mirror Display Font",
+     "Show text reports in the font they print in\nMirror Display Font", nullptr},
+    {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action\nUndo", nullptr},
+    {ID_EDIT_CUT, "Cu&t\tCtrl+X", "Cut the selection and put it on the clipboard\nCut", "cut"},
+    {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the selection and put it on the clipboard\nCopy", "copy"},
+    {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Insert the clipboard contents\nPaste", "paste"},
+    {ID_EDIT_CLEAR, "&Delete", "Delete the selection\nDelete", nullptr},
+    {ID_EDIT_SELECT_ALL, "Select &All", "Select the whole report\nSelect All", nullptr},
+    {ID_EDIT_FIND, "&Find...\tCtrl+F", "Find text in the report\nFind", nullptr},
+    {ID_EDIT_REPLACE, "R&eplace...\tCtrl+H", "Replace text in the report with other text\nReplace", nullptr},
+    {ID_EDIT_REPEAT, "", "Find the next place of the text last searched for\nFind Next", nullptr},
     {ID_CHARMAP, "", "Select Special Characters From CharMap\nSelect Special CharMap Chars.", "charmap"},
     {ID_APP_EXIT, "E&xit", "Quit the application; asks to save reports\nExit", nullptr},
     {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle Toolbar", nullptr},
@@ -154,14 +175,16 @@ struct Accelerator
     QKeyCombination keys;
 };
 const Accelerator Accelerators[] = {
-    {ID_FILE_NEW, Qt::CTRL | Qt::Key_N},         {ID_FILE_OPEN, Qt::CTRL | Qt::Key_O},
-    {ID_FILE_SAVE, Qt::CTRL | Qt::Key_S},        {ID_FILE_PRINT, Qt::CTRL | Qt::Key_P},
-    {ID_EDIT_UNDO, Qt::CTRL | Qt::Key_Z},        {ID_EDIT_CUT, Qt::CTRL | Qt::Key_X},
-    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_C},        {ID_EDIT_PASTE, Qt::CTRL | Qt::Key_V},
-    {ID_EDIT_UNDO, Qt::ALT | Qt::Key_Backspace}, {ID_EDIT_CUT, Qt::SHIFT | Qt::Key_Delete},
-    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_Insert},   {ID_EDIT_PASTE, Qt::SHIFT | Qt::Key_Insert},
-    {ID_NEXT_PANE, QKeyCombination(Qt::Key_F6)}, {ID_PREV_PANE, Qt::SHIFT | Qt::Key_F6},
-    {ID_CONTEXT_HELP, Qt::SHIFT | Qt::Key_F1},   {ID_HELP, QKeyCombination(Qt::Key_F1)},
+    {ID_FILE_NEW, Qt::CTRL | Qt::Key_N},           {ID_FILE_OPEN, Qt::CTRL | Qt::Key_O},
+    {ID_FILE_SAVE, Qt::CTRL | Qt::Key_S},          {ID_FILE_PRINT, Qt::CTRL | Qt::Key_P},
+    {ID_EDIT_UNDO, Qt::CTRL | Qt::Key_Z},          {ID_EDIT_CUT, Qt::CTRL | Qt::Key_X},
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_C},          {ID_EDIT_PASTE, Qt::CTRL | Qt::Key_V},
+    {ID_EDIT_UNDO, Qt::ALT | Qt::Key_Backspace},   {ID_EDIT_CUT, Qt::SHIFT | Qt::Key_Delete},
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_Insert},     {ID_EDIT_PASTE, Qt::SHIFT | Qt::Key_Insert},
+    {ID_NEXT_PANE, QKeyCombination(Qt::Key_F6)},   {ID_PREV_PANE, Qt::SHIFT | Qt::Key_F6},
+    {ID_CONTEXT_HELP, Qt::SHIFT | Qt::Key_F1},     {ID_HELP, QKeyCombination(Qt::Key_F1)},
+    {ID_EDIT_FIND, Qt::CTRL | Qt::Key_F},          {ID_EDIT_REPLACE, Qt::CTRL | Qt::Key_H},
+    {ID_EDIT_REPEAT, QKeyCombination(Qt::Key_F3)},
 };
 
 } // namespace
@@ -224,41 +247,45 @@ void CMainFrame::CreateCommands()
 
 void CMainFrame::CreateMenus()
 {
-    QMenuBar* bar = menuBar();
     auto add = [this](QMenu* menu, UINT id) { menu->addAction(CommandAction(id)); };
+    auto menu = [this](const char* title) { return new QMenu(QString::fromLatin1(title), this); };
 
-    QMenu* report = bar->addMenu(QStringLiteral("&Report"));
+    noRecentFile = new QAction(QStringLiteral("Recent File"), this);
+    noRecentFile->setEnabled(false);
+    auto addRecentFiles = [&](QMenu* m) {
+        m->addAction(noRecentFile);
+        for (int i = 0; i < RecentFileList::MaxFiles; ++i)
+            add(m, ID_FILE_MRU_FILE1 + i);
+    };
+
+    QMenu* report = menu("&Report");
     add(report, ID_FILE_NEW);
     add(report, ID_FILE_OPEN);
     report->addSeparator();
-    noRecentFile = report->addAction(QStringLiteral("Recent File"));
-    noRecentFile->setEnabled(false);
-    for (int i = 0; i < RecentFileList::MaxFiles; ++i)
-        add(report, ID_FILE_MRU_FILE1 + i);
+    addRecentFiles(report);
     report->addSeparator();
     add(report, ID_APP_EXIT);
-    UpdateRecentFileMenu();
 
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = menu("&View");
     add(view, ID_VIEW_TOOLBAR);
     add(view, ID_VIEW_STATUS_BAR);
 
-    QMenu* forms = bar->addMenu(QStringLiteral("Data&base Forms"));
+    QMenu* forms = menu("Data&base Forms");
     for (UINT id : {ID_SUPPLIER, ID_CLIENT, ID_MATERIALS, ID_PARTS, ID_PROJECTS, ID_BILLOFQTY, ID_PLANT,
                     ID_SKILL, ID_SUNDRIES})
         add(forms, id);
 
-    QMenu* setups = bar->addMenu(QStringLiteral("&Setups"));
+    QMenu* setups = menu("&Setups");
     for (UINT id : {ID_SETUP_FORM_SIZES, ID_SETUP_DEPENDENCY_DISPLAYS, ID_SETUP_PRINT_COLUMN_WIDTHS,
                     ID_GRIDLINES_DOTTED, ID_GRIDLINES_SOLID, ID_GRIDLINES_COL_AND_HEADER,
                     ID_GRIDLINES_COL_ONLY, ID_GRIDLINES_NONE})
         add(setups, id);
 
-    QMenu* security = bar->addMenu(QStringLiteral("Se&curity"));
+    QMenu* security = menu("Se&curity");
     add(security, ID_SETUP_PASSWORDS);
     add(security, ID_SETUP_USER_ACCESS);
 
-    QMenu* database = bar->addMenu(QStringLiteral("Select &Database"));
+    QMenu* database = menu("Select &Database");
     add(database, ID_OPEN_DATABASE);
     add(database, ID_CREATE_DATABASE);
 
@@ -267,16 +294,87 @@ void CMainFrame::CreateMenus()
     config->setObjectName(QStringLiteral("ConfigDatabaseMenu"));
     config->setStatusTip(CommandAction(ID_CONFIG_DATABASE)->statusTip());
     BindCommand(ID_CONFIG_DATABASE, config);
-    bar->addAction(config);
 
-    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
+    QMenu* window = menu("&Window");
     for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         add(window, id);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menu("&Help");
     add(help, ID_HELP_FINDER);
     help->addSeparator();
     add(help, ID_APP_ABOUT);
+
+    mainMenuBar = {report->menuAction(),
+                   view->menuAction(),
+                   forms->menuAction(),
+                   setups->menuAction(),
+                   security->menuAction(),
+                   database->menuAction(),
+                   config,
+                   window->menuAction(),
+                   help->menuAction()};
+
+    // The report window's own bar: its file, edit and font commands.
+    QMenu* reportFile = menu("&Report");
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        add(reportFile, id);
+    reportFile->addSeparator();
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PAGE_SETUP, ID_FILE_PRINT_SETUP})
+        add(reportFile, id);
+    reportFile->addSeparator();
+    add(reportFile, ID_FILE_SEND_MAIL);
+    reportFile->addSeparator();
+    addRecentFiles(reportFile);
+    reportFile->addSeparator();
+    add(reportFile, ID_APP_EXIT);
+
+    QMenu* edit = menu("&Edit");
+    add(edit, ID_EDIT_UNDO);
+    edit->addSeparator();
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR})
+        add(edit, id);
+    edit->addSeparator();
+    add(edit, ID_EDIT_SELECT_ALL);
+    edit->addSeparator();
+    add(edit, ID_EDIT_FIND);
+    add(edit, ID_EDIT_REPLACE);
+
+    QMenu* fonts = menu("Text &Fonts");
+    for (UINT id :
+         {ID_SELECT_TEXT_FONT, ID_SELECT_PRINTER_FONT, ID_SELECT_HEADER_FONT, ID_MIRROR_DISPLAY_FONT})
+        add(fonts, id);
+
+    reportMenuBar = {reportFile->menuAction(), edit->menuAction(),   fonts->menuAction(),
+                     view->menuAction(),       window->menuAction(), help->menuAction()};
+
+    ShowMenuBar(false);
+    UpdateRecentFileMenu();
+    // As the frame swaps a child's own menu in: the report's while a report is active.
+    connect(MdiArea(), &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* window) { ShowMenuBar(IsReportWindow(window)); });
+}
+
+bool CMainFrame::IsReportWindow(QMdiSubWindow* window) const
+{
+    if (qobject_cast<CReportFrame*>(window)) return true;
+    auto* child = qobject_cast<CMDIChildWnd*>(window);
+    CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+    CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
+    return doc && report && doc->GetDocTemplate() == report;
+}
+
+void CMainFrame::ShowMenuBar(bool report)
+{
+    QMenuBar* bar = menuBar();
+    const QList<QAction*>& wanted = report ? reportMenuBar : mainMenuBar;
+    if (bar->actions() == wanted) return;
+    bar->clear();
+    bar->addActions(wanted);
+}
+
+bool CMainFrame::ShowsReportMenu() const
+{
+    return menuBar()->actions() == reportMenuBar;
 }
 
 void CMainFrame::CreateToolBar()

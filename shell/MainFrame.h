@@ -12,12 +12,15 @@
 #include "shell/core/Settings.h"
 #include "shell/core/WindowPlacement.h"
 
+#include <QList>
+
 #include <array>
 #include <memory>
 #include <string>
 
 class CDocument;
 class CReportTarget;
+class QMdiSubWindow;
 class QStatusBar;
 class QToolBar;
 struct DependencyColumn;
@@ -98,6 +101,8 @@ public:
     // A report file opened or saved goes to the top of the Report menu's list.
     void AddToRecentFileList(const std::string& path);
     const RecentFileList& RecentFiles() const { return recentFiles; }
+    // True while the menu bar is the report window's (a report is the active child).
+    bool ShowsReportMenu() const;
     void OnCharMap();
     void OnSetupFormSizes();
 
@@ -119,6 +124,8 @@ private:
     void InitReportTarget();
     void CreateCommands();
     void CreateMenus();
+    void ShowMenuBar(bool report);
+    bool IsReportWindow(QMdiSubWindow* window) const;
     void CreateToolBar();
     void CreateStatusBar();
     void MapFrameCommands();
@@ -135,4 +142,6 @@ private:
     QStatusBar* statusBar = nullptr;
     RecentFileList recentFiles;
     QAction* noRecentFile = nullptr;
+    QList<QAction*> mainMenuBar;
+    QList<QAction*> reportMenuBar;
 };

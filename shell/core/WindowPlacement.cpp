@@ -60,5 +60,7 @@ unsigned InitialShowCommand(bool havePlacement, const WindowPlacement& placement
     if (startShowCmd != ShowCommand::ShowNormal) return startShowCmd;
     if (IsMinimizedShowCommand(placement.ShowCmd))
         return RestoredShowCommand((placement.Flags & PlacementRestoreToMaximized) != 0);
+    // A hand-edited hide would start the program with no window to close it by.
+    if (placement.ShowCmd == ShowCommand::Hide) return ShowCommand::ShowNormal;
     return placement.ShowCmd;
 }

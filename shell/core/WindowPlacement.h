@@ -53,4 +53,5 @@ WindowPlacement PlacementForClosing(unsigned showCmd, bool maximized, int left, 
 // The show command of the first show: the start command wins unless it is the
 // plain normal show. A stored minimised command (written by an older run) is
 // treated as in PlacementForClosing; a minimised start command still applies.
+// A stored hide shows the window normal.
 unsigned InitialShowCommand(bool havePlacement, const WindowPlacement& placement, unsigned startShowCmd);

@@ -14,12 +14,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -245,6 +248,59 @@ TEST_F(MainFrameTest, ReportsOpenNewAndFromAFile)
     EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), path.toStdString());
     frame.DispatchCommand(ID_FILE_MRU_FILE1);
     EXPECT_EQ(report->GetDocumentCount(), 3);
+}
+
+TEST_F(MainFrameTest, TheMenuBarIsTheReportsWhileAReportIsActive)
+{
+    const auto titles = [this] {
+        QStringList t;
+        for (QAction* a : frame.menuBar()->actions())
+            t << a->text();
+        return t;
+    };
+    const QStringList mainBar = titles();
+    const QStringList reportBar{"&Report", "&Edit", "Text &Fonts", "&View", "&Window", "&Help"};
+
+    app.DocTemplates[TemplateIndex::Report] = report.get();
+    frame.DispatchCommand(ID_FILE_NEW);
+    QMdiSubWindow* reportWindow = frame.MdiArea()->activeSubWindow();
+    ASSERT_NE(reportWindow, nullptr);
+    EXPECT_TRUE(frame.ShowsReportMenu());
+    EXPECT_EQ(titles(), reportBar);
+
+    // The report's commands are the frame's actions, in the report's order.
+    const auto items = [](QAction* menuAction) {
+        std::vector<UINT> ids;
+        for (QAction* a : menuAction->menu()->actions())
+            ids.push_back(a->isSeparator() ? 0 : a->property("parlowenCommandId").toUInt());
+        return ids;
+    };
+    std::vector<UINT> file = items(frame.menuBar()->actions()[0]);
+    file.erase(std::remove_if(file.begin(), file.end(),
+                              [](UINT id) { return id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 10; }),
+               file.end());
+    EXPECT_EQ(file, std::vector<UINT>({57600, 57601, 57602, 57603, 57604, 0, 57607, 57609, 32771, 57606, 0,
+                                       57612, 0, 0, /* recent files */ 0, 57665}));
+    EXPECT_EQ(items(frame.menuBar()->actions()[1]),
+              std::vector<UINT>({57643, 0, 57635, 57634, 57637, 57632, 0, 57642, 0, 57636, 57641}));
+    EXPECT_EQ(items(frame.menuBar()->actions()[2]), std::vector<UINT>({32774, 32772, 32776, 32773}));
+    EXPECT_EQ(frame.menuBar()->actions()[1]->menu()->actions()[0], frame.CommandAction(ID_EDIT_UNDO));
+    EXPECT_EQ(frame.CommandAction(ID_SELECT_HEADER_FONT)->text(), "Select &Header/Footer Font");
+    EXPECT_EQ(frame.CommandAction(ID_EDIT_REPEAT)->shortcuts().value(0), QKeySequence("F3"));
+
+    // A record form takes the frame's own menu back; the report brings its own again.
+    supplier->OpenDocumentFile(nullptr);
+    EXPECT_FALSE(frame.ShowsReportMenu());
+    EXPECT_EQ(titles(), mainBar);
+    frame.MdiArea()->setActiveSubWindow(reportWindow);
+    EXPECT_EQ(titles(), reportBar);
+
+    // Nothing active: the frame's own menu.
+    supplier->CloseAllDocuments();
+    report->CloseAllDocuments();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(titles(), mainBar);
 }
 
 TEST_F(MainFrameTest, ARecentFileThatNoLongerOpensLeavesTheList)

@@ -267,6 +267,8 @@ TEST(WindowPlacementSettings, TheStartCommandWinsUnlessItIsThePlainShow)
     WindowPlacement minimizedByOldRun;
     minimizedByOldRun.ShowCmd = ShowMinimized;
     minimizedByOldRun.Flags = PlacementRestoreToMaximized;
+    WindowPlacement hiddenByHand;
+    hiddenByHand.ShowCmd = Hide;
     struct Case
     {
         bool have;
@@ -278,6 +280,7 @@ TEST(WindowPlacementSettings, TheStartCommandWinsUnlessItIsThePlainShow)
         {true, maximized, ShowMinimized, ShowMinimized}, // started minimised, it starts minimised
         {false, maximized, ShowNormal, ShowNormal},
         {true, minimizedByOldRun, ShowNormal, ShowMaximized},
+        {true, hiddenByHand, ShowNormal, ShowNormal}, // a window nobody could reach
     };
     for (const auto& c : cases)
         EXPECT_EQ(InitialShowCommand(c.have, c.p, c.start), c.shown);
