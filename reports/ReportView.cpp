@@ -14,7 +14,6 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -207,6 +206,10 @@ QTextCharFormat CReportView::FormatFromFont(const ReportFontSetting& font) const
     f.setFontItalic(font.Italic != 0);
     f.setFontUnderline(font.Underline != 0);
     f.setFontStrikeOut(font.StrikeOut != 0);
+    // Report lines are columns of characters: ligatures and kerning would
+    // only shift them, and laying out unshaped text is much cheaper.
+    f.setFontStyleStrategy(QFont::PreferNoShaping);
+    f.setFontKerning(false);
     return f;
 }
 
@@ -379,9 +382,9 @@ void CReportView::mousePressEvent(QMouseEvent* event)
 
 void CReportView::AddReportLine(const std::string& text, int lineIndex, int style)
 {
-    MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(text));
-    std::string line = text;
-    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
+    QString line = QString::fromStdString(text);
+    MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(line));
+    if (line.endsWith(u"\r\n")) line.chop(2);
 
     if (!insertion) {
         insertion.emplace(edit->document());
@@ -392,12 +395,16 @@ void CReportView::AddReportLine(const std::string& text, int lineIndex, int styl
     }
     QTextCursor& c = *insertion;
     // A line that itself holds line breaks still gets one style per block.
-    const QStringList parts =
-        QString::fromStdString(line).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (const QString& part : parts) {
-        c.insertText(part, CurrentFormat);
+    qsizetype start = 0;
+    while (true) {
+        qsizetype end = start;
+        while (end < line.size() && line[end] != u'\r' && line[end] != u'\n')
+            ++end;
+        c.insertText(line.sliced(start, end - start), CurrentFormat);
         c.block().setUserState(style);
         c.insertBlock(QTextBlockFormat(), CurrentFormat);
+        if (end == line.size()) break;
+        start = end + (line[end] == u'\r' && end + 1 < line.size() && line[end + 1] == u'\n' ? 2 : 1);
     }
     StylesPending = true;
     if (!applyQueued) {
@@ -423,14 +430,15 @@ void CReportView::ApplyPendingStyles()
     if (!StylesPending) return;
     StylesPending = false;
     edit->setUpdatesEnabled(false);
-    EndInsertion();
     {
-        // One layout pass for all the format changes.
+        // The print's lines and their formats are one edit of the text, laid
+        // out once when it ends.
         QTextCursor batch(edit->document());
         batch.beginEditBlock();
         ApplyLineStyles();
         batch.endEditBlock();
     }
+    EndInsertion();
     edit->document()->setModified(true);
     OnTextChange();
     TheReportFonts().FontSettingsChanged = 1;
@@ -444,17 +452,23 @@ void CReportView::ApplyPendingStyles()
 
 int CReportView::MeasureLineWidth(const std::string& text) const
 {
-    const QFontMetrics metrics(font());
+    return MeasureLineWidth(QString::fromStdString(text));
+}
+
+int CReportView::MeasureLineWidth(const QString& text) const
+{
     if (!charWidthsKnown) {
+        const QFontMetrics metrics(font());
         for (int i = 0; i < 256; ++i)
             charWidths[static_cast<size_t>(i)] = metrics.horizontalAdvance(QChar(i));
         charWidthsKnown = true;
     }
     const bool courier = FaceOf(CurrentFormat) == CourierNew;
     int width = 0;
-    for (const QChar ch : QString::fromStdString(text)) {
+    for (const QChar ch : text) {
         if (ch == u'\t' || ch == u'\r' || ch == u'\n') continue;
-        const int w = ch.unicode() < 256 ? charWidths[ch.unicode()] : metrics.horizontalAdvance(ch);
+        const int w =
+            ch.unicode() < 256 ? charWidths[ch.unicode()] : QFontMetrics(font()).horizontalAdvance(ch);
         width += courier ? w : w - 2;
     }
     return width;

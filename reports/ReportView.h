@@ -119,6 +119,7 @@ private:
     void PrinterFontProcedure();
 
     void EndInsertion();
+    int MeasureLineWidth(const QString& text) const;
 
     CReportEdit* edit = nullptr;
     bool applyQueued = false;

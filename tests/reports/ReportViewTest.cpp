@@ -162,6 +162,58 @@ TEST_F(ReportWindow, APrintOpensAReportHoldingTheEngineLinesStyledByCode)
     EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
 }
 
+TEST_F(ReportWindow, EveryStyleCodeGivesItsLinesTheirFormat)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    const int dpi = view->logicalDpiY();
+    auto points = [dpi](int pixels) { return pixels * 1440 / dpi / 20.0; };
+    struct Case
+    {
+        const char* line;
+        int style;
+        const char* face;
+        bool bold;
+        QColor colour; // invalid: automatic
+        double size;
+    } cases[] = {
+        {"rule", ReportLineStyle::AsInserted, "Lucida Console", false, {}, points(8)},
+        {"base", ReportLineStyle::Base, "Arial", true, {}, points(11)},
+        {"base again", ReportLineStyle::Base, "Arial", true, {}, points(11)},
+        {"memo", ReportLineStyle::BaseNotBold, "Arial", false, {}, points(11)},
+        {"header", ReportLineStyle::Header, "Lucida Console", false, {}, points(8)},
+        {"row end", ReportLineStyle::RowLast, "Lucida Console", false, {}, points(8)},
+        {"row", ReportLineStyle::RowOther, "Lucida Console", false, {}, points(8)},
+        {"unchanged", ReportLineStyle::Unchanged, "Lucida Console", false, {}, points(8)},
+        {"subtotal", ReportLineStyle::Red, "Arial", true, QColor(255, 0, 0), points(11)},
+        {"total", ReportLineStyle::DarkBlue, "Arial", true, QColor(0, 0, 120), points(11)},
+        {"green", ReportLineStyle::DarkGreen, "Arial", true, QColor(0, 120, 0), points(11)},
+        {"other code", 12, "Lucida Console", false, {}, points(8)},
+        {"title", ReportLineStyle::Title, "Arial", true, {}, points(19)},
+        // A line holding a line break is two blocks of one style.
+        {"first half\nsecond half", ReportLineStyle::Red, "Arial", true, QColor(255, 0, 0), points(11)},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+        view->AddReportLine(std::string(c.line) + "\r\n", index++, c.style);
+    view->ApplyPendingStyles();
+    for (const auto& c : cases) {
+        for (const QString& part : QString::fromLatin1(c.line).split(u'\n')) {
+            const QTextBlock block = BlockOf(view, part);
+            ASSERT_TRUE(block.isValid()) << c.line;
+            const QTextCharFormat f = FormatOf(block);
+            EXPECT_EQ(Face(f), QString::fromLatin1(c.face)) << c.line;
+            EXPECT_EQ(f.fontWeight() == QFont::Bold, c.bold) << c.line;
+            EXPECT_FALSE(f.fontUnderline()) << c.line;
+            EXPECT_DOUBLE_EQ(f.fontPointSize(), c.size) << c.line;
+            if (c.colour.isValid())
+                EXPECT_EQ(f.foreground().color(), c.colour) << c.line;
+            else
+                EXPECT_EQ(f.foreground().style(), Qt::NoBrush) << c.line;
+        }
+    }
+}
+
 TEST_F(ReportWindow, StylesStayOnTheirLinesWhenLinesWrap)
 {
     // A window so narrow that every table line wraps into several displayed lines.
