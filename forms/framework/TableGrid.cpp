@@ -926,25 +926,30 @@ bool CTableGrid::SeekRecord(long position)
     }
 }
 
+bool CTableGrid::PromptLeavingAddMode()
+{
+    return !addMode || (EndEditPrompt(true) && lastPos != -1);
+}
+
+void CTableGrid::EndRecordStep(bool moved)
+{
+    NotifyPosition(0);
+    if (moved) UpdateScrollPos();
+}
+
 void CTableGrid::MovePrev()
 {
-    if (cells.empty()) return;
-    if (addMode) {
-        if (!EndEditPrompt(true) || lastPos == -1) return;
-    }
-    if (!CommitAndSave()) return;
-    if (currentPos > 0) {
+    if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
+    const bool moved = currentPos > 0;
+    if (moved) {
         --currentPos;
         if (focusRow > 0) {
             SeekRecord(currentPos);
             SetFocusCell(focusRow - 1, focusColumn);
         } else
             FillRows();
-        NotifyPosition(0);
-        UpdateScrollPos();
-        return;
     }
-    NotifyPosition(0);
+    EndRecordStep(moved);
 }
 
 void CTableGrid::MoveNext()
@@ -955,51 +960,40 @@ void CTableGrid::MoveNext()
         return;
     }
     if (!CommitAndSave()) return;
-    if (lastPos >= 0 && currentPos < lastPos) {
+    const bool moved = lastPos >= 0 && currentPos < lastPos;
+    if (moved) {
         ++currentPos;
         if (focusRow < lastVisibleRow) {
             SeekRecord(currentPos);
             SetFocusCell(focusRow + 1, focusColumn);
         } else
             FillRows();
-        NotifyPosition(0);
-        UpdateScrollPos();
-        return;
     }
-    NotifyPosition(0);
+    EndRecordStep(moved);
 }
 
 void CTableGrid::MoveFirst()
 {
-    if (cells.empty()) return;
-    if (addMode) {
-        if (!EndEditPrompt(true) || lastPos == -1) return;
-    }
-    if (!CommitAndSave()) return;
-    if (lastPos >= 0 && (currentPos != 0 || focusRow != 0)) {
+    if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
+    const bool moved = lastPos >= 0 && (currentPos != 0 || focusRow != 0);
+    if (moved) {
         currentPos = 0;
         SetFocusCell(0, focusColumn);
         FillRows();
-        NotifyPosition(0);
-        UpdateScrollPos();
-        return;
     }
-    NotifyPosition(0);
+    EndRecordStep(moved);
 }
 
 void CTableGrid::MoveLast()
 {
-    if (cells.empty() || addMode) return;
-    if (!CommitAndSave()) return;
-    if (lastPos >= 0 && currentPos != lastPos) {
+    if (cells.empty() || addMode || !CommitAndSave()) return;
+    const bool moved = lastPos >= 0 && currentPos != lastPos;
+    if (moved) {
         currentPos = lastPos;
         SetFocusCell(lastPos <= lastVisibleRow ? int(lastPos) : lastVisibleRow, focusColumn);
         FillRows();
-        NotifyPosition(0);
-        UpdateScrollPos();
-        return;
     }
-    NotifyPosition(0);
+    EndRecordStep(moved);
 }
 
 void CTableGrid::PageUp()
@@ -1008,19 +1002,14 @@ void CTableGrid::PageUp()
         MovePrev();
         return;
     }
-    if (addMode) {
-        if (!EndEditPrompt(true) || lastPos == -1) return;
-    }
-    if (!CommitAndSave()) return;
-    if (currentPos > 0) {
+    if (!PromptLeavingAddMode() || !CommitAndSave()) return;
+    const bool moved = currentPos > 0;
+    if (moved) {
         currentPos = currentPos <= lastVisibleRow ? 0 : currentPos - lastVisibleRow;
         SetFocusCell(0, focusColumn);
         FillRows();
-        NotifyPosition(0);
-        UpdateScrollPos();
-        return;
     }
-    NotifyPosition(0);
+    EndRecordStep(moved);
 }
 
 void CTableGrid::PageDown()
@@ -1030,7 +1019,8 @@ void CTableGrid::PageDown()
         return;
     }
     if (!CommitAndSave()) return;
-    if (lastPos >= 0 && currentPos < lastPos) {
+    const bool moved = lastPos >= 0 && currentPos < lastPos;
+    if (moved) {
         if (lastPos > lastVisibleRow) {
             const long top = currentPos;
             currentPos = std::min(lastPos, currentPos + lastVisibleRow);
@@ -1040,11 +1030,8 @@ void CTableGrid::PageDown()
             SetFocusCell(int(lastPos), focusColumn);
         }
         FillRows();
-        NotifyPosition(0);
-        UpdateScrollPos();
-        return;
     }
-    NotifyPosition(0);
+    EndRecordStep(moved);
 }
 
 void CTableGrid::ApplyColumnMove(const ColumnMove& move)

@@ -214,6 +214,12 @@ private:
     void RestoreFocusCell();
     void GetFocusCell();
     bool CommitAndSave();
+    // In add mode a step back first offers to end the mode: false when the
+    // user cancelled or the table is still empty.
+    bool PromptLeavingAddMode();
+    // Every record step ends telling the owner where it stands; a step that
+    // moved also sets the record bar (and with it 1127).
+    void EndRecordStep(bool moved);
     void MoveLeft(ColumnMoveKind kind = ColumnMoveKind::Step);
     void MoveRight(ColumnMoveKind kind = ColumnMoveKind::Step);
     void PageUp();
