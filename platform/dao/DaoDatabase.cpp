@@ -112,12 +112,13 @@ void PrepareConnection(sqlite3* db)
 namespace {
 
 // Ends the outermost transaction; a COMMIT that fails leaves nothing of it.
-void CommitOrRollBack(sqlite3* c)
+void CommitOrRollBack(DaoDatabaseImpl& impl, sqlite3* c)
 {
     int rc = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         int ext = sqlite3_extended_errcode(c);
         sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        ++impl.rollbacks;
         ThrowSqlite(c, ext);
     }
 }
@@ -186,7 +187,7 @@ void DaoDatabaseImpl::CommitAtomic(const char* name)
     // The outermost level is the one that began with BEGIN: no savepoint of
     // ours is open on it when the workspace has no transaction.
     if (txDepth == 0 && innerDepth == 0)
-        CommitOrRollBack(c);
+        CommitOrRollBack(*this, c);
     else
         Exec(c, std::string("RELEASE ") + name);
 }
@@ -205,7 +206,7 @@ void DaoDatabaseImpl::CommitTx()
     sqlite3* c = Db();
     if (sqlite3_get_autocommit(c)) ThrowTransactionEnded();
     if (txDepth == 0 && innerDepth == 0)
-        CommitOrRollBack(c);
+        CommitOrRollBack(*this, c);
     else
         Exec(c, "RELEASE dao_tx" + std::to_string(txDepth));
 }
@@ -218,6 +219,7 @@ void DaoDatabaseImpl::RollbackTx()
     sqlite3* c = Db();
     // A transaction the engine has already ended has nothing left to undo.
     if (sqlite3_get_autocommit(c)) return;
+    ++rollbacks;
     if (txDepth == 0 && innerDepth == 0) {
         Exec(c, "ROLLBACK");
     } else {
@@ -230,6 +232,7 @@ void DaoDatabaseImpl::RollbackAtomic(const char* name) noexcept
 {
     --innerDepth;
     if (!db || sqlite3_get_autocommit(db)) return;
+    ++rollbacks;
     if (txDepth == 0 && innerDepth == 0) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {

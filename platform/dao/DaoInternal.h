@@ -126,6 +126,14 @@ struct DaoDatabaseImpl
     // The file the connection opened: a write to a file that has since been
     // replaced at its path (another copy's compaction swap) would be lost.
     std::uint64_t fileDevice = 0, fileInode = 0;
+    // Rollbacks that undid work: with the engine's count of changes it tells
+    // whether rows read earlier may still stand as read.
+    std::uint64_t rollbacks = 0;
+
+    std::uint64_t ChangeMark() const
+    {
+        return static_cast<std::uint64_t>(sqlite3_total_changes64(db)) + rollbacks;
+    }
 
     sqlite3* Db() const
     {

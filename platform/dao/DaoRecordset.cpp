@@ -60,7 +60,7 @@ struct DaoRecordsetImpl
     long winStart = 0;
     std::vector<std::optional<Row>> window;
     Clock::time_point winTime;
-    sqlite3_int64 winChanges = -1;
+    std::uint64_t winChanges = 0;
     std::size_t nextBatch = kFirstBatch;
 
     short editMode = dbEditNone;
@@ -168,7 +168,7 @@ struct DaoRecordsetImpl
     bool WindowFresh() const
     {
         return !window.empty() && Clock::now() - winTime < kBatchLifetime &&
-               winChanges == sqlite3_total_changes64(conn);
+               winChanges == owner.m_pDatabase->Impl().ChangeMark();
     }
 
     // Reads the rows of keys [from, from + count) into the window.
@@ -229,7 +229,7 @@ struct DaoRecordsetImpl
             }
         }
         winTime = Clock::now();
-        winChanges = sqlite3_total_changes64(conn);
+        winChanges = owner.m_pDatabase->Impl().ChangeMark();
         unfilled.done = true;
     }
 

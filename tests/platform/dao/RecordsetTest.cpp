@@ -242,6 +242,26 @@ TEST_F(RecordsetTest, AFailedReadLosesNoRowsOfTheKeyset)
     EXPECT_EQ(rs.GetRecordCount(), 40);
 }
 
+TEST_F(RecordsetTest, RowsReadInsideARolledBackTransactionAreReadAgain)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db), other(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    other.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    {
+        CDaoTransaction tx(db);
+        other.MoveNext();
+        other.Edit();
+        other.SetFieldValue("Age", "99");
+        other.Update();
+        rs.MoveFirst(); // reads a batch that holds the unsaved 99
+    }                   // rolled back
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue("Age")), "2");
+}
+
 TEST_F(RecordsetTest, AnotherUsersChangesAreSeenAndAConflictingEditIsRefused)
 {
     std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
