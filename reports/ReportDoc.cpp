@@ -54,6 +54,10 @@ CReportDoc::CReportDoc() : text(std::make_unique<QTextDocument>())
 {
     MapCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
     MapCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    // Every window of the report closes with it, once the save question is answered.
+    MapCommand(ID_FILE_CLOSE, [this] {
+        if (SaveModified()) OnCloseDocument();
+    });
 }
 
 CReportDoc::~CReportDoc() = default;

@@ -9,10 +9,12 @@
 #include "reports/ReportView.h"
 #include "shell/TenderApp.h"
 
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <optional>
 
@@ -142,6 +144,22 @@ bool ReportPrintJob::Print()
     KeepRunPrinter(printer);
     if (!ConfirmOrientation(printer, wideReport)) return false;
     return PrintPages(printer);
+}
+
+bool ReportPrintJob::PrintSetup(QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    UseRunPrinter(printer);
+    // The print dialog in its setup form: printer, paper and orientation, no
+    // pages to choose, and nothing is printed when it closes.
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    if (RunModal(dialog) != QDialog::Accepted) return false;
+    KeepRunPrinter(printer);
+    return true;
 }
 
 bool ReportPrintJob::PrintTo(QPrinter& printer)

@@ -32,6 +32,10 @@ public:
     // page setup.
     static ReportPrintJob ForView(const CReportView& view);
 
+    // The printer setup: the printer and paper chosen become the run's choice,
+    // which later prints and previews start from. False when cancelled.
+    static bool PrintSetup(QWidget* parent);
+
     // The wide report on a portrait page: "Continue ?" False: No.
     static bool ConfirmOrientation(const QPrinter& printer, bool wideReport);
 

@@ -3,6 +3,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
+#include "reports/ReportPrintJob.h"
 #include "shell/MainFrame.h"
 #include "shell/core/CommandIds.h"
 
@@ -45,6 +46,8 @@ CTenderApp::CTenderApp() : Database(std::make_unique<CDaoDatabase>())
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
     MapUpdateCommandUI(ID_FILE_PAGE_SETUP, [this](CCmdUI* ui) { ui->Enable(OnUpdateFilePageSetup()); });
+    MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    MapUpdateCommandUI(ID_FILE_PRINT_SETUP, [this](CCmdUI* ui) { ui->Enable(PrintingFlag == 0); });
 }
 
 CTenderApp::~CTenderApp()
@@ -106,6 +109,11 @@ void CTenderApp::OnFilePageSetup()
 {
     // What the dialog changes is its own business; the result does not matter.
     PageSetupDialog.DoModal();
+}
+
+void CTenderApp::OnFilePrintSetup()
+{
+    ReportPrintJob::PrintSetup(MainWindowForDialogs());
 }
 
 QWidget* CTenderApp::MainWindowForDialogs() const

@@ -156,6 +156,8 @@ public:
     void OnAppAbout();
     void OnFilePageSetup();
     bool OnUpdateFilePageSetup() const { return PrintingFlag == 0; }
+    // The printer and paper later prints of the run use; not while a preview is open.
+    void OnFilePrintSetup();
 
     // Database choice, compaction and opening.
     bool ChooseDatabase(bool trySamplePaths, bool search);

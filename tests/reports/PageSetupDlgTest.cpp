@@ -3,10 +3,13 @@
 #include "platform/ui/MessageBox.h"
 #include "reports/ReportPrintJob.h"
 #include "shell/TenderApp.h"
+#include "shell/core/CommandIds.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -226,6 +229,64 @@ TEST_F(ReportPrintJobTest, OrientationChosenInAPreviewHoldsForTheRunsLaterPrints
     boxes.Answer(IDNO);
     EXPECT_FALSE(ReportPrintJob(Source(), true, nullptr).Preview());
     EXPECT_EQ(boxes.Count(), 1) << "back on a portrait page";
+}
+
+TEST_F(ReportPrintJobTest, PrintSetupChoosesThePageTheNextPrintsStartFrom)
+{
+    CTenderApp app;
+    const auto enabled = [&app] {
+        QAction action;
+        CCmdUI ui(ID_FILE_PRINT_SETUP, {&action});
+        EXPECT_TRUE(app.OnCmdMsg(ID_FILE_PRINT_SETUP, &ui));
+        return action.isEnabled();
+    };
+    EXPECT_TRUE(enabled());
+    app.PrintingFlag = 1;
+    EXPECT_FALSE(enabled()) << "not while a preview is open";
+    app.PrintingFlag = 0;
+
+    QPageLayout before;
+    dialogs.Push([&](QDialog* d) {
+        auto* setup = qobject_cast<QPrintDialog*>(d);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Print Setup");
+        before = setup->printer()->pageLayout();
+        setup->printer()->setPageSize(QPageSize(QPageSize::A5));
+        setup->printer()->setPageOrientation(QPageLayout::Landscape);
+        d->accept();
+    });
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_PRINT_SETUP, nullptr));
+    EXPECT_EQ(dialogs.Count(), 1);
+
+    // The next print starts on that page: the wide report needs no question.
+    const QString pdf = dir.filePath(QStringLiteral("setup.pdf"));
+    QPageLayout offered;
+    dialogs.Push([&](QDialog* d) {
+        auto* print = static_cast<QPrintDialog*>(d);
+        offered = print->printer()->pageLayout();
+        print->printer()->setOutputFileName(pdf);
+        d->QDialog::accept(); // the file chosen above, not the dialog's own field
+    });
+    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Print());
+    EXPECT_EQ(offered.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(offered.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    // A cancelled setup changes nothing; then the run's first page comes back.
+    dialogs.Push([](QDialog* d) {
+        static_cast<QPrintDialog*>(d)->printer()->setPageOrientation(QPageLayout::Portrait);
+        d->reject();
+    });
+    EXPECT_FALSE(ReportPrintJob::PrintSetup(nullptr));
+    dialogs.Push([](QDialog* d) { d->reject(); });
+    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_EQ(boxes.Count(), 0) << "still landscape";
+    dialogs.Push([&](QDialog* d) {
+        static_cast<QPrintDialog*>(d)->printer()->setPageLayout(before);
+        d->accept();
+    });
+    EXPECT_TRUE(ReportPrintJob::PrintSetup(nullptr));
 }
 
 TEST_F(ReportPrintJobTest, CancelledPrintDialogPrintsNothing)
