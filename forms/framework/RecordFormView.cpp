@@ -51,20 +51,6 @@ void CloseQuietly(CDaoRecordset* recordset)
     }
 }
 
-// -1 for an empty recordset and on a database error; the recordset is left
-// on its last record.
-long LastRecordPosition(CDaoRecordset* recordset)
-{
-    if (!recordset || !recordset->IsOpen()) return -1;
-    try {
-        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
-        recordset->MoveLast();
-        return recordset->GetAbsolutePosition();
-    } catch (const CDaoException&) {
-        return -1;
-    }
-}
-
 // The stored value of a key as the text of its literal; none for NULL.
 std::optional<std::string> KeyText(const COleVariant& value)
 {
@@ -316,9 +302,14 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode)
     const std::string clause = BuildSearchSortClause();
     if (deleteMode) {
         try {
-            // The walk and the delete are one transaction, so that no row
-            // another user links meanwhile goes with the others.
+            // The walk and the delete are one transaction over the rows the
+            // statement deletes: the search runs again inside it, so that a
+            // row another user added or linked since the grid was filled is
+            // walked too and no linked row goes with the others.
             CDaoTransaction tx(*doc->GetDatabase());
+            if (Recordset->IsOpen()) Recordset->Close();
+            Recordset->Open(dbOpenDynaset, doc->BuildTableSql(doc->FormTables().mainKind, clause, false));
+            if (Grid) Grid->ResetToFirst(first != 0);
             if (!CanBlockDelete()) return false;
             doc->GetDatabase()->Execute(doc->BuildTableSql(doc->FormTables().mainKind, clause, true),
                                         dbFailOnError);
@@ -335,7 +326,7 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode)
         ShowDaoError(e);
         return false;
     }
-    if (!ReopenRecordset(clause, true) || LastRecordPosition(Recordset) == -1) {
+    if (!ReopenRecordset(clause, true) || GetLastRecordPosition(Recordset) == -1) {
         if (!ReopenRecordset(NeverMatchingRetryClause(LastClause), false)) {
             // The grid must never be left on a closed recordset.
             ReopenRecordset("", true);
@@ -694,7 +685,7 @@ int CRecordFormView::CheckLinks()
         LinkRecordset.reset();
         return -1;
     }
-    return LastRecordPosition(LinkRecordset.get()) == -1 ? 0 : 1;
+    return GetLastRecordPosition(LinkRecordset.get()) == -1 ? 0 : 1;
 }
 
 void CRecordFormView::OnGridBeforeUpdate()

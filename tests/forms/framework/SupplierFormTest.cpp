@@ -238,6 +238,43 @@ TEST(SupplierFormView, BlockDeletesASearchResultOnlyWhenNoRowIsLinked)
     EXPECT_EQ(f.Grid().lastPos, 2);
 }
 
+TEST(SupplierFormView, BlockDeleteKeepsRowsAnotherUserLinkedOrAddedMeanwhile)
+{
+    // Between the offer and the delete another user links a row of the
+    // result, or adds a linked row that the search selects.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<std::string>> supplierRows;
+        std::vector<std::string> materialRow;
+    } cases[] = {
+        {"the shown supplier is linked", {}, {"PNT-1", "Sunset Paint Centre", "Paint"}},
+        {"a new supplier in the result is linked",
+         {{"Sunrise Paints", "Lee", "2 Bay Rd", "NULL", "3", "No"}},
+         {"PNT-2", "Sunrise Paints", "Primer"}},
+    };
+    for (const auto& c : cases) {
+        SupplierForm f;
+        ASSERT_TRUE(f.Open());
+        auto& v = *f.view;
+        v.Criteria.criteria[4] = "~4";
+        ASSERT_TRUE(v.RequeryTable(1, false));
+        ASSERT_EQ(f.Grid().lastPos, 0) << c.what;
+        const long suppliers = f.file.Count("Supplier") + static_cast<long>(c.supplierRows.size());
+        f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+            if (box.text != "Are You Sure ?") return IDYES;
+            for (const auto& row : c.supplierRows)
+                f.file.AddRow("Supplier", row);
+            f.file.AddRow("Materials", c.materialRow);
+            return IDYES;
+        });
+        v.onMessage(ID_DELETE_RECORD, 0, 0);
+        EXPECT_EQ(f.file.Count("Supplier"), suppliers) << c.what;
+        EXPECT_EQ(f.boxes.Last().text.toStdString(), "Records could not be deleted !!") << c.what;
+        EXPECT_FALSE(v.SearchActive) << c.what;
+    }
+}
+
 TEST(SupplierFormView, RefusesSortSearchAndPrintWhileARowIsAdded)
 {
     SupplierForm f;
