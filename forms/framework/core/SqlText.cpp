@@ -25,6 +25,31 @@ bool IsTextType(int daoType)
     return daoType == FieldType::Text || daoType == FieldType::Memo;
 }
 
+// Where word first stands outside the quoted literals and bracketed names of
+// a clause: a criterion may well hold the words the statement is cut at.
+std::size_t FindOutsideLiterals(const std::string& text, const std::string& word)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'') {
+            // A doubled apostrophe stays inside the literal.
+            for (++i; i < text.size(); ++i) {
+                if (text[i] != '\'') continue;
+                if (i + 1 < text.size() && text[i + 1] == '\'')
+                    ++i;
+                else
+                    break;
+            }
+        } else if (text[i] == '[') {
+            const auto close = text.find(']', i);
+            if (close == std::string::npos) return std::string::npos;
+            i = close;
+        } else if (text.compare(i, word.size(), word) == 0) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 bool IsSafeSqlName(const std::string& name)
@@ -122,7 +147,7 @@ std::string BuildTableSql(const std::string& selectList, const std::string& tabl
     const std::string table = PaddedTableName(tableName);
     if (deleteMode) {
         std::string where = clause;
-        const auto order = where.find("ORDER BY");
+        const auto order = FindOutsideLiterals(where, "ORDER BY");
         if (order != std::string::npos) where.erase(order);
         return "DELETE FROM" + table + "WHERE " + where;
     }

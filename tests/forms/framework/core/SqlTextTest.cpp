@@ -111,6 +111,11 @@ TEST(TableSql, JoinsItsPiecesWithTheirBlanks)
               "SELECT [a], [b] FROM [Supplier]  ORDER BY [a] ASC");
     EXPECT_EQ(BuildTableSql(select, "Supplier", "[a] = 1  ORDER BY [a] ASC", true),
               "DELETE FROM [Supplier] WHERE [a] = 1  ");
+    // The delete is cut at the sort the builder wrote, not at the words inside a value.
+    EXPECT_EQ(BuildTableSql(select, "Supplier", "[a] Like 'x ORDER BY*'  ORDER BY [a] ASC", true),
+              "DELETE FROM [Supplier] WHERE [a] Like 'x ORDER BY*'  ");
+    EXPECT_EQ(BuildTableSql(select, "Supplier", "[a] Like 'O''Brien ORDER BY*' ", true),
+              "DELETE FROM [Supplier] WHERE [a] Like 'O''Brien ORDER BY*' ");
     EXPECT_EQ(BuildTableSql("SELECT * ", "Materials", "", false), "SELECT * FROM [Materials] ");
     EXPECT_EQ(BuildTableSql("", "Supplier", "", false), "");
 }
