@@ -27,3 +27,12 @@ inline QFont DialogFont()
     font.setPointSize(8);
     return font;
 }
+
+// The dialog font for a note painted across a dialog's width: the face that
+// stands in is wider than the one the dialogs' widths were made for.
+inline QFont DialogNoteFont()
+{
+    QFont font = DialogFont();
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}

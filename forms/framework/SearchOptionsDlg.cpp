@@ -1,5 +1,7 @@
 #include "forms/framework/SearchOptionsDlg.h"
 
+#include "forms/framework/DialogUnits.h"
+#include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/ValueHelpers.h"
 
@@ -10,30 +12,12 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
-
-// The template's dialog units in pixels.
-int DluX(int x)
-{
-    return (x * 3 + 1) / 2;
-}
-int DluY(int y)
-{
-    return (y * 13 + 4) / 8;
-}
-QRect DluRect(int x, int y, int cx, int cy)
-{
-    return QRect(DluX(x), DluY(y), DluX(cx), DluY(cy));
-}
-
-} // namespace
-
 CSearchOptionsDlg::CSearchOptionsDlg(QWidget* parent, ColumnCriteria& block, const std::string& title,
                                      bool hideLastColumn, const std::string& dateOrder)
     : CDialog(parent), block(block), title(title), state(block, hideLastColumn, dateOrder)
 {
     setObjectName(QStringLiteral("SearchOptions"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(DialogFont());
     creationWidth = DluX(213);
     creationHeight = DluY(248);
     resize(creationWidth, creationHeight);
@@ -140,15 +124,14 @@ void CSearchOptionsDlg::paintEvent(QPaintEvent* event)
 {
     CDialog::paintEvent(event);
     QPainter painter(this);
-    const int ascent = painter.fontMetrics().ascent();
-    painter.setPen(QColor(120, 0, 0));
-    painter.drawText(9, 5 + ascent,
-                     QStringLiteral("Note : See General Help for explanation to do Range Searches !!"));
-    painter.setPen(Qt::black);
+    static const QFont noteFont = DialogNoteFont();
+    DrawLabel(painter, 9, 5,
+              QStringLiteral("Note : See General Help for explanation to do Range Searches !!"), &noteFont,
+              QColor(120, 0, 0));
     for (int slot = 0; slot < state.Count(); ++slot) {
         if (block.columnNames[slot].empty()) continue;
         const int y = 23 + SearchOptionsState::RowPitch * (slot / 2);
         const int x = slot % 2 ? 167 : 12;
-        painter.drawText(x, y + ascent, ToQ(ColumnCaption(block.columnNames[slot]) + " :"));
+        DrawLabel(painter, x, y, ToQ(ColumnCaption(block.columnNames[slot]) + " :"), &font(), Qt::black);
     }
 }

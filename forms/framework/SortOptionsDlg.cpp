@@ -1,5 +1,7 @@
 #include "forms/framework/SortOptionsDlg.h"
 
+#include "forms/framework/DialogUnits.h"
+#include "forms/framework/RecordValues.h"
 #include "forms/framework/core/ValueHelpers.h"
 
 #include "platform/ui/MessageBox.h"
@@ -10,30 +12,12 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
-
-// The template's dialog units in pixels.
-int DluX(int x)
-{
-    return (x * 3 + 1) / 2;
-}
-int DluY(int y)
-{
-    return (y * 13 + 4) / 8;
-}
-QRect DluRect(int x, int y, int cx, int cy)
-{
-    return QRect(DluX(x), DluY(y), DluX(cx), DluY(cy));
-}
-
-} // namespace
-
 CSortOptionsDlg::CSortOptionsDlg(QWidget* parent, ColumnCriteria& block, const std::string& title,
                                  bool hideLastColumn)
     : CDialog(parent), block(block), title(title), state(block, hideLastColumn)
 {
     setObjectName(QStringLiteral("SortOptions"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(DialogFont());
     creationWidth = DluX(171);
     creationHeight = DluY(152);
     resize(creationWidth, creationHeight);
@@ -131,14 +115,13 @@ void CSortOptionsDlg::paintEvent(QPaintEvent* event)
 {
     CDialog::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(QColor(120, 0, 0));
-    const int ascent = painter.fontMetrics().ascent();
-    painter.drawText(8, 7 + ascent, QStringLiteral("NB : Selection order determines order precedence !!"));
-    painter.setPen(Qt::black);
+    static const QFont noteFont = DialogNoteFont();
+    DrawLabel(painter, 8, 7, QStringLiteral("NB : Selection order determines order precedence !!"), &noteFont,
+              QColor(120, 0, 0));
     for (int slot = 0; slot < state.Count(); ++slot) {
         if (block.columnNames[slot].empty()) continue;
         const int y = 52 + 19 * (slot / 2);
         const int x = slot % 2 ? 148 : 36;
-        painter.drawText(x, y + ascent, ToQ(ColumnCaption(block.columnNames[slot])));
+        DrawLabel(painter, x, y, ToQ(ColumnCaption(block.columnNames[slot])), &font(), Qt::black);
     }
 }
