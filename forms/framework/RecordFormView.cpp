@@ -409,7 +409,7 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
 {
     CView::paintEvent(event);
     QPainter painter(this);
-    if (HasTheApp() && TheApp().ButtonBitmaps[0]) {
+    if (layout.drawStartHere && HasTheApp() && TheApp().ButtonBitmaps[0]) {
         const QPixmap& start = *TheApp().ButtonBitmaps[0];
         const QRect area = QRect(layout.startHereAt, start.size()).intersected(rect());
         painter.drawPixmap(area.topLeft(), start, QRect(QPoint(0, 0), area.size()));
@@ -424,17 +424,18 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
         if (SearchActive || SortActive) {
             painter.fillRect(QRect(QPoint(left + 2, top + 2), QPoint(right - 6, bottom - 3)),
                              QColor(0, 120, 0));
-            DrawLabel(painter, left + 7, top + 6,
+            DrawLabel(painter, layout.statusTextAt.x(), layout.statusTextAt.y(),
                       SearchActive && SortActive ? QStringLiteral("Search+Sort Active.")
                       : SearchActive             ? QStringLiteral("Search Active.")
                                                  : QStringLiteral("Sort Active."),
                       &FormTextFont(), QColor(255, 255, 255));
         } else {
-            DrawLabel(painter, left + 7, top + 6, QStringLiteral("Search+Sort Inactive."), &FormTextFont(),
-                      QColor(128, 128, 128));
+            DrawLabel(painter, layout.statusTextAt.x(), layout.statusTextAt.y(),
+                      QStringLiteral("Search+Sort Inactive."), &FormTextFont(), QColor(128, 128, 128));
         }
     }
-    DrawLabel(painter, layout.hintAt.x(), layout.hintAt.y(), HyperlinkHint(), &FormTextFont(),
+    DrawLabel(painter, layout.hintAt.x(), layout.hintAt.y(),
+              layout.hint.isEmpty() ? HyperlinkHint() : layout.hint, &FormTextFont(),
               HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120));
 }
 
@@ -662,6 +663,7 @@ int CRecordFormView::CheckLinks()
         LinkRecordset.reset();
         return -1;
     }
+    LinkFilter.clear();
     if (GetLinkedColumn(true) == -1) return 0;
     std::string filter;
     try {
@@ -675,6 +677,7 @@ int CRecordFormView::CheckLinks()
         const std::string linkedName =
             linkedInfo.m_strSourceField.empty() ? linkedInfo.m_strName : linkedInfo.m_strSourceField;
         filter = BuildLinkFilter(linkedName, *key, keyInfo.m_nType);
+        LinkFilter = filter;
     } catch (const CDaoException&) {
         return -1;
     }

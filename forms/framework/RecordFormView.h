@@ -48,7 +48,11 @@ struct RecordViewLayout
     int navigatorX = 6, navigatorY = 60;
     int baseRows = 15;
     QRect statusBox{352, 26, 130, 24}; // x, y, width, height
+    QPoint statusTextAt{359, 32};
     QPoint hintAt{120, 3};
+    // The hint line; empty: the pattern's sentence (CRecordFormView::HyperlinkHint).
+    QString hint;
+    bool drawStartHere = true; // the Start Here picture beside the help button
     QPoint startHereAt{662, 55};
     // In the order they are created: Print, Add, Delete, Edit, Cancel, Sort, Search, Help.
     std::array<Button, 8> buttons{};
@@ -70,7 +74,9 @@ public:
     CDaoRecordset* OnGetRecordset();
 
     bool RequeryTable(int first, bool deleteMode);
-    std::string BuildSearchSortClause();
+    // Sets LastClause, SearchActive and SortActive; a form whose rows are
+    // restricted to a master row puts its own terms first.
+    virtual std::string BuildSearchSortClause();
     void OrderSortColumns();
     void ResetSearch();
     void ResetSort();
@@ -81,7 +87,7 @@ public:
     void OnAddRecord();
     void OnCancelEdits();
     void OnDeleteRecord();
-    void OnPrintList();
+    virtual void OnPrintList();
     void OnSortOptions();
     void OnSearchOptions();
     void OnFormHelp();
@@ -89,7 +95,7 @@ public:
     // Grid notices.
     void OnGridNavigate(WPARAM command);
     void OnGridStateChanged();
-    LRESULT OnGridQueryChange(int column, int action);
+    virtual LRESULT OnGridQueryChange(int column, int action);
     void OnGridBeforeUpdate();
     void OnGridDblClick(int column);
 
@@ -101,7 +107,7 @@ public:
     bool OpenPrintRecordset();
 
     const RecordViewLayout& Layout() const { return layout; }
-    // The hint line's sentence.
+    // The pattern's hint line.
     static QString HyperlinkHint();
 
     // --- the members every record form's view keeps ---
@@ -136,6 +142,9 @@ public:
     ColumnCriteria Criteria;
     // The clause of the last requery, with where its first Like term stands.
     SearchSortClause LastClause;
+    // The criterion of the last link check (linked column = key literal);
+    // empty when the check had no key to look for.
+    std::string LinkFilter;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

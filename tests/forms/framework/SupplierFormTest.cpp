@@ -188,6 +188,10 @@ TEST(SupplierFormView, RefusesToChangeOrDeleteAKeyThatMaterialsName)
     }
     // Another grid's question is not this view's to answer.
     EXPECT_EQ(v.onMessage(WM_GRID_QUERYCHANGE, 999, MAKELPARAM(GridAction::Delete, 0)), 0);
+    // The check keeps its criterion for the forms that delete the linked rows.
+    f.GoTo("O'Neil Hardware");
+    EXPECT_EQ(v.CheckLinks(), 1);
+    EXPECT_EQ(v.LinkFilter, "[Supplier] = 'O''Neil Hardware' ");
 }
 
 TEST(SupplierFormView, DeletesAnUnreferencedSupplierAfterBothQuestions)
@@ -528,6 +532,7 @@ TEST(SupplierFormView, ANullKeyNamesNoMaterials)
     ASSERT_TRUE(f.Open());
     f.GoTo("");
     EXPECT_EQ(f.view->CheckLinks(), 0);
+    EXPECT_EQ(f.view->LinkFilter, "");
     EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(GridAction::Delete, 0)),
               0);
     EXPECT_EQ(f.boxes.Count(), 0);
