@@ -1733,17 +1733,22 @@ void CTableGrid::DeleteRow()
         NotifyState();
         return;
     }
+    auto confirmed = [this] {
+        if (!skipDeleteConfirm) return AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) == IDYES;
+        skipDeleteConfirm = false;
+        return true;
+    };
+    // The transaction locks out the other users' writes: without an owner
+    // to ask, the grid's own question comes before it.
+    const bool askOwner = settings->IsLink(0);
+    if (!askOwner && !confirmed()) return;
     try {
         // The owner's checks and cascades and the delete happen whole or not at all.
         std::optional<CDaoTransaction> tx;
         if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
         // The owner's handlers read the row that is to go.
         recordset->SetAbsolutePosition(currentPos);
-        if (settings->IsLink(0) && AskOwner(GridAction::Delete)) return;
-        if (skipDeleteConfirm)
-            skipDeleteConfirm = false;
-        else if (AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return;
+        if (askOwner && (AskOwner(GridAction::Delete) || !confirmed())) return;
         if (!oneRowLayout && columnsScroll && firstColumn != 0) {
             previousFirstColumn = firstColumn;
             firstColumn = 0;

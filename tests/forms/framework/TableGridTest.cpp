@@ -824,3 +824,30 @@ TEST_F(GridTest, DottedLinesShowBetweenTheRowsAndTheColumns)
         EXPECT_GE(besideColumn, cell.height() / 4) << hintLine;
     }
 }
+
+TEST_F(GridTest, OtherUsersMayWriteWhileTheDeleteQuestionWaitsForTheUser)
+{
+    GridTestDb shared(5);
+    shared.db->Close(); // made for this process alone: opened again as the users share it
+    shared.db->Open(shared.path);
+    auto rsShared = shared.OpenSupplier();
+    auto grid = MakeGrid(owner, rsShared.get(), settings);
+    CDaoDatabase otherUser;
+    otherUser.Open(shared.path);
+    bool otherUserWrote = false;
+    boxes.SetResponder([&](const MessageBoxRecord& box) {
+        if (box.text == "Are You Sure ?") {
+            try {
+                otherUser.Execute("INSERT INTO Log (Entry) VALUES ('meanwhile')");
+                otherUserWrote = true;
+            } catch (const CDaoException&) {
+            }
+        }
+        return IDYES;
+    });
+    grid->DeleteRow();
+    EXPECT_TRUE(otherUserWrote);
+    EXPECT_EQ(shared.Count("Supplier"), 4);
+    EXPECT_EQ(shared.Count("Log"), 1);
+    otherUser.Close();
+}
