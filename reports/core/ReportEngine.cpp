@@ -27,18 +27,10 @@ double RoundAsFormatAmount(double value)
     return ParseAmount(FormatAmount(value));
 }
 
+// Numbers stand right in their cells; a Byte column prints like text.
 bool IsRightAligned(ReportFieldType type)
 {
-    switch (type) {
-    case ReportFieldType::Integer:
-    case ReportFieldType::Long:
-    case ReportFieldType::Currency:
-    case ReportFieldType::Single:
-    case ReportFieldType::Double:
-        return true;
-    default:
-        return false;
-    }
+    return IsNumericField(type) && type != ReportFieldType::Byte;
 }
 
 bool IsQuantityName(const std::string& upperName)

@@ -9,7 +9,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 
-#include "core/MemoryRows.h"
+#include "core/GroupedMaterials.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,31 +52,10 @@ struct ReportWindow : ::testing::Test
         return doc ? dynamic_cast<CReportView*>(doc->GetFirstView()) : nullptr;
     }
 
-    MemoryRows suppliers{{TextField("Supplier", "SupplierRef", 10), TextField("Supplier", "SupplierName", 40),
-                          TypedField("Supplier", "TableID", ReportFieldType::Long)},
-                         {{T("S01"), T("Acme Bricks"), Long(10)}, {T("S02"), T("Bolt & Co"), Long(10)}}};
-    MemoryRows materials{{TextField("Materials", "MaterialRef", 11),
-                          TextField("Materials", "SupplierRef", 10),
-                          TextField("Materials", "Description", 40),
-                          TypedField("Materials", "UnitCost", ReportFieldType::Currency),
-                          TypedField("Materials", "TableID", ReportFieldType::Long)},
-                         {{T("M100"), T("S01"), T("Cement 50kg"), Money(8.50), Long(12)},
-                          {T("M101"), T("S01"), T("Sand 1m3"), Money(45.00), Long(12)},
-                          {T("M200"), T("S02"), T("Wall tie"), Money(0.35), Long(12)}}};
+    MemoryRows suppliers = Suppliers();
+    MemoryRows materials = Materials();
 
-    PrintListSpec GroupedMaterials()
-    {
-        PrintListSpec spec;
-        spec.LinkColumn = 1;
-        spec.LinkCount = 1;
-        spec.KeyWidth = 1;
-        spec.MainSet = &materials;
-        spec.LinkSets[0] = &suppliers;
-        spec.GroupByLink = 1;
-        const int widths[] = {4, 8, 8, 16, 10, 7};
-        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
-        return spec;
-    }
+    PrintListSpec GroupedMaterials() { return ::GroupedMaterials(materials, suppliers); }
 
     CReportView* PrintMaterials()
     {

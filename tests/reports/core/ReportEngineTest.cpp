@@ -1,4 +1,4 @@
-#include "MemoryRows.h"
+#include "GroupedMaterials.h"
 
 #include "reports/core/ReportLineStyle.h"
 
@@ -19,42 +19,6 @@ struct EngineFixture : ::testing::Test
             slots[i++] = w;
     }
 };
-
-MemoryRows Suppliers()
-{
-    return MemoryRows({TextField("Supplier", "SupplierRef", 10), TextField("Supplier", "SupplierName", 40),
-                       TypedField("Supplier", "TableID", ReportFieldType::Long)},
-                      {{T("S01"), T("Acme Bricks"), Long(10)}, {T("S02"), T("Bolt & Co"), Long(10)}});
-}
-
-MemoryRows Materials()
-{
-    return MemoryRows({TextField("Materials", "MaterialRef", 11), TextField("Materials", "SupplierRef", 10),
-                       TextField("Materials", "Description", 40),
-                       TypedField("Materials", "UnitCost", ReportFieldType::Currency),
-                       TypedField("Materials", "TableID", ReportFieldType::Long)},
-                      {{T("M100"), T("S01"), T("Cement 50kg"), Money(8.50), Long(12)},
-                       {T("M101"), T("S01"), T("Sand 1m3"), Money(45.00), Long(12)},
-                       {T("M200"), T("S02"), T("Wall tie"), Money(0.35), Long(12)}});
-}
-
-PrintListSpec GroupedMaterials(MemoryRows& materials, MemoryRows& suppliers)
-{
-    PrintListSpec spec;
-    spec.LinkColumn = 1;
-    spec.LinkCount = 1;
-    spec.KeyWidth = 1;
-    spec.DetailLinkIndex = -1;
-    spec.LinkKeyColumns[0] = 0;
-    spec.MainSet = &materials;
-    spec.LinkSets[0] = &suppliers;
-    spec.GroupByLink = 1;
-    const int widths[] = {4, 8, 8, 16, 10, 7};
-    std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
-    const int supplierWidths[] = {4, 10, 20, 7};
-    std::copy(std::begin(supplierWidths), std::end(supplierWidths), spec.LinkWidths[0]);
-    return spec;
-}
 
 TEST_F(EngineFixture, MaterialsGroupedUnderSuppliersGiveTheExactReport)
 {

@@ -168,6 +168,51 @@ TEST_F(Lists, HiddenColumnsFollowTheReportKind)
     EXPECT_NE(Print(spec, 5).find("|Seq|PlantRef|\n"), std::string::npos) << host.Last().Joined();
 }
 
+TEST_F(Lists, AGroupedPrintHidesTheRowColumnsItsKindNames)
+{
+    ReportFieldInfo counter = TypedField("Jobs", "Counter", ReportFieldType::Long);
+    counter.AutoIncrement = true;
+    MemoryRows jobs({TextField("Jobs", "GroupKey"), TextField("Jobs", "Title"),
+                     TextField("Jobs", "ClientName"), TextField("Jobs", "SiteID"),
+                     TextField("Jobs", "OrderRef"), TextField("Jobs", "SupplierCode"),
+                     TextField("Jobs", "Markup"), TextField("Jobs", "TableID"), counter},
+                    {{T("G1"), T("t"), T("c"), T("s"), T("o"), T("p"), T("5"), T("16"), Long(1)}});
+    MemoryRows groups({TextField("Groups", "GroupKey"), TextField("Groups", "Label"),
+                       TextField("Groups", "MarkUp"), TextField("Groups", "TableID")},
+                      {{T("G1"), T("A"), T("7"), T("15")}});
+    PrintListSpec spec = PlainList(jobs, {3, 8, 8, 8, 8, 8, 8, 8, 8, 8});
+    spec.LinkSets[0] = &groups;
+    spec.LinkCount = 1;
+    spec.KeyWidth = 1;
+    spec.GroupByLink = 1;
+    for (int& w : spec.LinkWidths[0])
+        w = 8;
+    struct Case
+    {
+        int kind;
+        const char* header;
+    } cases[] = {
+        {2, "|Seq|Title   |ClientNa|SiteID  |OrderRef|Markup  |"}, // the supplier
+        {4, "|Seq|Title   |Supplier|Markup  |"},                   // names, ids and references
+        {5, "|Seq|Title   |ClientNa|SiteID  |OrderRef|"},          // the supplier and the markup
+        {9, "|Seq|Title   |ClientNa|SiteID  |OrderRef|Supplier|"}, // the markup
+    };
+    for (const auto& c : cases) {
+        host.Reports.clear();
+        const std::vector<std::string> lines = (Print(spec, c.kind), host.Last().Texts());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.header), lines.end()) << c.kind << "\n"
+                                                                                << host.Last().Joined();
+        // The parent's record never shows its markup or table id.
+        const auto starts = [&](const char* label) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.rfind(label, 0) == 0; });
+        };
+        EXPECT_TRUE(starts("Label :")) << c.kind;
+        EXPECT_FALSE(starts("MarkUp :")) << c.kind;
+        EXPECT_FALSE(starts("TableID :")) << c.kind;
+    }
+}
+
 TEST_F(Lists, RecordLayoutLabelsMemosAndNulls)
 {
     MemoryRows suppliers(
