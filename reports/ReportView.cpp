@@ -5,14 +5,18 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "reports/ReportClipboard.h"
 #include "reports/ReportDocumentState.h"
+#include "reports/ReportFinder.h"
 #include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
 #include "shell/core/CommandIds.h"
 
+#include <QClipboard>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -82,6 +86,21 @@ void CReportEdit::paintEvent(QPaintEvent* event)
     QTextEdit::paintEvent(event);
 }
 
+bool CReportEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return ReportClipboard::CanPaste(source);
+}
+
+void CReportEdit::insertFromMimeData(const QMimeData* source)
+{
+    const auto* view = qobject_cast<const CReportView*>(parentWidget());
+    QTextCursor cursor = textCursor();
+    if (ReportClipboard::Paste(cursor, source, view && view->IsTextDocument())) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
+}
+
 // --- the view ----------------------------------------------------------------------
 
 CReportView::CReportView(QWidget* parent) : CView(parent)
@@ -121,6 +140,7 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
     MapCommand(ID_FILE_PRINT_PREVIEW, [this] { ReportPrintJob::ForView(*this).Preview(); });
     MapCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     MapCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
+    MapEditCommands();
 
     OnCreate();
 }
@@ -358,6 +378,42 @@ void CReportView::OnEditCut()
 {
     OnEditCopy();
     edit->cut();
+}
+
+void CReportView::MapEditCommands()
+{
+    finder = new CReportFinder(edit, this);
+    auto selection = [this] { return edit->textCursor().hasSelection(); };
+    MapUpdateCommandUI(ID_EDIT_COPY, [selection](CCmdUI* ui) { ui->Enable(selection()); });
+    MapUpdateCommandUI(ID_EDIT_CUT,
+                       [this, selection](CCmdUI* ui) { ui->Enable(selection() && !edit->isReadOnly()); });
+    MapCommand(ID_EDIT_CLEAR, [this] {
+        QTextCursor cursor = edit->textCursor();
+        cursor.removeSelectedText();
+        edit->setTextCursor(cursor);
+    });
+    MapUpdateCommandUI(ID_EDIT_CLEAR,
+                       [this, selection](CCmdUI* ui) { ui->Enable(selection() && !edit->isReadOnly()); });
+    MapCommand(ID_EDIT_UNDO, [this] { edit->undo(); });
+    MapUpdateCommandUI(ID_EDIT_UNDO, [this](CCmdUI* ui) {
+        ui->Enable(!edit->isReadOnly() && edit->document()->isUndoAvailable());
+    });
+    MapCommand(ID_EDIT_PASTE, [this] { edit->paste(); });
+    MapUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI* ui) {
+        ui->Enable(!edit->isReadOnly() &&
+                   ReportClipboard::CanPaste(QGuiApplication::clipboard()->mimeData()));
+    });
+    MapCommand(ID_EDIT_SELECT_ALL, [this] { edit->selectAll(); });
+    MapUpdateCommandUI(ID_EDIT_SELECT_ALL, [this](CCmdUI* ui) { ui->Enable(!edit->document()->isEmpty()); });
+    MapCommand(ID_EDIT_FIND, [this] { finder->OnEditFind(); });
+    MapCommand(ID_EDIT_REPLACE, [this] { finder->OnEditReplace(); });
+    MapCommand(ID_EDIT_REPEAT, [this] { finder->OnEditRepeat(); });
+    auto anyText = [this](CCmdUI* ui) { ui->Enable(!edit->document()->isEmpty()); };
+    MapUpdateCommandUI(ID_EDIT_FIND, anyText);
+    MapUpdateCommandUI(ID_EDIT_REPEAT, anyText);
+    MapUpdateCommandUI(ID_EDIT_REPLACE, [this](CCmdUI* ui) {
+        ui->Enable(!edit->isReadOnly() && !edit->document()->isEmpty());
+    });
 }
 
 void CReportView::resizeEvent(QResizeEvent* event)

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+class CReportFinder;
+class QMimeData;
 class QTextDocument;
 
 // The view's text control; it tells the view before it paints.
@@ -32,6 +34,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Pastes and drops go through ReportClipboard: text and rich text, no pictures.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 class CReportView : public CView, public ReportOutput
@@ -73,6 +78,7 @@ public:
     void OnInitialUpdate() override;
 
     CReportEdit* Edit() const { return edit; }
+    CReportFinder* Finder() const { return finder; }
     QTextDocument* TextDocument() const;
     bool IsTextDocument() const { return !IsRtf; }
 
@@ -111,6 +117,7 @@ private:
     void OnTextChange();
     void OnEditCopy();
     void OnEditCut();
+    void MapEditCommands();
     int ScreenDpi() const;
     // Height of a font setting as a point size on this screen (whole twips).
     double PointsOfPixels(int pixels) const;
@@ -122,6 +129,7 @@ private:
     int MeasureLineWidth(const QString& text) const;
 
     CReportEdit* edit = nullptr;
+    CReportFinder* finder = nullptr;
     bool applyQueued = false;
     // The engine's lines go in as one edit of the text, laid out once.
     std::optional<QTextCursor> insertion;
