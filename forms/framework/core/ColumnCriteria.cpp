@@ -1,19 +1,25 @@
 #include "forms/framework/core/ColumnCriteria.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 std::array<int, ColumnCriteria::Slots> OrderSortColumns(const ColumnCriteria& block, int columnCount)
 {
     std::array<int, ColumnCriteria::Slots> order;
     order.fill(-1);
-    int placed = 0;
     const int limit = std::min(columnCount, ColumnCriteria::Slots);
-    // Precedences only grow while a view lives; 98 is as far as the order is read.
-    for (int value = 1; value <= 98 && placed < limit; ++value) {
-        for (int c = 0; c < limit; ++c) {
-            if (block.sortPrecedence[c] == value) {
-                order[placed++] = c;
-                break;
-            }
-        }
+    // Precedences only grow while a view lives, so they are taken in their
+    // order however high they have climbed; of equal ones the first column.
+    std::vector<std::pair<int, int>> sorted; // precedence, column
+    for (int c = 0; c < limit; ++c) {
+        if (block.sortPrecedence[c] > 0) sorted.emplace_back(block.sortPrecedence[c], c);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    int placed = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && sorted[i].first == sorted[i - 1].first) continue;
+        order[placed++] = sorted[i].second;
     }
     return order;
 }

@@ -106,9 +106,9 @@ TEST(FormColumnLoad, RefusesTablesItCannotShow)
     EXPECT_EQ(refused.failure->text, "Max columns allowed for tables = 16 !!");
     EXPECT_EQ(refused.failure->caption, "FATAL ERROR");
 
-    EXPECT_EQ(LoadFormColumns({{"TABLEID", FieldType::Long, 0}, {"Pic", FieldType::LongBinary, 1}}, 0)
-                  .selectList,
-              "");
+    EXPECT_EQ(
+        LoadFormColumns({{"TABLEID", FieldType::Long, 0}, {"Pic", FieldType::LongBinary, 1}}, 0).selectList,
+        "");
     EXPECT_EQ(LoadFormColumns({{"Pic", FieldType::LongBinary, 0}}, 0).selectList, "");
 
     const auto unsafe = LoadFormColumns({{"Bad]Name", FieldType::Text, 0}}, 0);
@@ -170,6 +170,25 @@ TEST(SortOptions, GivesPrecedenceInTheOrderOfTheClicks)
         EXPECT_EQ(block.sortPrecedence[i], 0);
     }
     EXPECT_EQ(state.Counter(), 4); // the counter is not reset
+}
+
+TEST(SortOptions, KeepsTheClickOrderAfterManyClicksInTheViewsLife)
+{
+    ColumnCriteria block;
+    for (int i = 0; i < 3; ++i)
+        block.columnNames[i] = std::string(1, char('A' + i));
+    SortOptionsState state(block, false);
+    for (int i = 0; i < 120; ++i) { // a user who checks and clears A again and again
+        state.SetColumn(0, true);
+        state.SetColumn(0, false);
+    }
+    state.SetColumn(2, true);
+    state.SetColumn(0, true);
+    ASSERT_GT(block.sortPrecedence[0], 98);
+    const auto order = OrderSortColumns(block, 3);
+    EXPECT_EQ(order[0], 2);
+    EXPECT_EQ(order[1], 0);
+    EXPECT_EQ(order[2], -1);
 }
 
 TEST(SortOptions, ShortensTheDialogByTheRowsItDoesNotOffer)
