@@ -33,6 +33,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -679,6 +680,9 @@ int CRecordFormView::CheckLinks()
         filter = BuildLinkFilter(linkedName, *key, keyInfo.m_nType);
         LinkFilter = filter;
     } catch (const CDaoException&) {
+        return -1;
+    } catch (const std::invalid_argument&) {
+        // A linked column name that cannot be bracketed: the table cannot be read.
         return -1;
     }
     try {
