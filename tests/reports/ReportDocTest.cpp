@@ -260,6 +260,23 @@ TEST_F(ReportDocTest, ReportFrameAlwaysOpensMaximizedAndKeepsTheUsersLastShowSta
     EXPECT_EQ(profile.GetProfileInt("Settings", "ReportShowCmd", 0), 3);
 }
 
+TEST_F(ReportDocTest, CloseAsksToSaveAChangedReportAndCancelKeepsItOpen)
+{
+    CDocument* doc = reports->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    boxes.Answer(IDCANCEL);
+    EXPECT_TRUE(frame->DispatchCommand(ID_FILE_CLOSE));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(reports->GetDocumentCount(), 1);
+
+    boxes.Answer(IDNO);
+    frame->DispatchCommand(ID_FILE_CLOSE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(reports->GetDocumentCount(), 0);
+    EXPECT_TRUE(frame->GetChildFrames().empty());
+}
+
 TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
 {
     const QString path = Path("cmd.trf");
