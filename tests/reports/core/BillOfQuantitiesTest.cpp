@@ -236,6 +236,27 @@ TEST_F(BillOfQuantities, ComponentsFollowTheirBillRowAndMarkupReachesEveryCatego
     EXPECT_EQ(lines.back(), "cost etc. not added to Sundries.");
 }
 
+TEST_F(BillOfQuantities, TaxIsReckonedOnTheMarkedUpBillLists)
+{
+    detail.LinkCount = 0;
+    engine.AddProjectMarkup = 1;
+    engine.AddTax = 1;
+    const auto lines = Print();
+    const std::string all = host.Last().Joined();
+    // Sundries 1,100.00, plant 220.00, labour 2 x 2 x 55.00, materials 110.00 + 2 x 220.00.
+    for (const char* line : {"SUNDRIES SUBTOTAL :  $1,100.00", "PLANTBILLLIST SUBTOTAL :  $220.00",
+                             "LABOURBILLLIST SUBTOTAL :  $220.00", "MATERIALBILLLIST SUBTOTAL :  $550.00"})
+        EXPECT_TRUE(Has(lines, line)) << line << "\n" << all;
+    const std::string totals = "PROJECT SUBTOTAL :  $2,090.00\n"
+                               "VALUE ADDED TAX     :  $292.60\n"
+                               "\n"
+                               "TOTAL PROJECT COST :  $2,382.60\n"
+                               "=================================\n"
+                               "\n"
+                               "ADDITIONAL ITEM COSTS AND NOTES :\n";
+    EXPECT_NE(all.find(totals), std::string::npos) << all;
+}
+
 TEST_F(BillOfQuantities, TheLineTotalUsesTheMarkedUpPrice)
 {
     detail.LinkCount = 0;
