@@ -277,6 +277,22 @@ TEST_F(ReportDocTest, CloseAsksToSaveAChangedReportAndCancelKeepsItOpen)
     EXPECT_TRUE(frame->GetChildFrames().empty());
 }
 
+TEST_F(ReportDocTest, AReportWindowBringsTheReportMenuBar)
+{
+    CTenderApp app;
+    MemoryProfileStore store;
+    auto main = std::make_unique<CMainFrame>(&store);
+    AfxSetMainWnd(main.get());
+    main->show();
+    reports->OpenDocumentFile(nullptr);
+    ASSERT_NE(dynamic_cast<CReportFrame*>(main->MDIGetActive()), nullptr);
+    EXPECT_TRUE(main->ShowsReportMenu());
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->ShowsReportMenu());
+    AfxSetMainWnd(frame.get());
+}
+
 TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
 {
     const QString path = Path("cmd.trf");
