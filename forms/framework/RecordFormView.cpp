@@ -52,7 +52,8 @@ void CloseQuietly(CDaoRecordset* recordset)
     }
 }
 
-// The stored value of a key as the text of its literal; none for NULL.
+// The stored value of a key as the text of its literal; none for NULL and
+// for the types a key literal is not written for (dates, binary).
 std::optional<std::string> KeyText(const COleVariant& value)
 {
     char buffer[64];
@@ -671,8 +672,12 @@ int CRecordFormView::CheckLinks()
         CDaoFieldInfo keyInfo;
         Recordset->GetFieldInfo(0, keyInfo, AFX_DAO_ALL_INFO);
         if (Recordset->IsBOF() || Recordset->IsEOF()) return 0;
-        const auto key = KeyText(Recordset->GetFieldValue(0));
-        if (!key) return 0; // a NULL key names nothing
+        const COleVariant keyValue = Recordset->GetFieldValue(0);
+        if (keyValue.vt == VT_NULL || keyValue.vt == VT_EMPTY) return 0; // a NULL key names nothing
+        const auto key = KeyText(keyValue);
+        // A key of a type no literal is written for cannot be looked up: the
+        // user is told the links could not be verified.
+        if (!key) return -1;
         CDaoFieldInfo linkedInfo;
         LinkRecordset->GetFieldInfo(doc->LinkMap.At(0, 0), linkedInfo, AFX_DAO_ALL_INFO);
         const std::string linkedName =

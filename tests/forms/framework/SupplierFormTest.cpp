@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The Supplier form open on a small database in a main frame of its own.
@@ -38,9 +40,13 @@ struct SupplierForm
     CSupplierView* view = nullptr;
     CSupplierDoc* doc = nullptr;
 
-    SupplierForm()
+    // tables: makes the file's tables; the sample's Supplier and Materials by default.
+    explicit SupplierForm(const std::function<void(FormDatabase&)>& tables = {})
     {
-        file.AddSupplierAndMaterials();
+        if (tables)
+            tables(file);
+        else
+            file.AddSupplierAndMaterials();
         file.Share();
         app.DbPath = file.Path();
         app.Database->Open(file.Path());
@@ -536,6 +542,25 @@ TEST(SupplierFormView, ANullKeyNamesNoMaterials)
     EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(GridAction::Delete, 0)),
               0);
     EXPECT_EQ(f.boxes.Count(), 0);
+}
+
+TEST(SupplierFormView, AKeyNoLiteralIsWrittenForIsReportedAsUnverifiedLinks)
+{
+    SupplierForm f([](FormDatabase& db) {
+        db.AddTable("Supplier", {{"Supplier", dbDate, 8}, {"ContactName", dbText, 40}}, 10);
+        db.AddTable("Materials", {{"MaterialRef", dbText, 15}, {"Supplier", dbDate, 8}}, 12);
+    });
+    f.file.AddRow("Supplier", {"2001-04-20", "Dated"});
+    f.file.AddRow("Materials", {"OLD-1", "2001-04-20"});
+    ASSERT_TRUE(f.Open());
+    f.Grid().GoToRecord(0);
+    EXPECT_EQ(f.view->CheckLinks(), -1);
+    EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(GridAction::Delete, 0)),
+              0);
+    ASSERT_EQ(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().caption.toStdString(), "Open Error !!");
+    EXPECT_EQ(f.boxes.Last().text.toStdString().rfind("Could not open Materials table to verify links !!", 0),
+              0u);
 }
 
 TEST(SupplierFormView, AnEmptyTableGreysPrintEditAndDelete)
