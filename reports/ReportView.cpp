@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -105,7 +106,9 @@ void CReportEdit::insertFromMimeData(const QMimeData* source)
 
 CReportView::CReportView(QWidget* parent) : CView(parent)
 {
-    RegisterFontSubstitutions();
+    // The report's faces need their fixed pitch also where no main() ran first.
+    static const bool substituted = (RegisterFontSubstitutions(), true);
+    (void)substituted;
     edit = new CReportEdit(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -148,20 +151,6 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
 CReportView::~CReportView()
 {
     EndInsertion();
-}
-
-void CReportView::RegisterFontSubstitutions()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // The requested faces stay in formats and settings; these give them the
-    // pitch the report's column layout needs.
-    QFont::insertSubstitutions(LucidaConsole,
-                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
-    QFont::insertSubstitutions(CourierNew,
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
 }
 
 QTextDocument* CReportView::TextDocument() const

@@ -46,9 +46,6 @@ public:
     explicit CReportView(QWidget* parent = nullptr);
     ~CReportView() override;
 
-    // Faces the report names render with the right pitch (registered once).
-    static void RegisterFontSubstitutions();
-
     // ReportOutput: one engine line, inserted at the end of the text in the
     // insertion format; its style is recorded on its own text block.
     int ReportKind() const override { return ReportListKind; }
