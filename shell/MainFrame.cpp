@@ -594,7 +594,12 @@ void CMainFrame::OnUpdateSundries(CCmdUI* ui)
 void CMainFrame::OnUpdateSendMail(CCmdUI* ui)
 {
     CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
-    ui->Enable(report && report->GetDocumentCount() > 0);
+    // A command nobody on the route carries out would be offered and then do
+    // nothing: it stays grey until a mail handler is there.
+    bool handled = false;
+    for (CCmdTarget* target : CommandRoute())
+        if (target && target->HasCommandHandler(ID_FILE_SEND_MAIL)) handled = true;
+    ui->Enable(handled && report && report->GetDocumentCount() > 0);
 }
 
 void CMainFrame::OnUpdateTableMapCommands(CCmdUI* ui)
