@@ -1,5 +1,6 @@
 #include "forms/framework/RecordFormDoc.h"
 
+#include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/SqlText.h"
 #include "shell/TenderApp.h"
@@ -16,16 +17,6 @@ void ShowDaoError(const CDaoException& e)
     AfxMessageBox(e.Description());
 }
 
-void CloseQuietly(CDaoRecordset* recordset)
-{
-    if (!recordset || !recordset->IsOpen()) return;
-    try {
-        recordset->Close();
-    } catch (const CDaoException&) {
-        // Closing what could not be used has nobody to tell.
-    }
-}
-
 } // namespace
 
 CRecordFormDoc::CRecordFormDoc(RecordFormTables tables)
@@ -38,8 +29,8 @@ CRecordFormDoc::CRecordFormDoc(RecordFormTables tables)
 
 CRecordFormDoc::~CRecordFormDoc()
 {
-    CloseQuietly(MainRecordset.get());
-    CloseQuietly(LinkedRecordset.get());
+    CloseRecordsetQuietly(MainRecordset.get());
+    CloseRecordsetQuietly(LinkedRecordset.get());
 }
 
 bool CRecordFormDoc::IsDatabaseOpen()
@@ -70,7 +61,7 @@ bool CRecordFormDoc::OnNewDocument()
     if (!Database->IsOpen()) return false;
     try {
         if (!MainRecordset) MainRecordset = std::make_unique<CDaoRecordset>(Database);
-        CloseQuietly(MainRecordset.get());
+        CloseRecordsetQuietly(MainRecordset.get());
         MainRecordset->m_pDatabase = Database;
         MainRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.mainKind, "", false));
     } catch (const CDaoException& e) {

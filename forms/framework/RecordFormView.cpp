@@ -42,16 +42,6 @@ void ShowDaoError(const CDaoException& e)
     AfxMessageBox(e.Description());
 }
 
-void CloseQuietly(CDaoRecordset* recordset)
-{
-    if (!recordset || !recordset->IsOpen()) return;
-    try {
-        recordset->Close();
-    } catch (const CDaoException&) {
-        // Closing what is being given up has nobody to tell.
-    }
-}
-
 // The stored value of a key as the text of its literal; none for NULL and
 // for the types a key literal is not written for (dates, binary).
 std::optional<std::string> KeyText(const COleVariant& value)
@@ -125,8 +115,8 @@ void CRecordFormView::OnDestroy()
 
 void CRecordFormView::CloseViewRecordsets()
 {
-    CloseQuietly(PrintRecordset.get());
-    CloseQuietly(LinkRecordset.get());
+    CloseRecordsetQuietly(PrintRecordset.get());
+    CloseRecordsetQuietly(LinkRecordset.get());
 }
 
 CRecordFormDoc* CRecordFormView::GetFormDocument() const
@@ -659,7 +649,7 @@ int CRecordFormView::CheckLinks()
     const int linkedKind = doc->FormTables().linked[0].kind;
     try {
         if (!LinkRecordset) LinkRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
-        CloseQuietly(LinkRecordset.get());
+        CloseRecordsetQuietly(LinkRecordset.get());
         LinkRecordset->Open(dbOpenDynaset, doc->BuildTableSql(linkedKind, "", false));
     } catch (const CDaoException&) {
         LinkRecordset.reset();
@@ -691,7 +681,7 @@ int CRecordFormView::CheckLinks()
         return -1;
     }
     try {
-        CloseQuietly(LinkRecordset.get());
+        CloseRecordsetQuietly(LinkRecordset.get());
         LinkRecordset->Open(dbOpenDynaset, doc->BuildTableSql(linkedKind, filter, false));
     } catch (const CDaoException&) {
         LinkRecordset.reset();
@@ -802,11 +792,11 @@ bool CRecordFormView::OpenPrintRecordset()
     if (!doc) return false;
     try {
         if (!PrintRecordset) PrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
-        CloseQuietly(PrintRecordset.get());
+        CloseRecordsetQuietly(PrintRecordset.get());
         PrintRecordset->Open(dbOpenDynaset, BuildPrintSql(doc->TableName(0), BuildSearchSortClause()));
     } catch (const CDaoException& e) {
         ShowDaoError(e);
-        CloseQuietly(PrintRecordset.get());
+        CloseRecordsetQuietly(PrintRecordset.get());
         PrintRecordset.reset();
         return false;
     }

@@ -154,6 +154,15 @@ bool CloseRecordset(CDaoRecordset* recordset)
     }
 }
 
+void CloseRecordsetQuietly(CDaoRecordset* recordset)
+{
+    if (!recordset || !recordset->IsOpen()) return;
+    try {
+        recordset->Close();
+    } catch (const CDaoException&) {
+    }
+}
+
 int GetLastRecordPosition(CDaoRecordset* recordset)
 {
     if (!recordset || !recordset->IsOpen()) return -1;

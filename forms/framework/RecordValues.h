@@ -38,6 +38,8 @@ std::string FormatCurrencyText(const CDaoRecordset* recordset, const std::string
 
 // TRUE for a missing or closed recordset; a database error is shown and gives FALSE.
 bool CloseRecordset(CDaoRecordset* recordset);
+// The same where nobody is to be told: a recordset being given up.
+void CloseRecordsetQuietly(CDaoRecordset* recordset);
 // -1 for a missing or empty recordset (and on a database error); otherwise
 // the position of the last record, where the recordset is left.
 int GetLastRecordPosition(CDaoRecordset* recordset);
