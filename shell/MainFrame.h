@@ -5,7 +5,7 @@
 // kept for the next run.
 
 #include "platform/ui/MDIFrameWnd.h"
-#include "reports/core/PrintListSpec.h"
+#include "reports/core/PrintList.h"
 #include "shell/core/GridLineMode.h"
 #include "shell/core/ProfileStore.h"
 #include "shell/core/RecentFileList.h"

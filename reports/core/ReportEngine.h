@@ -3,7 +3,7 @@
 // of a report, with group titles, tables, subtotals, markup and tax.
 
 #include "reports/core/CurrencyFormat.h"
-#include "reports/core/PrintListSpec.h"
+#include "reports/core/PrintList.h"
 #include "reports/core/ReportHost.h"
 #include "shell/core/GridLineMode.h"
 

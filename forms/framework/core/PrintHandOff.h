@@ -2,7 +2,7 @@
 // How a record form fills the print job of a plain list and which grid lines
 // a list too wide for them falls back to.
 
-#include "reports/core/PrintListSpec.h"
+#include "reports/core/PrintList.h"
 #include "shell/core/GridLineMode.h"
 
 // A plain list of one table in the print widths of its table slot.
