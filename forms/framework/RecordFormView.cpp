@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
@@ -40,6 +41,16 @@ namespace {
 void ShowDaoError(const CDaoException& e)
 {
     AfxMessageBox(e.Description());
+}
+
+// Enough digits to read back as the same value; a '.' whatever LC_NUMERIC
+// the environment gave the process, since the text becomes an SQL literal.
+std::string RoundTripText(double value, int significantDigits)
+{
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);
+    return std::string(buffer, result.ptr);
 }
 
 // The stored value of a key as the text of its literal; none for NULL and
@@ -59,11 +70,9 @@ std::optional<std::string> KeyText(const COleVariant& value)
     case VT_BOOL:
         return std::string(value.boolVal ? "True" : "False");
     case VT_R4:
-        std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value.fltVal));
-        return std::string(buffer);
+        return RoundTripText(value.fltVal, 9);
     case VT_R8:
-        std::snprintf(buffer, sizeof buffer, "%.17g", value.dblVal);
-        return std::string(buffer);
+        return RoundTripText(value.dblVal, 17);
     case VT_CY: {
         const std::int64_t v = value.cyVal.int64;
         const std::int64_t whole = v / 10000;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,6 +35,34 @@ std::string QuoteText(const std::string& text)
         out += c;
     }
     return out + "'";
+}
+
+bool ParseNumberText(const std::string& text, double& out)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    // from_chars takes no '+'; a second sign after it stays an error.
+    if (begin != end && *begin == '+' && begin + 1 != end && begin[1] != '-') ++begin;
+    double value = 0;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+std::string GeneralNumberText(double value, int significantDigits)
+{
+    char buf[64];
+    const auto result =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significantDigits);
+    return std::string(buf, result.ptr);
+}
+
+std::string FixedNumberText(double value, int decimals)
+{
+    char buf[400];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return std::string(buf, result.ptr);
 }
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
@@ -285,15 +314,11 @@ const char* TypeName(short type)
 // Reads a plain decimal number (sign, digits, one '.', optional exponent).
 bool ParseDecimal(const std::string& text, double& out)
 {
-    if (text.empty()) return false;
-    const char* s = text.c_str();
-    char* end = nullptr;
     for (char c : text)
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
               c == 'E'))
             return false;
-    out = std::strtod(s, &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return ParseNumberText(text, out);
 }
 
 // Exact decimal text to ten-thousandths, rounding half to even at the fifth
@@ -424,11 +449,9 @@ std::string VariantText(const COleVariant& v)
     case VT_I4:
         return std::to_string(v.lVal);
     case VT_R4:
-        std::snprintf(buf, sizeof buf, "%.7g", v.fltVal);
-        return buf;
+        return GeneralNumberText(v.fltVal, 7);
     case VT_R8:
-        std::snprintf(buf, sizeof buf, "%.15g", v.dblVal);
-        return buf;
+        return GeneralNumberText(v.dblVal, 15);
     case VT_DATE:
         return COleDateTime(v.date).Format();
     case VT_CY: {

@@ -97,6 +97,15 @@ COleVariant ReadColumn(sqlite3_stmt* stmt, int column, short type);
 std::string SqliteColumnType(const CDaoFieldInfo& field);
 COleVariant DefaultValueOf(const CDaoFieldInfo& field); // NULL when none applies
 
+// Number text written into SQL or stored, and read back from the program's
+// text: never the process locale's (the Qt side sets LC_NUMERIC from the
+// environment, and a ',' decimal point would corrupt both).
+// The whole text must be a finite number: sign, digits, '.', exponent.
+bool ParseNumberText(const std::string& text, double& out);
+// printf's "%.<digits>g" and "%.<decimals>f" with a '.' in every locale.
+std::string GeneralNumberText(double value, int significantDigits);
+std::string FixedNumberText(double value, int decimals);
+
 // Text of a value in messages and in comparisons of rules.
 std::string VariantText(const COleVariant& value);
 bool VariantNumber(const COleVariant& value, double& out);

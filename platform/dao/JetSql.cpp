@@ -4,7 +4,6 @@
 #include "platform/dao/OleDateTime.h"
 
 #include <cctype>
-#include <cstdio>
 #include <set>
 
 namespace dao {
@@ -267,9 +266,7 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens)
             COleDateTime dt;
             if (!dt.ParseDateTime(Trim(t.text)))
                 Throw(daoErrSyntax, "Syntax error in date in query expression '#" + t.text + "#'.");
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "%.10f", dt.m_dt);
-            emit(buf);
+            emit(FixedNumberText(dt.m_dt, 10));
             break;
         }
         case JetToken::Op:

@@ -4,7 +4,6 @@
 #include "platform/dao/JetSql.h"
 #include "platform/dao/OleDateTime.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -247,11 +246,8 @@ private:
         case JetToken::Number: {
             // The rule text is the user's: a number too large for a double
             // is a rule that cannot be stored, not a crash.
-            char* end = nullptr;
-            errno = 0;
-            double d = std::strtod(u.text.c_str(), &end);
-            if (errno == ERANGE || !std::isfinite(d) || end != u.text.c_str() + u.text.size())
-                Fail("'" + u.text + "' is not a number the rule can hold");
+            double d = 0;
+            if (!ParseNumberText(u.text, d)) Fail("'" + u.text + "' is not a number the rule can hold");
             v.kind = RuleValue::Number;
             v.number = minus ? -d : d;
             break;

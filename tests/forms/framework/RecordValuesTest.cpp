@@ -1,12 +1,11 @@
 #include "forms/framework/RecordValues.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
+#include "support/CommaDecimalLocale.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 namespace {
 
@@ -72,19 +71,20 @@ TEST_F(RecordValuesTest, DisplayTextOfEachKindOfField)
 
 TEST_F(RecordValuesTest, MoneyTextIsTheSameInEveryLocale)
 {
-    Add({"-1234.567", nullptr, nullptr, nullptr, nullptr, nullptr});
+    Add({"-1234.567", nullptr, nullptr, nullptr, nullptr, "2.5"});
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
+    CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.Active()) << CommaDecimalLocale::Missing;
     const QLocale saved;
     for (const char* name : {"de_DE", "en_US", "fr_CH"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        std::setlocale(LC_ALL, (std::string(name) + ".UTF-8").c_str()); // where installed
         EXPECT_EQ(GetFieldDisplayText(&rs, 0), "-1234.57") << name;
         EXPECT_EQ(FormatAmount(1234.5), "1234.50") << name;
         EXPECT_EQ(GetFieldDisplayText(&rs, 1), "") << name; // NULL
+        EXPECT_EQ(GetFieldDisplayText(&rs, 5), "2.5000") << name;
     }
     QLocale::setDefault(saved);
-    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 TEST_F(RecordValuesTest, FieldsAreFoundByTheirWholeNameIgnoringCase)

@@ -645,3 +645,39 @@ TEST(SupplierFormView, TypingANewNameOverALinkedSupplierIsRefusedAndKeepsTheRow)
     EXPECT_EQ(f.file.Count("Supplier", "SupplName = 'Acme Building Supplies'"), 1);
     EXPECT_EQ(f.file.Count("Materials", "Supplier = 'Acme Building Supplies'"), 1);
 }
+
+#include "support/CommaDecimalLocale.h"
+
+TEST(SupplierFormView, NumbersKeepTheirPointUnderACommaDecimalLocale)
+{
+    SupplierForm f([](FormDatabase& db) {
+        db.AddTable("Supplier",
+                    {{"Supplier", dbDouble, 8}, {"Rate", dbDouble, 8}, {"ContactName", dbText, 40}}, 10);
+        db.AddTable("Materials", {{"MaterialRef", dbText, 15}, {"Supplier", dbDouble, 8}}, 12);
+    });
+    f.file.AddRow("Supplier", {"2.5", "1", "Halves"});
+    f.file.AddRow("Materials", {"HALF-1", "2.5"});
+    CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.Active()) << CommaDecimalLocale::Missing;
+    ASSERT_TRUE(f.Open());
+    f.Grid().GoToRecord(0);
+
+    // The key's literal finds the material that names it.
+    EXPECT_EQ(f.view->CheckLinks(), 1);
+    EXPECT_EQ(f.view->LinkFilter, "[Supplier] = 2.5 ");
+
+    // A rate typed as the program writes numbers is saved, not refused.
+    f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().editMode);
+    f.Grid().FocusColumn(1);
+    CGridCell* cell = f.Grid().Cell(f.Grid().FocusRow(), 1);
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, "7.25");
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    for (const auto& box : f.boxes.Records())
+        EXPECT_EQ(box.text.toStdString().find("conversion"), std::string::npos) << box.text.toStdString();
+    EXPECT_EQ(f.file.Count("Supplier", "Rate = 7.25"), 1);
+}

@@ -1,4 +1,5 @@
 #include "MemoryRows.h"
+#include "support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,19 @@ TEST_F(BillOfQuantities, TheLineTotalUsesTheMarkedUpPrice)
     EXPECT_TRUE(Has(lines, "|1         |CEM-425   |Cement    |         3|    $11.50|"))
         << host.Last().Joined();
     EXPECT_TRUE(Has(lines, "MATERIALBILLLIST SUBTOTAL :  $34.50")) << host.Last().Joined();
+}
+
+TEST_F(BillOfQuantities, ReportNumbersKeepTheirPointUnderACommaDecimalLocale)
+{
+    CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.Active()) << CommaDecimalLocale::Missing;
+    engine.AddTax = 1;
+    plant.Rows[0][4] = Num(2.75, ReportFieldType::Single);
+    const auto lines = Print();
+    for (const char* line : {"|1         |PL-TLB    |Backhoe   |      2.75|   $200.00|",
+                             "|1         |SK-BR     |Bricklayer|      2.00|         2|    $50.00|",
+                             "PLANTBILLLIST SUBTOTAL :  $550.00", "TOTAL PROJECT COST :  $2,565.00"})
+        EXPECT_TRUE(Has(lines, line)) << line;
 }
 
 } // namespace

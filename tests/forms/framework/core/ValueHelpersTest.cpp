@@ -1,10 +1,9 @@
 #include "forms/framework/core/ValueHelpers.h"
 #include "forms/framework/core/DateCode.h"
 #include "forms/framework/core/FieldKind.h"
+#include "support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 TEST(DateCode, EncodesAndDecodesTheStoredNumbers)
 {
@@ -207,16 +206,14 @@ TEST(ValueHelpers, FormatAmountRoundsOnTheThirdDecimal)
 TEST(ValueHelpers, MoneyTextIgnoresTheCLocale)
 {
     // Qt sets the C locale from the environment; a ',' decimal must not leak in.
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    for (const char* name : {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "C"}) {
-        if (!std::setlocale(LC_ALL, name)) continue;
-        EXPECT_EQ(FormatAmount(1234.5), "1234.50") << name;
-        EXPECT_DOUBLE_EQ(ParseAmount("1,234.50"), 1234.5) << name;
-        EXPECT_EQ(FormatCurrencyText("1234.5"), "1234.50") << name;
-        EXPECT_EQ(VariantToText(DbValue{VarType::R8, 0, 2.5, {}}), "2.5000") << name;
-    }
-    std::setlocale(LC_ALL, saved.c_str());
+    CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.Active()) << CommaDecimalLocale::Missing;
+    EXPECT_EQ(FormatAmount(1234.5), "1234.50");
+    EXPECT_EQ(FormatAmount(0.125, true), "0.125000");
+    EXPECT_DOUBLE_EQ(ParseAmount("1,234.50"), 1234.5);
+    EXPECT_EQ(FormatCurrencyText("1234.5"), "1234.50");
+    EXPECT_EQ(VariantToText(DbValue{VarType::R8, 0, 2.5, {}}), "2.5000");
+    EXPECT_EQ(VariantToText(DbValue{VarType::CY, 0, 2.5, {}}), "2.5");
 }
 
 TEST(ValueHelpers, ParseAmountTakesTheNumericPrefix)
