@@ -1,5 +1,6 @@
 #include "forms/framework/RecordFormDoc.h"
 
+#include "forms/framework/RecordFormView.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/SqlText.h"
@@ -71,6 +72,13 @@ bool CRecordFormDoc::OnNewDocument()
     if (!CDocument::OnNewDocument()) return false;
     SetTitle(ToQ(TheApp().Tables[MainSlot()].Name + " Form"));
     return true;
+}
+
+bool CRecordFormDoc::SaveModified()
+{
+    for (CView* view : GetViews())
+        if (auto* form = dynamic_cast<CRecordFormView*>(view); form && !form->SaveBeforeClose()) return false;
+    return CDocument::SaveModified();
 }
 
 void CRecordFormDoc::OnCloseDocument()

@@ -43,6 +43,8 @@ public:
 
     bool OnNewDocument() override;
     void OnCloseDocument() override;
+    // A form with an edit the checks or the database refuse does not close.
+    bool SaveModified() override;
 
     bool IsDatabaseOpen();
     CDaoDatabase* GetDatabase() const { return Database; }

@@ -128,6 +128,11 @@ void CRecordFormView::CloseViewRecordsets()
     CloseRecordsetQuietly(LinkRecordset.get());
 }
 
+bool CRecordFormView::SaveBeforeClose()
+{
+    return !Grid || Grid->SaveBeforeClose();
+}
+
 CRecordFormDoc* CRecordFormView::GetFormDocument() const
 {
     return dynamic_cast<CRecordFormDoc*>(GetDocument());
@@ -544,9 +549,6 @@ void CRecordFormView::OnSearchOptions()
                 MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             ResetSearch();
         } else {
-            // The grid waits in add mode on the empty result; left there, every
-            // later Search or Sort would be refused until a row is added.
-            if (Grid->addMode && !Grid->IsRowModified()) Grid->SetAddMode(false);
             Grid->FocusColumn(-1);
         }
     }

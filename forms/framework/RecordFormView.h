@@ -71,6 +71,9 @@ public:
     void OnDestroy() override;
 
     CRecordFormDoc* GetFormDocument() const;
+    // The pending edit saved as the form closes; false when it was refused
+    // and the form should stay open with it.
+    bool SaveBeforeClose();
     CDaoRecordset* OnGetRecordset();
 
     bool RequeryTable(int first, bool deleteMode);

@@ -120,7 +120,7 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
 
     boldFont = GridFont(700);
     normalFont = GridFont(400);
-    markerBitmap = LoadMappedBitmap(151, QApplication::palette().color(QPalette::Button));
+    markerBitmap = LoadMappedBitmap(GridBitmap::RowMarker, QApplication::palette().color(QPalette::Button));
     BuildChildren();
 
     for (int c = 0; c < columnCount; ++c)
@@ -296,6 +296,28 @@ void CTableGrid::OnDestroy()
     ownerTarget = nullptr;
 }
 
+bool CTableGrid::HasTypedNewRow() const
+{
+    for (int c = 0; c < columnCount; ++c)
+        if (settings->IsModified(c) && !defaultOnly[size_t(c)]) return true;
+    for (CGridCell* cell : cells[size_t(focusRow)])
+        if (cell->modified) return true;
+    return false;
+}
+
+bool CTableGrid::SaveBeforeClose()
+{
+    if (closeSaveDone || !recordset || !IsEditing() || cells.empty()) return true;
+    bool saved = CommitCell(focusRow, focusColumn);
+    if (saved && addMode) {
+        if (!HasTypedNewRow() && !AskOwnerModified()) return true;
+        saved = CheckRequired(focusRow, true);
+    }
+    if (saved) saved = SaveRow(focusRow, true);
+    if (!saved) RestoreFocusCell();
+    return saved;
+}
+
 void CTableGrid::SaveOnClose()
 {
     if (closeSaveDone || !recordset) return;
@@ -306,12 +328,7 @@ void CTableGrid::SaveOnClose()
         if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->modified = false;
     }
     if (addMode) {
-        bool typed = false;
-        for (int c = 0; c < columnCount; ++c)
-            if (settings->IsModified(c) && !defaultOnly[size_t(c)]) typed = true;
-        for (CGridCell* cell : cells[size_t(focusRow)])
-            if (cell->modified) typed = true;
-        if (!typed && !AskOwnerModified()) return;
+        if (!HasTypedNewRow() && !AskOwnerModified()) return;
         if (!CheckRequired(focusRow, true)) return;
     }
     SaveRow(focusRow, true);
@@ -531,7 +548,7 @@ void CTableGrid::paintEvent(QPaintEvent*)
         // this paint has finished.
         QTimer::singleShot(0, this, [this] {
             NotifyState();
-            NotifyPosition(0);
+            NotifyPosition(GridRowNotice::Moved);
         });
     }
 }
@@ -550,7 +567,7 @@ void CTableGrid::NotifyState()
 
 LRESULT CTableGrid::NotifyColumn(int code)
 {
-    if (code == 4)
+    if (code == GridColumnNotice::Cancel)
         Send(WM_GRID_COLUMNNOTIFY, WPARAM(gridId), reinterpret_cast<LPARAM>(GridCancelText));
     else
         Send(WM_GRID_COLUMNNOTIFY, WPARAM(gridId), LPARAM(FocusAbsoluteColumn()));
@@ -718,7 +735,7 @@ bool CTableGrid::SaveRow(int row, bool notChangedSuffix)
     if (!updatable) {
         // Refused, not dropped: the typed values stay for the user to see.
         saveFailed = true;
-        NotifyPosition(0);
+        NotifyPosition(GridRowNotice::Moved);
         AfxMessageBox(std::string("This table cannot be changed !!") + NotChangedSuffix, MB_OK);
         return false;
     }
@@ -749,7 +766,7 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         }
         if (AskOwnerModified()) {
             openBuffer();
-            NotifyPosition(0);
+            NotifyPosition(GridRowNotice::Moved);
         }
         NotifyBeforeUpdate();
         if (!noUpdate && recordset->GetEditMode() != dbEditNone) recordset->Update();
@@ -757,7 +774,7 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
     } catch (const CDaoException& e) {
         saveFailed = true;
         CancelRecordsetEdit();
-        NotifyPosition(0);
+        NotifyPosition(GridRowNotice::Moved);
         AfxMessageBox(e.Description() + (notChangedSuffix ? NotChangedSuffix : ""), MB_OK);
         RestorePosition();
         return false;
@@ -847,12 +864,15 @@ void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
 {
     row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
     column = std::clamp(column, 0, std::max(0, visibleColumns - 1));
-    CGridCell* old = Cell(focusRow, focusColumn);
     CGridCell* cell = Cell(row, column);
-    if (old && old != cell) {
-        old->current = false;
-        old->SetSelected(false);
-    }
+    // The flag, not focusRow, is what later steps find the focus cell by
+    // (GetFocusCell): a second cell left current would take the next edit.
+    for (const auto& cellRow : cells)
+        for (CGridCell* other : cellRow)
+            if (other != cell && (other->current || other->IsSelected())) {
+                other->current = false;
+                other->SetSelected(false);
+            }
     const bool rowChanged = row != focusRow;
     focusRow = row;
     focusColumn = column;
@@ -933,8 +953,22 @@ bool CTableGrid::PromptLeavingAddMode()
 
 void CTableGrid::EndRecordStep(bool moved)
 {
-    NotifyPosition(0);
+    NotifyPosition(GridRowNotice::Moved);
     if (moved) UpdateScrollPos();
+}
+
+void CTableGrid::EndStep(const StepEnd& end)
+{
+    SetFocusCell(end.row, end.column);
+    if (end.mark) MarkRow(focusRow);
+    const bool rowNotice = end.rowNotice != GridRowNotice::None;
+    if (rowNotice && end.rowNoticeFirst) NotifyPosition(end.rowNotice);
+    if (end.recordBar) UpdateScrollPos();
+    if (end.columnBar) UpdateColumnScrollPos();
+    if (end.statusLine) UpdateStatusText();
+    if (end.hintLine) UpdateRuleHint();
+    if (end.columnNotice != GridColumnNotice::None) NotifyColumn(end.columnNotice);
+    if (rowNotice && !end.rowNoticeFirst) NotifyPosition(end.rowNotice);
 }
 
 void CTableGrid::MovePrev()
@@ -1199,7 +1233,7 @@ void CTableGrid::ScrollToRecord(int p)
         SetFocusCell(0, focusColumn);
         FillRows();
     }
-    NotifyPosition(0);
+    NotifyPosition(GridRowNotice::Moved);
     UpdateScrollPos();
 }
 
@@ -1218,7 +1252,7 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
     UpdateScrollRange();
     thumbTracking = false;
     UpdateRuleHint();
-    NotifyColumn(-1);
+    NotifyColumn(GridColumnNotice::FocusColumn);
     if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->setFocus(Qt::OtherFocusReason);
     // The bar shows the grid's position, not where the user let it go.
     if (bar) {
@@ -1344,7 +1378,7 @@ LRESULT CTableGrid::OnCellKey(int key)
         }
     }
     UpdateRuleHint();
-    NotifyColumn(-1);
+    NotifyColumn(GridColumnNotice::FocusColumn);
     return 0;
 }
 
@@ -1362,7 +1396,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         return 1;
     if (r == fr && c == fc) {
         if (CGridCell* cell = Cell(r, c)) cell->SetSelected(false);
-        NotifyColumn(-1);
+        NotifyColumn(GridColumnNotice::FocusColumn);
         return 0;
     }
     if (!CommitCell(fr, fc)) {
@@ -1373,7 +1407,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         SetFocusCell(r, c, false);
         UpdateColumnScrollPos();
         UpdateRuleHint();
-        NotifyColumn(-1);
+        NotifyColumn(GridColumnNotice::FocusColumn);
         return 0;
     }
     if (addMode) {
@@ -1390,12 +1424,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         return 1;
     }
     currentPos = target;
-    SetFocusCell(r, c);
-    NotifyPosition(0);
-    UpdateScrollPos();
-    UpdateColumnScrollPos();
-    UpdateRuleHint();
-    NotifyColumn(-1);
+    EndStep({.row = r, .column = c, .rowNoticeFirst = true});
     return 1;
 }
 
@@ -1415,7 +1444,6 @@ void CTableGrid::ResetToFirst(bool toFirstColumn)
         firstColumn = 0;
     }
     const int column = reset ? 0 : focusColumn;
-    focusRow = 0;
     for (size_t r = 0; r < cells.size(); ++r)
         for (int j = 0; j < visibleColumns; ++j)
             cells[r][size_t(j)]->editable = settings->IsEditable(firstColumn + j);
@@ -1436,21 +1464,22 @@ void CTableGrid::ResetToFirst(bool toFirstColumn)
         headerLabels[size_t(j)]->SetText(HeaderText(c));
     }
     if (reset) LayoutCells();
-    if (lastPos == -1 && !addMode) EnterAutomaticAddMode();
     UpdateStatusText();
-    NotifyPosition(0);
+    NotifyPosition(GridRowNotice::Moved);
 }
 
 void CTableGrid::GoToRecord(long position)
 {
     if (!recordset || cells.empty() || lastPos < 0) return;
     currentPos = std::clamp(position, 0L, lastPos);
-    if (currentPos < focusRow) focusRow = int(currentPos);
-    FillRowsFrom(currentPos - focusRow);
-    SetFocusCell(focusRow, focusColumn);
-    MarkRow(focusRow);
-    NotifyPosition(0);
-    UpdateScrollPos();
+    const int row = std::min(focusRow, int(currentPos));
+    FillRowsFrom(currentPos - row);
+    EndStep({.row = row,
+             .column = focusColumn,
+             .columnBar = false,
+             .hintLine = false,
+             .columnNotice = GridColumnNotice::None,
+             .rowNoticeFirst = true});
 }
 
 // ---------------------------------------------------------------- modes
@@ -1521,7 +1550,7 @@ void CTableGrid::BeginEdit()
         UpdateStatusText();
         RestoreFocusCell();
         UpdateRuleHint();
-        NotifyColumn(-1);
+        NotifyColumn(GridColumnNotice::FocusColumn);
     }
     NotifyState();
 }
@@ -1577,11 +1606,11 @@ bool CTableGrid::AddNewRow(bool enterMode)
         FillRowsFrom(0);
         UpdateRuleHint();
         FillDefaults(row);
-        NotifyColumn(-1);
+        NotifyColumn(GridColumnNotice::FocusColumn);
         RestorePosition();
         MarkRow(row);
         UpdateScrollPos();
-        NotifyPosition(1);
+        NotifyPosition(GridRowNotice::NewBlankRow);
     } else {
         SetFocusCell(lastVisibleRow, 0);
         FillRows();
@@ -1589,8 +1618,8 @@ bool CTableGrid::AddNewRow(bool enterMode)
         UpdateScrollPos();
         UpdateRuleHint();
         FillDefaults(lastVisibleRow);
-        NotifyColumn(-1);
-        NotifyPosition(1);
+        NotifyColumn(GridColumnNotice::FocusColumn);
+        NotifyPosition(GridRowNotice::NewBlankRow);
     }
     return true;
 }
@@ -1629,7 +1658,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         }
         if (answer == IDCANCEL) {
             RestoreFocusCell();
-            NotifyColumn(4);
+            NotifyColumn(GridColumnNotice::Cancel);
             NotifyState();
             return false;
         }
@@ -1652,27 +1681,19 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     if (lastPos == -1) {
         editMode = false;
         if (addMode && addAllowed && !readOnly) {
-            SetFocusCell(focusRow, 0);
-            UpdateScrollPos();
-            UpdateColumnScrollPos();
-            UpdateRuleHint();
-            NotifyColumn(-1);
+            EndStep({.row = focusRow, .column = 0, .rowNotice = GridRowNotice::None});
             ClearRows(focusRow);
             FillDefaults(focusRow);
-            NotifyPosition(0);
+            NotifyPosition(GridRowNotice::Moved);
             return true;
         }
         addMode = false;
         currentPos = 0;
         ClearRows(0);
-        SetFocusCell(0, 0);
-        UpdateScrollPos();
-        UpdateColumnScrollPos();
-        UpdateRuleHint();
-        NotifyColumn(4);
-        NotifyPosition(0);
+        EndStep({.row = 0, .column = 0, .columnNotice = GridColumnNotice::Cancel});
         return true;
     }
+    int row = focusRow;
     try {
         if (lastPos > 0) {
             recordset->Requery();
@@ -1682,7 +1703,6 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         addMode = false;
         editMode = false;
         long top = 0;
-        int row = focusRow;
         if (wasAdd) {
             currentPos = lastPos;
             if (currentPos >= lastVisibleRow) {
@@ -1697,8 +1717,6 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         }
         FillRowsFrom(top);
         recordset->SetAbsolutePosition(currentPos);
-        SetFocusCell(row, 0);
-        MarkRow(row);
     } catch (const CDaoException& e) {
         ShowError(e.Description());
         try {
@@ -1706,19 +1724,10 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         } catch (const CDaoException&) {
         }
         currentPos = 0;
-        SetFocusCell(0, 0);
-        MarkRow(0);
-        UpdateScrollPos();
-        UpdateColumnScrollPos();
-        NotifyPosition(0);
+        EndStep({.row = 0, .column = 0, .hintLine = false, .columnNotice = GridColumnNotice::None});
         return true;
     }
-    UpdateScrollPos();
-    UpdateColumnScrollPos();
-    UpdateStatusText();
-    UpdateRuleHint();
-    NotifyColumn(4);
-    NotifyPosition(0);
+    EndStep({.row = row, .column = 0, .statusLine = true, .columnNotice = GridColumnNotice::Cancel});
     return true;
 }
 
@@ -1771,10 +1780,11 @@ void CTableGrid::DeleteRow()
         }
         currentPos = 0;
         FillRowsFrom(0);
-        SetFocusCell(0, 0);
-        MarkRow(0);
-        UpdateScrollPos();
-        NotifyPosition(0);
+        EndStep({.row = 0,
+                 .column = 0,
+                 .columnBar = false,
+                 .hintLine = false,
+                 .columnNotice = GridColumnNotice::None});
         return;
     }
     if (lastPos == -1) {
@@ -1785,7 +1795,7 @@ void CTableGrid::DeleteRow()
         EnterAutomaticAddMode();
         UpdateStatusText();
         UpdateRuleHint();
-        NotifyColumn(-1);
+        NotifyColumn(GridColumnNotice::FocusColumn);
         MarkRow(0);
         UpdateScrollPos();
     } else {
@@ -1801,11 +1811,8 @@ void CTableGrid::DeleteRow()
         else
             row = int(currentPos);
         FillRowsFrom(top);
-        SetFocusCell(row, 0);
-        MarkRow(row);
-        UpdateScrollPos();
-        UpdateRuleHint();
-        NotifyColumn(-1);
+        EndStep({.row = row, .column = 0, .columnBar = false});
+        return;
     }
-    NotifyPosition(0);
+    NotifyPosition(GridRowNotice::Moved);
 }

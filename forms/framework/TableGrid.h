@@ -53,6 +53,34 @@ enum : int
 // ending it failed): owners compare the text.
 extern const char* const GridCancelText;
 
+namespace GridColumnNotice {
+// What a WM_GRID_COLUMNNOTIFY carries: the absolute focus column, or the
+// CANCEL text at the end of a mode.
+enum : int
+{
+    None = -2, // a step that sends no column notice
+    FocusColumn = -1,
+    Cancel = 4,
+};
+} // namespace GridColumnNotice
+
+namespace GridRowNotice {
+// lParam of WM_GRID_ROWCHANGED.
+enum : int
+{
+    None = -1, // a step that sends no row notice
+    Moved = 0,
+    NewBlankRow = 1, // the focus is on the new row of add mode
+};
+} // namespace GridRowNotice
+
+namespace GridBitmap {
+enum : int
+{
+    RowMarker = 151,
+};
+} // namespace GridBitmap
+
 struct GridCreateParams
 {
     QWidget* owner = nullptr; // receives every notice; also the parent window; a CMessageTarget
@@ -95,9 +123,10 @@ public:
     bool noUpdate = false;
     bool skipDeleteConfirm = false;
 
-    // Automatic add mode (empty table, last row deleted, reset to an empty
-    // list) happens only while this is set; owners give it the user's
-    // right to add rows.
+    // Automatic add mode (created on an empty table, last row deleted)
+    // happens only while this is set; owners give it the user's right to add
+    // rows. A reset to an empty list (a search that found nothing) stays in
+    // browse mode: the owner decides whether the user adds there.
     // Refused after creation, it also takes an empty list out of the add mode
     // it started in.
     void SetAddAllowed(bool allowed);
@@ -136,10 +165,14 @@ public:
     void GoToRecord(long position);
     void FocusColumn(int column);
 
-    // The save a view makes from its close step, before its windows go: the
-    // focus cell is checked like any other commit (an invalid value is not
-    // written and the user is told), and a new row holding only its defaults
-    // is not inserted. Runs once; the grid's own teardown calls it too.
+    // The save a form makes when the user closes it: the focus cell is
+    // checked like any other commit and a new row holding only its defaults
+    // is not inserted. False when the check or the save refused the row (the
+    // user was told): the typed text stays and the form should stay open.
+    bool SaveBeforeClose();
+    // The same save when the windows go whatever happens: a refused value is
+    // not written, the rest of the row is. Runs once; the grid's own
+    // teardown calls it too.
     void SaveOnClose();
 
     // --- read by tests and owners that need the grid's view of itself ---
@@ -197,6 +230,8 @@ private:
     bool SaveRow(int row, bool notChangedSuffix);
     bool WriteRow(int row, bool notChangedSuffix);
     bool CheckRequired(int row, bool showMessage);
+    // A new row holds more than its defaults.
+    bool HasTypedNewRow() const;
     void ClearPending();
     void CancelRecordsetEdit();
 
@@ -220,6 +255,23 @@ private:
     // Every record step ends telling the owner where it stands; a step that
     // moved also sets the record bar (and with it 1127).
     void EndRecordStep(bool moved);
+    // How a step that put the focus somewhere ends. A record step tells the
+    // owner of the row before the bars move; a change of mode, a new row or
+    // a delete tells it last, after the bars, lines and column notice.
+    struct StepEnd
+    {
+        int row = 0;
+        int column = 0;
+        bool mark = true;
+        bool recordBar = true;
+        bool columnBar = true;
+        bool statusLine = false; // the record bar sets it too
+        bool hintLine = true;
+        int columnNotice = GridColumnNotice::FocusColumn;
+        int rowNotice = GridRowNotice::Moved;
+        bool rowNoticeFirst = false;
+    };
+    void EndStep(const StepEnd& end);
     void MoveLeft(ColumnMoveKind kind = ColumnMoveKind::Step);
     void MoveRight(ColumnMoveKind kind = ColumnMoveKind::Step);
     void PageUp();

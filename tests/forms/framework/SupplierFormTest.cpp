@@ -1,7 +1,10 @@
 #include "FormDatabase.h"
 
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
 #include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/SupplierDoc.h"
 #include "forms/framework/SupplierView.h"
 #include "forms/framework/TableGrid.h"
@@ -17,13 +20,17 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -680,4 +687,189 @@ TEST(SupplierFormView, NumbersKeepTheirPointUnderACommaDecimalLocale)
     for (const auto& box : f.boxes.Records())
         EXPECT_EQ(box.text.toStdString().find("conversion"), std::string::npos) << box.text.toStdString();
     EXPECT_EQ(f.file.Count("Supplier", "Rate = 7.25"), 1);
+}
+
+namespace {
+
+// The Address column of the file, by supplier name.
+std::map<std::string, std::string> StoredAddresses(FormDatabase& file)
+{
+    std::map<std::string, std::string> rows;
+    CDaoRecordset rs(&file.Db());
+    rs.Open(dbOpenDynaset, "SELECT SupplName, Address FROM Supplier");
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        rows[rs.GetFieldValue(0).strVal] = rs.GetFieldValue(1).strVal;
+    rs.Close();
+    return rows;
+}
+
+int CurrentCells(CTableGrid& grid)
+{
+    int n = 0;
+    for (int r = 0; r < grid.VisibleRows(); ++r)
+        for (int c = 0; c < grid.VisibleColumns(); ++c)
+            if (CGridCell* cell = grid.Cell(r, c); cell && (cell->current || cell->IsSelected())) ++n;
+    return n;
+}
+
+void Press(CTwoStateButton* button)
+{
+    ASSERT_TRUE(button->HasEnabledLook());
+    QTest::mouseClick(button->NormalFace(), Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(SupplierFormView, AnEditAfterASortOrSearchLandsInTheRowClicked)
+{
+    // Each way of changing the rows, as a user does it: the Sort or Search
+    // button and its dialog (and the answer to "NO RECORDS FOUND").
+    struct Case
+    {
+        const char* what;
+        std::function<void(SupplierForm&, CModalDialogHook&)> change;
+        int rowAfter;         // the row clicked afterwards
+        const char* supplier; // the supplier shown there
+    } cases[] = {
+        {"sort",
+         [](SupplierForm& f, CModalDialogHook& dialogs) {
+             dialogs.Push([](QDialog* d) {
+                 static_cast<CSortOptionsDlg*>(d)->ColumnBox(1)->click(); // ContactName
+                 d->accept();
+             });
+             Press(f.view->SortButton);
+         },
+         3, "Acme Building Supplies"},
+        {"search",
+         [](SupplierForm& f, CModalDialogHook& dialogs) {
+             dialogs.Push([](QDialog* d) {
+                 QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(4), "5~8"); // Rating
+                 d->accept();
+             });
+             Press(f.view->SearchButton);
+         },
+         1, "Coastal Timber Merchants"},
+        {"search that finds nothing, kept, then reset in the dialog",
+         [](SupplierForm& f, CModalDialogHook& dialogs) {
+             dialogs.Push([](QDialog* d) {
+                 QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(0), "zzz");
+                 d->accept();
+             });
+             f.boxes.Answer(IDYES); // "OK to continue ?"
+             f.boxes.Answer(IDNO);
+             Press(f.view->SearchButton);
+             EXPECT_EQ(f.boxes.Last().text.left(19), "NO RECORDS FOUND !!");
+             EXPECT_EQ(f.Grid().lastPos, -1);
+             // Nothing found is not a new row: the search is still on.
+             EXPECT_FALSE(f.Grid().addMode);
+             EXPECT_TRUE(f.Grid().StatusLabel()->Text().contains(" - browse - rec: "));
+             EXPECT_LE(CurrentCells(f.Grid()), 1);
+             dialogs.Push([](QDialog* d) {
+                 static_cast<CSearchOptionsDlg*>(d)->ResetButton()->click();
+                 d->accept();
+             });
+             Press(f.view->SearchButton);
+         },
+         2, "O'Neil Hardware"},
+        {"search that finds nothing, then the search engine reset",
+         [](SupplierForm& f, CModalDialogHook& dialogs) {
+             dialogs.Push([](QDialog* d) {
+                 QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(0), "zzz");
+                 d->accept();
+             });
+             f.boxes.Answer(IDYES); // "OK to continue ?"
+             f.boxes.Answer(IDYES);
+             Press(f.view->SearchButton);
+             EXPECT_EQ(f.boxes.Last().text.left(19), "NO RECORDS FOUND !!");
+         },
+         1, "Coastal Timber Merchants"},
+    };
+    // As in the sample, a new row has defaults of its own (Rating 5).
+    const auto tables = [](FormDatabase& db) {
+        db.AddTable("Supplier",
+                    {{"SupplName", dbText, 50},
+                     {"ContactName", dbText, 40},
+                     {"Address", dbText, 80},
+                     {"WebSite", dbMemo, 0, dbHyperlinkField},
+                     {"Rating", dbLong, 4, 0, "5"},
+                     {"Preferred", dbBoolean, 1}},
+                    10);
+        db.AddTable("Materials", {{"MaterialRef", dbText, 15}, {"Supplier", dbText, 50}}, 12);
+        db.AddRow("Supplier", {"Acme Building Supplies", "Thandi Nkosi", "21 Quarry Rd", "NULL", "8", "Yes"});
+        db.AddRow("Supplier",
+                  {"Coastal Timber Merchants", "Pieter van Wyk", "5 Harbour Ln", "NULL", "7", "Yes"});
+        db.AddRow("Supplier", {"O'Neil Hardware", "Sean O'Neil", "3 Dock Rd", "NULL", "6", "No"});
+        db.AddRow("Supplier", {"Sunset Paint Centre", "Mike Jacobs", "60 Beach Rd", "NULL", "4", "No"});
+        db.AddRow("Materials", {"CEM-425", "Acme Building Supplies"});
+    };
+    for (const auto& c : cases) {
+        SupplierForm f(tables);
+        CModalDialogHook dialogs;
+        ASSERT_TRUE(f.Open()) << c.what;
+        f.frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame.get()));
+        const auto before = StoredAddresses(f.file);
+
+        QTest::mouseClick(f.Grid().Cell(2, 2), Qt::LeftButton);
+        c.change(f, dialogs);
+        // As the desktop does when a dialog closes.
+        f.frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame.get()));
+        QTest::mouseClick(f.Grid().Cell(c.rowAfter, 2), Qt::LeftButton);
+        ASSERT_EQ(f.Grid().GetFieldText(0, true, false), c.supplier) << c.what;
+        Press(f.view->EditButton);
+        EXPECT_EQ(CurrentCells(f.Grid()), 1) << c.what;
+        QWidget* typedInto = QApplication::focusWidget();
+        ASSERT_NE(typedInto, nullptr) << c.what;
+        EXPECT_EQ(typedInto, f.Grid().Cell(c.rowAfter, 2)) << c.what;
+        QTest::keyClick(typedInto, Qt::Key_End);
+        QTest::keyClicks(typedInto, " ZZ");
+        f.boxes.Answer(IDYES);
+        Press(f.view->CancelButton);
+        EXPECT_EQ(f.boxes.Last().text.left(20), "Save Edited Rec.No: ") << c.what;
+
+        auto expected = before;
+        expected[c.supplier] += " ZZ";
+        EXPECT_EQ(StoredAddresses(f.file), expected) << c.what;
+    }
+}
+
+TEST(SupplierFormView, AClosingFormWhoseEditIsRefusedStaysOpenWithTheTypedText)
+{
+    // The form's own close box and the main window's: both stop at the refused row.
+    struct Case
+    {
+        const char* what;
+        std::function<void(SupplierForm&)> close;
+    } cases[] = {
+        {"form closed", [](SupplierForm& f) { f.view->GetParentFrame()->close(); }},
+        {"main window closed", [](SupplierForm& f) { f.frame->close(); }},
+    };
+    for (const auto& c : cases) {
+        SupplierForm f;
+        ASSERT_TRUE(f.Open()) << c.what;
+        f.GoTo("Sunset Paint Centre");
+        Press(f.view->EditButton);
+        f.Grid().FocusColumn(1);
+        CGridCell* contact = f.Grid().Cell(f.Grid().FocusRow(), 1);
+        const QString tooLong(41, QLatin1Char('x')); // ContactName holds 40
+        contact->selectAll();
+        QTest::keyClicks(contact, tooLong);
+        f.boxes.Clear();
+        c.close(f);
+        EXPECT_EQ(f.boxes.Count(), 1) << c.what; // the check's own message
+        ASSERT_TRUE(f.app.FormOpen[FormIndex::Supplier]) << c.what;
+        EXPECT_TRUE(f.view->GetParentFrame()->isVisible()) << c.what;
+        EXPECT_TRUE(f.Grid().editMode) << c.what;
+        EXPECT_EQ(contact->text(), tooLong) << c.what;
+        EXPECT_EQ(f.file.Count("Supplier", "ContactName = 'Mike Jacobs'"), 1) << c.what;
+
+        // Mended, the same close saves the row and the form goes.
+        contact->selectAll();
+        QTest::keyClicks(contact, "Mike Jacobson");
+        c.close(f);
+        QTest::qWait(1);
+        EXPECT_FALSE(f.app.FormOpen[FormIndex::Supplier]) << c.what;
+        EXPECT_EQ(f.file.Count("Supplier", "ContactName = 'Mike Jacobson'"), 1) << c.what;
+    }
 }

@@ -620,7 +620,7 @@ TEST_F(GridTest, AddingToALongTableOpensTheNewRowAtTheBottomOfTheLastPage)
     EXPECT_EQ(Text(*grid, grid->FocusRow(), 0), SupplierName(299));
 }
 
-TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndEmptiesOnlyAsAllowed)
+TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndAnEmptyResultStaysInBrowseMode)
 {
     for (bool allowed : {true, false}) {
         TraceOwner own;
@@ -635,7 +635,8 @@ TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndEmptiesOnlyAsAllow
         own.Clear();
         grid->ResetToFirst(false);
         EXPECT_EQ(grid->lastPos, -1);
-        EXPECT_EQ(grid->addMode, allowed);
+        EXPECT_FALSE(grid->addMode) << allowed;
+        EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - browse - rec: 1");
         EXPECT_EQ(Text(*grid, 0, 0), "");
         EXPECT_EQ(own.trace.back(), "1131:0");
 
