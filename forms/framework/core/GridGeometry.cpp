@@ -27,6 +27,11 @@ int DefaultColumnWidth(const GridColumn& column, int widthExtra)
         return int(size * (9 + widthExtra));
     case FieldType::Date:
         return int(size * (8 + widthExtra));
+    case FieldType::Memo:
+        // A memo has no size; a hyperlink memo gets the width of the widest
+        // text so that it can be double-clicked. A plain memo stays hidden
+        // unless its owner gives it a width (forms show memos elsewhere).
+        return column.IsHyperlink() && size == 0 ? 80 : size <= 80 ? int(size * 4) : 80;
     default:
         return size <= 80 ? int(size * 4) : 80;
     }

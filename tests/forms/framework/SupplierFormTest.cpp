@@ -116,6 +116,9 @@ TEST(SupplierFormView, OpensOnTheTableWithItsColumnsLinksAndButtons)
     EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(0), 90);
     EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(2), 240);
     EXPECT_EQ(f.app.GridColumnWidths[0][2], 240);
+    // The WebSite hyperlink can be reached; its width stays the grid's own.
+    EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(3), 80);
+    EXPECT_EQ(f.app.GridColumnWidths[0][3], 0);
     EXPECT_EQ(f.view->Criteria.columnNames[5], "Preferred");
     EXPECT_FALSE(f.view->FormOpening);
     EXPECT_EQ(f.doc->GetTitle(), "Supplier Form");

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-GridColumn Col(const char* name, int type, long size)
+GridColumn Col(const char* name, int type, long size, long attributes = 0)
 {
     GridColumn c;
     c.name = name;
     c.type = type;
     c.size = size;
+    c.attributes = attributes;
     return c;
 }
 } // namespace
@@ -37,6 +38,7 @@ TEST(GridGeometry, DefaultWidthsFollowTypeSizeAndKind)
         {Col("Preferred", FieldType::Boolean, 1), 0, 4},
         {Col("Flag", FieldType::Byte, 1), 0, 4},
         {Col("Notes", FieldType::Memo, 0), 0, 0},
+        {Col("WebSite", FieldType::Memo, 0, FieldAttribute::Hyperlink), 0, 80},
         {Col("Rating", FieldType::Long, 4), 2, 88},
     };
     for (const auto& c : cases)
