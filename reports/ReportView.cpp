@@ -12,11 +12,11 @@
 #include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
+#include "reports/core/ReportLineWidth.h"
 #include "shell/core/CommandIds.h"
 
 #include <QClipboard>
 #include <QFontDialog>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -427,8 +427,8 @@ void CReportView::mousePressEvent(QMouseEvent* event)
 
 void CReportView::AddReportLine(const std::string& text, int lineIndex, int style)
 {
+    MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(text));
     QString line = QString::fromStdString(text);
-    MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(line));
     if (line.endsWith(u"\r\n")) line.chop(2);
 
     if (!insertion) {
@@ -497,26 +497,7 @@ void CReportView::ApplyPendingStyles()
 
 int CReportView::MeasureLineWidth(const std::string& text) const
 {
-    return MeasureLineWidth(QString::fromStdString(text));
-}
-
-int CReportView::MeasureLineWidth(const QString& text) const
-{
-    if (!charWidthsKnown) {
-        const QFontMetrics metrics(font());
-        for (int i = 0; i < 256; ++i)
-            charWidths[static_cast<size_t>(i)] = metrics.horizontalAdvance(QChar(i));
-        charWidthsKnown = true;
-    }
-    const bool courier = FaceOf(CurrentFormat) == CourierNew;
-    int width = 0;
-    for (const QChar ch : text) {
-        if (ch == u'\t' || ch == u'\r' || ch == u'\n') continue;
-        const int w =
-            ch.unicode() < 256 ? charWidths[ch.unicode()] : QFontMetrics(font()).horizontalAdvance(ch);
-        width += courier ? w : w - 2;
-    }
-    return width;
+    return MeasureReportLine(text, FaceOf(CurrentFormat) == CourierNew);
 }
 
 bool CReportView::IsWiderThanWindow() const

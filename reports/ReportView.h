@@ -12,7 +12,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -123,14 +122,10 @@ private:
     void PrinterFontProcedure();
 
     void EndInsertion();
-    int MeasureLineWidth(const QString& text) const;
 
     CReportEdit* edit = nullptr;
     CReportFinder* finder = nullptr;
     bool applyQueued = false;
     // The engine's lines go in as one edit of the text, laid out once.
     std::optional<QTextCursor> insertion;
-    // Widths of the character codes 0 to 255 in the view's font.
-    mutable std::array<int, 256> charWidths{};
-    mutable bool charWidthsKnown = false;
 };

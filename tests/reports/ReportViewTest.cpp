@@ -1,6 +1,7 @@
 #include "reports/ReportView.h"
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
+#include "reports/core/ReportLineWidth.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
@@ -297,6 +298,71 @@ TEST_F(ReportWindow, AFarTooWideReportIsToldOnceAndGetsTheSmallerFont)
     EXPECT_EQ(boxes.Last().text,
               QStringLiteral("If this document is too large for normal view,\nthen use \"Preview\" "
                              "from the \"Report\" menu !!"));
+}
+
+TEST_F(ReportWindow, LineWidthsAreMeasuredOnTheScaleOfTheWideReportLimits)
+{
+    // A rule or a row of so many columns, in a report window narrower than all of them.
+    auto line = [](int columns, bool rule) {
+        const std::string row = "|1   |M100    |Cement 50kg     |     $8.50|";
+        std::string text;
+        while (static_cast<int>(text.size()) < columns)
+            text += rule ? std::string(1, '=') : row;
+        return text.substr(0, static_cast<size_t>(columns));
+    };
+    const QString tooWide = QStringLiteral("This printout is far too wide for\n");
+    const QString hint = QStringLiteral("If this document is too large for normal view,");
+    struct Case
+    {
+        int columns;
+        bool rule;
+        bool courier;     // the report starts in Courier New
+        const char* face; // afterwards
+        int height;
+        bool veryWide;
+        bool tooWideMessage;
+    } cases[] = {
+        {107, true, false, "Lucida Console", -8, false, false},
+        {143, false, false, "Lucida Console", -8, false, false},
+        {151, true, false, "Lucida Console", -7, true, false},
+        {192, true, false, "Lucida Console", -7, true, false},
+        {192, false, false, "Lucida Console", -7, true, false},
+        {260, true, false, "Lucida Console", -7, true, true},
+        {260, false, false, "Lucida Console", -7, true, true},
+        {107, true, true, "Courier New", -11, false, false},
+        {107, false, true, "Courier New", -11, false, false},
+        {151, false, true, "Lucida Console", -8, false, false},
+        {192, true, true, "Lucida Console", -8, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + (c.rule ? " rule" : " row") + (c.courier ? " courier" : ""));
+        TheReportFonts() = ReportFonts();
+        target->FixedFontFlag = c.courier ? 0 : 1;
+        target->Engine().ListKind = 2;
+        CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+        ASSERT_NE(view, nullptr);
+        view->GetParentFrame()->resize(500, 400);
+        QCoreApplication::processEvents();
+        ASSERT_LT(view->Edit()->viewport()->width(), 107 * 6);
+        ASSERT_EQ(Face(view->CurrentFormat), c.courier ? "Courier New" : "Lucida Console");
+        view->AddReportLine(line(c.columns, c.rule) + "\r\n", 0, ReportLineStyle::RowLast);
+        boxes.Clear();
+        view->ApplyPendingStyles();
+        EXPECT_TRUE(view->WideReport);
+        EXPECT_EQ(view->VeryWideReport, c.veryWide);
+        EXPECT_EQ(Face(view->CurrentFormat), QString::fromLatin1(c.face));
+        EXPECT_EQ(TheReportFonts().DisplayFont.FaceName, c.face);
+        EXPECT_EQ(TheReportFonts().DisplayFont.Height, c.height);
+        bool toldTooWide = false, hinted = false;
+        for (const auto& box : boxes.Records()) {
+            toldTooWide = toldTooWide || box.text.startsWith(tooWide);
+            hinted = hinted || box.text.startsWith(hint);
+        }
+        EXPECT_EQ(toldTooWide, c.tooWideMessage);
+        EXPECT_EQ(hinted, std::string(c.face) == "Lucida Console");
+        reports->CloseAllDocuments();
+    }
+    EXPECT_EQ(MeasureReportLine("\t|\xC3\xA9=\r\n", false), 3 * 6); // columns, not bytes
 }
 
 TEST_F(ReportWindow, SolidLinesUnderlineTheReportAndItsRowsButNotTheOtherRowLines)
