@@ -5,12 +5,12 @@
 //
 //     build/bench_grid --benchmark_repetitions=3    (offscreen when there is no display)
 
+#include "app/core/MessageIds.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 #include "sampledb/LargeDb.h"
-#include "shell/core/MessageIds.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

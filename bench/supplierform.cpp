@@ -6,14 +6,14 @@
 //
 //     build/bench_supplierform    (QT_QPA_PLATFORM=offscreen when there is no display)
 
+#include "app/core/ProfileStore.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/RecordValues.h"
-#include "forms/framework/SupplierDoc.h"
-#include "forms/framework/SupplierView.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/masterdata/SupplierDoc.h"
+#include "forms/masterdata/SupplierView.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/core/ProfileStore.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/DocTemplate.h"

@@ -10,7 +10,8 @@ function(parlowen_sources out)
 endfunction()
 
 # One test executable per folder under tests/. A folder whose path holds
-# /core links the Qt-free library only, so its tests build without Qt.
+# /core links the Qt-free library only, so its tests build without Qt;
+# tests/layers reads the source tree and links nothing of the program.
 function(parlowen_tests root)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp)
   set(dirs)
@@ -31,7 +32,10 @@ function(parlowen_tests root)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${name} ${srcs})
     target_include_directories(${name} PRIVATE ${root})
-    if(rel MATCHES "(^|/)core$")
+    if(rel STREQUAL "layers")
+      # Reads the source tree only: no program library.
+      target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    elseif(rel MATCHES "(^|/)core$")
       target_link_libraries(${name} PRIVATE parlowen_core GTest::gtest_main)
       target_compile_definitions(${name} PRIVATE PARLOWEN_CORE)
     elseif(rel STREQUAL "platform/dao")

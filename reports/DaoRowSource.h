@@ -2,7 +2,7 @@
 // A print recordset as the report engine walks it. The recordset stays the
 // form's; database errors come out as ReportSourceError with their description.
 
-#include "reports/core/ReportRowSource.h"
+#include "app/core/ReportRowSource.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "reports/PageSetupDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "app/Application.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "reports/ReportProfile.h"
-#include "shell/TenderApp.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -170,7 +170,7 @@ void CPageSetupDlg::SaveSettings()
 
 CPageSetupDlg& AppPageSetup()
 {
-    if (HasTheApp()) return TheApp().PageSetupDialog;
+    if (HasApp()) return App().ReportPageSetup();
     // Without the application object (tests, tools) one for the process.
     static CPageSetupDlg setup;
     return setup;

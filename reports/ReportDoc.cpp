@@ -1,5 +1,7 @@
 #include "reports/ReportDoc.h"
 
+#include "app/AppFrame.h"
+#include "app/core/CommandIds.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/WinApp.h"
@@ -11,8 +13,6 @@
 #include "reports/core/ReportFonts.h"
 #include "reports/core/RtfReader.h"
 #include "reports/core/RtfWriter.h"
-#include "shell/MainFrame.h"
-#include "shell/core/CommandIds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ bool SameFile(const std::string& a, const std::string& b)
 // it was reached (the menu, the command line, Save As).
 void AddToRecentFiles(const std::string& path)
 {
-    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) main->AddToRecentFileList(path);
+    if (auto* main = AppFrame()) main->AddToRecentFileList(path);
 }
 
 } // namespace

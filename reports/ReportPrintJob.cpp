@@ -1,5 +1,6 @@
 #include "reports/ReportPrintJob.h"
 
+#include "app/Application.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -7,7 +8,6 @@
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportDoc.h"
 #include "reports/ReportView.h"
-#include "shell/TenderApp.h"
 
 #include <QDialogButtonBox>
 #include <QPainter>
@@ -26,11 +26,11 @@ class PrintingFlagGuard
 public:
     explicit PrintingFlagGuard(bool set)
     {
-        if (set && HasTheApp()) TheApp().PrintingFlag = 1;
+        if (set && HasApp()) App().PrintingFlag = 1;
     }
     ~PrintingFlagGuard()
     {
-        if (HasTheApp()) TheApp().PrintingFlag = 0;
+        if (HasApp()) App().PrintingFlag = 0;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "reports/ReportShell.h"
 
+#include "app/Application.h"
+#include "app/core/Roles.h"
 #include "platform/ui/DocTemplate.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportDoc.h"
@@ -8,8 +10,6 @@
 #include "reports/ReportProfile.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportShowCmd.h"
-#include "shell/TenderApp.h"
-#include "shell/core/Roles.h"
 
 #include <QPrinter>
 
@@ -36,7 +36,7 @@ bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* 
                                const PageSetup* setup, const ReportPrinterFactory& makePrinter)
 {
     if (command.Command == ReportShellCommand::Nothing || !reportTemplate) return true;
-    if (HasTheApp()) TheApp().FormKind = FormKind::Report;
+    if (HasApp()) App().FormKind = FormKind::Report;
     // A name given relative to the shell's folder is kept as a full path: the
     // header prints it and the recent files must find it from anywhere.
     std::error_code error;

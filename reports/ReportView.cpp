@@ -1,5 +1,6 @@
 #include "reports/ReportView.h"
 
+#include "app/core/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Fonts.h"
@@ -13,7 +14,6 @@
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportLineWidth.h"
-#include "shell/core/CommandIds.h"
 
 #include <QClipboard>
 #include <QFontDialog>

@@ -1,7 +1,7 @@
 #include "shell/AboutDlg.h"
 
-#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
+#include "platform/ui/DialogUnits.h"
 #include "shell/TenderApp.h"
 
 #include <QApplication>
@@ -47,8 +47,7 @@ void CAboutDlg::paintEvent(QPaintEvent*)
     const QColor black(0, 0, 0);
     DrawLabel(painter, 131, 28, QStringLiteral("Version 6.00"), nullptr, black);
     DrawLabel(painter, 131, 42, QStringLiteral("Parlowen Software Workshop"), nullptr, black);
-    DrawLabel(painter, 59, 96, QStringLiteral("Platforms          :   Linux"), nullptr,
-              black);
+    DrawLabel(painter, 59, 96, QStringLiteral("Platforms          :   Linux"), nullptr, black);
     DrawLabel(painter, 59, 124, QStringLiteral("Support            :   see the README file"), nullptr, black);
     DrawLabel(painter, 59, 142, QStringLiteral("Contact            :   your system administrator"), nullptr,
               black);

@@ -1,6 +1,6 @@
 #include "shell/AppPasswordDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "shell/TenderApp.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The settings model's store over the program's INI settings file.
 
+#include "app/core/ProfileStore.h"
 #include "platform/ui/ProfileStore.h"
-#include "shell/core/ProfileStore.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "app/core/CommandIds.h"
 #include "forms/framework/FormSizesDlg.h"
 #include "forms/framework/core/FormSizes.h"
 #include "platform/ui/DocTemplate.h"
@@ -14,7 +15,6 @@
 #include "reports/ReportTarget.h"
 #include "shell/IniProfileStore.h"
 #include "shell/TenderApp.h"
-#include "shell/core/CommandIds.h"
 
 #include <QAction>
 #include <QIcon>

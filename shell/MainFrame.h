@@ -4,13 +4,13 @@
 // grid-line modes of printed lists, the setup commands), and the settings
 // kept for the next run.
 
-#include "platform/ui/MDIFrameWnd.h"
-#include "reports/core/PrintList.h"
-#include "shell/core/GridLineMode.h"
-#include "shell/core/ProfileStore.h"
+#include "app/AppFrame.h"
+#include "app/core/GridLineMode.h"
+#include "app/core/PrintList.h"
+#include "app/core/ProfileStore.h"
+#include "app/core/Settings.h"
+#include "app/core/WindowPlacement.h"
 #include "shell/core/RecentFileList.h"
-#include "shell/core/Settings.h"
-#include "shell/core/WindowPlacement.h"
 
 #include <QList>
 
@@ -25,7 +25,7 @@ class QStatusBar;
 class QToolBar;
 struct DependencyColumn;
 
-class CMainFrame : public CMDIFrameWnd
+class CMainFrame : public CAppFrame
 {
     Q_OBJECT
 public:
@@ -40,15 +40,12 @@ public:
     std::array<int, 16> PrintTableSelection{1};
     std::array<int, 5> OwnMarkupFlags{};
     int SkipReportPrompt = 0;
-    ::GridLineMode GridLineMode; // printed lists only; every run starts dotted
     int MarkupOn = 0;
     int TaxOn = 0;
     int IncludeComponentList = 1;
-    int ListKind = -1;
 
-    // The list-to-report engine (reports/ReportTarget): a form's print hands
-    // over its filled print job after setting ListKind.
-    void PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail = nullptr);
+    // The list-to-report engine (reports/ReportTarget).
+    void PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail = nullptr) override;
     CDocument* GetReportDocument();
     CReportTarget& Reports() { return *reportTarget; }
 
@@ -64,7 +61,7 @@ public:
     void InitialShowWindow(unsigned showCmd);
     // The grid and print column widths of the database in use.
     void LoadColumnWidths();
-    void SaveFormAndColumnSettings();
+    void SaveFormAndColumnSettings() override;
     void SaveSettings(const WindowPlacement& placement);
     // The placement of the window as it is now, as it is kept.
     WindowPlacement CurrentPlacement() const;
@@ -98,8 +95,7 @@ public:
     void OpenSupplierForm() { OnSupplier(); }
     void OnReportNew();
     void OnReportOpen();
-    // A report file opened or saved goes to the top of the Report menu's list.
-    void AddToRecentFileList(const std::string& path);
+    void AddToRecentFileList(const std::string& path) override;
     const RecentFileList& RecentFiles() const { return recentFiles; }
     // True while the menu bar is the report window's (a report is the active child).
     bool ShowsReportMenu() const;

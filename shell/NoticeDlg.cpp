@@ -1,7 +1,7 @@
 #include "shell/NoticeDlg.h"
 
-#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/TenderApp.h"

@@ -2,14 +2,14 @@
 // form, and the shutdown.
 #include "shell/TenderApp.h"
 
+#include "app/core/WindowPlacement.h"
 #include "forms/framework/ChildFrame.h"
-#include "forms/framework/SupplierDoc.h"
-#include "forms/framework/SupplierView.h"
+#include "forms/masterdata/SupplierDoc.h"
+#include "forms/masterdata/SupplierView.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportShell.h"
 #include "reports/core/ReportFonts.h"
 #include "shell/MainFrame.h"
-#include "shell/core/WindowPlacement.h"
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WaitCursor.h"

@@ -1,7 +1,7 @@
 #include "shell/StartupNoticeDlg.h"
 
-#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/TenderApp.h"
 

@@ -1,48 +1,31 @@
 #include "shell/TenderApp.h"
 
+#include "app/core/CommandIds.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
 #include "reports/ReportPrintJob.h"
 #include "shell/MainFrame.h"
-#include "shell/core/CommandIds.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <QWidget>
 
-const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds = {
-    149, 156, 163, 164, 165, 166, 170, 171, 172, 173, 174, 175, 178, 179,
-    180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193,
-};
-
-static void InitShellResources()
-{
-    // The resources live in a static library; the linker keeps them only when
-    // something names them.
-    Q_INIT_RESOURCE(parlowen);
-}
-
-namespace {
-CTenderApp* current = nullptr;
-} // namespace
-
 CTenderApp& TheApp()
 {
-    return *current;
+    return static_cast<CTenderApp&>(App());
 }
 bool HasTheApp()
 {
-    return current != nullptr;
+    return HasApp();
 }
 
-CTenderApp::CTenderApp() : Database(std::make_unique<CDaoDatabase>())
+CTenderApp::CTenderApp()
 {
     Tables[BillOfQtyFormSlot].Name = "Bill of Quantities";
     for (auto& selection : PrintOrderSelection)
         selection[0] = 1;
-    current = this;
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
     MapUpdateCommandUI(ID_FILE_PAGE_SETUP, [this](CCmdUI* ui) { ui->Enable(OnUpdateFilePageSetup()); });
@@ -63,7 +46,6 @@ CTenderApp::~CTenderApp()
             // Closing at the end of the run has nobody left to tell.
         }
     }
-    if (current == this) current = nullptr;
 }
 
 std::string CTenderApp::DbFolder() const
@@ -77,22 +59,6 @@ std::string CTenderApp::DbBaseName() const
     const auto slash = DbPath.rfind('/');
     std::string name = slash == std::string::npos ? DbPath : DbPath.substr(slash + 1);
     return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
-}
-
-QPixmap LoadMappedBitmap(int id, const QColor& face)
-{
-    InitShellResources();
-    QImage image(QStringLiteral(":/bitmaps/%1.svg").arg(id));
-    if (image.isNull()) return QPixmap();
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    // Light grey in the picture stands for the button face of the user's scheme.
-    const QRgb grey = qRgb(192, 192, 192);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] | 0xFF000000u) == grey && qAlpha(line[x]) == 255) line[x] = face.rgb();
-    }
-    return QPixmap::fromImage(image);
 }
 
 void CTenderApp::LoadButtonBitmaps(bool load)

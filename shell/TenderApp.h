@@ -5,12 +5,13 @@
 // memory and the button pictures the record forms draw from. It is a plain
 // object on the command route (not the QApplication), reached through TheApp().
 
+#include "app/Application.h"
+#include "app/core/Roles.h"
+#include "app/core/Settings.h"
+#include "app/core/TableEntry.h"
 #include "platform/ui/WinApp.h"
 #include "reports/PageSetupDlg.h"
 #include "shell/core/AccessRights.h"
-#include "shell/core/Roles.h"
-#include "shell/core/Settings.h"
-#include "shell/core/TableEntry.h"
 #include "shell/core/TableRoleMap.h"
 
 #include <QPixmap>
@@ -26,23 +27,6 @@ class ProfileStore;
 class CDocTemplate;
 class CView;
 class QWidget;
-
-namespace FormIndex {
-// Index of FormOpen.
-enum : int
-{
-    Supplier = 0,
-    Client,
-    Materials,
-    Parts,
-    LabourSkill,
-    Plant,
-    Projects,
-    BillofQty,
-    Sundries,
-    Count,
-};
-} // namespace FormIndex
 
 namespace TemplateIndex {
 // Index of DocTemplates.
@@ -87,15 +71,9 @@ enum : int
 };
 } // namespace PrintOrderIndex
 
-inline constexpr int ButtonBitmapCount = 30;
-inline constexpr int LoadedButtonBitmaps = 28;
-inline constexpr int GridColumnWidthCount = 100; // only the first 16 are used
 inline constexpr const char* ProductTitle = "Parlowen System";
 
-// Resource numbers of the button pictures, in the order of their slots.
-extern const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds;
-
-class CTenderApp : public CWinApp
+class CTenderApp : public CWinApp, public CApplication
 {
 public:
     CTenderApp();
@@ -107,29 +85,19 @@ public:
     std::string TitleSuffix;     // " - <base>.mdb", lower case
     std::string RequestedDbPath; // taken by the next ChooseDatabase without asking
     std::array<CDocTemplate*, TemplateIndex::Count> DocTemplates{}; // owned by the template list
-    std::array<int, FormIndex::Count> FormOpen{};
-    int PrintingFlag = 0;
     int ListFormatFlag = 1;
     int FixedFontFlag = 1;
-    int TaxTypeSel = 1;                     // 1 value-added tax, 0 sales tax
-    int FormKind = 0;                       // of the form being opened
-    CPageSetupDlg PageSetupDialog;          // loaded at start-up, saved at shutdown
-    std::unique_ptr<CDaoDatabase> Database; // made unopened by the constructor
+    int TaxTypeSel = 1;            // 1 value-added tax, 0 sales tax
+    CPageSetupDlg PageSetupDialog; // loaded at start-up, saved at shutdown
     std::array<CView*, OpenViewIndex::Count> OpenViews{};
-    std::array<std::unique_ptr<QPixmap>, ButtonBitmapCount> ButtonBitmaps;
-    TableEntries Tables;
     std::array<DependencyFlags, DependencySelectionCount> DependencySelections{};
     std::string AppPassword;    // as the PASSWORD table stores it: a hash, or an old plain value
     std::string SystemPassword; // the database password, from the security file; never shown
-    int AccessControlOn = 0;
-    RightsStrings Rights;
     std::string DbPath;
     std::string SecurityFilePath;
     std::string SecurityBackupPath;
     std::string SecurityFileName = "TEMP1";
     std::string SecurityBackupName = "TEMP2";
-    std::array<std::array<int, PrintWidthCount>, TableSlotCount> PrintColumnWidths{};
-    std::array<std::array<int, GridColumnWidthCount>, TableSlotCount> GridColumnWidths{};
     double VatPercent = 0;
     std::array<std::string, 3> MailSelection;
     std::array<std::array<int, DependencyFlagCount>, PrintOrderIndex::Count> PrintOrderSelection{};
@@ -150,18 +118,19 @@ public:
     std::string DbBaseName() const;
 
     void LoadButtonBitmaps(bool load);
-    void AppendToMainTitle(QWidget* mainWindow) const;
+    void AppendToMainTitle(QWidget* mainWindow) const override;
 
     bool ShowStartupNotice();
     void OnAppAbout();
     void OnFilePageSetup();
+    CPageSetupDlg& ReportPageSetup() override { return PageSetupDialog; }
     bool OnUpdateFilePageSetup() const { return PrintingFlag == 0; }
     // The printer and paper later prints of the run use; not while a preview is open.
     void OnFilePrintSetup();
 
     // Database choice, compaction and opening.
     bool ChooseDatabase(bool trySamplePaths, bool search);
-    bool OpenDatabase();
+    bool OpenDatabase() override;
     void CompactDatabase();
     bool ChangeDatabasePassword(const std::string& oldPassword, const std::string& newPassword);
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
@@ -181,7 +150,7 @@ public:
     bool ReadSecurityFile();
 
     // Passwords and rights.
-    bool CheckAccess(const std::string& rights, char letter);
+    bool CheckAccess(const std::string& rights, char letter) override;
     bool AppPasswordMatches(const std::string& typed) const;
     bool SystemPasswordMatches(const std::string& typed) const;
     bool LoadPasswords(QWidget* owner);
@@ -201,9 +170,6 @@ public:
     // The window message boxes and file dialogs belong to: MainWindow, or the
     // framework's main window.
     QWidget* MainWindowForDialogs() const;
-
-    // The main window whose title shows the database; none in tests.
-    QWidget* MainWindow = nullptr;
 
     // --- the run ---
     // The command line without the program's name, and where the settings go
@@ -237,7 +203,3 @@ bool HasTheApp();
 // off) exclusively; false, with nothing renamed, when another copy of the
 // program has it open or the rename fails.
 bool SwapInCompactedCopy(const std::string& work, const std::string& dbPath);
-
-// A picture of the resources with light grey mapped to the given colour; an
-// empty picture when the resource is missing.
-QPixmap LoadMappedBitmap(int id, const QColor& face);

@@ -1,12 +1,12 @@
 #include "forms/framework/ChildFrame.h"
 
+#include "app/Application.h"
 #include "forms/framework/core/FormSizes.h"
-#include "shell/TenderApp.h"
 
 bool CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (HasTheApp()) {
-        const CTenderApp& app = TheApp();
+    if (HasApp()) {
+        const CApplication& app = App();
         const int slot = FormSizeSlot(app.FormKind);
         if (slot >= 0) {
             // A size cleared to 0 in the Form Sizes dialog would open the form

@@ -1,10 +1,10 @@
 #include "forms/framework/FormSizesDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "app/Application.h"
 #include "forms/framework/RecordValues.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
-#include "shell/TenderApp.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +16,7 @@ const char* InvalidText = "Invalid Number or Character !!\nRestoring to Previous
 const char* RestartText = "The Form must be restarted before these changes\nwill become effective !!";
 } // namespace
 
-CFormSizesDlg::CFormSizesDlg(QWidget* parent) : CDialog(parent), edit(FormSizesOf(TheApp().Tables))
+CFormSizesDlg::CFormSizesDlg(QWidget* parent) : CDialog(parent), edit(FormSizesOf(App().Tables))
 {
     setObjectName(QStringLiteral("FormSizesDlg"));
     setWindowTitle(QStringLiteral("Setup Form Sizes"));
@@ -62,7 +62,7 @@ CFormSizesDlg::CFormSizesDlg(QWidget* parent) : CDialog(parent), edit(FormSizesO
 
 bool CFormSizesDlg::OnInitDialog()
 {
-    const CTenderApp& app = TheApp();
+    const CApplication& app = App();
     move(310, 72);
     resize(createdWidth, createdHeight);
     edit.Load(FormSizesOf(app.Tables));
@@ -89,7 +89,7 @@ void CFormSizesDlg::OnEditChange(int index)
 
 void CFormSizesDlg::OnOK()
 {
-    CTenderApp& app = TheApp();
+    CApplication& app = App();
     FormSizes sizes = FormSizesOf(app.Tables);
     edit.Ok(sizes);
     SetFormSizes(app.Tables, sizes);
@@ -99,7 +99,7 @@ void CFormSizesDlg::OnOK()
 
 void CFormSizesDlg::OnCancel()
 {
-    CTenderApp& app = TheApp();
+    CApplication& app = App();
     FormSizes sizes = FormSizesOf(app.Tables);
     edit.Cancel(sizes);
     SetFormSizes(app.Tables, sizes);
@@ -118,7 +118,7 @@ void CFormSizesDlg::paintEvent(QPaintEvent* event)
     DrawLabel(painter, 29, 19, QStringLiteral("been changed, or for for big screen setup !!"), &dialogFont,
               note);
 
-    const CTenderApp& app = TheApp();
+    const CApplication& app = App();
     for (const auto& label : FormSizeLabels(TableNamesOf(app.Tables), FormSizesOf(app.Tables)))
         DrawLabel(painter, 9, label.Y, ToQ(label.Text), &dialogFont, Qt::black);
 }

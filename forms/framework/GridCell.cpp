@@ -1,7 +1,7 @@
 #include "forms/framework/GridCell.h"
 
+#include "app/core/MessageIds.h"
 #include "forms/framework/TableGrid.h"
-#include "shell/core/MessageIds.h"
 
 #include <QApplication>
 #include <QKeyEvent>

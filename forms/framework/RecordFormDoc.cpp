@@ -1,11 +1,11 @@
 #include "forms/framework/RecordFormDoc.h"
 
+#include "app/Application.h"
+#include "app/core/Roles.h"
 #include "forms/framework/RecordFormView.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/SqlText.h"
-#include "shell/TenderApp.h"
-#include "shell/core/Roles.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
@@ -25,7 +25,7 @@ CRecordFormDoc::CRecordFormDoc(RecordFormTables tables)
 {
     ColumnIndex.fill(-1);
     LongBinaryPositions.fill(-1);
-    if (HasTheApp()) Database = TheApp().Database.get();
+    if (HasApp()) Database = App().Database.get();
 }
 
 CRecordFormDoc::~CRecordFormDoc()
@@ -38,7 +38,7 @@ bool CRecordFormDoc::IsDatabaseOpen()
 {
     if (!Database) return false;
     if (Database->IsOpen()) return true;
-    return HasTheApp() && TheApp().OpenDatabase();
+    return HasApp() && App().OpenDatabase();
 }
 
 std::string CRecordFormDoc::TableName(int index) const
@@ -70,7 +70,7 @@ bool CRecordFormDoc::OnNewDocument()
         return false;
     }
     if (!CDocument::OnNewDocument()) return false;
-    SetTitle(ToQ(TheApp().Tables[MainSlot()].Name + " Form"));
+    SetTitle(ToQ(App().Tables[MainSlot()].Name + " Form"));
     return true;
 }
 
@@ -85,7 +85,7 @@ void CRecordFormDoc::OnCloseDocument()
 {
     CDocument::OnCloseDocument();
     // The document is gone now; the framework rewrote the frame title.
-    if (HasTheApp()) TheApp().AppendToMainTitle(TheApp().MainWindow);
+    if (HasApp()) App().AppendToMainTitle(App().MainWindow);
 }
 
 bool CRecordFormDoc::ScanTableIds()
@@ -123,7 +123,7 @@ bool CRecordFormDoc::ScanTableIds()
         ShowUserMessageNoOwner(*scan.failure);
         return false;
     }
-    auto& entries = TheApp().Tables;
+    auto& entries = App().Tables;
     for (const auto& [role, name] : scan.names) {
         auto& entry = entries[TableSlotOf(role)];
         if (entry.Name != name) entry.Name = name;
@@ -161,7 +161,7 @@ bool CRecordFormDoc::LoadColumns(int firstColumn)
     LongBinaryCount = list.longBinaryCount;
     LongBinaryPositions = list.longBinaryPositions;
     columnNames = list.names;
-    const auto& widths = TheApp().GridColumnWidths[MainSlot()];
+    const auto& widths = App().GridColumnWidths[MainSlot()];
     StoredWidths = StoredColumnWidths(list, widths.data(), static_cast<int>(widths.size()));
     return true;
 }

@@ -4,9 +4,9 @@
 // tables and owns the recordsets the form's view shows. Every record form's
 // document derives from it and gives its tables and rules.
 
+#include "app/core/Roles.h"
 #include "forms/framework/core/FormColumns.h"
 #include "forms/framework/core/LinkMap.h"
-#include "shell/core/Roles.h"
 
 #include "platform/ui/Document.h"
 

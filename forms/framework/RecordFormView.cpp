@@ -1,5 +1,10 @@
 #include "forms/framework/RecordFormView.h"
 
+#include "app/AppFrame.h"
+#include "app/Application.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
@@ -12,11 +17,6 @@
 #include "forms/framework/core/HyperlinkAddress.h"
 #include "forms/framework/core/PrintHandOff.h"
 #include "reports/DaoRowSource.h"
-#include "shell/MainFrame.h"
-#include "shell/TenderApp.h"
-#include "shell/core/AccessRights.h"
-#include "shell/core/CommandIds.h"
-#include "shell/core/MessageIds.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/HelpWindow.h"
@@ -86,11 +86,6 @@ std::optional<std::string> KeyText(const COleVariant& value)
     }
 }
 
-CMainFrame* MainFrame()
-{
-    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-}
-
 } // namespace
 
 CRecordFormView::CRecordFormView(RecordViewLayout layoutIn) : layout(std::move(layoutIn))
@@ -100,8 +95,8 @@ CRecordFormView::CRecordFormView(RecordViewLayout layoutIn) : layout(std::move(l
     NavigatorX = layout.navigatorX;
     NavigatorY = layout.navigatorY;
     SortOrder.fill(-1);
-    if (HasTheApp()) {
-        const auto& app = TheApp();
+    if (HasApp()) {
+        const auto& app = App();
         VisibleRows = std::max(2, layout.baseRows + app.Tables[layout.tableSlot].FormRowOffset);
         FormRights = app.Rights[layout.rightsIndex];
     }
@@ -118,7 +113,7 @@ void CRecordFormView::OnDestroy()
     destroyed = true;
     // A row still being edited is offered for saving while the owner exists.
     if (Grid) Grid->SaveOnClose();
-    if (HasTheApp()) TheApp().FormOpen[layout.formIndex] = 0;
+    if (HasApp()) App().FormOpen[layout.formIndex] = 0;
     CloseViewRecordsets();
 }
 
@@ -193,8 +188,8 @@ void CRecordFormView::OnInitialUpdate()
                     ColumnSettings.ColumnWidth(c) = width;
             }
             const int ordinal = doc->ColumnIndex[c];
-            if (HasTheApp() && ordinal >= 0 && ordinal < GridColumnWidthCount)
-                TheApp().GridColumnWidths[slot][ordinal] = ColumnSettings.ColumnWidth(c);
+            if (HasApp() && ordinal >= 0 && ordinal < GridColumnWidthCount)
+                App().GridColumnWidths[slot][ordinal] = ColumnSettings.ColumnWidth(c);
             if (HyperlinkColumn == -1 && (info.m_lAttributes & dbHyperlinkField)) HyperlinkColumn = c;
         }
     } catch (const CDaoException& e) {
@@ -223,7 +218,7 @@ void CRecordFormView::CreateWindows()
     params.columnsPerView = 5;
     params.widthExtra = 0;
     auto* grid = new CTableGrid(params);
-    grid->SetAddAllowed(HasTheApp() ? HasRight(TheApp().AccessControlOn != 0, FormRights, 'C') : true);
+    grid->SetAddAllowed(HasApp() ? HasRight(App().AccessControlOn != 0, FormRights, 'C') : true);
     Grid = grid;
     std::array<CTwoStateButton**, 8> buttonSlots = {&PrintButton,  &AddButton,  &DeleteButton, &EditButton,
                                                     &CancelButton, &SortButton, &SearchButton, &HelpButton};
@@ -415,8 +410,8 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
 {
     CView::paintEvent(event);
     QPainter painter(this);
-    if (layout.drawStartHere && HasTheApp() && TheApp().ButtonBitmaps[0]) {
-        const QPixmap& start = *TheApp().ButtonBitmaps[0];
+    if (layout.drawStartHere && HasApp() && App().ButtonBitmaps[0]) {
+        const QPixmap& start = *App().ButtonBitmaps[0];
         const QRect area = QRect(layout.startHereAt, start.size()).intersected(rect());
         painter.drawPixmap(area.topLeft(), start, QRect(QPoint(0, 0), area.size()));
     }
@@ -447,7 +442,7 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
 
 void CRecordFormView::OnSize(UINT type, int cx, int cy)
 {
-    if (!HasTheApp()) return;
+    if (!HasApp()) return;
     if (type == SIZE_RESTORED && !FormOpening && shownSettled) {
         if (ResizeNoteArmed) {
             ResizeNoteArmed = false;
@@ -457,10 +452,10 @@ void CRecordFormView::OnSize(UINT type, int cx, int cy)
         }
         auto* doc = GetFormDocument();
         const int slot = doc ? doc->MainSlot() : 0;
-        TheApp().Tables[slot].FormWidth = cx + 10;
-        TheApp().Tables[slot].FormHeight = cy + 30;
+        App().Tables[slot].FormWidth = cx + 10;
+        App().Tables[slot].FormHeight = cy + 30;
     }
-    if (auto* frame = MainFrame()) frame->SaveFormAndColumnSettings();
+    if (auto* frame = AppFrame()) frame->SaveFormAndColumnSettings();
 }
 
 void CRecordFormView::showEvent(QShowEvent* event)
@@ -485,14 +480,14 @@ void CRecordFormView::OnEditRecord()
 {
     ResizeNoteArmed = true;
     if (!Grid) return;
-    if (TheApp().CheckAccess(FormRights, 'E')) Grid->BeginEdit();
+    if (App().CheckAccess(FormRights, 'E')) Grid->BeginEdit();
 }
 
 void CRecordFormView::OnAddRecord()
 {
     ResizeNoteArmed = true;
     if (!Grid) return;
-    if (TheApp().CheckAccess(FormRights, 'C')) Grid->BeginAdd();
+    if (App().CheckAccess(FormRights, 'C')) Grid->BeginAdd();
 }
 
 void CRecordFormView::OnCancelEdits()
@@ -753,7 +748,7 @@ void CRecordFormView::OnDeleteRecord()
 {
     ResizeNoteArmed = true;
     if (!Grid) return;
-    if (!TheApp().CheckAccess(FormRights, 'D')) return;
+    if (!App().CheckAccess(FormRights, 'D')) return;
     if (Grid->editMode) {
         AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK,
                       QStringLiteral("Table in Edit Mode !!"));
@@ -820,11 +815,11 @@ void CRecordFormView::OnPrintList()
     if (!Grid) return;
     if (RefuseWhileEditing()) return;
     if (!OpenPrintRecordset()) return;
-    auto* frame = MainFrame();
+    auto* frame = AppFrame();
     if (!frame) return;
     auto* doc = GetFormDocument();
     DaoRowSource rows(*PrintRecordset);
-    PrintListSpec spec = PlainListSpec(&rows, TheApp().PrintColumnWidths[doc->MainSlot()].data());
+    PrintListSpec spec = PlainListSpec(&rows, App().PrintColumnWidths[doc->MainSlot()].data());
     FitGridLinesToWidth(frame->GridLineMode, PrintListWidth(spec, Recordset->GetFieldCount()),
                         frame->MdiArea() ? frame->MdiArea()->width() : frame->width());
     frame->ListKind = layout.listKind;

@@ -1,7 +1,7 @@
 #include "forms/framework/RecordNavigator.h"
 
+#include "app/core/MessageIds.h"
 #include "forms/framework/TwoStateButton.h"
-#include "shell/core/MessageIds.h"
 
 #include <QPushButton>
 

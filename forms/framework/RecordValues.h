@@ -3,8 +3,8 @@
 // recordset as display text, field lookup, closing recordsets, and the two
 // drawing helpers of the painted labels. The text rules are in core.
 
+#include "app/core/ValueHelpers.h"
 #include "forms/framework/core/DateCode.h"
-#include "forms/framework/core/ValueHelpers.h"
 
 #include <QColor>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "forms/framework/SearchOptionsDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "app/core/ValueHelpers.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
-#include "forms/framework/core/ValueHelpers.h"
+#include "platform/ui/DialogUnits.h"
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"

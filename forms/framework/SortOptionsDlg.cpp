@@ -1,8 +1,8 @@
 #include "forms/framework/SortOptionsDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "app/core/ValueHelpers.h"
 #include "forms/framework/RecordValues.h"
-#include "forms/framework/core/ValueHelpers.h"
+#include "platform/ui/DialogUnits.h"
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"

@@ -1,5 +1,7 @@
 #include "forms/framework/TableGrid.h"
 
+#include "app/Application.h"
+#include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordValues.h"
@@ -9,8 +11,6 @@
 #include "platform/dao/DaoTransaction.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
-#include "shell/TenderApp.h"
-#include "shell/core/MessageIds.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "forms/framework/TwoStateButton.h"
 
-#include "shell/TenderApp.h"
+#include "app/Application.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -11,7 +11,7 @@
 QPixmap CTwoStateButton::Face(int index)
 {
     if (index < 0 || index >= LoadedButtonBitmaps) return QPixmap();
-    if (HasTheApp() && TheApp().ButtonBitmaps[size_t(index)]) return *TheApp().ButtonBitmaps[size_t(index)];
+    if (HasApp() && App().ButtonBitmaps[size_t(index)]) return *App().ButtonBitmaps[size_t(index)];
     // Before the application has loaded its pictures (and in tests) the same
     // pictures are read straight from the resources.
     static std::map<int, QPixmap> cache;

@@ -1,7 +1,7 @@
 #include "forms/framework/UrlOpenDlg.h"
 
-#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"

@@ -3,7 +3,7 @@
 // header and footer templates, the footer switch and a page-number offset,
 // kept in the "PageSetup" section of the settings.
 
-#include "shell/core/ProfileStore.h"
+#include "app/core/ProfileStore.h"
 
 #include <string>
 

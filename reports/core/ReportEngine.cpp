@@ -1,9 +1,9 @@
 #include "reports/core/ReportEngine.h"
 
-#include "forms/framework/core/ValueHelpers.h"
+#include "app/core/ValueHelpers.h"
 
+#include "app/core/ReportText.h"
 #include "reports/core/ReportLineStyle.h"
-#include "reports/core/ReportText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // The list-to-report engine: turns a form's print recordsets into the lines
 // of a report, with group titles, tables, subtotals, markup and tax.
 
-#include "reports/core/CurrencyFormat.h"
-#include "reports/core/PrintList.h"
+#include "app/core/CurrencyFormat.h"
+#include "app/core/GridLineMode.h"
+#include "app/core/PrintList.h"
 #include "reports/core/ReportHost.h"
-#include "shell/core/GridLineMode.h"
 
 #include <string>
 #include <vector>

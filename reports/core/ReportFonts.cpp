@@ -1,6 +1,6 @@
 #include "reports/core/ReportFonts.h"
 
-#include "shell/core/ProfileStore.h"
+#include "app/core/ProfileStore.h"
 
 ReportFonts& TheReportFonts()
 {
@@ -12,8 +12,7 @@ void LoadFontSetting(ProfileStore& store, const std::string& section, ReportFont
 {
     font.Height = store.GetProfileInt(section, "Height", 0);
     const std::string face = store.GetProfileString(section, "FaceName", "System");
-    if (font.Height == 0 || face.empty())
-        return;
+    if (font.Height == 0 || face.empty()) return;
     font.Weight = store.GetProfileInt(section, "Weight", 0);
     font.Italic = store.GetProfileInt(section, "Italic", 0);
     font.Underline = store.GetProfileInt(section, "Underline", 0);
@@ -40,10 +39,8 @@ void SaveFontSetting(ProfileStore& store, const std::string& section, const Repo
             {"CharSet", font.CharSet, savedCopy.CharSet},
         };
         for (const Value& v : values)
-            if (v.now != v.saved)
-                store.WriteProfileInt(section, v.entry, v.now);
-        if (font.FaceName != savedCopy.FaceName)
-            store.WriteProfileString(section, "FaceName", font.FaceName);
+            if (v.now != v.saved) store.WriteProfileInt(section, v.entry, v.now);
+        if (font.FaceName != savedCopy.FaceName) store.WriteProfileString(section, "FaceName", font.FaceName);
     }
     savedCopy = font;
 }

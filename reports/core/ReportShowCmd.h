@@ -3,7 +3,7 @@
 // "Settings"/"ReportShowCmd". Report windows always open maximized; the value
 // only follows the user's restores and maximizes.
 
-#include "shell/core/ProfileStore.h"
+#include "app/core/ProfileStore.h"
 
 struct ReportShowState
 {

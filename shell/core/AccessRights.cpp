@@ -28,11 +28,6 @@ std::string NormalizeRights(const std::string& cellText)
     return rights;
 }
 
-bool HasRight(bool accessControlOn, const std::string& rights, char letter)
-{
-    return !accessControlOn || rights.find(letter) != std::string::npos;
-}
-
 PasswordColumns FindPasswordColumns(const std::vector<std::string>& columnNames)
 {
     PasswordColumns found;

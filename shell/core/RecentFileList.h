@@ -2,7 +2,7 @@
 // The recent report files of the Report menu: newest first, at most ten,
 // kept in the settings as "Recent File List" / File1 ... File10.
 
-#include "shell/core/ProfileStore.h"
+#include "app/core/ProfileStore.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // Finding the program's tables by the role kept as the default value of their
 // TableID column, never by name.
 
-#include "shell/core/Roles.h"
-#include "shell/core/TableEntry.h"
+#include "app/core/Roles.h"
+#include "app/core/TableEntry.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
 #include "reports/PageSetupDlg.h"
+#include "app/core/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/ReportPrintJob.h"
 #include "shell/TenderApp.h"
-#include "shell/core/CommandIds.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "reports/ReportDoc.h"
+#include "app/core/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
@@ -18,7 +19,6 @@
 #include "reports/core/ReportShowCmd.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/core/CommandIds.h"
 
 #include <QCoreApplication>
 #include <QDir>

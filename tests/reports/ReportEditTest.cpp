@@ -2,12 +2,12 @@
 #include "reports/ReportFinder.h"
 #include "reports/ReportView.h"
 
+#include "app/core/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/core/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,6 @@
 // A form's print through the main frame: real database file, real print
 // recordsets, the report window the engine opens.
+#include "app/core/ProfileStore.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -10,7 +11,6 @@
 #include "reports/ReportView.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/core/ProfileStore.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

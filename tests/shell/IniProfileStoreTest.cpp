@@ -1,5 +1,5 @@
 #include "shell/IniProfileStore.h"
-#include "shell/core/Settings.h"
+#include "app/core/Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

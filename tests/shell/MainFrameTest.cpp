@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "app/core/CommandIds.h"
 #include "forms/framework/ChildFrame.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
 #include "shell/TenderApp.h"
-#include "shell/core/CommandIds.h"
 
 #include <QAction>
 #include <QFile>

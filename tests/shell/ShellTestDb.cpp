@@ -1,6 +1,6 @@
 #include "ShellTestDb.h"
 
-#include "shell/core/Roles.h"
+#include "app/core/Roles.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

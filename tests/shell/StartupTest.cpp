@@ -1,5 +1,5 @@
-#include "forms/framework/SupplierView.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/masterdata/SupplierView.h"
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"

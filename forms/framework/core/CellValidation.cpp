@@ -1,6 +1,6 @@
 #include "forms/framework/core/CellValidation.h"
 
-#include "forms/framework/core/ValueHelpers.h"
+#include "app/core/ValueHelpers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -289,8 +289,8 @@ CellVerdict ValidateCellText(const GridColumn& column, const std::string& cellTe
             Format("Latitude not in correct format or invalid !!\nFormat : %s", LatLongFormatHint()));
 
     if (IsInRule(column.validationRule) &&
-        (column.type == FieldType::Text || column.type == FieldType::Boolean) &&
-        kind != FieldKind::Time && kind != FieldKind::LatLong) {
+        (column.type == FieldType::Text || column.type == FieldType::Boolean) && kind != FieldKind::Time &&
+        kind != FieldKind::LatLong) {
         bool found = false;
         for (const std::string& item : InRuleItems(column.validationRule))
             if (item == text) {

@@ -1,7 +1,7 @@
 #include "forms/framework/core/FieldKind.h"
 
+#include "app/core/ValueHelpers.h"
 #include "forms/framework/core/DateCode.h"
-#include "forms/framework/core/ValueHelpers.h"
 
 #include <cctype>
 

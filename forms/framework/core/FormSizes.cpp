@@ -1,6 +1,6 @@
 #include "forms/framework/core/FormSizes.h"
 
-#include "shell/core/Roles.h"
+#include "app/core/Roles.h"
 
 #include <cerrno>
 #include <climits>

@@ -3,8 +3,8 @@
 // and the Form Sizes dialog's texts, checks, labels, OK and Cancel, so that
 // the dialog only moves texts between these and its edit boxes.
 
-#include "shell/core/Settings.h"
-#include "shell/core/TableEntry.h"
+#include "app/core/Settings.h"
+#include "app/core/TableEntry.h"
 
 #include <array>
 #include <string>

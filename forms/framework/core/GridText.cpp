@@ -1,9 +1,9 @@
 #include "forms/framework/core/GridText.h"
 
+#include "app/core/ValueHelpers.h"
 #include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/DateCode.h"
 #include "forms/framework/core/FieldKind.h"
-#include "forms/framework/core/ValueHelpers.h"
 
 namespace {
 

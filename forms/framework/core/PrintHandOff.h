@@ -2,8 +2,8 @@
 // How a record form fills the print job of a plain list and which grid lines
 // a list too wide for them falls back to.
 
-#include "reports/core/PrintList.h"
-#include "shell/core/GridLineMode.h"
+#include "app/core/GridLineMode.h"
+#include "app/core/PrintList.h"
 
 // A plain list of one table in the print widths of its table slot.
 PrintListSpec PlainListSpec(ReportRowSource* rows, const int* printWidths);

@@ -1,10 +1,10 @@
 #include "forms/framework/core/SearchCriteria.h"
 
+#include "app/core/ValueHelpers.h"
 #include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/DateCode.h"
 #include "forms/framework/core/FieldKind.h"
-#include "forms/framework/core/ValueHelpers.h"
 
 #include <cctype>
 #include <cmath>

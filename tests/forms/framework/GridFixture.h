@@ -2,10 +2,10 @@
 // A small database made by the grid tests and an owner window that records
 // every message its grid sends, in order.
 
+#include "app/core/MessageIds.h"
 #include "forms/framework/TableGrid.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Message.h"
-#include "shell/core/MessageIds.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

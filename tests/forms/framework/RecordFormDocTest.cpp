@@ -1,6 +1,6 @@
 #include "FormDatabase.h"
 
-#include "forms/framework/SupplierDoc.h"
+#include "forms/masterdata/SupplierDoc.h"
 #include "shell/TenderApp.h"
 
 #include "platform/ui/MessageBox.h"

@@ -1,19 +1,19 @@
 #include "FormDatabase.h"
 
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/SortOptionsDlg.h"
-#include "forms/framework/SupplierDoc.h"
-#include "forms/framework/SupplierView.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
+#include "forms/masterdata/SupplierDoc.h"
+#include "forms/masterdata/SupplierView.h"
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/core/CommandIds.h"
-#include "shell/core/MessageIds.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
@@ -342,9 +342,9 @@ TEST(SupplierFormView, PrintRecordsetSelectsWhatTheFormShows)
     EXPECT_EQ(v.PrintRecordset->GetFieldCount(), 7); // every column, TableID too
 }
 
+#include "app/core/CurrencyFormat.h"
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
-#include "reports/core/CurrencyFormat.h"
 #include "reports/core/ReportFonts.h"
 
 #include "platform/ui/Document.h"

@@ -2,8 +2,8 @@
 // Rows kept in memory behind the engine's row-source interface, and a report
 // host that records the lines, questions and messages.
 
+#include "app/core/ReportText.h"
 #include "reports/core/ReportEngine.h"
-#include "reports/core/ReportText.h"
 
 #include <memory>
 #include <string>

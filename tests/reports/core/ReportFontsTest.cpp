@@ -1,6 +1,6 @@
 #include "reports/core/ReportFonts.h"
 
-#include "shell/core/ProfileStore.h"
+#include "app/core/ProfileStore.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +45,10 @@ TEST(ReportFonts, ChangedFontsOfATextDocumentAreSavedAndLoadedBack)
     ReportFonts loaded;
     LoadReportFonts(store, loaded);
     EXPECT_EQ(loaded.MirrorState, 1);
-    for (auto [got, want] : {std::pair{&loaded.DisplayFont, &fonts.DisplayFont},
-                             std::pair{&loaded.PrintFont, &fonts.PrintFont},
-                             std::pair{&loaded.HeaderFont, &fonts.HeaderFont},
-                             std::pair{&loaded.MirrorFont, &fonts.MirrorFont}}) {
+    for (auto [got, want] :
+         {std::pair{&loaded.DisplayFont, &fonts.DisplayFont}, std::pair{&loaded.PrintFont, &fonts.PrintFont},
+          std::pair{&loaded.HeaderFont, &fonts.HeaderFont},
+          std::pair{&loaded.MirrorFont, &fonts.MirrorFont}}) {
         EXPECT_EQ(got->Height, want->Height);
         EXPECT_EQ(got->FaceName, want->FaceName);
         EXPECT_EQ(got->Weight, want->Weight);

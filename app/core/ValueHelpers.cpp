@@ -1,4 +1,4 @@
-#include "forms/framework/core/ValueHelpers.h"
+#include "app/core/ValueHelpers.h"
 
 #include <algorithm>
 #include <charconv>

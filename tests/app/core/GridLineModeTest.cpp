@@ -1,4 +1,4 @@
-#include "shell/core/GridLineMode.h"
+#include "app/core/GridLineMode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/core/ProfileStore.h"
+#include "app/core/ProfileStore.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "shell/core/Settings.h"
+#include "app/core/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reports/core/ReportText.h"
+#include "app/core/ReportText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "forms/framework/core/ValueHelpers.h"
+#include "app/core/ValueHelpers.h"
 #include "forms/framework/core/DateCode.h"
 #include "forms/framework/core/FieldKind.h"
 #include "support/CommaDecimalLocale.h"

@@ -1,6 +1,6 @@
-#include "shell/core/Settings.h"
+#include "app/core/Settings.h"
 
-#include "forms/framework/core/ValueHelpers.h"
+#include "app/core/ValueHelpers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "forms/framework/SupplierDoc.h"
+#include "forms/masterdata/SupplierDoc.h"
 
-#include "shell/core/Roles.h"
+#include "app/core/Roles.h"
 
 CSupplierDoc::CSupplierDoc()
     : CRecordFormDoc(RecordFormTables{TableRole::Supplier,

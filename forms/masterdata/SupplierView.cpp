@@ -1,10 +1,10 @@
-#include "forms/framework/SupplierView.h"
+#include "forms/masterdata/SupplierView.h"
 
-#include "shell/TenderApp.h"
-#include "shell/core/AccessRights.h"
-#include "shell/core/CommandIds.h"
-#include "shell/core/MessageIds.h"
-#include "shell/core/Roles.h"
+#include "app/Application.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
+#include "app/core/Roles.h"
 
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
@@ -57,6 +57,6 @@ int CSupplierView::DefaultColumnWidth(const std::string& upperName) const
 void CSupplierView::SendChangeNotices()
 {
     // Posted: the main frame handles it once the grid has written the row.
-    if (HasTheApp() && TheApp().FormOpen[FormIndex::Materials])
+    if (HasApp() && App().FormOpen[FormIndex::Materials])
         PostMessage(AfxGetMainWnd(), WM_REFRESH_MATERIALS, FormTemplateId::Supplier, 0);
 }

@@ -23,7 +23,10 @@ enum : int
 } // namespace TableRole
 
 // Index of the application's per-table arrays and registry lists.
-inline constexpr int TableSlotOf(int role) { return role - TableRole::First; }
+inline constexpr int TableSlotOf(int role)
+{
+    return role - TableRole::First;
+}
 inline constexpr int TableSlotCount = 16;
 // Slot 11 holds the size entry of the Bill of Quantities form.
 inline constexpr int BillOfQtyFormSlot = 11;

@@ -1,7 +1,7 @@
 #pragma once
 // One of the application's per-table records, indexed by TableSlot.
 
-#include "shell/core/Roles.h"
+#include "app/core/Roles.h"
 
 #include <array>
 #include <string>

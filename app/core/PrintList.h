@@ -2,7 +2,7 @@
 // The print job a form hands to the report engine. Plain record on the
 // caller's stack; the engine reads it and never frees the row sources.
 
-#include "reports/core/ReportRowSource.h"
+#include "app/core/ReportRowSource.h"
 
 inline constexpr int PrintLinkSlots = 16;  // linked recordsets of one job
 inline constexpr int PrintWidthSlots = 17; // slot 0 the "Seq" cell, slot i+1 column i

@@ -3,9 +3,9 @@
 // read and written through a ProfileStore. The main frame copies between
 // these records and the application object.
 
-#include "shell/core/ProfileStore.h"
-#include "shell/core/Roles.h"
-#include "shell/core/WindowPlacement.h"
+#include "app/core/ProfileStore.h"
+#include "app/core/Roles.h"
+#include "app/core/WindowPlacement.h"
 
 #include <array>
 #include <cstddef>

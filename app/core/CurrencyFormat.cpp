@@ -1,4 +1,4 @@
-#include "reports/core/CurrencyFormat.h"
+#include "app/core/CurrencyFormat.h"
 
 #include <cmath>
 #include <string>

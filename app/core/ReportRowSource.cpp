@@ -1,6 +1,6 @@
-#include "reports/core/ReportRowSource.h"
+#include "app/core/ReportRowSource.h"
 
-#include "reports/core/ReportText.h"
+#include "app/core/ReportText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "shell/core/WindowPlacement.h"
+#include "app/core/WindowPlacement.h"
 
-#include "shell/core/Settings.h"
+#include "app/core/Settings.h"
 
 #include <array>
 #include <cstdio>

@@ -1,0 +1,18 @@
+#pragma once
+// The program's pictures, by resource number, and the button pictures the
+// record forms draw from.
+
+#include <QColor>
+#include <QPixmap>
+
+#include <array>
+
+inline constexpr int ButtonBitmapCount = 30;
+inline constexpr int LoadedButtonBitmaps = 28;
+
+// Resource numbers of the button pictures, in the order of their slots.
+extern const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds;
+
+// A picture of the resources with light grey mapped to the given colour; an
+// empty picture when the resource is missing.
+QPixmap LoadMappedBitmap(int id, const QColor& face);
