@@ -42,10 +42,8 @@ bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* 
     std::error_code error;
     std::string file = std::filesystem::absolute(command.File, error).lexically_normal().string();
     if (error) file = command.File;
-    if (command.Command == ReportShellCommand::Open) {
-        reportTemplate->OpenDocumentFile(file);
-        return true;
-    }
+    // A report that cannot be opened has shown its message: start-up ends.
+    if (command.Command == ReportShellCommand::Open) return reportTemplate->OpenDocumentFile(file) != nullptr;
 
     auto* doc = dynamic_cast<CReportDoc*>(reportTemplate->OpenDocumentFile(file, false));
     if (!doc) return false;

@@ -26,8 +26,9 @@ std::unique_ptr<CDocTemplate> MakeReportDocTemplate();
 // for an empty name.
 using ReportPrinterFactory = std::function<std::unique_ptr<QPrinter>(const std::string& printerName)>;
 
-// Open: the report opens in its window. Print and PrintTo: the report is
-// opened unseen, printed with the page setup and closed; the result is then
-// false, and the program ends. True: start-up goes on.
+// Open: the report opens in its window; false when it cannot be opened.
+// Print and PrintTo: the report is opened unseen, printed with the page setup
+// and closed; the result is then false, and the program ends. True: start-up
+// goes on.
 bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* reportTemplate,
                                const PageSetup* setup, const ReportPrinterFactory& makePrinter = {});

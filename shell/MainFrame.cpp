@@ -17,14 +17,19 @@
 #include "shell/TenderApp.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 #include <QWhatsThis>
 
 #include <algorithm>
@@ -202,6 +207,7 @@ CMainFrame::CMainFrame(ProfileStore* profile)
     SetTitle(QString::fromLatin1(ProductTitle));
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/icon310.png")));
     resize(1024, 740);
+    setAcceptDrops(true);
 
     recentFiles.Load(*store);
     CreateCommands();
@@ -682,6 +688,37 @@ void CMainFrame::OnOpenRecentFile(UINT id)
     recentFiles.Remove(index);
     recentFiles.Save(*store);
     UpdateRecentFileMenu();
+}
+
+QStringList CMainFrame::DroppedReportFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == u"trf" || suffix == u"rtf" || suffix == u"txt") files.append(path);
+    }
+    return files;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedReportFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedReportFiles(event->mimeData());
+    CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
+    if (files.isEmpty() || !report) return;
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QString& path : files) {
+        TheApp().FormKind = FormKind::Report;
+        report->OpenDocumentFile(FromQ(path));
+    }
 }
 
 void CMainFrame::AddToRecentFileList(const std::string& path)

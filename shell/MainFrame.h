@@ -13,6 +13,7 @@
 #include "shell/core/RecentFileList.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -20,7 +21,10 @@
 
 class CDocument;
 class CReportTarget;
+class QDragEnterEvent;
+class QDropEvent;
 class QMdiSubWindow;
+class QMimeData;
 class QStatusBar;
 class QToolBar;
 struct DependencyColumn;
@@ -110,6 +114,14 @@ public:
 
     // The character-map program the special-characters command starts.
     static const char* CharMapProgram;
+
+    // The report files (.trf, .rtf, .txt) among dropped things, as local paths.
+    static QStringList DroppedReportFiles(const QMimeData* data);
+
+protected:
+    // Report files dropped on the window open as reports.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct FormCommand;

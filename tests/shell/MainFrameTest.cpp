@@ -7,19 +7,27 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
 #include "platform/ui/View.h"
+#include "reports/ReportShell.h"
+#include "reports/ReportView.h"
 #include "shell/TenderApp.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBar>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -320,6 +328,50 @@ TEST_F(MainFrameTest, ARecentFileThatNoLongerOpensLeavesTheList)
     ASSERT_EQ(frame.RecentFiles().Count(), 1);
     EXPECT_EQ(frame.RecentFiles().Path(0), "/gone/older.trf");
     EXPECT_FALSE(frame.CommandAction(ID_FILE_MRU_FILE1 + 1)->isVisible());
+}
+
+TEST_F(MainFrameTest, ReportFilesDroppedOnTheWindowOpenAsReports)
+{
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    QTemporaryDir dir;
+    auto file = [&](const char* name, const char* text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const QString report = file("tender.trf", "{\\rtf1\\ansi Dropped tender\\par}");
+    const QString notes = file("NOTES.TXT", "Site notes\r\n");
+    const QString database = file("prices.mdb", "not a report");
+    auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(&frame, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &dropped);
+        return true;
+    };
+
+    // Neither another kind of file nor a web address is taken.
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(database), QUrl(QStringLiteral("https://example.com/bid.trf"))}));
+    EXPECT_EQ(reports->GetDocumentCount(), 0);
+
+    ASSERT_TRUE(
+        drop({QUrl::fromLocalFile(report), QUrl::fromLocalFile(database), QUrl::fromLocalFile(notes)}));
+    ASSERT_EQ(reports->GetDocumentCount(), 2);
+    EXPECT_EQ(ToQ(reports->GetDocuments()[0]->GetPathName()), report);
+    EXPECT_EQ(ToQ(reports->GetDocuments()[1]->GetPathName()), notes);
+    auto* view = dynamic_cast<CReportView*>(reports->GetDocuments()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->TextDocument()->toPlainText().contains(QStringLiteral("Dropped tender")));
+    EXPECT_EQ(app.FormKind, FormKind::Report);
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainFrameTest, SettingsAreSavedEvenWhenTheCloseIsCancelled)

@@ -126,3 +126,26 @@ TEST(StartUp, ExitOnTheNoticeEndsTheRunWithoutTouchingTheSettings)
     app.ExitInstance();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(settings)));
 }
+
+TEST(StartUp, AReportOnTheCommandLineThatCannotBeOpenedEndsTheRunAfterItsMessage)
+{
+    QTemporaryDir dir;
+    const std::string settings = dir.filePath(QStringLiteral("settings.ini")).toStdString();
+    IniProfileStore profile(settings);
+    CModalDialogHook dialogs;
+    CMessageBoxHook boxes;
+    CTenderApp app;
+    app.SamplePathOverride = {SampleDatabase()};
+    app.SetProfile(&profile);
+    const std::string missing = dir.filePath(QStringLiteral("gone.trf")).toStdString();
+    app.SetCommandLine({missing});
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Cannot open the file ") +
+                                             QString::fromStdString(missing)))
+        << boxes.Last().text.toStdString();
+    EXPECT_EQ(dialogs.Count(), 0) << "no start-up notice";
+    EXPECT_FALSE(app.Database && app.Database->IsOpen());
+    EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
+    app.ExitInstance();
+}
