@@ -461,53 +461,39 @@ bool ReportEngine::IsHiddenColumn(int column, int half, int link, int keyWidth, 
     return HiddenColumns[column] || AutoColumns[column];
 }
 
+// One call of PrintRecordGroup: the master's group (half 0) or a detail row's (half 1).
+struct ReportEngine::GroupPass
+{
+    const PrintListSpec& Spec;
+    bool MasterCall;
+    bool OneToMany;
+    int Half;
+    int KeyWidth;
+    int LinkCount;
+    bool GroupByLink;
+};
+
+// What one link of a group prints: the parent row above, the rows of the table.
+struct ReportEngine::GroupSets
+{
+    ReportRowSource* Parent = nullptr;
+    ReportRowSource* Rows = nullptr;
+    const int* ParentWidths = nullptr;
+    const int* RowsWidths = nullptr;
+};
+
 void ReportEngine::PrintRecordGroup(const PrintListSpec& spec, bool masterCall, bool oneToMany)
 {
-    for (int c = 0; c < MaxColumns; ++c)
-        ParentHiddenColumns[c] = HiddenColumns[c] = ParentAutoColumns[c] = AutoColumns[c] = 0;
-
     const int half = masterCall ? 0 : 1;
-    const int keyWidth = half == 0 ? spec.KeyWidth : spec.DetailKeyWidth;
-    const int linkCount = std::clamp(spec.LinkCount, 0, PrintLinkSlots);
-    const bool groupByLink = spec.GroupByLink != 0;
-
-    // Key columns that are not printed: the grouped rows do not repeat the
-    // main table's key, nor the detail rows the key joining them to the master.
-    if (!masterCall) {
-        for (int k = 0; k < MaxColumns; ++k)
-            for (int j = 0; j < MaxColumns; ++j)
-                KeyColumns[1][k][j] = ParentKeyColumns[1][k][j] = -1;
-        if (linkCount != 0 && spec.DetailLinkIndex >= 0 && spec.DetailLinkIndex < MaxColumns) {
-            for (int j = 0; j < spec.KeyWidth && j < MaxColumns; ++j)
-                for (int k = 0; k < MaxColumns; ++k) {
-                    const int key = KeyColumns[0][spec.DetailLinkIndex][j];
-                    if (groupByLink && k == 0)
-                        KeyColumns[1][0][j] = key;
-                    else
-                        ParentKeyColumns[1][k][j] = key;
-                }
-        }
-    } else {
-        for (int k = 0; k < MaxColumns; ++k)
-            for (int j = 0; j < MaxColumns; ++j)
-                KeyColumns[0][k][j] = ParentKeyColumns[0][k][j] = -1;
-    }
-    for (int i = 0; i < linkCount; ++i)
-        for (int j = 0; j < keyWidth && j < MaxColumns; ++j) {
-            if (!groupByLink) {
-                if (linkCount >= 2)
-                    KeyColumns[half][i][j] = spec.LinkKeyColumns[i] + j;
-                else if (masterCall)
-                    ParentKeyColumns[half][i][j] = spec.LinkColumn + j;
-            } else if (i == 0) {
-                if (linkCount >= 2)
-                    ParentKeyColumns[half][0][j] = spec.LinkKeyColumns[0] + j;
-                else if (masterCall)
-                    KeyColumns[half][0][j] = spec.LinkColumn + j;
-            } else {
-                KeyColumns[half][i][j] = spec.LinkKeyColumns[i] + j;
-            }
-        }
+    const GroupPass pass{spec,
+                         masterCall,
+                         oneToMany,
+                         half,
+                         half == 0 ? spec.KeyWidth : spec.DetailKeyWidth,
+                         std::clamp(spec.LinkCount, 0, PrintLinkSlots),
+                         spec.GroupByLink != 0};
+    ClearPrintColumnMarks();
+    SetGroupKeyColumns(pass);
 
     CurrencySeen = 0;
     ParentRowPriced = 0;
@@ -519,175 +505,224 @@ void ReportEngine::PrintRecordGroup(const PrintListSpec& spec, bool masterCall, 
     // A database error ends the whole print (the driver tells it once), not
     // only this group: the next main rows would fail the same way.
     for (int n = 0;; ++n) {
-        ReportRowSource* parent = nullptr;
-        ReportRowSource* rows = nullptr;
-        const int* parentWidths = nullptr;
-        const int* rowsWidths = nullptr;
-        if (linkCount == 0) {
-            rows = mainSet;
-            rowsWidths = spec.MainWidths;
-        } else if (!groupByLink || n > 0) {
-            parent = mainSet;
-            rows = spec.LinkSets[n];
-            parentWidths = spec.MainWidths;
-            rowsWidths = spec.LinkWidths[n];
-        } else {
-            parent = spec.LinkSets[0];
-            rows = mainSet;
-            parentWidths = spec.LinkWidths[0];
-            rowsWidths = spec.MainWidths;
-        }
-
-        if (linkCount != 0 && parent) MarkHiddenPrintColumns(parent, linkCount, true);
-        if (rows) MarkHiddenPrintColumns(rows, linkCount, false);
+        const GroupSets sets = SelectGroupSets(pass, n);
+        if (pass.LinkCount != 0 && sets.Parent) MarkHiddenPrintColumns(sets.Parent, pass.LinkCount, true);
+        if (sets.Rows) MarkHiddenPrintColumns(sets.Rows, pass.LinkCount, false);
 
         bool found = false;
-        if (groupByLink && n == 0 && linkCount != 0) {
-            if (!FindLinkedRow(mainSet, parent, spec.LinkColumn, spec.LinkKeyColumns[0], keyWidth)) return;
+        if (pass.GroupByLink && n == 0 && pass.LinkCount != 0) {
+            if (!FindLinkedRow(mainSet, sets.Parent, spec.LinkColumn, spec.LinkKeyColumns[0], pass.KeyWidth))
+                return;
             found = true;
-        } else if (linkCount != 0 && rows) {
-            found = FindLinkedRow(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
+        } else if (pass.LinkCount != 0 && sets.Rows) {
+            found = FindLinkedRow(mainSet, sets.Rows, spec.LinkColumn, spec.LinkKeyColumns[n], pass.KeyWidth);
         }
         if (found) GroupActive = 1;
 
-        // The parent: its title, then its row as a record or as a table.
-        if (n == 0 && parent && (!groupByLink || found)) {
-            GroupTableName = parent->FieldInfo(0).SourceTable;
+        if (n == 0 && sets.Parent && (!pass.GroupByLink || found)) {
+            GroupTableName = sets.Parent->FieldInfo(0).SourceTable;
             parentBlockTitle = GroupTableName;
-            if (!ParentTableOpen) {
-                if (masterCall) AddLine(Eol, ReportLineStyle::AsInserted);
-                std::string title = GroupTableName;
-                if (masterCall) ParentTitle = title;
-                bool write = true;
-                if (DetailActive) {
-                    if (masterCall) {
-                        ParentTitle = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
-                        write = false;
-                    } else if (ParentTableStarted) {
-                        write = false;
-                    }
-                }
-                if (write) {
-                    if (!masterCall && !ParentTitle.empty()) title += " of " + ParentTitle;
-                    title = title.empty() ? std::string(Eol) : title + " :" + Eol;
-                    if (!masterCall) title = Upper(title);
-                    AddLine(title, ReportLineStyle::Base);
-                }
-            }
-
-            const bool recordLayout = masterCall && ListFormatFlag && !(groupByLink && oneToMany);
-            if (!recordLayout) {
-                GroupActive = 1;
-                ParentRowPriced = 1;
-                if (groupByLink) {
-                    PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, 0);
-                    int seq = 1;
-                    while (true) {
-                        PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, seq++);
-                        parent->MoveNext();
-                        if (parent->IsEOF() || !IsSameLinkKey(mainSet, parent, spec.LinkColumn,
-                                                              spec.LinkKeyColumns[n], keyWidth)) {
-                            parent->MovePrev();
-                            break;
-                        }
-                        if (Dotted()) {
-                            RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
-                            AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                        }
-                    }
-                } else {
-                    if (!ParentTableOpen) {
-                        PrintTableRows(parent, parentWidths, true, keyWidth, 0, half, true, -1);
-                        ParentTableOpen = 1;
-                        ParentTableStarted = 1;
-                    }
-                    PrintTableRows(parent, parentWidths, false, keyWidth, 0, half, true, -1);
-                    TableRuleLine = PrintRuleLine('=', '=', '=', '=');
-                }
-                if (!ParentTableOpen || found) {
-                    if (Dotted()) {
-                        RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
-                        AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                    }
-                    AddLine(Eol, ReportLineStyle::AsInserted);
-                } else if (Dotted()) {
-                    RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
-                    AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                }
-            } else {
-                PrintRecordLayout(parent, half, 0, keyWidth);
-                AddLine(Eol, ReportLineStyle::AsInserted);
-            }
+            PrintGroupParent(pass, sets, n, found);
         }
 
-        // The rows: a titled table, numbered from 1.
         const bool rowsWanted =
-            rows && (linkCount == 0 || (found && masterCall && spec.DetailLinkIndex != 0) ||
-                     (found && !masterCall && spec.DetailLinkIndex >= 0));
-        if (rowsWanted) {
-            if (!ListFormatFlag) AddLine(Eol, ReportLineStyle::AsInserted);
-            std::string title = rows->FieldInfo(0).SourceTable;
-            if (GroupActive && masterCall) GroupTableName = title;
-            std::string joining = parentBlockTitle;
-            if (DetailActive && parent)
-                joining = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
-            if (linkCount != 0 && !title.empty() && !joining.empty())
-                title += (groupByLink ? " from " : " of ") + joining;
-            title = title.empty() ? std::string(Eol) : title + " :" + Eol;
-            if (masterCall) title = Upper(title);
-            AddLine(title, ReportLineStyle::Base);
+            sets.Rows && (pass.LinkCount == 0 || (found && masterCall && spec.DetailLinkIndex != 0) ||
+                          (found && !masterCall && spec.DetailLinkIndex >= 0));
+        if (rowsWanted) PrintGroupRows(pass, sets, n, parentBlockTitle);
 
-            int rowsHalf = half;
-            int rowsKeyWidth = keyWidth;
-            if (!masterCall && groupByLink && n == spec.DetailLinkIndex) {
-                rowsHalf = 0;
-                rowsKeyWidth = spec.KeyWidth;
-            }
-            PrintTableRows(rows, rowsWidths, true, rowsKeyWidth, n, rowsHalf, false, 0);
-
-            ParentRowPriced = 0;
-            auto sameKey = [&] {
-                if (groupByLink && n == 0)
-                    return IsSameLinkKey(parent, rows, spec.LinkKeyColumns[0], spec.LinkColumn, keyWidth);
-                return IsSameLinkKey(mainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], keyWidth);
-            };
-            if (linkCount == 0 || sameKey()) {
-                int seq = 1;
-                while (true) {
-                    PrintTableRows(rows, rowsWidths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
-                    rows->MoveNext();
-                    if (rows->IsEOF()) break;
-                    if (linkCount != 0 && !sameKey()) {
-                        if (groupByLink) rows->MovePrev();
-                        break;
-                    }
-                    if (Dotted()) {
-                        RowSeparatorLine = PrintRuleLine('|', '.', '|', '|');
-                        AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                    }
-                }
-            }
-            if (Dotted()) {
-                RowSeparatorLine = PrintRuleLine('=', '=', '=', '=');
-                AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
-                AddLine(Eol, ReportLineStyle::AsInserted);
-                SeparatorWidth = Length(RowSeparatorLine) - 2;
-            } else {
-                AddLine(Eol, ReportLineStyle::AsInserted);
-            }
-            if (GroupActive && masterCall && CurrencySeen) {
-                PrintSubtotalLine();
-                AddLine(Eol, ReportLineStyle::AsInserted);
-                GroupSubtotal = 0;
-                GroupActive = 0;
-            }
-            ParentTableOpen = 0;
-        }
-
-        if (linkCount == 0 || n + 1 >= linkCount ||
+        if (pass.LinkCount == 0 || n + 1 >= pass.LinkCount ||
             (masterCall && spec.DetailLinkIndex != -1 && n + 1 >= spec.DetailLinkIndex))
             break;
     }
+}
+
+void ReportEngine::ClearPrintColumnMarks()
+{
+    for (int c = 0; c < MaxColumns; ++c)
+        ParentHiddenColumns[c] = HiddenColumns[c] = ParentAutoColumns[c] = AutoColumns[c] = 0;
+}
+
+// Key columns that are not printed: the grouped rows do not repeat the main
+// table's key, nor the detail rows the key joining them to the master.
+void ReportEngine::SetGroupKeyColumns(const GroupPass& pass)
+{
+    const PrintListSpec& spec = pass.Spec;
+    const int half = pass.Half;
+    if (!pass.MasterCall) {
+        for (int k = 0; k < MaxColumns; ++k)
+            for (int j = 0; j < MaxColumns; ++j)
+                KeyColumns[1][k][j] = ParentKeyColumns[1][k][j] = -1;
+        if (pass.LinkCount != 0 && spec.DetailLinkIndex >= 0 && spec.DetailLinkIndex < MaxColumns) {
+            for (int j = 0; j < spec.KeyWidth && j < MaxColumns; ++j)
+                for (int k = 0; k < MaxColumns; ++k) {
+                    const int key = KeyColumns[0][spec.DetailLinkIndex][j];
+                    if (pass.GroupByLink && k == 0)
+                        KeyColumns[1][0][j] = key;
+                    else
+                        ParentKeyColumns[1][k][j] = key;
+                }
+        }
+    } else {
+        for (int k = 0; k < MaxColumns; ++k)
+            for (int j = 0; j < MaxColumns; ++j)
+                KeyColumns[0][k][j] = ParentKeyColumns[0][k][j] = -1;
+    }
+    for (int i = 0; i < pass.LinkCount; ++i)
+        for (int j = 0; j < pass.KeyWidth && j < MaxColumns; ++j) {
+            if (!pass.GroupByLink) {
+                if (pass.LinkCount >= 2)
+                    KeyColumns[half][i][j] = spec.LinkKeyColumns[i] + j;
+                else if (pass.MasterCall)
+                    ParentKeyColumns[half][i][j] = spec.LinkColumn + j;
+            } else if (i == 0) {
+                if (pass.LinkCount >= 2)
+                    ParentKeyColumns[half][0][j] = spec.LinkKeyColumns[0] + j;
+                else if (pass.MasterCall)
+                    KeyColumns[half][0][j] = spec.LinkColumn + j;
+            } else {
+                KeyColumns[half][i][j] = spec.LinkKeyColumns[i] + j;
+            }
+        }
+}
+
+// Without links the main set is the table; otherwise the main row heads the
+// rows of each linked set, except that grouping by the link turns the first
+// pair round: the linked row heads the main rows that name it.
+ReportEngine::GroupSets ReportEngine::SelectGroupSets(const GroupPass& pass, int n) const
+{
+    const PrintListSpec& spec = pass.Spec;
+    if (pass.LinkCount == 0) return {nullptr, spec.MainSet, nullptr, spec.MainWidths};
+    if (!pass.GroupByLink || n > 0)
+        return {spec.MainSet, spec.LinkSets[n], spec.MainWidths, spec.LinkWidths[n]};
+    return {spec.LinkSets[0], spec.MainSet, spec.LinkWidths[0], spec.MainWidths};
+}
+
+// The parent: its title, then its row as a record or as a table.
+void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets, int n, bool found)
+{
+    if (!ParentTableOpen) PrintParentTitle(pass, sets.Parent);
+    const bool recordLayout = pass.MasterCall && ListFormatFlag && !(pass.GroupByLink && pass.OneToMany);
+    if (recordLayout) {
+        PrintRecordLayout(sets.Parent, pass.Half, 0, pass.KeyWidth);
+        AddLine(Eol, ReportLineStyle::AsInserted);
+        return;
+    }
+    GroupActive = 1;
+    ParentRowPriced = 1;
+    if (pass.GroupByLink) {
+        PrintTableRows(sets.Parent, sets.ParentWidths, true, pass.KeyWidth, 0, pass.Half, true, 0);
+        int seq = 1;
+        while (true) {
+            PrintTableRows(sets.Parent, sets.ParentWidths, false, pass.KeyWidth, 0, pass.Half, true, seq++);
+            sets.Parent->MoveNext();
+            if (sets.Parent->IsEOF() || !IsSameLinkKey(pass.Spec.MainSet, sets.Parent, pass.Spec.LinkColumn,
+                                                       pass.Spec.LinkKeyColumns[n], pass.KeyWidth)) {
+                sets.Parent->MovePrev();
+                break;
+            }
+            AddDottedRule('|', '.');
+        }
+    } else {
+        if (!ParentTableOpen) {
+            PrintTableRows(sets.Parent, sets.ParentWidths, true, pass.KeyWidth, 0, pass.Half, true, -1);
+            ParentTableOpen = 1;
+            ParentTableStarted = 1;
+        }
+        PrintTableRows(sets.Parent, sets.ParentWidths, false, pass.KeyWidth, 0, pass.Half, true, -1);
+        TableRuleLine = PrintRuleLine('=', '=', '=', '=');
+    }
+    if (!ParentTableOpen || found) {
+        AddDottedRule('=', '=');
+        AddLine(Eol, ReportLineStyle::AsInserted);
+    } else {
+        AddDottedRule('|', '.');
+    }
+}
+
+// A detail row's parent is named in the title of the rows below it instead,
+// and an open parent table has its title already.
+void ReportEngine::PrintParentTitle(const GroupPass& pass, ReportRowSource* parent)
+{
+    if (pass.MasterCall) AddLine(Eol, ReportLineStyle::AsInserted);
+    std::string title = GroupTableName;
+    if (pass.MasterCall) ParentTitle = title;
+    if (DetailActive) {
+        if (pass.MasterCall) {
+            ParentTitle = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
+            return;
+        }
+        if (ParentTableStarted) return;
+    }
+    if (!pass.MasterCall && !ParentTitle.empty()) title += " of " + ParentTitle;
+    title = title.empty() ? std::string(Eol) : title + " :" + Eol;
+    if (!pass.MasterCall) title = Upper(title);
+    AddLine(title, ReportLineStyle::Base);
+}
+
+// The rows: a titled table, numbered from 1, then the group's subtotal.
+void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, int n,
+                                  const std::string& parentBlockTitle)
+{
+    const PrintListSpec& spec = pass.Spec;
+    ReportRowSource* rows = sets.Rows;
+    if (!ListFormatFlag) AddLine(Eol, ReportLineStyle::AsInserted);
+    std::string title = rows->FieldInfo(0).SourceTable;
+    if (GroupActive && pass.MasterCall) GroupTableName = title;
+    std::string joining = parentBlockTitle;
+    if (DetailActive && sets.Parent)
+        joining = sets.Parent->FieldInfo(0).Name + " (" + FieldText(sets.Parent, 0) + ") ";
+    if (pass.LinkCount != 0 && !title.empty() && !joining.empty())
+        title += (pass.GroupByLink ? " from " : " of ") + joining;
+    title = title.empty() ? std::string(Eol) : title + " :" + Eol;
+    if (pass.MasterCall) title = Upper(title);
+    AddLine(title, ReportLineStyle::Base);
+
+    int rowsHalf = pass.Half;
+    int rowsKeyWidth = pass.KeyWidth;
+    if (!pass.MasterCall && pass.GroupByLink && n == spec.DetailLinkIndex) {
+        rowsHalf = 0;
+        rowsKeyWidth = spec.KeyWidth;
+    }
+    PrintTableRows(rows, sets.RowsWidths, true, rowsKeyWidth, n, rowsHalf, false, 0);
+
+    ParentRowPriced = 0;
+    auto sameKey = [&] {
+        if (pass.GroupByLink && n == 0)
+            return IsSameLinkKey(sets.Parent, rows, spec.LinkKeyColumns[0], spec.LinkColumn, pass.KeyWidth);
+        return IsSameLinkKey(spec.MainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], pass.KeyWidth);
+    };
+    if (pass.LinkCount == 0 || sameKey()) {
+        int seq = 1;
+        while (true) {
+            PrintTableRows(rows, sets.RowsWidths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
+            rows->MoveNext();
+            if (rows->IsEOF()) break;
+            if (pass.LinkCount != 0 && !sameKey()) {
+                if (pass.GroupByLink) rows->MovePrev();
+                break;
+            }
+            AddDottedRule('|', '.');
+        }
+    }
+    AddDottedRule('=', '=');
+    AddLine(Eol, ReportLineStyle::AsInserted);
+    if (Dotted()) SeparatorWidth = Length(RowSeparatorLine) - 2;
+    if (GroupActive && pass.MasterCall && CurrencySeen) {
+        PrintSubtotalLine();
+        AddLine(Eol, ReportLineStyle::AsInserted);
+        GroupSubtotal = 0;
+        GroupActive = 0;
+    }
+    ParentTableOpen = 0;
+}
+
+// In the dotted mode only: the line between rows ('|...|...|') or under a
+// table ('=====').
+void ReportEngine::AddDottedRule(char edge, char fill)
+{
+    if (!Dotted()) return;
+    RowSeparatorLine = PrintRuleLine(edge, fill, edge, edge);
+    AddLine(RowSeparatorLine, ReportLineStyle::AsInserted);
 }
 
 void ReportEngine::PrintRecordLayout(ReportRowSource* parent, int half, int link, int keyWidth)

@@ -111,7 +111,17 @@ public:
     int ReportKind = -1;
 
 private:
+    struct GroupPass;
+    struct GroupSets;
     void PrintRecordGroup(const PrintListSpec& spec, bool masterCall, bool oneToMany);
+    void ClearPrintColumnMarks();
+    void SetGroupKeyColumns(const GroupPass& pass);
+    GroupSets SelectGroupSets(const GroupPass& pass, int n) const;
+    void PrintGroupParent(const GroupPass& pass, const GroupSets& sets, int n, bool found);
+    void PrintParentTitle(const GroupPass& pass, ReportRowSource* parent);
+    void PrintGroupRows(const GroupPass& pass, const GroupSets& sets, int n,
+                        const std::string& parentBlockTitle);
+    void AddDottedRule(char edge, char fill);
     void MarkHiddenPrintColumns(ReportRowSource* rows, int linkCount, bool parentSide);
     bool IsHiddenColumn(int column, int half, int link, int keyWidth, bool parentSide) const;
     void PrintMemoText(const std::string& value, const std::string& label);
