@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WorkProgress.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportDoc.h"
 #include "reports/ReportView.h"
@@ -118,9 +119,18 @@ bool ReportPrintJob::PrintPages(QPrinter& printer)
 {
     CWaitCursor wait;
     ReportPrinter pages(source);
-    switch (pages.Print(printer)) {
+    CWorkProgress progress(parent, QStringLiteral("Printing the report..."));
+    pages.SetProgress([&progress](int done, int total) { return progress.Step(done, total); });
+    const ReportPrinter::Status status = pages.Print(printer);
+    progress.Finish();
+    switch (status) {
     case ReportPrinter::Status::Ready:
         return true;
+    case ReportPrinter::Status::Cancelled:
+        wait.Restore();
+        AfxMessageBox("Printing was cancelled: the pages printed so far have gone to the printer, the rest of "
+                      "the report has not.");
+        return false;
     case ReportPrinter::Status::LinesTooLong:
         wait.Restore();
         AfxMessageBox("Lines are too long !!");
@@ -174,7 +184,8 @@ bool ReportPrintJob::Preview()
     QPrinter printer(QPrinter::HighResolution);
     UseRunPrinter(printer);
     if (!ConfirmOrientation(printer, wideReport)) return false;
-    {
+    // Only a text report can have lines too long to print; rich text wraps.
+    if (!source.IsRtf) {
         ReportPrinter probe(source);
         if (probe.Begin(printer) == ReportPrinter::Status::LinesTooLong) {
             AfxMessageBox("Lines are too long !!");
@@ -185,7 +196,11 @@ bool ReportPrintJob::Preview()
     QPrintPreviewDialog preview(&printer, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* target) {
         CWaitCursor wait;
-        ReportPrinter(source).Print(*target);
+        ReportPrinter pages(source);
+        CWorkProgress progress(parent, QStringLiteral("Preparing the preview..."));
+        // A preview cut short shows the pages made so far.
+        pages.SetProgress([&progress](int done, int total) { return progress.Step(done, total); });
+        pages.Print(*target);
     });
     RunModal(preview);
     KeepRunPrinter(printer);

@@ -8,11 +8,21 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
+
+// Paragraphs of rich text laid out at once. At 1200 dpi a line of report
+// text is some 200 device pixels high, so a piece stays far below the
+// layout's limit even when its lines wrap, and is cheap to lay out again.
+constexpr int PieceBlocks = 2000;
 
 QFont FontOf360DpiHeight(const QString& face, int height, bool bold)
 {
@@ -48,9 +58,18 @@ QFont ReportPrinter::DefaultBodyFont()
 
 ReportPrinter::Status ReportPrinter::Begin(QPrinter& p)
 {
+    Prepare(p);
+    if (source.IsRtf) return PaginateRich({}) ? Status::Ready : Status::Cancelled;
+    return PaginateText();
+}
+
+void ReportPrinter::Prepare(QPrinter& p)
+{
     printer = &p;
     textPages.clear();
-    layout.reset();
+    richPages.clear();
+    piece.reset();
+    pieceStart = -1;
     pageCount = 0;
 
     const QRect page = p.pageLayout().paintRectPixels(p.resolution());
@@ -69,22 +88,6 @@ ReportPrinter::Status ReportPrinter::Begin(QPrinter& p)
     pageInput.Landscape = p.pageLayout().orientation() == QPageLayout::Landscape;
     pageInput.RichText = source.IsRtf;
     body = DecorationOf(1);
-
-    if (source.IsRtf) {
-        layout.reset(source.Text->clone());
-        layout->documentLayout()->setPaintDevice(&p);
-        layout->setDocumentMargin(0);
-        layout->setPageSize(
-            QSizeF(body.BodyRight - body.BodyLeft, std::max(1, body.BodyBottom - body.BodyTop)));
-        pageCount = std::max(1, layout->pageCount());
-        return Status::Ready;
-    }
-
-    const QStringList lines = PlainTextOf(*source.Text).split(QLatin1Char('\n'));
-    for (const auto& line : lines)
-        if (line.size() > MaxTextLine) return Status::LinesTooLong;
-    PaginateText();
-    return Status::Ready;
 }
 
 PageDecoration ReportPrinter::DecorationOf(int page, std::string* header, std::string* company,
@@ -126,8 +129,10 @@ void ReportPrinter::DrawTabbed(QPainter& painter, const QString& text, int x, in
     }
 }
 
-void ReportPrinter::PaginateText()
+ReportPrinter::Status ReportPrinter::PaginateText()
 {
+    for (const auto& line : PlainTextOf(*source.Text).split(QLatin1Char('\n')))
+        if (line.size() > MaxTextLine) return Status::LinesTooLong;
     const QFontMetrics fm(source.BodyFont, printer);
     lineHeight = std::max(1, fm.lineSpacing());
     // Tab stops every half inch, as the report view shows them.
@@ -185,11 +190,141 @@ void ReportPrinter::PaginateText()
         }
     }
     pageCount = int(textPages.size());
+    return Status::Ready;
+}
+
+std::unique_ptr<QTextDocument> ReportPrinter::PieceFrom(int firstBlock) const
+{
+    const QTextDocument& all = *source.Text;
+    const QTextBlock first = all.findBlockByNumber(firstBlock);
+    const QTextBlock last = all.findBlockByNumber(std::min(all.blockCount(), firstBlock + PieceBlocks) - 1);
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(all.defaultFont());
+    doc->setDefaultTextOption(all.defaultTextOption());
+    doc->setUseDesignMetrics(all.useDesignMetrics());
+    doc->setIndentWidth(all.indentWidth());
+    doc->documentLayout()->setPaintDevice(printer);
+    doc->setDocumentMargin(0);
+    doc->setPageSize(QSizeF(body.BodyRight - body.BodyLeft, std::max(1, body.BodyBottom - body.BodyTop)));
+    // Up to the end of the last paragraph's text: its paragraph mark would
+    // start one more, empty paragraph.
+    QTextCursor range(first);
+    range.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    QTextCursor into(doc.get());
+    into.insertFragment(range.selection());
+    return doc;
+}
+
+bool ReportPrinter::PaginateRich(const RichPageSink& onPage)
+{
+    const int blocks = std::max(1, source.Text->blockCount());
+    for (int start = 0; start < blocks;) {
+        std::unique_ptr<QTextDocument> doc = PieceFrom(start);
+        const int pieceBlocks = std::max(1, doc->blockCount());
+        const int pages = std::max(1, doc->pageCount());
+        int keep = pages;
+        int next = start + pieceBlocks;
+        if (next < blocks) {
+            // The piece's last page may go on in the next piece: it is left
+            // to the piece that begins with the paragraph heading it (the
+            // latest page headed by a paragraph's first line). A piece with
+            // no such page keeps all its pages, and the next page starts
+            // with the next paragraph.
+            const double pageHeight = doc->pageSize().height();
+            const auto pageOf = [pageHeight](const QTextBlock& b, int line) {
+                const QTextLayout* l = b.layout();
+                return int(std::floor((l->position().y() + l->lineAt(line).y()) / pageHeight));
+            };
+            int previousLastPage = -1;
+            int j = 0;
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++j) {
+                const QTextLayout* l = b.layout();
+                if (!l || l->lineCount() == 0) continue;
+                const int firstPage = pageOf(b, 0);
+                if (firstPage >= 1 && firstPage < pages && firstPage > previousLastPage) {
+                    keep = firstPage;
+                    next = start + j;
+                }
+                previousLastPage = pageOf(b, l->lineCount() - 1);
+            }
+        }
+        for (int k = 0; k < keep; ++k) {
+            richPages.push_back(RichPage{start, k});
+            if (onPage && !onPage(*doc, k, int(richPages.size()))) return false;
+        }
+        if (!piece && !onPage) {
+            // The first pages are usually printed next.
+            piece = std::move(doc);
+            pieceStart = start;
+        }
+        start = next;
+        if (onProgress && !onProgress(start, blocks)) return false;
+    }
+    pageCount = int(richPages.size());
+    return true;
+}
+
+const QTextDocument& ReportPrinter::PieceOfPage(int page)
+{
+    const int first = richPages[std::size_t(page - 1)].FirstBlock;
+    if (!piece || pieceStart != first) {
+        piece = PieceFrom(first);
+        pieceStart = first;
+    }
+    return *piece;
+}
+
+void ReportPrinter::DrawRichBody(QPainter& painter, const QTextDocument& doc, int pageInPiece) const
+{
+    const double height = doc.pageSize().height();
+    const double width = doc.pageSize().width();
+    const double top = pageInPiece * height, bottom = top + height;
+    painter.save();
+    painter.translate(body.BodyLeft, body.BodyTop - top);
+    painter.setClipRect(QRectF(0, top, width, height));
+    painter.setPen(Qt::black);
+    // Line by line, each on the page its top is on, as the pagination counts:
+    // the layout's own drawing also draws, clipped, the lines on either side
+    // of a page, and a printer keeps clipped text in the file, where it is
+    // found and copied.
+    int lo = 0, hi = doc.blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const QTextLayout* l = doc.findBlockByNumber(mid).layout();
+        if (l->position().y() <= top)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    for (QTextBlock b = doc.findBlockByNumber(lo); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        if (l->position().y() >= bottom) break;
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            const double lineTop = l->position().y() + line.y();
+            if (int(std::floor(lineTop / height)) == pageInPiece) line.draw(&painter, l->position());
+        }
+    }
+    painter.restore();
 }
 
 void ReportPrinter::PrintPage(QPainter& painter, int page)
 {
     if (page < 1 || page > pageCount || !printer) return;
+    if (source.IsRtf) {
+        const QTextDocument& doc = PieceOfPage(page);
+        PrintSheet(painter, page, [&] { DrawRichBody(painter, doc, richPages[std::size_t(page - 1)].PageInPiece); });
+    } else {
+        PrintSheet(painter, page, [&] {
+            painter.setFont(source.BodyFont);
+            for (const auto& line : textPages[std::size_t(page - 1)])
+                DrawTabbed(painter, line.Text, body.BodyLeft, line.Y);
+        });
+    }
+}
+
+void ReportPrinter::PrintSheet(QPainter& painter, int page, const std::function<void()>& drawBody)
+{
     std::string header, company, footer;
     const PageDecoration d = DecorationOf(page, &header, &company, &footer);
 
@@ -209,23 +344,7 @@ void ReportPrinter::PrintPage(QPainter& painter, int page)
         painter.drawLine(d.X, d.HeaderRuleY, d.R, d.HeaderRuleY);
     }
 
-    if (source.IsRtf && layout) {
-        const double height = layout->pageSize().height();
-        const double width = layout->pageSize().width();
-        painter.save();
-        painter.translate(body.BodyLeft, body.BodyTop - (page - 1) * height);
-        const QRectF clip(0, (page - 1) * height, width, height);
-        painter.setClipRect(clip);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = clip;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        layout->documentLayout()->draw(&painter, context);
-        painter.restore();
-    } else if (!source.IsRtf) {
-        painter.setFont(source.BodyFont);
-        for (const auto& line : textPages[std::size_t(page - 1)])
-            DrawTabbed(painter, line.Text, body.BodyLeft, line.Y);
-    }
+    drawBody();
 
     if (d.FooterBlock) {
         painter.setFont(headerFont);
@@ -238,33 +357,56 @@ void ReportPrinter::PrintPage(QPainter& painter, int page)
 
 ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
 {
-    const Status status = Begin(p);
-    if (status != Status::Ready) return status;
-    int first = 1, last = pageCount;
+    Prepare(p);
+    // Rich text is printed as it is paginated, each piece laid out once.
+    if (!source.IsRtf) {
+        const Status status = PaginateText();
+        if (status != Status::Ready) return status;
+    }
+    int first = 1, last = source.IsRtf ? std::numeric_limits<int>::max() : pageCount;
     if (p.printRange() == QPrinter::PageRange && p.fromPage() > 0) {
         first = std::max(1, p.fromPage());
-        last = std::min(pageCount, p.toPage() > 0 ? p.toPage() : pageCount);
+        if (p.toPage() > 0) last = std::min(last, p.toPage());
     }
     // A printer that makes no copies itself (PDF files among them) gets
     // each copy, collated or page by page.
     const int copies = p.supportsMultipleCopies() ? 1 : std::max(1, p.copyCount());
+    const int passes = p.collateCopies() ? copies : 1;
+    const int copiesPerPage = p.collateCopies() ? 1 : copies;
     QPainter painter;
     if (!painter.begin(&p)) return Status::NoPrinter;
     bool firstSheet = true;
-    const auto sheet = [&](int page) {
-        if (!firstSheet) p.newPage();
-        firstSheet = false;
-        PrintPage(painter, page);
+    const auto sheets = [&](int page, const std::function<void()>& drawBody) {
+        for (int copy = 0; copy < copiesPerPage; ++copy) {
+            if (!firstSheet) p.newPage();
+            firstSheet = false;
+            PrintSheet(painter, page, drawBody);
+        }
     };
-    if (p.collateCopies()) {
-        for (int copy = 0; copy < copies; ++copy)
-            for (int page = first; page <= last; ++page)
-                sheet(page);
-    } else {
-        for (int page = first; page <= last; ++page)
-            for (int copy = 0; copy < copies; ++copy)
-                sheet(page);
+    bool whole = true;
+    for (int pass = 0; whole && pass < passes; ++pass) {
+        if (source.IsRtf) {
+            richPages.clear();
+            whole = PaginateRich([&](const QTextDocument& doc, int pageInPiece, int page) {
+                if (page >= first && page <= last)
+                    sheets(page, [&] { DrawRichBody(painter, doc, pageInPiece); });
+                return page < last;
+            });
+            // Stopped after the last page asked for.
+            if (!whole && int(richPages.size()) >= last) whole = true;
+            pageCount = int(richPages.size());
+        } else {
+            int done = 0;
+            for (int page = first; whole && page <= last; ++page) {
+                sheets(page, [&] {
+                    painter.setFont(source.BodyFont);
+                    for (const auto& line : textPages[std::size_t(page - 1)])
+                        DrawTabbed(painter, line.Text, body.BodyLeft, line.Y);
+                });
+                whole = !onProgress || onProgress(++done, last - first + 1);
+            }
+        }
     }
     painter.end();
-    return Status::Ready;
+    return whole ? Status::Ready : Status::Cancelled;
 }

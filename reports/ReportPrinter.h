@@ -5,6 +5,13 @@
 // printer as the text document's paint device, so pages break where the
 // printed lines do; a text report prints its lines in the body font, wrapped
 // at blanks, line by line.
+//
+// Rich text is laid out a piece of a few thousand paragraphs at a time: Qt's
+// text layout counts in 26.6 fixed point, so one layout of a long report at
+// printer resolution ends past 2^25 device pixels and loses its pages. Each
+// page belongs to the piece that begins at the paragraph heading the page, so
+// a page is printed from the same layout whether it is reached in order or
+// alone.
 
 #include "reports/core/PageDecoration.h"
 
@@ -12,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +46,7 @@ public:
         Ready,
         LinesTooLong, // a text report has a line over MaxTextLine characters
         NoPrinter,    // the printer could not be started
+        Cancelled,    // stopped through the progress callback
     };
     static constexpr int MaxTextLine = 1000;
 
@@ -50,7 +59,12 @@ public:
     // page counts from 1.
     void PrintPage(QPainter& painter, int page);
     // Begin, then the printer's page range (all pages when none is chosen).
+    // Cancelled: the progress callback said stop; the pages printed so far stay.
     Status Print(QPrinter& printer);
+
+    // Told the pages done and the report's pages; false stops the work.
+    using Progress = std::function<bool(int done, int total)>;
+    void SetProgress(Progress progress) { onProgress = std::move(progress); }
 
     // The decoration of a page, as printed (for the page's own texts).
     PageDecoration DecorationOf(int page, std::string* header = nullptr, std::string* company = nullptr,
@@ -68,13 +82,32 @@ private:
         int Y;
     };
 
-    void PaginateText();
+    void Prepare(QPrinter& printer);
+    Status PaginateText();
+    // Told each page as it is found: its piece, its place there and its
+    // number; false stops the pagination.
+    using RichPageSink = std::function<bool(const QTextDocument& piece, int pageInPiece, int page)>;
+    bool PaginateRich(const RichPageSink& onPage);
+    void PrintSheet(QPainter& painter, int page, const std::function<void()>& drawBody);
+    // The paragraphs from firstBlock on, as many as one piece takes, laid out
+    // on the body's page size.
+    std::unique_ptr<QTextDocument> PieceFrom(int firstBlock) const;
+    const QTextDocument& PieceOfPage(int page);
+    void DrawRichBody(QPainter& painter, const QTextDocument& piece, int pageInPiece) const;
     void DrawTabbed(QPainter& painter, const QString& text, int x, int y) const;
     int TabbedWidth(const QString& text) const;
 
     ReportPrintSource source;
     QPrinter* printer = nullptr;
-    std::unique_ptr<QTextDocument> layout; // rich text laid out for the printer
+    struct RichPage
+    {
+        int FirstBlock;  // the first paragraph of the page's piece
+        int PageInPiece; // from 0
+    };
+    std::vector<RichPage> richPages;
+    std::unique_ptr<QTextDocument> piece; // the piece last laid out
+    int pieceStart = -1;
+    Progress onProgress;
     std::vector<std::vector<TextLine>> textPages;
     PageDecorationInput pageInput;
     PageDecoration body; // the body rectangle, the same on every page

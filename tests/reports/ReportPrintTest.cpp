@@ -215,6 +215,58 @@ TEST_F(ReportPrint, BodyKeepsItsPlaceOnPaperAtAnyPrinterResolution)
     EXPECT_NEAR(da.BodyBottom / 360.0, 10.5, 0.01) << "15120 twips";
 }
 
+int PdfPageCount(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A long report, some of whose lines wrap, printed at a resolution where one
+// layout of the whole text would run far past what Qt's text layout can
+// count: every line is printed once, in order, on the pages it counted.
+TEST_F(ReportPrint, AHundredThousandLineReportPrintsEveryLineOnThePagesItCounts)
+{
+    constexpr int Lines = 100000;
+    QString body;
+    body.reserve(Lines * 30);
+    for (int i = 1; i <= Lines; ++i) {
+        body += QStringLiteral("Line %1 bricks").arg(i);
+        if (i % 7 == 0)
+            body += QStringLiteral(" and mortar for the harbour wall, delivered in three loads to the site "
+                                   "office and signed for by the foreman on duty that day, then stacked");
+        body += QLatin1Char('\n');
+    }
+    text.setPlainText(body);
+    QTextCursor all(&text);
+    all.select(QTextCursor::Document);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Courier New")});
+    f.setFontPointSize(6);
+    all.mergeCharFormat(f);
+    auto printer = PdfPrinter();
+    printer->setResolution(7200);
+    ReportPrinter job(Source(true));
+    ASSERT_EQ(job.Print(*printer), ReportPrinter::Status::Ready);
+    EXPECT_EQ(PdfPageCount(pdf), job.PageCount());
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression line(QStringLiteral("Line (\\d+) bricks"));
+    int expected = 1;
+    for (auto it = line.globalMatch(printed); it.hasNext();) {
+        const int n = it.next().captured(1).toInt();
+        ASSERT_EQ(n, expected) << "lines lost, repeated or out of order";
+        ++expected;
+    }
+    EXPECT_EQ(expected - 1, Lines);
+}
+
 // x of a word on the first page, in points, from pdftotext's word boxes.
 double WordX(const QString& pdf, const QString& word)
 {
@@ -256,7 +308,9 @@ TEST_F(ReportPrint, TabStopsKeepTheirWidthOnPaper)
 
 TEST_F(ReportPrint, TextReportTabsAdvanceToHalfInchStops)
 {
-    text.setPlainText(QStringLiteral("Seq\tItem\nLonger entry\tPrice"));
+    // The second line's first column ends well past the first stop, whatever
+    // fixed-pitch face stands in for the print font.
+    text.setPlainText(QStringLiteral("Seq\tItem\nA longer entry\tPrice"));
     auto printer = PdfPrinter();
     ReportPrinter(Source(false)).Print(*printer);
     const double seq = WordX(pdf, QStringLiteral("Seq"));

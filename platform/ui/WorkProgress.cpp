@@ -1,0 +1,63 @@
+#include "platform/ui/WorkProgress.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 ShowAfterMs = 1000;
+constexpr qint64 UpdateEveryMs = 100;
+// QProgressDialog counts in int.
+constexpr long Scale = 10000;
+
+} // namespace
+
+CWorkProgress::CWorkProgress(QWidget* owner, const QString& text) : parent(owner), label(text)
+{
+    started.start();
+}
+
+CWorkProgress::~CWorkProgress() = default;
+
+void CWorkProgress::Show()
+{
+    dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, int(Scale), parent);
+    dialog->setWindowTitle(QApplication::applicationDisplayName());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->show();
+}
+
+bool CWorkProgress::Step(long done, long total)
+{
+    if (cancelled) return false;
+    if (!dialog) {
+        if (started.elapsed() < ShowAfterMs) return true;
+        Show();
+        lastUpdate.start();
+    } else if (lastUpdate.elapsed() < UpdateEveryMs) {
+        return true;
+    }
+    lastUpdate.restart();
+    const long part = total > 0 ? std::clamp(done, 0L, total) * Scale / total : 0;
+    // A window-modal dialog takes the events (Cancel among them) as its value changes.
+    dialog->setValue(int(part));
+    QApplication::processEvents();
+    if (dialog->wasCanceled()) cancelled = true;
+    return !cancelled;
+}
+
+void CWorkProgress::SetLabel(const QString& text)
+{
+    label = text;
+    if (dialog) dialog->setLabelText(text);
+}
+
+void CWorkProgress::Finish()
+{
+    dialog.reset();
+}
