@@ -83,6 +83,13 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         OpenFailed = true;
         return false;
     }
+    const auto tooLarge = [&] {
+        AfxMessageBox("This file is too large to be opened as a report.");
+        OpenFailed = true;
+        return false;
+    };
+    // A file tells its size before anything is read.
+    if (!file.isSequential() && std::size_t(file.size()) > MaxReportFileBytes) return tooLarge();
     // Read no more than the limit allows: a device or pipe tells no size and
     // may never end, and gives its bytes in pieces.
     QByteArray bytes;
@@ -98,11 +105,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         OpenFailed = true;
         return false;
     }
-    if (std::size_t(bytes.size()) > MaxReportFileBytes) {
-        AfxMessageBox("This file is too large to be opened as a report.");
-        OpenFailed = true;
-        return false;
-    }
+    if (std::size_t(bytes.size()) > MaxReportFileBytes) return tooLarge();
     if (!LoadReport(std::string(bytes.constData(), std::size_t(bytes.size())))) {
         OpenFailed = true;
         return false;

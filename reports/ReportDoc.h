@@ -64,6 +64,3 @@ private:
     // The word-processor file this report was read from; never written.
     std::string WordDocumentPath;
 };
-
-// Report files larger than this are not opened.
-inline constexpr std::size_t MaxReportFileBytes = 64u << 20;

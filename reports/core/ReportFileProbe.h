@@ -11,6 +11,11 @@ enum class ReportFileKind
     WordDocument // a word-processor document: shown inactive, never written over
 };
 
+// Report files larger than this are not opened. A print of 100,000 rows
+// writes some 80 MB of rich text; the limit keeps what the program saves
+// well inside it and still refuses files that would exhaust memory.
+inline constexpr std::size_t MaxReportFileBytes = std::size_t(256) << 20;
+
 // The probe looks at no more than this many leading bytes.
 inline constexpr std::size_t ReportProbeLength = 5999;
 

@@ -7,6 +7,7 @@
 // A report file is outside input: the reader works without recursion and
 // refuses, with a message, files beyond its limits and damaged files.
 
+#include "reports/core/ReportFileProbe.h"
 #include "reports/core/RichText.h"
 
 #include <cstddef>
@@ -15,7 +16,7 @@
 
 struct RtfLimits
 {
-    std::size_t MaxFileBytes = 64u << 20;
+    std::size_t MaxFileBytes = MaxReportFileBytes;
     int MaxGroupDepth = 256;
     long MaxBinBytes = 16l << 20;
     int MaxFonts = 4096;

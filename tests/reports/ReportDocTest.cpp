@@ -15,6 +15,7 @@
 #include "reports/ReportView.h"
 #include "reports/RichTextDocument.h"
 #include "reports/core/PageSetup.h"
+#include "reports/core/ReportFileProbe.h"
 #include "reports/core/ReportFonts.h"
 #include "reports/core/ReportShowCmd.h"
 #include "shell/MainFrame.h"
@@ -29,6 +30,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -126,6 +128,57 @@ TEST_F(ReportDocTest, SavedReportReopensWithItsTextAndStyles)
     EXPECT_FALSE(again->NewReport);
     EXPECT_EQ(again->GetTitle(), QStringLiteral("Harbour.trf - RTF Document"));
     EXPECT_EQ(RichDocumentFromQt(*again->Text()), written);
+}
+
+// A report of 100,000 styled lines writes more than the reader once took;
+// what the program saves it opens again. A file beyond the limit gets the
+// message and nothing else, before any of it is read.
+TEST_F(ReportDocTest, ALargeSavedReportReopensAndAFileOverTheLimitGetsOnlyTheMessage)
+{
+    constexpr int Lines = 100000;
+    // The documents alone: the file is what is tried here, not a window's layout.
+    CReportDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    QTextCharFormat row;
+    row.setFontFamilies({QStringLiteral("Courier New")});
+    row.setFontPointSize(11);
+    QTextCharFormat money = row;
+    money.setForeground(QColor(0, 120, 0));
+    const QString filler = QStringLiteral(" Portland cement 42.5N in 50 kg bags, grey, delivered to site").repeated(11);
+    QTextCursor cursor(doc.Text());
+    cursor.beginEditBlock();
+    for (int i = 1; i <= Lines; ++i) {
+        if (i > 1) cursor.insertBlock(QTextBlockFormat(), row);
+        cursor.insertText(QStringLiteral("Line %1").arg(i) + filler, row);
+        cursor.insertText(QStringLiteral(" R 12.50"), money);
+    }
+    cursor.endEditBlock();
+
+    const QString path = Path("Large.trf");
+    ASSERT_TRUE(doc.OnSaveDocument(FromQ(path)));
+    EXPECT_GT(QFileInfo(path).size(), qint64(64) << 20);
+
+    CReportDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(FromQ(path)));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(again.IsRtf);
+    ASSERT_EQ(again.Text()->blockCount(), Lines);
+    EXPECT_TRUE(again.Text()->firstBlock().text().startsWith(QStringLiteral("Line 1 Portland")));
+    EXPECT_TRUE(again.Text()->lastBlock().text().startsWith(QStringLiteral("Line 100000 Portland")));
+    EXPECT_TRUE(again.Text()->lastBlock().text().endsWith(QStringLiteral(" R 12.50")));
+
+    // Sparse: the size is there without the bytes.
+    const QString huge = Path("Huge.trf");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(MaxReportFileBytes) + 1));
+    }
+    const int documents = reports->GetDocumentCount();
+    EXPECT_EQ(Open(huge), nullptr);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("This file is too large to be opened as a report."));
+    EXPECT_EQ(reports->GetDocumentCount(), documents);
 }
 
 TEST_F(ReportDocTest, TextReportAsksBeforeItBecomesRichTextWhenSaved)
