@@ -71,23 +71,32 @@ void StorePasswordHash(sqlite3* db, const std::string& hash)
 
 namespace {
 
+// The engine's Like for the patterns SQLite's own LIKE does not read the same
+// way. The compiled pattern is kept with the statement for as long as the
+// pattern argument stays the same, so a pattern is read once, not per row.
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    int pn = sqlite3_value_bytes(argv[0]);
-    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    int tn = sqlite3_value_bytes(argv[1]);
-    bool malformed = false;
-    bool m = JetLikeMatch(std::string_view(p, pn), std::string_view(t, tn), &malformed);
-    if (malformed) {
+    const auto textOf = [](sqlite3_value* v) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(t, std::size_t(sqlite3_value_bytes(v)));
+    };
+    if (const auto* kept = static_cast<const JetLikePattern*>(sqlite3_get_auxdata(ctx, 0))) {
+        sqlite3_result_int(ctx, kept->Matches(textOf(argv[1])) ? 1 : 0);
+        return;
+    }
+    std::unique_ptr<JetLikePattern> compiled = JetLikePattern::Compile(textOf(argv[0]));
+    if (!compiled) {
         sqlite3_result_error(ctx, "Invalid pattern string in Like", -1);
         return;
     }
-    sqlite3_result_int(ctx, m ? 1 : 0);
+    sqlite3_result_int(ctx, compiled->Matches(textOf(argv[1])) ? 1 : 0);
+    // SQLite frees it when the statement ends, or at once when the pattern is
+    // not the same for every row.
+    sqlite3_set_auxdata(ctx, 0, compiled.release(), [](void* p) { delete static_cast<JetLikePattern*>(p); });
 }
 
 } // namespace

@@ -240,6 +240,16 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens)
         case JetToken::Ident: {
             std::string up = UpperAscii(t.text);
             int b = 0;
+            if (up == "LIKE" && i + 1 < tokens.size() && tokens[i + 1].kind == JetToken::String) {
+                // A pattern SQLite reads the same way goes to its own LIKE
+                // (the three-argument form, which the layer leaves alone),
+                // which can use an index; the others to the layer's like().
+                if (auto pattern = SqliteLikePattern(tokens[i + 1].text)) {
+                    emit("LIKE " + QuoteText(*pattern) + " ESCAPE '\\'");
+                    ++i;
+                    break;
+                }
+            }
             if (Keywords().count(up)) {
                 emit(up == "DISTINCTROW" ? "" : up);
             } else if (up == "MOD") {
@@ -402,9 +412,7 @@ SelectParts ParseSelect(const std::string& sql)
 
 // ---- Like -----------------------------------------------------------------
 
-namespace {
-
-struct LikeElem
+struct JetLikePattern::Element
 {
     enum Kind
     {
@@ -418,6 +426,10 @@ struct LikeElem
     std::vector<std::pair<char32_t, char32_t>> ranges;
     char32_t ch = 0;
 };
+
+namespace {
+
+using LikeElem = JetLikePattern::Element;
 
 char32_t NextCodePoint(std::string_view s, std::size_t& i)
 {
@@ -515,35 +527,68 @@ bool MatchOne(const LikeElem& e, char32_t c)
 
 } // namespace
 
-bool JetLikeMatch(std::string_view pattern, std::string_view text, bool* malformed)
+JetLikePattern::JetLikePattern() = default;
+JetLikePattern::~JetLikePattern() = default;
+
+std::unique_ptr<JetLikePattern> JetLikePattern::Compile(std::string_view pattern)
 {
-    std::vector<LikeElem> elems;
-    if (!ParseLike(pattern, elems)) {
-        if (malformed) *malformed = true;
-        return false;
-    }
-    if (malformed) *malformed = false;
-    std::vector<char32_t> t;
-    for (std::size_t i = 0; i < text.size();)
-        t.push_back(NextCodePoint(text, i));
+    std::unique_ptr<JetLikePattern> compiled(new JetLikePattern);
+    if (!ParseLike(pattern, compiled->elements)) return nullptr;
+    return compiled;
+}
+
+bool JetLikePattern::Matches(std::string_view text) const
+{
+    // Backtracking over the text's bytes: a run (*) restarts one code point
+    // further on when what follows it fails.
+    const std::vector<Element>& elems = elements;
     std::size_t pi = 0, ti = 0, starP = std::string::npos, starT = 0;
-    while (ti < t.size()) {
-        if (pi < elems.size() && elems[pi].kind != LikeElem::AnyRun && MatchOne(elems[pi], t[ti])) {
+    while (ti < text.size()) {
+        std::size_t next = ti;
+        const char32_t c = NextCodePoint(text, next);
+        if (pi < elems.size() && elems[pi].kind != Element::AnyRun && MatchOne(elems[pi], c)) {
             ++pi;
-            ++ti;
-        } else if (pi < elems.size() && elems[pi].kind == LikeElem::AnyRun) {
+            ti = next;
+        } else if (pi < elems.size() && elems[pi].kind == Element::AnyRun) {
             starP = ++pi;
             starT = ti;
         } else if (starP != std::string::npos) {
             pi = starP;
-            ti = ++starT;
+            NextCodePoint(text, starT);
+            ti = starT;
         } else {
             return false;
         }
     }
-    while (pi < elems.size() && elems[pi].kind == LikeElem::AnyRun)
+    while (pi < elems.size() && elems[pi].kind == Element::AnyRun)
         ++pi;
     return pi == elems.size();
+}
+
+bool JetLikeMatch(std::string_view pattern, std::string_view text, bool* malformed)
+{
+    const auto compiled = JetLikePattern::Compile(pattern);
+    if (malformed) *malformed = !compiled;
+    return compiled && compiled->Matches(text);
+}
+
+std::optional<std::string> SqliteLikePattern(std::string_view pattern)
+{
+    std::string out;
+    out.reserve(pattern.size() + 2);
+    for (const char c : pattern) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || c == '#' || c == '[') return std::nullopt;
+        if (c == '*')
+            out += '%';
+        else if (c == '?')
+            out += '_';
+        else {
+            if (c == '%' || c == '_' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace dao

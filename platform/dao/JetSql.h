@@ -6,6 +6,8 @@
 // The program's SQL (the dialect of the engine it was written for) turned into
 // SQLite's. Literals stay literals: nothing in a value can become SQL.
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,28 @@ std::string TranslateExpression(const std::string& jet);
 // a set; a % or _ is an ordinary character; letters match ignoring case.
 // Returns false for a malformed pattern with *malformed set.
 bool JetLikeMatch(std::string_view pattern, std::string_view text, bool* malformed = nullptr);
+
+// A Like pattern read once, for matching many texts.
+class JetLikePattern
+{
+public:
+    // Null for a malformed pattern.
+    static std::unique_ptr<JetLikePattern> Compile(std::string_view pattern);
+    ~JetLikePattern();
+    bool Matches(std::string_view text) const;
+
+    struct Element;
+
+private:
+    JetLikePattern();
+    std::vector<Element> elements;
+};
+
+// The pattern for SQLite's own LIKE with ESCAPE '\', when that means exactly
+// what the engine's Like means: ASCII characters, * and ? only (SQLite folds
+// the case of ASCII letters alone; sets and # are the engine's). SQLite can
+// then answer a prefix from an index. Empty when the layer must match itself.
+std::optional<std::string> SqliteLikePattern(std::string_view pattern);
 
 // Whether the text is one of True/False/Yes/No/On/Off; value -1 or 0.
 bool JetBooleanWord(const std::string& word, int& value);

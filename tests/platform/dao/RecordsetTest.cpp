@@ -1,4 +1,5 @@
 #include "DaoFixture.h"
+#include "platform/dao/JetSql.h"
 
 #include <fstream>
 
@@ -303,6 +304,66 @@ TEST_F(RecordsetTest, AnotherUsersChangesAreSeenAndAConflictingEditIsRefused)
     rs.Edit();
     other.Delete();
     EXPECT_EQ(ErrorOf([&] { rs.Update(); }), daoErrRecordDeleted);
+}
+
+// Like gives the rows the engine's matcher gives, whether SQLite's own LIKE
+// answers the pattern (ASCII, * and ?) or the layer's matcher does.
+TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
+{
+    std::string path = PathOf("like.mdb");
+    const std::vector<std::string> names = {
+        "Bravo Bricks", "bravo tiles", "BRAVO", "Brava", "Alpha Bravo", "Café Olé", "CAFÉ NOIR",
+        "café", "Élan", "élan vital", "50% off", "500 off", "a_b", "axb", "back\\slash", "B1 mix",
+        "b9", "Zulu", "",    "[x]", "Ölmühle", "ölmühle GmbH", "Charlie's", "bravo\nnext"};
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        MakeTable(db, "Names", {Field("Name", dbText, 40), Field("Qty", dbLong)});
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "Names");
+        long qty = 0;
+        for (const auto& n : names) {
+            rs.AddNew();
+            rs.SetFieldValue(0, n.c_str());
+            rs.SetFieldValue(1, std::to_string(qty += 7).c_str());
+            rs.Update();
+        }
+    }
+    CDaoDatabase db;
+    db.Open(path);
+    const char* patterns[] = {"Bravo*", "bravo*", "BRAV?", "br*o*", "*bravo*", "*o",   "B#*",    "b#",
+                              "[a-c]*", "[!a-c]*", "[B]ravo*", "Café*", "café*", "caf?", "CAFÉ*", "élan*",
+                              "Élan*",  "ölmühle*", "50%*",  "5_*",    "a_b",   "a?b",  "back\\*", "*\\*",
+                              "[[]x]",  "*'s",     "",       "*",      "?",     "bravo?next", "Zulu"};
+    for (const char* pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        std::string expected;
+        for (const auto& n : names)
+            if (dao::JetLikeMatch(pattern, n)) expected += n + "|";
+        std::string literal;
+        for (const char* c = pattern; *c; ++c)
+            literal += *c == '\'' ? std::string("''") : std::string(1, *c);
+        for (const char* form : {"SELECT Name FROM Names WHERE Name Like '%s'",
+                                 "SELECT Name FROM Names WHERE Not (Name Not Like '%s')"}) {
+            char sql[256];
+            std::snprintf(sql, sizeof sql, form, literal.c_str());
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, sql);
+            std::string got;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                got += Text(rs.GetFieldValue(0)) + "|";
+            EXPECT_EQ(got, expected) << sql;
+        }
+    }
+    // Numbers are matched by their text, and a malformed pattern is refused.
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT Name FROM Names WHERE Qty Like '1*'");
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "bravo tiles"); // Qty 14
+    EXPECT_EQ(ErrorOf([&] {
+                  CDaoRecordset bad(&db);
+                  bad.Open(dbOpenDynaset, "SELECT Name FROM Names WHERE Name Like '[abc'");
+              }) != 0,
+              true);
 }
 
 TEST_F(RecordsetTest, JetSqlIsTranslated)
