@@ -15,6 +15,7 @@
 #include "reports/ReportTarget.h"
 #include "shell/IniProfileStore.h"
 #include "shell/TenderApp.h"
+#include "shell/core/WindowArrangement.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -208,6 +210,9 @@ CMainFrame::CMainFrame(ProfileStore* profile)
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/icon310.png")));
     resize(1024, 740);
     setAcceptDrops(true);
+    // Forms cannot be maximised: activating one (a new form, one chosen in
+    // the Window menu) over a maximised report leaves it normal.
+    MdiArea()->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 
     recentFiles.Load(*store);
     CreateCommands();
@@ -302,8 +307,10 @@ void CMainFrame::CreateMenus()
     BindCommand(ID_CONFIG_DATABASE, config);
 
     QMenu* window = menu("&Window");
+    window->setObjectName(QStringLiteral("WindowMenu"));
     for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         add(window, id);
+    connect(window, &QMenu::aboutToShow, this, [this, window] { UpdateWindowList(window); });
 
     QMenu* help = menu("&Help");
     add(help, ID_HELP_FINDER);
@@ -358,6 +365,37 @@ void CMainFrame::CreateMenus()
     // As the frame swaps a child's own menu in: the report's while a report is active.
     connect(MdiArea(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { ShowMenuBar(IsReportWindow(window)); });
+}
+
+void CMainFrame::UpdateWindowList(QMenu* menu)
+{
+    for (QAction* action : windowListActions) {
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+    windowListActions.clear();
+    const QList<QMdiSubWindow*> windows = MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) return;
+    windowListActions.push_back(menu->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        if (auto* child = qobject_cast<CMDIChildWnd*>(window); child && child->IsBeingDestroyed()) continue;
+        ++number;
+        const QString prefix =
+            number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+        QAction* action = menu->addAction(prefix + window->windowTitle());
+        action->setCheckable(true);
+        action->setChecked(window == MdiArea()->activeSubWindow());
+        QPointer<QMdiSubWindow> target(window);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            // A form comes up normal even over a maximised report.
+            MdiArea()->setActiveSubWindow(target);
+            target->raise();
+        });
+        windowListActions.push_back(action);
+    }
 }
 
 bool CMainFrame::IsReportWindow(QMdiSubWindow* window) const
@@ -507,8 +545,8 @@ void CMainFrame::MapFrameCommands()
         CDocument* doc = GetActiveDocument();
         ui->Enable(doc && doc->GetDocTemplate() && doc->GetDocTemplate() == reportTemplate());
     });
-    MapCommand(ID_WINDOW_CASCADE, [this] { MdiArea()->cascadeSubWindows(); });
-    MapCommand(ID_WINDOW_TILE_HORZ, [this] { MdiArea()->tileSubWindows(); });
+    MapCommand(ID_WINDOW_CASCADE, [this] { ArrangeChildren(false); });
+    MapCommand(ID_WINDOW_TILE_HORZ, [this] { ArrangeChildren(true); });
     MapCommand(ID_WINDOW_ARRANGE, [this] { OnArrangeIcons(); });
     auto anyChild = [this](CCmdUI* ui) { ui->Enable(!MdiArea()->subWindowList().isEmpty()); };
     MapUpdateCommandUI(ID_WINDOW_CASCADE, anyChild);
@@ -764,6 +802,34 @@ void CMainFrame::OnNewWindow()
     if (!document || !document->GetDocTemplate()) return;
     CDocTemplate* t = document->GetDocTemplate();
     if (CMDIChildWnd* frame = t->CreateNewFrame(document)) t->InitialUpdateFrame(frame, document);
+}
+
+void CMainFrame::ArrangeChildren(bool tile)
+{
+    std::vector<QMdiSubWindow*> windows;
+    std::vector<WindowSize> sizes;
+    for (QMdiSubWindow* window : MdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+        if (!window->isVisible() || window->isMinimized()) continue;
+        if (window->isMaximized()) window->showNormal();
+        auto* child = qobject_cast<CMDIChildWnd*>(window);
+        const QSize size = !child ? window->size() : tile ? child->MinimumUsableSize() : child->OwnSize();
+        windows.push_back(window);
+        sizes.push_back({size.width(), size.height()});
+    }
+    const QSize area = MdiArea()->viewport()->size();
+    const WindowSize areaSize{area.width(), area.height()};
+    // The step of the staircase new frames open on.
+    const int step = 24;
+    const std::vector<WindowBox> boxes =
+        tile ? TileBoxes(sizes, areaSize) : CascadeBoxes(sizes, areaSize, step);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const QRect box(boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height);
+        if (auto* child = qobject_cast<CMDIChildWnd*>(windows[i]))
+            child->SetArrangedGeometry(box);
+        else
+            windows[i]->setGeometry(box);
+    }
+    if (!windows.empty()) MdiArea()->setActiveSubWindow(windows.back());
 }
 
 void CMainFrame::OnArrangeIcons()

@@ -139,6 +139,8 @@ private:
     void MapFrameCommands();
     void ShowWithCommand(unsigned showCmd);
     void OnNewWindow();
+    // Window > Cascade and Tile: every window keeps a size it can be used at.
+    void ArrangeChildren(bool tile);
     void OnArrangeIcons();
     void OnOpenRecentFile(UINT id);
     void UpdateRecentFileMenu();
@@ -150,6 +152,9 @@ private:
     QStatusBar* statusBar = nullptr;
     RecentFileList recentFiles;
     QAction* noRecentFile = nullptr;
+    // The Window menu's list of the open windows, made again each time it opens.
+    void UpdateWindowList(QMenu* menu);
+    std::vector<QAction*> windowListActions;
     QList<QAction*> mainMenuBar;
     QList<QAction*> reportMenuBar;
 };

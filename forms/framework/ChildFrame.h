@@ -13,4 +13,12 @@ public:
 
     bool PreCreateWindow(CREATESTRUCT& cs) override;
     void ActivateFrame(int showCmd = -1) override;
+
+    // The form's kept size (its table entry), else the size it opened with.
+    QSize OwnSize() const override;
+    // What the form's view needs to show its buttons and the top of its grid.
+    QSize MinimumUsableSize() const override;
+
+private:
+    int sizeSlot = -1; // the TableEntry that keeps this form's size
 };

@@ -20,6 +20,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/Strings.h"
@@ -440,10 +441,26 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
               HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120));
 }
 
+QSize CRecordFormView::MinimumFormSize() const
+{
+    int right = layout.statusBox.left() + layout.statusBox.width();
+    int bottom = layout.statusBox.top() + layout.statusBox.height();
+    for (const auto& b : layout.buttons) {
+        right = std::max(right, b.rect.right());
+        bottom = std::max(bottom, b.rect.bottom());
+    }
+    bottom = std::max(bottom, GridY + 4 * (GridMetrics::RowHeight + 1));
+    return {right + 4, bottom + 4};
+}
+
 void CRecordFormView::OnSize(UINT type, int cx, int cy)
 {
     if (!HasApp()) return;
-    if (type == SIZE_RESTORED && !FormOpening && shownSettled) {
+    const QSize least = MinimumFormSize();
+    const bool usable = cx >= least.width() && cy >= least.height();
+    // Cascade and Tile place the form; only the user's own resize is kept.
+    const bool arranged = GetParentFrame() && GetParentFrame()->IsBeingArranged();
+    if (type == SIZE_RESTORED && !FormOpening && shownSettled && usable && !arranged) {
         if (ResizeNoteArmed) {
             ResizeNoteArmed = false;
             AfxMessageBox(

@@ -110,6 +110,10 @@ public:
     bool OpenPrintRecordset();
 
     const RecordViewLayout& Layout() const { return layout; }
+    // The least client size that shows the form's buttons, its status box
+    // and the top of its grid (status, hint and caption lines and one row).
+    // A smaller size (a title-bar stub) is never kept as the form's size.
+    QSize MinimumFormSize() const;
     // The pattern's hint line.
     static QString HyperlinkHint();
 

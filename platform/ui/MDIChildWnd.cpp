@@ -51,6 +51,14 @@ void CMDIChildWnd::ApplyCreateStruct(const CREATESTRUCT& cs)
     if (cs.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
     setGeometry(cs.x, cs.y, std::max(cs.cx, 1), std::max(cs.cy, 1));
+    createdSize = size();
+}
+
+void CMDIChildWnd::SetArrangedGeometry(const QRect& geometry)
+{
+    arranging = true;
+    setGeometry(geometry);
+    arranging = false;
 }
 
 void CMDIChildWnd::ActivateFrame(int showCmd)

@@ -22,6 +22,7 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSize>
 
 class CDocument;
 class CView;
@@ -74,6 +75,17 @@ public:
 
     bool IsBeingDestroyed() const { return destroying; }
 
+    // The size Window > Cascade gives the frame: the size it was created
+    // with, unless the frame keeps one of its own.
+    virtual QSize OwnSize() const { return createdSize; }
+    // The least size at which the frame's window can be used (empty: any);
+    // Window > Tile makes a tile no smaller.
+    virtual QSize MinimumUsableSize() const { return {}; }
+    // Places the frame for Window > Cascade or Tile; the view's OnSize sees
+    // IsBeingArranged meanwhile, since such a size is not the user's choice.
+    void SetArrangedGeometry(const QRect& geometry);
+    bool IsBeingArranged() const { return arranging; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -83,5 +95,7 @@ private:
     friend class CDocTemplate;
     void ApplyCreateStruct(const CREATESTRUCT& cs);
     QPointer<CView> view;
+    QSize createdSize;
+    bool arranging = false;
     bool destroying = false;
 };

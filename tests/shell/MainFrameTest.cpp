@@ -494,3 +494,41 @@ TEST_F(MainFrameTest, SpecialCharactersStartTheCharacterMapOrSayItIsMissing)
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, AFormOpensNormalOverAMaximisedReportAndTheWindowMenuListsBoth)
+{
+    app.DocTemplates[TemplateIndex::Report] = report.get();
+    // As with a report named on the command line: the report first, maximised.
+    CDocument* reportDoc = report->OpenDocumentFile(nullptr);
+    ASSERT_NE(reportDoc, nullptr);
+    QMdiSubWindow* reportWindow = frame.MdiArea()->activeSubWindow();
+    static_cast<CMDIChildWnd*>(reportWindow)->ActivateFrame(SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(reportWindow->isMaximized());
+    app.FormKind = FormKind::Supplier;
+    CDocument* form = supplier->OpenDocumentFile(nullptr);
+    ASSERT_NE(form, nullptr);
+    QMdiSubWindow* formWindow = frame.MdiArea()->activeSubWindow();
+    ASSERT_NE(formWindow, reportWindow);
+    EXPECT_FALSE(formWindow->isMaximized());
+
+    // The Window menu names every open window and brings the one chosen up.
+    QMenu* windows = frame.findChild<QMenu*>(QStringLiteral("WindowMenu"));
+    ASSERT_NE(windows, nullptr);
+    frame.MdiArea()->setActiveSubWindow(reportWindow);
+    for (int shown = 0; shown < 2; ++shown) { // made again each time, not added twice
+        emit windows->aboutToShow();
+        QStringList listed;
+        for (QAction* a : windows->actions())
+            if (a->text().startsWith('&') && a->text().at(1).isDigit()) listed << a->text();
+        EXPECT_EQ(listed,
+                  QStringList({"&1 " + reportWindow->windowTitle(), "&2 " + formWindow->windowTitle()}));
+    }
+    QAction* formItem = nullptr;
+    for (QAction* a : windows->actions())
+        if (a->text() == "&2 " + formWindow->windowTitle()) formItem = a;
+    ASSERT_NE(formItem, nullptr);
+    EXPECT_FALSE(formItem->isChecked());
+    formItem->trigger();
+    EXPECT_EQ(frame.MdiArea()->activeSubWindow(), formWindow);
+    EXPECT_FALSE(formWindow->isMaximized());
+}

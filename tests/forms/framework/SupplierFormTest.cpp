@@ -17,12 +17,15 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -875,4 +878,59 @@ TEST(SupplierFormView, AClosingFormWhoseEditIsRefusedStaysOpenWithTheTypedText)
         EXPECT_FALSE(f.app.FormOpen[FormIndex::Supplier]) << c.what;
         EXPECT_EQ(f.file.Count("Supplier", "ContactName = 'Mike Jacobson'"), 1) << c.what;
     }
+}
+
+TEST(SupplierFormView, CascadeAndTileGiveTheFormAUsableSizeAndAStubIsNeverKept)
+{
+    SupplierForm f;
+    f.app.Tables[0].FormWidth = 792;
+    f.app.Tables[0].FormHeight = 435;
+    ASSERT_TRUE(f.Open());
+    QTest::qWait(20);
+    CMDIChildWnd* form = f.view->GetParentFrame();
+    QMdiArea* area = f.frame->MdiArea();
+    const QSize least = form->MinimumUsableSize();
+    ASSERT_GT(least.width(), 600);
+    // Seven other windows make tiles far smaller than the form needs.
+    std::vector<std::unique_ptr<QMdiSubWindow>> others;
+    for (int i = 0; i < 7; ++i) {
+        others.emplace_back(area->addSubWindow(new QWidget));
+        others.back()->show();
+    }
+    struct Case
+    {
+        UINT command;
+        QSize size;
+    } cases[] = {
+        {ID_WINDOW_CASCADE, QSize(792, 435).boundedTo(area->viewport()->size())},
+        {ID_WINDOW_TILE_HORZ, least},
+        {ID_WINDOW_CASCADE, QSize(792, 435).boundedTo(area->viewport()->size())},
+    };
+    for (const auto& c : cases) {
+        f.frame->DispatchCommand(c.command);
+        QTest::qWait(1);
+        EXPECT_GE(form->width(), c.size.width()) << c.command;
+        EXPECT_GE(form->height(), c.size.height()) << c.command;
+        if (c.command == ID_WINDOW_CASCADE) EXPECT_EQ(form->size(), c.size);
+        // Placing the windows is not the user's resize: the form's own size stays.
+        EXPECT_EQ(f.app.Tables[0].FormWidth, 792) << c.command;
+        EXPECT_EQ(f.app.Tables[0].FormHeight, 435) << c.command;
+    }
+
+    // Squeezed to its title bar, the form keeps the size it had.
+    const int keptWidth = f.app.Tables[0].FormWidth, keptHeight = f.app.Tables[0].FormHeight;
+    form->resize(104, 30);
+    QTest::qWait(1);
+    EXPECT_EQ(f.app.Tables[0].FormWidth, keptWidth);
+    EXPECT_EQ(f.app.Tables[0].FormHeight, keptHeight);
+
+    // A stub kept by an older run opens as a usable form.
+    form->close();
+    QTest::qWait(1);
+    f.app.Tables[0].FormWidth = 104;
+    f.app.Tables[0].FormHeight = 30;
+    ASSERT_TRUE(f.Open());
+    form = f.view->GetParentFrame();
+    EXPECT_GE(form->width(), least.width());
+    EXPECT_GE(form->height(), least.height());
 }
