@@ -291,12 +291,6 @@ std::string CurrencyValueText(double value)
     return (value < 0 ? "-" : "") + digits;
 }
 
-// printf's "%0.Nf" without the C locale's decimal point.
-std::string FixedText(double value, int decimals)
-{
-    return (std::signbit(value) ? "-" : "") + FixedDigits(value, decimals);
-}
-
 // An OLE date counts days from 30 December 1899; negative values still count
 // whole days backwards, with the time as a positive fraction.
 void CalendarFromOle(double oleDate, int& year, int& month, int& day)
@@ -315,6 +309,20 @@ void CalendarFromOle(double oleDate, int& year, int& month, int& day)
 }
 
 } // namespace
+
+std::string NumberText(double value)
+{
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+std::string NumberText(float value)
+{
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
 
 std::string VariantToText(const DbValue& value, const ShortDateWriter& shortDate)
 {
@@ -338,9 +346,9 @@ std::string VariantToText(const DbValue& value, const ShortDateWriter& shortDate
     case VarType::I4:
         return std::to_string(static_cast<int>(value.integer));
     case VarType::R4:
-        return FixedText(static_cast<float>(value.number), 2);
+        return NumberText(static_cast<float>(value.number));
     case VarType::R8:
-        return FixedText(value.number, 4);
+        return NumberText(value.number);
     case VarType::CY:
         return CurrencyValueText(value.number);
     case VarType::Date: {
@@ -363,4 +371,26 @@ std::string VariantToText(const DbValue& value, const ShortDateWriter& shortDate
     }
     if (const char* name = BaseTypeName(base)) return name;
     return std::string();
+}
+
+std::optional<std::string> KeyLiteralText(const DbValue& value)
+{
+    switch (value.type) {
+    case VarType::BStr:
+    case VarType::I2:
+    case VarType::I4:
+    case VarType::R8:
+    case VarType::CY:
+        return VariantToText(value);
+    case VarType::R4:
+        // The column keeps the single as a double: the literal must be that
+        // double's text, or the comparison misses the row.
+        return NumberText(value.number);
+    case VarType::UI1:
+        return std::to_string(value.integer & 0xFF);
+    case VarType::Bool:
+        return std::string(value.integer != 0 ? "True" : "False");
+    default:
+        return std::nullopt;
+    }
 }

@@ -4,6 +4,7 @@
 // text read back by ParseAmount never changes the value.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 std::string FormatAmount(double value);
@@ -88,4 +89,16 @@ struct DbValue
 // from the regional settings. Without one the date is written as yyyy-mm-dd.
 using ShortDateWriter = std::function<std::string(int year, int month, int day)>;
 
+// The shortest text that reads back (std::from_chars) as the same value of
+// its type, with a '.' whatever the process locale: a number shown in a cell
+// may be saved again, or become part of a criterion.
+std::string NumberText(double value);
+std::string NumberText(float value);
+
+// The text of any database value. Numbers read back to the value they came
+// from; money (Currency) and dates keep their own forms.
 std::string VariantToText(const DbValue& value, const ShortDateWriter& shortDate = {});
+
+// The text of a key value as an SQL literal takes it (BuildLinkFilter); none
+// for NULL and for the types no literal is written for (dates, binary, ...).
+std::optional<std::string> KeyLiteralText(const DbValue& value);

@@ -31,9 +31,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <charconv>
-#include <cinttypes>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -42,49 +39,6 @@ namespace {
 void ShowDaoError(const CDaoException& e)
 {
     AfxMessageBox(e.Description());
-}
-
-// Enough digits to read back as the same value; a '.' whatever LC_NUMERIC
-// the environment gave the process, since the text becomes an SQL literal.
-std::string RoundTripText(double value, int significantDigits)
-{
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);
-    return std::string(buffer, result.ptr);
-}
-
-// The stored value of a key as the text of its literal; none for NULL and
-// for the types a key literal is not written for (dates, binary).
-std::optional<std::string> KeyText(const COleVariant& value)
-{
-    char buffer[64];
-    switch (value.vt) {
-    case VT_BSTR:
-        return value.strVal;
-    case VT_I2:
-        return std::to_string(value.iVal);
-    case VT_I4:
-        return std::to_string(value.lVal);
-    case VT_UI1:
-        return std::to_string(value.bVal);
-    case VT_BOOL:
-        return std::string(value.boolVal ? "True" : "False");
-    case VT_R4:
-        return RoundTripText(value.fltVal, 9);
-    case VT_R8:
-        return RoundTripText(value.dblVal, 17);
-    case VT_CY: {
-        const std::int64_t v = value.cyVal.int64;
-        const std::int64_t whole = v / 10000;
-        const std::int64_t part = v < 0 ? -(v % 10000) : v % 10000;
-        std::snprintf(buffer, sizeof buffer, "%s%" PRId64 ".%04" PRId64, (v < 0 && whole == 0) ? "-" : "",
-                      whole, part);
-        return std::string(buffer);
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -687,7 +641,7 @@ int CRecordFormView::CheckLinks()
         if (Recordset->IsBOF() || Recordset->IsEOF()) return 0;
         const COleVariant keyValue = Recordset->GetFieldValue(0);
         if (keyValue.vt == VT_NULL || keyValue.vt == VT_EMPTY) return 0; // a NULL key names nothing
-        const auto key = KeyText(keyValue);
+        const auto key = KeyLiteralText(ToDbValue(keyValue));
         // A key of a type no literal is written for cannot be looked up: the
         // user is told the links could not be verified.
         if (!key) return -1;

@@ -50,11 +50,17 @@ bool ParseNumberText(const std::string& text, double& out)
     return true;
 }
 
-std::string GeneralNumberText(double value, int significantDigits)
+std::string ShortestNumberText(double value)
 {
     char buf[64];
-    const auto result =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significantDigits);
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+std::string ShortestNumberText(float value)
+{
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
 }
 
@@ -449,9 +455,9 @@ std::string VariantText(const COleVariant& v)
     case VT_I4:
         return std::to_string(v.lVal);
     case VT_R4:
-        return GeneralNumberText(v.fltVal, 7);
+        return ShortestNumberText(v.fltVal);
     case VT_R8:
-        return GeneralNumberText(v.dblVal, 15);
+        return ShortestNumberText(v.dblVal);
     case VT_DATE:
         return COleDateTime(v.date).Format();
     case VT_CY: {

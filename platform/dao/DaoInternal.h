@@ -102,8 +102,10 @@ COleVariant DefaultValueOf(const CDaoFieldInfo& field); // NULL when none applie
 // environment, and a ',' decimal point would corrupt both).
 // The whole text must be a finite number: sign, digits, '.', exponent.
 bool ParseNumberText(const std::string& text, double& out);
-// printf's "%.<digits>g" and "%.<decimals>f" with a '.' in every locale.
-std::string GeneralNumberText(double value, int significantDigits);
+// The shortest text that reads back as the same value of its type.
+std::string ShortestNumberText(double value);
+std::string ShortestNumberText(float value);
+// printf's "%.<decimals>f" with a '.' in every locale.
 std::string FixedNumberText(double value, int decimals);
 
 // Text of a value in messages and in comparisons of rules.

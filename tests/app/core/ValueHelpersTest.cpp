@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <optional>
+
 TEST(DateCode, EncodesAndDecodesTheStoredNumbers)
 {
     EXPECT_EQ(EncodeDateCode(2001, 4, 20), 832564);
@@ -212,8 +215,10 @@ TEST(ValueHelpers, MoneyTextIgnoresTheCLocale)
     EXPECT_EQ(FormatAmount(0.125, true), "0.125000");
     EXPECT_DOUBLE_EQ(ParseAmount("1,234.50"), 1234.5);
     EXPECT_EQ(FormatCurrencyText("1234.5"), "1234.50");
-    EXPECT_EQ(VariantToText(DbValue{VarType::R8, 0, 2.5, {}}), "2.5000");
+    EXPECT_EQ(VariantToText(DbValue{VarType::R8, 0, 2.5, {}}), "2.5");
+    EXPECT_EQ(VariantToText(DbValue{VarType::R4, 0, 0.125, {}}), "0.125");
     EXPECT_EQ(VariantToText(DbValue{VarType::CY, 0, 2.5, {}}), "2.5");
+    EXPECT_EQ(KeyLiteralText(DbValue{VarType::R8, 0, -1e-7, {}}), "-1e-07");
 }
 
 TEST(ValueHelpers, ParseAmountTakesTheNumericPrefix)
@@ -272,8 +277,8 @@ TEST(ValueHelpers, VariantTextByType)
         {{VarType::Null, 0, 0, {}}, "NULL"},
         {{VarType::I2, -7, 0, {}}, "-7"},
         {{VarType::I4, 832564, 0, {}}, "832564"},
-        {{VarType::R4, 0, 2.345, {}}, "2.35"},
-        {{VarType::R8, 0, 2.5, {}}, "2.5000"},
+        {{VarType::R4, 0, 2.345, {}}, "2.345"},
+        {{VarType::R8, 0, 2.5, {}}, "2.5"},
         {{VarType::CY, 0, 1234.5, {}}, "1234.5"},
         {{VarType::CY, 0, -12.25, {}}, "-12.25"},
         {{VarType::CY, 0, 3, {}}, "3"},
@@ -298,4 +303,56 @@ TEST(ValueHelpers, VariantTextByType)
                                 return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y);
                             }),
               "20.4.2001");
+}
+
+TEST(ValueHelpers, NumberTextReadsBackAsTheSameValue)
+{
+    const double doubles[] = {
+        0.1,    0.1 + 0.2, 0.12345,           1.0 / 3, -2.5, 1e-7, 1e300, -0.0, 123456789.123456789,
+        5e-324, 1e16,      4503599627370497.0};
+    for (double d : doubles) {
+        const std::string text = VariantToText(DbValue{VarType::R8, 0, d, {}});
+        double back = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), back);
+        EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+        EXPECT_EQ(back, d) << text;
+        EXPECT_EQ(KeyLiteralText(DbValue{VarType::R8, 0, d, {}}), text);
+    }
+    const float singles[] = {0.1f, 2.345f, 1.0f / 3, 3.4e38f, 1e-45f, -7.25f};
+    for (float f : singles) {
+        const std::string text = VariantToText(DbValue{VarType::R4, 0, f, {}});
+        float back = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), back);
+        EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+        EXPECT_EQ(back, f) << text;
+        // A key literal is compared with the single as the column keeps it: a double.
+        const std::string literal = KeyLiteralText(DbValue{VarType::R4, 0, f, {}}).value();
+        double stored = 0;
+        std::from_chars(literal.data(), literal.data() + literal.size(), stored);
+        EXPECT_EQ(stored, static_cast<double>(f)) << literal;
+    }
+}
+
+TEST(ValueHelpers, KeyLiteralTextByType)
+{
+    struct Case
+    {
+        DbValue value;
+        std::optional<std::string> text;
+    } cases[] = {
+        {{VarType::BStr, 0, 0, "O'Brien"}, "O'Brien"},
+        {{VarType::I2, -7, 0, {}}, "-7"},
+        {{VarType::I4, 832564, 0, {}}, "832564"},
+        {{VarType::UI1, 10, 0, {}}, "10"},
+        {{VarType::Bool, 1, 0, {}}, "True"},
+        {{VarType::Bool, 0, 0, {}}, "False"},
+        {{VarType::CY, 0, -12.0625, {}}, "-12.0625"},
+        {{VarType::CY, 0, -0.5, {}}, "-0.5"},
+        {{VarType::Date, 0, 37001, {}}, std::nullopt},
+        {{VarType::Null, 0, 0, {}}, std::nullopt},
+        {{VarType::Empty, 0, 0, {}}, std::nullopt},
+        {{VarType::I4 | VarType::Array, 0, 0, {}}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyLiteralText(c.value), c.text) << c.text.value_or("(none)");
 }

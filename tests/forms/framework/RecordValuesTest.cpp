@@ -53,7 +53,7 @@ struct RecordValuesTest : ::testing::Test
 
 TEST_F(RecordValuesTest, DisplayTextOfEachKindOfField)
 {
-    Add({"1234.5", "C-1", "832564", "1198893035", "832564", "2.5"});
+    Add({"1234.5", "C-1", "832564", "1198893035", "832564", "0.123456789"});
     CDaoRecordset rs(&db);
     rs.Open(dbOpenDynaset, "SELECT * FROM Prices");
     const std::string order = DetectDateOrder();
@@ -63,7 +63,8 @@ TEST_F(RecordValuesTest, DisplayTextOfEachKindOfField)
     // A date-time keeps its time; a text column named like a date is shown as stored.
     EXPECT_EQ(GetFieldDisplayText(&rs, 3), DateCodeToText("1198893035", FieldKind::DateTime, order));
     EXPECT_EQ(GetFieldDisplayText(&rs, 4), "832564");
-    EXPECT_EQ(GetFieldDisplayText(&rs, 5), "2.5000");
+    // A plain number shows every digit it has, so that saving the text again keeps the value.
+    EXPECT_EQ(GetFieldDisplayText(&rs, 5), "0.123456789");
     EXPECT_EQ(GetFieldDisplayText(&rs, -1), "");
     EXPECT_EQ(FormatCurrencyText(&rs, "7", 0), "7.00");
     EXPECT_EQ(FormatCurrencyText(&rs, "7", 1), "7");
@@ -82,7 +83,7 @@ TEST_F(RecordValuesTest, MoneyTextIsTheSameInEveryLocale)
         EXPECT_EQ(GetFieldDisplayText(&rs, 0), "-1234.57") << name;
         EXPECT_EQ(FormatAmount(1234.5), "1234.50") << name;
         EXPECT_EQ(GetFieldDisplayText(&rs, 1), "") << name; // NULL
-        EXPECT_EQ(GetFieldDisplayText(&rs, 5), "2.5000") << name;
+        EXPECT_EQ(GetFieldDisplayText(&rs, 5), "2.5") << name;
     }
     QLocale::setDefault(saved);
 }

@@ -498,3 +498,29 @@ TEST_F(RecordsetTest, SnapshotsAndReadOnlyOpensCannotBeUpdated)
 }
 
 } // namespace
+
+TEST_F(RecordsetTest, ANumberStoredIntoATextFieldKeepsEveryDigit)
+{
+    const std::string path = PathOf("numbers.mdb");
+    CDaoDatabase db;
+    db.Create(path);
+    MakeTable(db, "Notes", {Field("Note", dbText, 50), Field("Weight", dbSingle)});
+    struct Case
+    {
+        COleVariant value;
+        const char* text;
+    } cases[] = {
+        {COleVariant(0.1 + 0.2), "0.30000000000000004"}, {COleVariant(1234.56789012345), "1234.56789012345"},
+        {COleVariant(2.0 / 3), "0.6666666666666666"},    {COleVariant(0.1f), "0.1"},
+        {COleVariant(16777217.0f), "16777216"},
+    };
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Notes");
+    for (const auto& c : cases) {
+        rs.AddNew();
+        rs.SetFieldValue("Note", c.value);
+        rs.Update();
+        rs.MoveLast();
+        EXPECT_EQ(Text(rs.GetFieldValue("Note")), c.text) << c.text;
+    }
+}
