@@ -70,30 +70,6 @@ void CopyShippedSample(const std::string& target, const std::vector<std::string>
 
 } // namespace
 
-bool SwapInCompactedCopy(const std::string& work, const std::string& dbPath)
-{
-    // The compaction's own lock ends with the copy. A copy of the program
-    // that opened the database since then would go on writing into the
-    // replaced file and lose everything it saves, so the database is held
-    // exclusively across the rename, and given up when that cannot be had.
-    CDaoDatabase guard;
-    try {
-        guard.Open(dbPath, true, false, Connect(""));
-    } catch (const CDaoException&) {
-        return false;
-    }
-    // One rename over the old file: at every moment one complete database
-    // stands at DbPath.
-    std::error_code ec;
-    fs::rename(work, dbPath, ec);
-    try {
-        guard.Close();
-    } catch (const CDaoException&) {
-        // Only the replaced file's connection ends here.
-    }
-    return !ec;
-}
-
 std::vector<std::string> CTenderApp::SampleDatabasePaths() const
 {
     if (!SamplePathOverride.empty()) return SamplePathOverride;
@@ -240,43 +216,28 @@ bool CTenderApp::CloseDatabase()
 void CTenderApp::CompactDatabase()
 {
     const std::string work = DbFolder() + WorkFileName;
-    // Taking the password off needs the database to ourselves; when another
-    // copy of the program has it open, the compaction is left out.
-    if (ChangeDatabasePassword(SystemPassword, "")) {
+    // One open, exclusive, serves the compaction and then the run: the
+    // compacted file takes the old one's place while this copy of the
+    // program holds it alone, and the connection goes on with it shared.
+    // When another copy has the file open, the compaction is left out.
+    if (Database && CloseDatabase()) {
+        try {
+            OpenWithPassword(true);
+        } catch (const CDaoException&) {
+            // Answered by the open below.
+        }
+    }
+    if (Database && Database->IsOpen()) {
         std::error_code ignored;
         if (FileExists(DbPath)) fs::remove(work, ignored);
-        CloseDatabase();
-        bool swapped = false;
         try {
-            CDaoWorkspace::CompactDatabase(DbPath, work, dbLangGeneral, 0);
-            {
-                // The compacted copy must open before it replaces anything.
-                CDaoDatabase check;
-                check.Open(work, true, false, Connect(""));
-                check.Close();
-            }
-            swapped = SwapInCompactedCopy(work, DbPath);
+            Database->CompactInPlace(work);
         } catch (const CDaoException&) {
-            // The old file stays in use.
+            // The old file stays in use, opened the ordinary way below.
+            CloseDatabase();
         }
-        if (!swapped && FileExists(DbPath)) fs::remove(work, ignored);
-        ChangeDatabasePassword("", SystemPassword);
     }
     OpenDatabase();
-}
-
-bool CTenderApp::ChangeDatabasePassword(const std::string& oldPassword, const std::string& newPassword)
-{
-    if (!Database || !CloseDatabase()) return false;
-    try {
-        Database->Open(DbPath, true, false, Connect(oldPassword));
-        Database->NewPassword(oldPassword, newPassword);
-        Database->Close();
-        return true;
-    } catch (const CDaoException&) {
-        CloseDatabase();
-        return false;
-    }
 }
 
 bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string& oldPassword,

@@ -132,7 +132,6 @@ public:
     bool ChooseDatabase(bool trySamplePaths, bool search);
     bool OpenDatabase() override;
     void CompactDatabase();
-    bool ChangeDatabasePassword(const std::string& oldPassword, const std::string& newPassword);
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
                               const std::string& newPassword);
 
@@ -197,9 +196,3 @@ private:
 // The one application object of the run (the most recently made one).
 CTenderApp& TheApp();
 bool HasTheApp();
-
-// Puts the checked compacted copy work in place of the database at dbPath
-// with one rename, while holding the database (its password already taken
-// off) exclusively; false, with nothing renamed, when another copy of the
-// program has it open or the rename fails.
-bool SwapInCompactedCopy(const std::string& work, const std::string& dbPath);

@@ -320,12 +320,6 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     PrepareConnection(db);
     try {
         if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
-        {
-            Stmt check(db, "PRAGMA quick_check(1)");
-            if (!check.Step() || check.Text(0) != "ok")
-                Throw(daoErrUnrecognizedFormat,
-                      "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
-        }
         std::string hash = StoredPasswordHash(db);
         if (!hash.empty() && !PasswordMatches(hash, PasswordFromConnect(connect)))
             Throw(daoErrNotValidPassword, "Not a valid password.");
@@ -355,6 +349,75 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     m_impl->txDepth = 0;
     m_impl->lock = std::move(lock);
     m_impl->RememberFile();
+}
+
+void CDaoDatabase::CheckIntegrity(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool sound = rc == SQLITE_OK;
+    if (sound) {
+        sqlite3_busy_timeout(db, 5000);
+        // The place for a fuller check: every page and index of the file is
+        // read here, once, where a damaged file would otherwise be kept.
+        sqlite3_stmt* check = nullptr;
+        sound = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+                sqlite3_step(check) == SQLITE_ROW &&
+                std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+        sqlite3_finalize(check);
+    }
+    sqlite3_close_v2(db);
+    if (!sound)
+        Throw(daoErrUnrecognizedFormat,
+              "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
+}
+
+void CDaoDatabase::CompactInPlace(const std::string& work)
+{
+    DaoDatabaseImpl& impl = *m_impl;
+    sqlite3* db = impl.Db();
+    if (!impl.exclusive || impl.readOnly || !impl.lock)
+        Throw(daoErrPasswordShared, "The database must be opened exclusively to be compacted.");
+    if (!sqlite3_get_autocommit(db))
+        Throw(daoErrEngine, "The database cannot be compacted while a transaction is open.");
+    std::error_code ec;
+    if (fs::exists(work, ec)) Throw(daoErrDatabaseExists, "Database '" + work + "' already exists.");
+    const auto fail = [&](const std::string& why) {
+        fs::remove(work, ec);
+        Throw(daoErrEngine, "The database '" + impl.path + "' could not be compacted into '" + work + "': " + why);
+    };
+    try {
+        // The copy keeps the password: its hash travels in the catalog.
+        Stmt vacuum(db, "VACUUM INTO ?");
+        vacuum.BindText(1, work);
+        vacuum.Exec();
+    } catch (const CDaoException& e) {
+        fail(e.Description());
+    }
+    try {
+        CheckIntegrity(work);
+    } catch (const CDaoException& e) {
+        fail(e.Description());
+    }
+    // One rename: at every moment one complete database stands at the path,
+    // and the lock held since the open keeps every other copy out of it.
+    fs::rename(work, impl.path, ec);
+    if (ec) fail(ec.message());
+    sqlite3_close_v2(db);
+    impl.db = nullptr;
+    // Opened by its own name, so that its journal is found there.
+    sqlite3* compacted = nullptr;
+    if (sqlite3_open_v2(impl.path.c_str(), &compacted, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(compacted);
+        impl.lock.reset();
+        Throw(daoErrEngine, "The compacted database '" + impl.path + "' cannot be opened.");
+    }
+    PrepareConnection(compacted);
+    impl.db = compacted;
+    impl.exclusive = false;
+    impl.lock->Share();
+    impl.RememberFile();
 }
 
 void CDaoDatabase::Create(const std::string& path, const std::string& locale, int options)

@@ -46,6 +46,16 @@ public:
     void Close();
     bool IsOpen() const;
 
+    // Compacts a database this connection holds exclusively: a compacted
+    // copy is written to work, checked whole, and put in place of the file
+    // with one rename while nobody else can open it; the connection then goes
+    // on, shared, with the compacted file. When a step fails the file stays
+    // as it was, work is removed, and a CDaoException says why.
+    void CompactInPlace(const std::string& work);
+    // Reads a whole database file through: throws (daoErrUnrecognizedFormat,
+    // "damaged") when it is not sound. Opening checks only what it reads.
+    static void CheckIntegrity(const std::string& path);
+
     std::string GetName() const; // the file path
     std::string GetConnect() const;
     bool CanUpdate() const;

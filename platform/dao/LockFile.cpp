@@ -64,6 +64,11 @@ LockFile::Result LockFile::Acquire(const std::string& databasePath, bool exclusi
     return Result::InUse;
 }
 
+bool LockFile::Share()
+{
+    return m_fd >= 0 && SetLock(m_fd, F_RDLCK);
+}
+
 void LockFile::Release()
 {
     if (m_fd < 0) return;

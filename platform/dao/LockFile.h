@@ -26,6 +26,8 @@ public:
     static std::string PathFor(const std::string& databasePath);
     Result Acquire(const std::string& databasePath, bool exclusive);
     void Release();
+    // An exclusive hold becomes a shared one, with no moment unheld.
+    bool Share();
     bool IsHeld() const { return m_fd >= 0; }
 
 private:

@@ -85,13 +85,67 @@ TEST_F(DatabaseTest, OpeningNeverCreatesAFileAndRefusesWhatIsNotOurs)
             f << "garbage garbage garbage garbage garbage garbage";
         }
     }
+    // An open reads only what it needs; the whole-file check finds the damage.
     try {
-        db.Open(path);
-        FAIL() << "a damaged file opened";
+        CDaoDatabase::CheckIntegrity(path);
+        FAIL() << "a damaged file passed the check";
     } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), daoErrUnrecognizedFormat);
         EXPECT_NE(e.Description().find("damaged"), std::string::npos) << e.Description();
     }
-    EXPECT_FALSE(db.IsOpen());
+    EXPECT_NO_THROW(CDaoDatabase::CheckIntegrity(MakePeople({{"A", "x", 1}}, "sound.mdb")));
+}
+
+// The compacted file takes the old one's place while the connection holds it
+// alone; the connection then goes on with it, shared, and keeps its password.
+TEST_F(DatabaseTest, CompactionInPlaceSwapsTheFileUnderTheConnectionAndSharesIt)
+{
+    std::vector<std::tuple<std::string, std::string, int>> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.emplace_back("N" + std::to_string(i), std::string(20, 'y'), i);
+    std::string path = MakePeople(rows);
+    {
+        CDaoDatabase db;
+        db.Open(path, true);
+        db.NewPassword("", "pw");
+        db.Execute("DELETE FROM People WHERE Age >= 10");
+    }
+    const auto inode = [](const std::string& p) {
+        struct stat st
+        {
+        };
+        ::stat(p.c_str(), &st);
+        return st.st_ino;
+    };
+    const std::string work = PathOf("TEMPXXX.MDB");
+    const auto sizeBefore = std::filesystem::file_size(path);
+    const auto before = inode(path);
+
+    CDaoDatabase db;
+    db.Open(path, false, false, ";pwd=pw");
+    EXPECT_NE(ErrorOf([&] { db.CompactInPlace(work); }), 0) << "a shared open cannot compact";
+    db.Open(path, true, false, ";pwd=pw");
+    std::ofstream(work) << "left over";
+    EXPECT_EQ(ErrorOf([&] { db.CompactInPlace(work); }), daoErrDatabaseExists);
+    EXPECT_EQ(inode(path), before);
+    std::filesystem::remove(work);
+
+    db.CompactInPlace(work);
+    EXPECT_NE(inode(path), before);
+    EXPECT_LT(std::filesystem::file_size(path), sizeBefore);
+    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_FALSE(db.IsExclusive());
+    db.Execute("INSERT INTO People (Name, Town, Age) VALUES ('New', 'x', 1)");
+    CDaoDatabase other;
+    other.Open(path, false, false, ";pwd=pw"); // shared now
+    CDaoRecordset rs(&other);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People");
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetRecordCount(), 11);
+    rs.Close();
+    other.Close();
+    db.Close();
+    EXPECT_NE(ErrorOf([&] { other.Open(path, false, false, ";pwd="); }), 0) << "the password stays";
 }
 
 TEST_F(DatabaseTest, AReadWriteOpenOfAReadOnlyFileFails)
