@@ -11,6 +11,7 @@
 #include "reports/ReportView.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -34,23 +35,12 @@ CDaoFieldInfo Field(const std::string& name, short type, long size = 0, const st
 void MakeTable(CDaoDatabase& db, const std::string& name, std::vector<CDaoFieldInfo> fields,
                const std::vector<std::vector<std::string>>& rows)
 {
-    CDaoTableDef td(&db);
-    td.Create(name);
     short pos = 0;
-    for (auto& f : fields) {
+    for (auto& f : fields)
         f.m_nOrdinalPosition = pos++;
-        td.CreateField(f);
-    }
-    td.Append();
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, "SELECT * FROM " + name);
-    for (const auto& row : rows) {
-        rs.AddNew();
-        for (size_t i = 0; i < row.size(); ++i)
-            rs.SetFieldValue(static_cast<int>(i), row[i].c_str());
-        rs.Update();
-    }
-    rs.Close();
+    CreateTable(db, name, fields);
+    for (const auto& row : rows)
+        AppendRow(db, name, row);
 }
 
 struct FramePrint : ::testing::Test

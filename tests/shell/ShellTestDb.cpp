@@ -14,19 +14,11 @@ void MakeDatabase(const std::string& path,
     CDaoDatabase db;
     db.Create(path);
     for (const auto& [name, columns] : tables) {
-        CDaoTableDef def(&db);
-        def.Create(name);
-        for (const auto& column : columns) {
-            CDaoFieldInfo info;
-            info.m_strName = column.name;
-            info.m_nType = column.type;
-            info.m_lSize = column.type == dbText ? column.size : 0;
-            info.m_lAttributes = dbUpdatableField | (column.type == dbText ? dbVariableField : dbFixedField);
-            info.m_bAllowZeroLength = true;
-            info.m_strDefaultValue = column.defaultValue;
-            def.CreateField(info);
-        }
-        def.Append();
+        std::vector<TestField> fields;
+        for (const auto& c : columns)
+            fields.push_back(
+                {c.name, c.type, c.type == dbText ? c.size : 0, AttributesOf(c.type), c.defaultValue});
+        CreateTable(db, name, fields);
     }
     if (!password.empty()) db.NewPassword("", password);
     db.Close();
@@ -37,13 +29,7 @@ void AddRow(const std::string& path, const std::string& table, const std::vector
 {
     CDaoDatabase db;
     db.Open(path, false, false, ";pwd=" + password);
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, "SELECT * FROM " + table);
-    rs.AddNew();
-    for (int i = 0; i < static_cast<int>(values.size()); ++i)
-        if (values[i] != "NULL") rs.SetFieldValue(i, COleVariant(values[i]));
-    rs.Update();
-    rs.Close();
+    AppendRow(db, table, values, NullText::KeepsDefault);
     db.Close();
 }
 

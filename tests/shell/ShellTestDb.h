@@ -2,6 +2,7 @@
 // Small real database files for the shell's tests.
 
 #include "platform/dao/Dao.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 

@@ -14,61 +14,26 @@ std::string SupplierName(int i)
 }
 
 namespace {
-CDaoFieldInfo Field(const char* name, short type, long size, bool required = false, const char* def = "",
-                    const char* rule = "")
+TestField Field(const char* name, short type, long size, bool required = false, const char* def = "",
+                const char* rule = "")
 {
-    CDaoFieldInfo f;
-    f.m_strName = name;
-    f.m_nType = type;
-    f.m_lSize = size;
-    f.m_bRequired = required;
-    f.m_bAllowZeroLength = true;
-    f.m_strDefaultValue = def;
-    f.m_strValidationRule = rule;
-    f.m_lAttributes = type == dbText ? dbVariableField : dbFixedField;
-    return f;
+    return {name, type, size, AttributesOf(type, false), def, required, true, rule};
 }
 } // namespace
 
 GridTestDb::GridTestDb(int rows, const std::string& extraTextColumn)
 {
-    path = dir.filePath(QStringLiteral("grid.mdb")).toStdString();
+    path = folder.PathOf("grid.mdb");
     db = std::make_unique<CDaoDatabase>();
     db->Create(path);
-    {
-        CDaoTableDef td(db.get());
-        td.Create("Supplier");
-        CDaoFieldInfo f = Field("SupplName", dbText, 50, true);
-        td.CreateField(f);
-        f = Field("Rating", dbLong, 4, false, "5", "Between 1 And 10");
-        td.CreateField(f);
-        f = Field("Preferred", dbBoolean, 1, false, "No", "In (Yes, No)");
-        td.CreateField(f);
-        f = Field("PriceDate", dbLong, 4);
-        td.CreateField(f);
-        f = Field("Notes", dbMemo, 0);
-        td.CreateField(f);
-        if (!extraTextColumn.empty()) {
-            f = Field(extraTextColumn.c_str(), dbText, 10);
-            td.CreateField(f);
-        }
-        f = Field("TableID", dbLong, 4, false, "10");
-        td.CreateField(f);
-        CDaoIndexInfo index;
-        index.m_strName = "SupplNameIdx";
-        index.m_pFieldInfos.push_back({"SupplName", false});
-        index.m_nFields = 1;
-        index.m_bUnique = true;
-        td.CreateIndex(index);
-        td.Append();
-    }
-    {
-        CDaoTableDef td(db.get());
-        td.Create("Log");
-        CDaoFieldInfo f = Field("Entry", dbText, 50);
-        td.CreateField(f);
-        td.Append();
-    }
+    std::vector<TestField> supplier = {Field("SupplName", dbText, 50, true),
+                                       Field("Rating", dbLong, 4, false, "5", "Between 1 And 10"),
+                                       Field("Preferred", dbBoolean, 1, false, "No", "In (Yes, No)"),
+                                       Field("PriceDate", dbLong, 4), Field("Notes", dbMemo, 0)};
+    if (!extraTextColumn.empty()) supplier.push_back(Field(extraTextColumn.c_str(), dbText, 10));
+    supplier.push_back(Field("TableID", dbLong, 4, false, "10"));
+    CreateTable(*db, "Supplier", supplier, {"SupplName"}, "SupplNameIdx");
+    CreateTable(*db, "Log", std::vector<TestField>{Field("Entry", dbText, 50)});
     db->m_pWorkspace->BeginTrans();
     for (int i = 0; i < rows; ++i) {
         const long date = 2006L * 416 + 4 * 32 + 1 + (i % 28);
@@ -97,14 +62,7 @@ std::unique_ptr<CDaoRecordset> GridTestDb::OpenSupplier(int options)
 
 long GridTestDb::Count(const std::string& table)
 {
-    CDaoRecordset rs(db.get());
-    rs.Open(dbOpenDynaset, "SELECT * FROM " + table);
-    long n = 0;
-    while (!rs.IsEOF()) {
-        ++n;
-        rs.MoveNext();
-    }
-    return n;
+    return CountRows(*db, table);
 }
 
 std::string GridTestDb::NameAt(long position)

@@ -6,8 +6,8 @@
 #include "forms/framework/TableGrid.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Message.h"
+#include "support/TestDatabase.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <functional>
@@ -28,7 +28,7 @@ struct GridTestDb
     std::string NameAt(long position); // SupplName of a row by its position
     std::string FieldOf(const std::string& name, const std::string& field);
 
-    QTemporaryDir dir;
+    TestFolder folder;
     std::string path;
     std::unique_ptr<CDaoDatabase> db;
 };

@@ -2,6 +2,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 #include "support/CommaDecimalLocale.h"
+#include "support/TestDatabase.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -18,23 +19,16 @@ struct RecordValuesTest : ::testing::Test
     void SetUp() override
     {
         db.Create(dir.filePath("values.mdb").toStdString());
-        CDaoTableDef def(&db);
-        def.Create("Prices");
         struct Column
         {
             const char* name;
             short type;
         } columns[] = {{"UnitCost", dbCurrency},      {"CostCode", dbText},     {"PriceDate", dbLong},
                        {"LastOrderDateTime", dbLong}, {"DeliveryDate", dbText}, {"Rate", dbDouble}};
-        for (const auto& c : columns) {
-            CDaoFieldInfo info;
-            info.m_strName = c.name;
-            info.m_nType = c.type;
-            info.m_lSize = c.type == dbText ? 20 : 0;
-            info.m_bAllowZeroLength = true;
-            def.CreateField(info);
-        }
-        def.Append();
+        std::vector<TestField> fields;
+        for (const auto& c : columns)
+            fields.push_back({c.name, c.type, c.type == dbText ? 20 : 0});
+        CreateTable(db, "Prices", fields);
     }
 
     void Add(const std::vector<const char*>& values)

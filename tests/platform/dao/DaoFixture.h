@@ -2,12 +2,13 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/dao/DaoInternal.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 // A fresh folder per test, removed afterwards.
 class DaoTest : public testing::Test
@@ -15,12 +16,10 @@ class DaoTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "daotest-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        ASSERT_NE(made, nullptr);
-        dir = made;
+        folder = std::make_unique<TestFolder>();
+        dir = folder->Path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { folder.reset(); }
 
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
 
@@ -28,39 +27,17 @@ protected:
                                const std::string& defaultValue = "", const std::string& rule = "",
                                const std::string& ruleText = "")
     {
-        CDaoFieldInfo f;
-        f.m_strName = name;
-        f.m_nType = type;
-        f.m_lSize = size;
-        f.m_bRequired = required;
-        f.m_bAllowZeroLength = !required && (type == dbText || type == dbMemo);
-        f.m_strDefaultValue = defaultValue;
-        f.m_strValidationRule = rule;
-        f.m_strValidationText = ruleText;
-        f.m_lAttributes =
-            type == dbText ? dbVariableField | dbUpdatableField : dbFixedField | dbUpdatableField;
-        return f;
+        return FieldInfo({name, type, size, AttributesOf(type), defaultValue, required,
+                          !required && (type == dbText || type == dbMemo), rule, ruleText});
     }
 
     static void MakeTable(CDaoDatabase& db, const std::string& name, std::vector<CDaoFieldInfo> fields,
                           const std::vector<std::string>& uniqueOn = {})
     {
-        CDaoTableDef td(&db);
-        td.Create(name);
         short pos = 0;
-        for (auto& f : fields) {
+        for (auto& f : fields)
             f.m_nOrdinalPosition = pos++;
-            td.CreateField(f);
-        }
-        if (!uniqueOn.empty()) {
-            CDaoIndexInfo ix;
-            ix.m_strName = "Key";
-            for (const auto& n : uniqueOn)
-                ix.m_pFieldInfos.push_back({n, false});
-            ix.m_bUnique = true;
-            td.CreateIndex(ix);
-        }
-        td.Append();
+        CreateTable(db, name, fields, uniqueOn);
     }
 
     // A database with table People(Name T20 unique, Town T20, Age L) and the given rows.
@@ -74,16 +51,8 @@ protected:
                   {Field("Name", dbText, 20, true), Field("Town", dbText, 20), Field("Age", dbLong),
                    Field("TableID", dbLong, 0, false, "12")},
                   {"Name"});
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, "SELECT * FROM People");
-        for (const auto& [name, town, age] : rows) {
-            rs.AddNew();
-            rs.SetFieldValue("Name", name.c_str());
-            rs.SetFieldValue("Town", town.c_str());
-            rs.SetFieldValue("Age", std::to_string(age).c_str());
-            rs.Update();
-        }
-        rs.Close();
+        for (const auto& [name, town, age] : rows)
+            AppendRow(db, "People", {name, town, std::to_string(age)});
         db.Close();
         return path;
     }
@@ -108,6 +77,7 @@ protected:
         }
     }
 
+    std::unique_ptr<TestFolder> folder;
     std::filesystem::path dir;
 };
 
