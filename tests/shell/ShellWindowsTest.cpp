@@ -1,4 +1,5 @@
 #include "forms/framework/RecordValues.h"
+#include "forms/masterdata/SupplierView.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
@@ -96,4 +97,26 @@ TEST(ShellWindows, AboutLogoFollowsTheButtonFace)
     });
     app.OnAppAbout();
     EXPECT_EQ(dialogs.Count(), 1);
+}
+
+TEST(ShellWindows, EveryHelpContextTheWindowsOpenHasAPageOfItsOwn)
+{
+    Q_INIT_RESOURCE(help);
+    struct Case
+    {
+        unsigned context;
+        const char* says;
+    } cases[] = {
+        {CSupplierView::HelpContext, "Ranges are written with a tilde"},
+        {AccessRefusedHelpContext, "You are not cleared for this operation"},
+        {DatabaseNotFoundHelpContext, "The database file could not be found"},
+        {0, "Parlowen System"}, // Help Topics: the index
+    };
+    CHelpWindow window;
+    for (const auto& c : cases) {
+        const QString page = CHelpWindow::PageFor(c.context);
+        if (c.context != 0) EXPECT_EQ(page, QStringLiteral(":/help/%1.html").arg(c.context));
+        ASSERT_TRUE(window.ShowContext(c.context)) << c.context;
+        EXPECT_TRUE(window.toPlainText().contains(QString::fromLatin1(c.says))) << c.context;
+    }
 }
