@@ -3,6 +3,7 @@
 // record forms draw from.
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 
 #include <array>
@@ -16,3 +17,7 @@ extern const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds;
 // A picture of the resources with light grey mapped to the given colour; an
 // empty picture when the resource is missing.
 QPixmap LoadMappedBitmap(int id, const QColor& face);
+
+// The icon of a resource number (a window's or template's own); an empty
+// icon when the resources have none.
+QIcon ResourceIcon(int id);

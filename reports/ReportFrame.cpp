@@ -1,5 +1,8 @@
 #include "reports/ReportFrame.h"
 
+#include "app/Bitmaps.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/View.h"
 #include "reports/ReportProfile.h"
 #include "reports/core/ReportShowCmd.h"
@@ -15,6 +18,8 @@ bool CReportFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 void CReportFrame::ActivateFrame(int)
 {
+    if (CDocument* doc = GetActiveDocument(); doc && doc->GetDocTemplate())
+        setWindowIcon(ResourceIcon(int(doc->GetDocTemplate()->GetResourceId())));
     if (ReportProfile()) LoadReportShowCmd(*ReportProfile());
     // Whatever was asked for or stored, a report shows maximized.
     CMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED);

@@ -21,7 +21,7 @@ bool CTenderApp::InitInstance()
     auto report = MakeReportDocTemplate();
     DocTemplates[TemplateIndex::Report] = report.get();
     AddDocTemplate(std::move(report));
-    auto supplier = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(302);
+    auto supplier = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(DocTemplateId::Supplier);
     DocTemplates[TemplateIndex::Supplier] = supplier.get();
     AddDocTemplate(std::move(supplier));
 

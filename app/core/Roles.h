@@ -100,3 +100,20 @@ enum : int
     LabourSkill = 130,
 };
 } // namespace FormTemplateId
+
+namespace DocTemplateId {
+// Resource ids of the document templates: also the number of each window's icon.
+enum : int
+{
+    Report = 301,
+    Supplier = 302,
+    Client = 303,
+    Materials = 304,
+    Parts = 305,
+    Projects = 306,
+    BillOfQty = 307,
+    Plant = 308,
+    LabourSkill = 309,
+    Sundries = 312,
+};
+} // namespace DocTemplateId

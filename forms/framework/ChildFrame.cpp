@@ -1,8 +1,11 @@
 #include "forms/framework/ChildFrame.h"
 
 #include "app/Application.h"
+#include "app/Bitmaps.h"
 #include "forms/framework/RecordFormView.h"
 #include "forms/framework/core/FormSizes.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
 
 #include <QMdiArea>
 
@@ -26,6 +29,9 @@ bool CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 void CChildFrame::ActivateFrame(int)
 {
+    // A form's window shows its template's icon, as the form's menu entry does.
+    if (CDocument* doc = GetActiveDocument(); doc && doc->GetDocTemplate())
+        setWindowIcon(ResourceIcon(int(doc->GetDocTemplate()->GetResourceId())));
     CMDIChildWnd::ActivateFrame(SW_SHOWNORMAL);
     // A size kept by an older run, or typed into the Form Sizes dialog, may
     // be too small to show the form; it opens at least as large as it needs.

@@ -2,6 +2,7 @@
 
 #include "app/AppFrame.h"
 #include "app/Application.h"
+#include "app/Bitmaps.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
@@ -19,6 +20,7 @@
 #include "reports/DaoRowSource.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
@@ -365,6 +367,8 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
 {
     CView::paintEvent(event);
     QPainter painter(this);
+    if (const QRect iconRect = IconRect(); !iconRect.isEmpty())
+        ResourceIcon(layout.iconId).paint(&painter, iconRect);
     if (layout.drawStartHere && HasApp() && App().ButtonBitmaps[0]) {
         const QPixmap& start = *App().ButtonBitmaps[0];
         const QRect area = QRect(layout.startHereAt, start.size()).intersected(rect());
@@ -393,6 +397,12 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
     DrawLabel(painter, layout.hintAt.x(), layout.hintAt.y(),
               layout.hint.isEmpty() ? HyperlinkHint() : layout.hint, &FormTextFont(),
               HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120));
+}
+
+QRect CRecordFormView::IconRect() const
+{
+    if (layout.iconId == 0) return {};
+    return DluRect(layout.iconAt.x(), layout.iconAt.y(), 20, 20);
 }
 
 QSize CRecordFormView::MinimumFormSize() const

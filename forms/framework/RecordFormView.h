@@ -52,6 +52,8 @@ struct RecordViewLayout
     QPoint hintAt{120, 3};
     // The hint line; empty: the pattern's sentence (CRecordFormView::HyperlinkHint).
     QString hint;
+    int iconId = 0; // the form's own icon, drawn at iconAt (dialog units), 20 x 20 units
+    QPoint iconAt{7, 7};
     bool drawStartHere = true; // the Start Here picture beside the help button
     QPoint startHereAt{662, 55};
     // In the order they are created: Print, Add, Delete, Edit, Cancel, Sort, Search, Help.
@@ -114,6 +116,8 @@ public:
     // and the top of its grid (status, hint and caption lines and one row).
     // A smaller size (a title-bar stub) is never kept as the form's size.
     QSize MinimumFormSize() const;
+    // Where the form's icon stands (empty without one).
+    QRect IconRect() const;
     // The pattern's hint line.
     static QString HyperlinkHint();
 

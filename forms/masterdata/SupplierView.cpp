@@ -30,6 +30,7 @@ RecordViewLayout SupplierViewLayout()
     layout.templateId = FormTemplateId::Supplier;
     layout.listKind = ListKind::Supplier;
     layout.helpContext = CSupplierView::HelpContext;
+    layout.iconId = DocTemplateId::Supplier;
     layout.gridId = IDC_SUPPLIER_GRID;
     layout.navigatorId = IDC_SUPPLIER_NAVIGATOR;
     layout.buttons = {{

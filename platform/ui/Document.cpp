@@ -8,6 +8,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -159,6 +160,9 @@ bool CDocument::DoSave(const std::string& path, bool replace)
         QString name = title;
         if (!options.defaultExt.isEmpty() && !name.isEmpty() && !name.endsWith(options.defaultExt))
             name += options.defaultExt;
+        // A document from a file starts in that file's folder, not the working one.
+        if (!pathName.empty() && !name.isEmpty())
+            name = QFileInfo(QString::fromStdString(pathName)).absoluteDir().filePath(name);
         options.initialName = name;
         options.caption = QStringLiteral("Save As");
         const QString chosen = PromptForSaveFileName(AfxGetMainWnd(), options);

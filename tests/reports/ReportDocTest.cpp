@@ -3,6 +3,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -21,11 +22,13 @@
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -144,7 +147,8 @@ TEST_F(ReportDocTest, ALargeSavedReportReopensAndAFileOverTheLimitGetsOnlyTheMes
     row.setFontPointSize(11);
     QTextCharFormat money = row;
     money.setForeground(QColor(0, 120, 0));
-    const QString filler = QStringLiteral(" Portland cement 42.5N in 50 kg bags, grey, delivered to site").repeated(11);
+    const QString filler =
+        QStringLiteral(" Portland cement 42.5N in 50 kg bags, grey, delivered to site").repeated(11);
     QTextCursor cursor(doc.Text());
     cursor.beginEditBlock();
     for (int i = 1; i <= Lines; ++i) {
@@ -508,3 +512,27 @@ TEST(ReportRecentFiles, ReportsSavedOrOpenedFromTheCommandLineHeadTheRecentFiles
 }
 
 } // namespace
+
+TEST_F(ReportDocTest, AReportFromAFileSavesAsInItsOwnFolderAndShowsItsOwnIcon)
+{
+    {
+        QFile f(Path("tender.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Tender for the harbour wall\n");
+    }
+    CReportDoc* doc = Open(Path("tender.txt"));
+    ASSERT_NE(doc, nullptr);
+    CMDIChildWnd* window = frame->MDIGetActive();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(window->windowIcon().pixmap(16).toImage() ==
+                 QApplication::windowIcon().pixmap(16).toImage());
+
+    QString startedIn;
+    dialogs.Push([&](QDialog* d) {
+        if (auto* files = qobject_cast<QFileDialog*>(d)) startedIn = files->directory().absolutePath();
+        d->reject();
+    });
+    frame->DispatchCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(startedIn, QDir(dir.path()).absolutePath());
+}

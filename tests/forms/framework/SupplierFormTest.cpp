@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -119,6 +120,13 @@ TEST(SupplierFormView, OpensOnTheTableWithItsColumnsLinksAndButtons)
     EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(0), 90);
     EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(2), 240);
     EXPECT_EQ(f.app.GridColumnWidths[0][2], 240);
+    // The form's window and its top-left corner show the form's own icon.
+    EXPECT_FALSE(f.view->GetParentFrame()->windowIcon().isNull());
+    const QRect icon = f.view->IconRect();
+    ASSERT_FALSE(icon.isEmpty());
+    const QImage shot = f.view->grab(icon).toImage();
+    EXPECT_NE(shot.pixelColor(icon.width() / 2, icon.height() / 2),
+              f.view->palette().color(QPalette::Window));
     // The WebSite hyperlink can be reached; its width stays the grid's own.
     EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(3), 80);
     EXPECT_EQ(f.app.GridColumnWidths[0][3], 0);
