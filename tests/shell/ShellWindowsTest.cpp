@@ -3,6 +3,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
+#include "app/Bitmaps.h"
 #include "shell/AboutDlg.h"
 #include "shell/NoticeDlg.h"
 #include "shell/StartupNoticeDlg.h"
@@ -83,6 +84,20 @@ TEST(ShellWindows, AccessRefusedNoticeClosesOnEveryButton)
     }
     EXPECT_TRUE(CHelpWindow::Instance()->source().toString().endsWith("98454.html"));
     EXPECT_EQ(dialogs.PendingHandlers(), 0);
+}
+
+TEST(ShellWindows, AboutLogoKeepsItsWordInsideThePicture)
+{
+    // The word is drawn in the logo colour on the face; any of it in the last columns means the
+    // picture cuts it off.
+    for (int id : {155, 167}) {
+        const QColor face(192, 192, 192);
+        const QImage logo = LoadMappedBitmap(id, face).toImage();
+        ASSERT_FALSE(logo.isNull()) << id;
+        for (int x = logo.width() - 4; x < logo.width(); ++x)
+            for (int y = 0; y < logo.height(); ++y)
+                ASSERT_EQ(QColor(logo.pixel(x, y)).rgb(), face.rgb()) << id << " at " << x << "," << y;
+    }
 }
 
 TEST(ShellWindows, AboutLogoFollowsTheButtonFace)
