@@ -70,7 +70,7 @@ bool CRecordFormDoc::OnNewDocument()
         return false;
     }
     if (!CDocument::OnNewDocument()) return false;
-    SetTitle(ToQ(App().Tables[MainSlot()].Name + " Form"));
+    SetTitle(ToQ(FormTitle()));
     return true;
 }
 
@@ -161,9 +161,17 @@ bool CRecordFormDoc::LoadColumns(int firstColumn)
     LongBinaryCount = list.longBinaryCount;
     LongBinaryPositions = list.longBinaryPositions;
     columnNames = list.names;
+    columnTypes.clear();
+    for (std::size_t p = 0; p < list.names.size() && p < list.columnIndex.size(); ++p)
+        columnTypes.push_back(fields[static_cast<std::size_t>(list.columnIndex[p])].type);
     const auto& widths = App().GridColumnWidths[MainSlot()];
     StoredWidths = StoredColumnWidths(list, widths.data(), static_cast<int>(widths.size()));
     return true;
+}
+
+std::string CRecordFormDoc::FormTitle() const
+{
+    return App().Tables[MainSlot()].Name + " Form";
 }
 
 LinkMatchRules CRecordFormDoc::LinkRules(int) const
@@ -177,10 +185,13 @@ bool CRecordFormDoc::BuildLinkMap()
     try {
         for (std::size_t k = 0; k < formTables.linked.size(); ++k) {
             std::vector<std::string> linkedNames;
-            for (const auto& info : TableFields(TableName(static_cast<int>(k) + 1)))
+            std::vector<int> linkedTypes;
+            for (const auto& info : TableFields(TableName(static_cast<int>(k) + 1))) {
                 linkedNames.push_back(info.m_strName);
+                linkedTypes.push_back(info.m_nType);
+            }
             FillLinkMap(LinkMap, static_cast<int>(k), columnNames, linkedNames,
-                        LinkRules(static_cast<int>(k)));
+                        LinkRules(static_cast<int>(k)), columnTypes, linkedTypes);
         }
     } catch (const CDaoException& e) {
         ShowDaoError(e);

@@ -79,8 +79,11 @@ protected:
     std::vector<CDaoFieldInfo> TableFields(const std::string& table) const;
     // How the columns of linked table index are matched with the main table's.
     virtual LinkMatchRules LinkRules(int linkedIndex) const;
+    // The title the form's window shows once the document is built.
+    virtual std::string FormTitle() const;
 
 private:
     RecordFormTables formTables;
     std::vector<std::string> columnNames;
+    std::vector<int> columnTypes; // database types, by select-list position
 };

@@ -341,10 +341,15 @@ void CRecordFormView::DrawSearchSortStatus()
     if (Grid) update(layout.statusBox);
 }
 
-QString CRecordFormView::HyperlinkHint()
+QString CRecordFormView::HyperlinkExamples()
 {
     return QStringLiteral("NB: HyperLink fields could contain partial or full URL entries, eg. "
-                          "www.web.example or web.example.  Double click to open.");
+                          "www.web.example or web.example.");
+}
+
+QString CRecordFormView::HyperlinkHint()
+{
+    return HyperlinkExamples() + QStringLiteral("  Double click to open.");
 }
 
 namespace {
@@ -394,9 +399,12 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
                       QStringLiteral("Search+Sort Inactive."), &FormTextFont(), QColor(128, 128, 128));
         }
     }
+    const QColor hintColour = HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120);
     DrawLabel(painter, layout.hintAt.x(), layout.hintAt.y(),
-              layout.hint.isEmpty() ? HyperlinkHint() : layout.hint, &FormTextFont(),
-              HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120));
+              layout.hint.isEmpty() ? HyperlinkHint() : layout.hint, &FormTextFont(), hintColour);
+    if (!layout.secondHint.isEmpty())
+        DrawLabel(painter, layout.secondHintAt.x(), layout.secondHintAt.y(), layout.secondHint,
+                  &FormTextFont(), hintColour);
 }
 
 QRect CRecordFormView::IconRect() const

@@ -24,6 +24,12 @@ class CRecordNavigator;
 class CTableGrid;
 class CTwoStateButton;
 
+// A rectangle given as left, top, right, bottom, as the forms' layouts give them.
+inline QRect LayoutBox(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 // What tells one record form's view from another's.
 struct RecordViewLayout
 {
@@ -54,6 +60,9 @@ struct RecordViewLayout
     QString hint;
     int iconId = 0; // the form's own icon, drawn at iconAt (dialog units), 20 x 20 units
     QPoint iconAt{7, 7};
+    // A second hint line under the first; empty: none.
+    QString secondHint;
+    QPoint secondHintAt;
     bool drawStartHere = true; // the Start Here picture beside the help button
     QPoint startHereAt{662, 55};
     // In the order they are created: Print, Add, Delete, Edit, Cancel, Sort, Search, Help.
@@ -101,7 +110,7 @@ public:
     void OnGridNavigate(WPARAM command);
     void OnGridStateChanged();
     virtual LRESULT OnGridQueryChange(int column, int action);
-    void OnGridBeforeUpdate();
+    virtual void OnGridBeforeUpdate();
     void OnGridDblClick(int column);
 
     // 1: the current row has linked rows; 0: none or none possible; -1: the
@@ -118,8 +127,9 @@ public:
     QSize MinimumFormSize() const;
     // Where the form's icon stands (empty without one).
     QRect IconRect() const;
-    // The pattern's hint line.
+    // The pattern's hint line, and its first sentence alone (the examples).
     static QString HyperlinkHint();
+    static QString HyperlinkExamples();
 
     // --- the members every record form's view keeps ---
     int ColumnCount = 0;

@@ -574,9 +574,9 @@ LRESULT CTableGrid::NotifyColumn(int code)
     return AskOwner(GridAction::RowSave);
 }
 
-bool CTableGrid::AskOwner(int action)
+bool CTableGrid::AskOwner(int action, int column)
 {
-    const LPARAM l = LPARAM((FocusAbsoluteColumn() << 16) + action);
+    const LPARAM l = LPARAM(((column < 0 ? FocusAbsoluteColumn() : column) << 16) + action);
     return Send(WM_GRID_QUERYCHANGE, WPARAM(gridId), l) != 0;
 }
 
@@ -673,7 +673,9 @@ bool CTableGrid::CommitCell(int row, int column)
         return true;
     }
     if (c >= columnCount) return true;
-    if (editMode && settings->IsLink(c) && AskOwner(GridAction::KeyChange)) {
+    // The query names the column being changed, which a value the owner
+    // set from code need not share with the focus.
+    if (editMode && settings->IsLink(c) && AskOwner(GridAction::KeyChange, c)) {
         cell->modified = false;
         LoadCell(row, column);
         return false;

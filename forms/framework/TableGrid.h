@@ -238,7 +238,7 @@ private:
     // notices
     void NotifyState();
     LRESULT NotifyColumn(int code);
-    bool AskOwner(int action);
+    bool AskOwner(int action, int column = -1); // column -1: the focus column
     void NotifyPosition(int flag);
     bool AskOwnerModified();
     void NotifyBeforeUpdate();

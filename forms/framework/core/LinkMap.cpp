@@ -1,5 +1,7 @@
 #include "forms/framework/core/LinkMap.h"
 
+#include "forms/framework/core/GridColumn.h"
+
 #include <cctype>
 
 namespace {
@@ -58,8 +60,12 @@ bool LinkMap::IsLinkColumn(int column) const
 
 std::vector<int> MatchLinkedColumns(const std::vector<std::string>& mainColumns,
                                     const std::vector<std::string>& linkedColumns,
-                                    const LinkMatchRules& rules)
+                                    const LinkMatchRules& rules, const std::vector<int>& mainTypes,
+                                    const std::vector<int>& linkedTypes)
 {
+    auto isCurrency = [](const std::vector<int>& types, std::size_t k) {
+        return k < types.size() && types[k] == FieldType::Currency;
+    };
     std::vector<int> result(mainColumns.size(), -1);
     bool tableNameUsed = rules.tableName.empty();
     for (std::size_t i = 0; i < mainColumns.size() && i < LinkMap::Columns; ++i) {
@@ -70,13 +76,14 @@ std::vector<int> MatchLinkedColumns(const std::vector<std::string>& mainColumns,
             const std::string& b = linkedColumns[j];
             if (b.empty()) continue;
             const bool byName = containment ? EitherContains(a, b) : a == b;
-            if (byName) {
+            if (byName || (rules.currencyPairs && isCurrency(mainTypes, i) && isCurrency(linkedTypes, j))) {
                 result[i] = static_cast<int>(j);
                 break;
             }
             if (containment && !tableNameUsed) {
                 const std::string upper = Upper(b);
-                if (!Contains(upper, "ID") && !Contains(upper, "REF") && EitherContains(b, rules.tableName)) {
+                const bool keyLike = Contains(upper, "ID") || Contains(upper, "REF");
+                if ((rules.tableNameTakesKeys || !keyLike) && EitherContains(b, rules.tableName)) {
                     tableNameUsed = true;
                     result[i] = static_cast<int>(j);
                     break;
@@ -88,9 +95,10 @@ std::vector<int> MatchLinkedColumns(const std::vector<std::string>& mainColumns,
 }
 
 void FillLinkMap(LinkMap& map, int table, const std::vector<std::string>& mainColumns,
-                 const std::vector<std::string>& linkedColumns, const LinkMatchRules& rules)
+                 const std::vector<std::string>& linkedColumns, const LinkMatchRules& rules,
+                 const std::vector<int>& mainTypes, const std::vector<int>& linkedTypes)
 {
-    const auto matches = MatchLinkedColumns(mainColumns, linkedColumns, rules);
+    const auto matches = MatchLinkedColumns(mainColumns, linkedColumns, rules, mainTypes, linkedTypes);
     for (int c = 0; c < LinkMap::Columns; ++c)
         map.Set(c, table, c < static_cast<int>(matches.size()) ? matches[c] : -1);
 }

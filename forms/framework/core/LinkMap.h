@@ -38,17 +38,26 @@ struct LinkMatchRules
     // holds neither "ID" nor "REF" matches a containment column when it and
     // this table name contain one another. Empty: no table-name test.
     std::string tableName;
+    // The table-name test takes key-like names ("ID", "REF") as well.
+    bool tableNameTakesKeys = false;
+    // A main Currency column matches a linked Currency column whatever their
+    // names, so a price list's rate reaches the bill list's rate column.
+    bool currencyPairs = false;
 };
 
 // The column of the linked table each main column matches, -1 none: the first
-// linked column that passes, the name test tried before the table-name test.
+// linked column that passes, at each the name test first, then the currency
+// test, then the table-name test. The types (database type codes, in column
+// order) are read only for the currency test.
 std::vector<int> MatchLinkedColumns(const std::vector<std::string>& mainColumns,
                                     const std::vector<std::string>& linkedColumns,
-                                    const LinkMatchRules& rules);
+                                    const LinkMatchRules& rules, const std::vector<int>& mainTypes = {},
+                                    const std::vector<int>& linkedTypes = {});
 
 // Fills one linked table's entries of a map.
 void FillLinkMap(LinkMap& map, int table, const std::vector<std::string>& mainColumns,
-                 const std::vector<std::string>& linkedColumns, const LinkMatchRules& rules);
+                 const std::vector<std::string>& linkedColumns, const LinkMatchRules& rules,
+                 const std::vector<int>& mainTypes = {}, const std::vector<int>& linkedTypes = {});
 
 // The lowest link column: with first, column 0 when it is one (else -1);
 // otherwise the lowest of columns 1 to 15 that matches in the given table.

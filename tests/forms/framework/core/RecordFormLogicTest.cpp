@@ -1,4 +1,5 @@
 #include "forms/framework/core/FormColumns.h"
+#include "forms/framework/core/GridColumn.h"
 #include "forms/framework/core/LinkMap.h"
 #include "forms/framework/core/PrintHandOff.h"
 #include "forms/framework/core/SortOptionsState.h"
@@ -48,6 +49,44 @@ TEST(LinkMapBuild, FollowsTheNameAndTableNameRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchLinkedColumns(c.main, c.linked, LinkMatchRules{2, c.table}), c.expected) << c.what;
+}
+
+TEST(LinkMapBuild, PriceListsPairCurrencyColumnsAndLetKeysTakeTheTableName)
+{
+    constexpr int T = FieldType::Text, C = FieldType::Currency, L = FieldType::Long;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> main;
+        std::vector<int> mainTypes;
+        std::vector<std::string> linked;
+        std::vector<int> linkedTypes;
+        std::vector<int> expected;
+    } cases[] = {
+        {"a rate whose name matches nothing takes the first currency column",
+         {"PlantRef", "Description", "Category", "HireRate"},
+         {T, T, T, C},
+         {"PlantBillID", "PlantRef", "Description", "Rate", "Total"},
+         {L, T, T, C, C},
+         {1, 2, -1, 3}},
+        {"a currency column before the equal name wins",
+         {"Ref", "Name", "Cost", "HireRate"},
+         {T, T, C, C},
+         {"Total", "HireRate"},
+         {C, C},
+         {-1, -1, 0, 0}},
+        {"a key-like column may match the table name",
+         {"Code", "Name"},
+         {T, T},
+         {"PlantListID", "Other"},
+         {L, T},
+         {0, -1}},
+    };
+    for (const auto& c : cases) {
+        const LinkMatchRules rules{2, "PlantList", true, true};
+        EXPECT_EQ(MatchLinkedColumns(c.main, c.linked, rules, c.mainTypes, c.linkedTypes), c.expected)
+            << c.what;
+    }
 }
 
 TEST(LinkMapBuild, KeepsOneIndexPerLinkedTable)
