@@ -4,6 +4,10 @@
 
 #include "app/core/WindowPlacement.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/masterdata/PlantDoc.h"
+#include "forms/masterdata/PlantView.h"
+#include "forms/masterdata/SkillDoc.h"
+#include "forms/masterdata/SkillView.h"
 #include "forms/masterdata/SupplierDoc.h"
 #include "forms/masterdata/SupplierView.h"
 #include "reports/PageSetupDlg.h"
@@ -24,6 +28,12 @@ bool CTenderApp::InitInstance()
     auto supplier = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(DocTemplateId::Supplier);
     DocTemplates[TemplateIndex::Supplier] = supplier.get();
     AddDocTemplate(std::move(supplier));
+    auto skill = MakeDocTemplate<CSkillDoc, CChildFrame, CSkillView>(309);
+    DocTemplates[TemplateIndex::LabourSkill] = skill.get();
+    AddDocTemplate(std::move(skill));
+    auto plant = MakeDocTemplate<CPlantDoc, CChildFrame, CPlantView>(308);
+    DocTemplates[TemplateIndex::Plant] = plant.get();
+    AddDocTemplate(std::move(plant));
 
     mainFrame = std::make_unique<CMainFrame>(Profile);
     AfxSetMainWnd(mainFrame.get());

@@ -94,6 +94,10 @@ enum : unsigned
 
     IDC_SUPPLIER_NAVIGATOR = 32782,
     IDC_SUPPLIER_GRID = 32783,
+    IDC_PLANT_NAVIGATOR = 32807,
+    IDC_PLANT_GRID = 32808,
+    IDC_SKILL_NAVIGATOR = 32810,
+    IDC_SKILL_GRID = 32811,
 };
 
 // Control ids of the frame's bars.

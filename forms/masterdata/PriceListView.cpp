@@ -1,0 +1,149 @@
+#include "forms/masterdata/PriceListView.h"
+
+#include "forms/framework/RecordFormDoc.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "app/Application.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/WinApp.h"
+
+#include <utility>
+#include <vector>
+
+RecordViewLayout PriceListViewLayout()
+{
+    RecordViewLayout layout;
+    layout.gridX = 5;
+    layout.gridY = 92;
+    layout.navigatorX = 7;
+    layout.navigatorY = 69;
+    layout.baseRows = 10;
+    layout.statusBox = QRect(253, 36, 130, 24);
+    layout.statusTextAt = QPoint(260, 41);
+    layout.hintAt = QPoint(75, 3);
+    layout.hint = CRecordFormView::HyperlinkExamples();
+    layout.secondHint = QStringLiteral("Double click to open if column active.");
+    layout.secondHintAt = QPoint(96, 15);
+    layout.drawStartHere = false;
+    layout.buttons = {{
+        {ID_PRINT_LIST, LayoutBox(384, 37, 464, 60), 12, 13},
+        {ID_ADD_RECORD, LayoutBox(96, 37, 170, 60), 2, 3},
+        {ID_DELETE_RECORD, LayoutBox(175, 37, 249, 60), 6, 7},
+        {ID_EDIT_RECORD, LayoutBox(95, 64, 170, 87), 8, 9},
+        {ID_CANCEL_EDITS, LayoutBox(175, 64, 249, 87), 4, 5},
+        {ID_SORT_RECORDS, LayoutBox(254, 64, 314, 87), 14, 15},
+        {ID_SEARCH_RECORDS, LayoutBox(319, 64, 379, 87), 16, 17},
+        {ID_FORM_HELP, LayoutBox(384, 64, 464, 87), 10, 11},
+    }};
+    return layout;
+}
+
+CPriceListView::CPriceListView(RecordViewLayout layout, PriceListTexts textsIn)
+    : CRecordFormView(std::move(layout)), texts(std::move(textsIn))
+{
+}
+
+QString CPriceListView::KeyChangeRefusal() const
+{
+    return ToQ("Attempting to change a Live Key Index !!\nTables effected: " + texts.keyTables +
+               "\nKey Not Changed !!");
+}
+
+QString CPriceListView::LinkOpenErrorText() const
+{
+    return ToQ("Could not open " + texts.billList +
+               " table to verify links !!\nChanging this field is at your own risk.   Verify\nyourself "
+               "that changes are possible by checking the\n" +
+               texts.billList + " table first !!");
+}
+
+QString CPriceListView::LinkedDeleteWarning() const
+{
+    return ToQ("This record is linked to the " + texts.billList +
+               " table\nDeleting this record will not effect the Bill of\nQuantity entries !! You can "
+               "delete these records\nat your own discretion !!\n\nDo you still wish to continue ?");
+}
+
+LRESULT CPriceListView::OnGridQueryChange(int column, int action)
+{
+    // Only the key is guarded against changes; a delete is checked whatever
+    // column the cursor is on.
+    if (action == GridAction::RowSave || (column != 0 && !DeleteInProgress)) return 0;
+    if (action != GridAction::KeyChange && action != GridAction::Delete) return 0;
+    const int links = CheckLinks();
+    if (links == -1) {
+        AfxMessageBox(LinkOpenErrorText(), MB_OK, QStringLiteral("Open Error !!"));
+        return 0;
+    }
+    if (links == 0) return 0;
+    if (action == GridAction::KeyChange) {
+        AfxMessageBox(KeyChangeRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        return 1;
+    }
+    if (AfxMessageBox(LinkedDeleteWarning(), MB_YESNO | MB_ICONEXCLAMATION, QStringLiteral("WARNING")) != IDYES)
+        return 1;
+    // The user has just been warned: the grid's own question would only repeat it.
+    Grid->skipDeleteConfirm = true;
+    return 0;
+}
+
+void CPriceListView::OnGridBeforeUpdate()
+{
+    // A new row has no bill-list rows yet; an unchanged one has nothing to copy.
+    if (!Grid || !Grid->editMode || Grid->addMode || !Grid->IsRowModified()) return;
+    const int links = CheckLinks();
+    if (links == 0) return;
+    int updated = 0;
+    // A failed check leaves LinkRecordset on no rows or on the whole bill
+    // list: nothing is copied then.
+    if (links == 1 && LinkRecordset && LinkRecordset->IsOpen() && LinkRecordset->CanUpdate()) {
+        CopyIntoBillRows();
+        updated = 1;
+    }
+    // Posted: the main frame handles it once the grid has written the row.
+    if (HasApp() && App().FormOpen[FormIndex::BillofQty])
+        PostMessage(AfxGetMainWnd(), WM_REFRESH_BILLOFQTY, WPARAM(Layout().templateId), LPARAM(updated));
+}
+
+void CPriceListView::CopyIntoBillRows()
+{
+    auto* doc = GetFormDocument();
+    // The values come from the row's edit buffer, as they are about to be
+    // stored, not from the cells' display text (dates as dates, memo lines).
+    std::vector<std::pair<int, COleVariant>> values;
+    for (int c = 1; c < ColumnCount; ++c) {
+        const int target = doc->LinkMap.At(c, 0);
+        if (target == -1 || Grid->GetLinkColumn(c) == -1) continue;
+        const COleVariant value = Recordset->GetFieldValue(c);
+        values.emplace_back(target, value.vt == VT_NULL || value.vt == VT_EMPTY
+                                        ? COleVariant()
+                                        : COleVariant(VariantToText(value)));
+    }
+    // A savepoint inside the grid's save: the rows go together with the
+    // price-list row, or none of them does.
+    CDaoTransaction tx(*doc->GetDatabase());
+    try {
+        for (LinkRecordset->MoveFirst(); !LinkRecordset->IsEOF(); LinkRecordset->MoveNext()) {
+            if (LinkRecordset->GetEditMode() == dbEditNone) LinkRecordset->Edit();
+            for (const auto& [target, value] : values) {
+                if (value.vt == VT_EMPTY)
+                    LinkRecordset->SetFieldNull(target);
+                else
+                    LinkRecordset->SetFieldValue(target, value);
+            }
+            LinkRecordset->Update();
+        }
+    } catch (const CDaoException&) {
+        // The grid reports the error and keeps the typed values; the bill
+        // list must not stay in the middle of an edit.
+        if (LinkRecordset->GetEditMode() != dbEditNone) LinkRecordset->CancelUpdate();
+        throw;
+    }
+    tx.Commit();
+}
