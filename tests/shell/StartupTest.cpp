@@ -6,6 +6,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         ASSERT_TRUE(app.InitInstance());
         // One application object carries the templates the commands reach.
         EXPECT_EQ(AfxGetApp(), &app);
-        EXPECT_EQ(app.GetDocTemplates().size(), 2u);
+        EXPECT_EQ(app.GetDocTemplates().size(), 4u);
         EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
         EXPECT_EQ(app.DbPath, copy);
         EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 1);
@@ -100,9 +101,25 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
             "/supplier-form.png");
         frame->grab().save(shot);
 
+        // The price-list forms open on the sample from their commands.
+        ASSERT_NE(app.DocTemplates[TemplateIndex::Plant], nullptr);
+        ASSERT_NE(app.DocTemplates[TemplateIndex::LabourSkill], nullptr);
+        EXPECT_EQ(app.DocTemplates[TemplateIndex::Plant]->GetResourceId(), 308u);
+        EXPECT_EQ(app.DocTemplates[TemplateIndex::LabourSkill]->GetResourceId(), 309u);
+        frame->OnPlant();
+        frame->OnSkill();
+        QStringList titles;
+        for (QMdiSubWindow* child : frame->MdiArea()->subWindowList())
+            titles << child->windowTitle();
+        EXPECT_TRUE(titles.contains(QStringLiteral("Plant & Equipment List Form"))) << titles.join(',').toStdString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("LabourSkill Form"))) << titles.join(',').toStdString();
+        EXPECT_EQ(app.FormOpen[FormIndex::Plant], 1);
+        EXPECT_EQ(app.FormOpen[FormIndex::LabourSkill], 1);
+
         frame->close();
         EXPECT_FALSE(frame->isVisible());
         EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
+        EXPECT_EQ(app.FormOpen[FormIndex::Plant], 0);
         app.ExitInstance();
         EXPECT_TRUE(!app.Database || !app.Database->IsOpen());
     }
