@@ -616,6 +616,7 @@ LRESULT CRecordFormView::OnGridQueryChange(int column, int action)
 {
     if (action == GridAction::RowSave) return 0;
     if (action != GridAction::KeyChange && action != GridAction::Delete) return 0;
+    if (!ChecksLinksFor(column)) return 0;
     const int links = CheckLinks();
     if (links == -1) {
         AfxMessageBox(LinkOpenErrorText(), MB_OK, QStringLiteral("Open Error !!"));
@@ -627,6 +628,11 @@ LRESULT CRecordFormView::OnGridQueryChange(int column, int action)
         AfxMessageBox(KeyChangeRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
         return 1;
     }
+    return AnswerLinkedDelete();
+}
+
+LRESULT CRecordFormView::AnswerLinkedDelete()
+{
     AfxMessageBox(DeleteRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
     return 1;
 }

@@ -179,6 +179,11 @@ protected:
     virtual QString KeyChangeRefusal() const;
     virtual QString DeleteRefusal() const;
     virtual QString LinkOpenErrorText() const;
+    // Whether a key-change or delete question about this column is checked
+    // against the linked rows at all.
+    virtual bool ChecksLinksFor(int column) const { return true; }
+    // The answer to the delete of a row that linked rows use: refused.
+    virtual LRESULT AnswerLinkedDelete();
 
     bool GridExists() const { return Grid != nullptr; }
     // The add or edit mode message ("... in Add Mode !!") when a mode is on.

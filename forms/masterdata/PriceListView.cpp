@@ -70,22 +70,15 @@ QString CPriceListView::LinkedDeleteWarning() const
                "delete these records\nat your own discretion !!\n\nDo you still wish to continue ?");
 }
 
-LRESULT CPriceListView::OnGridQueryChange(int column, int action)
+bool CPriceListView::ChecksLinksFor(int column) const
 {
     // Only the key is guarded against changes; a delete is checked whatever
     // column the cursor is on.
-    if (action == GridAction::RowSave || (column != 0 && !DeleteInProgress)) return 0;
-    if (action != GridAction::KeyChange && action != GridAction::Delete) return 0;
-    const int links = CheckLinks();
-    if (links == -1) {
-        AfxMessageBox(LinkOpenErrorText(), MB_OK, QStringLiteral("Open Error !!"));
-        return 0;
-    }
-    if (links == 0) return 0;
-    if (action == GridAction::KeyChange) {
-        AfxMessageBox(KeyChangeRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
-        return 1;
-    }
+    return column == 0 || DeleteInProgress;
+}
+
+LRESULT CPriceListView::AnswerLinkedDelete()
+{
     if (AfxMessageBox(LinkedDeleteWarning(), MB_YESNO | MB_ICONEXCLAMATION, QStringLiteral("WARNING")) != IDYES)
         return 1;
     // The user has just been warned: the grid's own question would only repeat it.

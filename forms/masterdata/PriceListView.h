@@ -22,12 +22,13 @@ class CPriceListView : public CRecordFormView
 public:
     CPriceListView(RecordViewLayout layout, PriceListTexts texts);
 
-    LRESULT OnGridQueryChange(int column, int action) override;
     void OnGridBeforeUpdate() override;
 
 protected:
     QString KeyChangeRefusal() const override;
     QString LinkOpenErrorText() const override;
+    bool ChecksLinksFor(int column) const override;
+    LRESULT AnswerLinkedDelete() override;
     QString LinkedDeleteWarning() const;
 
 private:
