@@ -28,10 +28,10 @@ bool CTenderApp::InitInstance()
     auto supplier = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(DocTemplateId::Supplier);
     DocTemplates[TemplateIndex::Supplier] = supplier.get();
     AddDocTemplate(std::move(supplier));
-    auto skill = MakeDocTemplate<CSkillDoc, CChildFrame, CSkillView>(309);
+    auto skill = MakeDocTemplate<CSkillDoc, CChildFrame, CSkillView>(DocTemplateId::LabourSkill);
     DocTemplates[TemplateIndex::LabourSkill] = skill.get();
     AddDocTemplate(std::move(skill));
-    auto plant = MakeDocTemplate<CPlantDoc, CChildFrame, CPlantView>(308);
+    auto plant = MakeDocTemplate<CPlantDoc, CChildFrame, CPlantView>(DocTemplateId::Plant);
     DocTemplates[TemplateIndex::Plant] = plant.get();
     AddDocTemplate(std::move(plant));
 

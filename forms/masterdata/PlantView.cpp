@@ -20,6 +20,8 @@ RecordViewLayout PlantViewLayout()
     layout.helpContext = CPlantView::HelpContext;
     layout.gridId = IDC_PLANT_GRID;
     layout.navigatorId = IDC_PLANT_NAVIGATOR;
+    layout.iconId = DocTemplateId::Plant;
+    layout.iconAt = QPoint(7, 6);
     return layout;
 }
 

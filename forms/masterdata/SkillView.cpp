@@ -20,6 +20,8 @@ RecordViewLayout SkillViewLayout()
     layout.helpContext = CSkillView::HelpContext;
     layout.gridId = IDC_SKILL_GRID;
     layout.navigatorId = IDC_SKILL_NAVIGATOR;
+    layout.iconId = DocTemplateId::LabourSkill;
+    layout.iconAt = QPoint(7, 4);
     // The labour form's texts stand a pixel apart from the plant form's.
     layout.statusTextAt = QPoint(260, 42);
     layout.hintAt = QPoint(74, 3);
