@@ -70,6 +70,9 @@ public:
     virtual bool CheckAccess(const std::string& rights, char letter) = 0;
     // The page setup of the run: loaded at start-up, saved at shutdown.
     virtual CPageSetupDlg& ReportPageSetup() = 0;
+    // The columns a dependent form's pick list shows (DependencySelectionNames
+    // order); none when the run keeps no selections.
+    virtual const DependencyFlags* DependencySelection(int index) const { return nullptr; }
 };
 
 // The application object of the run (the most recently made one).

@@ -124,6 +124,10 @@ public:
     void OnAppAbout();
     void OnFilePageSetup();
     CPageSetupDlg& ReportPageSetup() override { return PageSetupDialog; }
+    const DependencyFlags* DependencySelection(int index) const override
+    {
+        return index >= 0 && index < DependencySelectionCount ? &DependencySelections[index] : nullptr;
+    }
     bool OnUpdateFilePageSetup() const { return PrintingFlag == 0; }
     // The printer and paper later prints of the run use; not while a preview is open.
     void OnFilePrintSetup();

@@ -1,0 +1,33 @@
+#pragma once
+// The Materials form's document: the Materials table, the Supplier table as
+// the pick list its rows take their supplier from, and the two tables that
+// use a material, its bill list and Components.
+
+#include "forms/framework/RecordFormDoc.h"
+
+class CMaterialsDoc : public CRecordFormDoc
+{
+    Q_OBJECT
+public:
+    // The linked tables in the order of the link map's entries.
+    enum LinkedIndex : int
+    {
+        SupplierLink = 0,
+        BillListLink = 1,
+        ComponentsLink = 2,
+    };
+
+    CMaterialsDoc();
+
+    bool OnNewDocument() override;
+    bool LoadSupplierColumns();
+    bool BuildLinkMap() override;
+    std::string BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const override;
+
+    std::string ComponentsSelect = "SELECT * ";
+    std::string SupplierSelect;
+    std::vector<std::string> SupplierColumnNames;
+    std::vector<std::string> FieldNames;
+    std::vector<std::string> SupplierFieldNames;
+    std::array<int, MaxFormColumns> SupplierWidths{};
+};

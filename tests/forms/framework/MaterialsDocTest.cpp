@@ -1,0 +1,39 @@
+#include "FormDatabase.h"
+
+#include "forms/masterdata/MaterialsDoc.h"
+#include "shell/TenderApp.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+TEST(MaterialsDoc, LinksItsColumnsWithThePickListBillListAndComponents)
+{
+    FormDatabase file;
+    file.AddSupplierAndMaterials();
+    file.AddTable("MaterialBillList",
+                  {{"MatBillID", dbLong, 4, dbAutoIncrField},
+                   {"Materials", dbText, 15},
+                   {"Supplier", dbText, 50},
+                   {"Description", dbText, 60},
+                   {"ProjNo", dbText, 10}},
+                  17);
+    file.AddTable("Components",
+                  {{"PartRef", dbText, 15}, {"MaterialRef", dbText, 15}, {"MatSupplier", dbText, 50}}, 13);
+    file.Share();
+    CTenderApp app;
+    app.DbPath = file.Path();
+    app.Database->Open(file.Path());
+    app.DependencySelections[0] = {1, 1, 1, 0, 0, 1, 1};
+    CMessageBoxHook boxes;
+    CMaterialsDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument()) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
+    EXPECT_EQ(doc.SupplierColumnNames,
+              (std::vector<std::string>{"SupplName", "ContactName", "Address", "Preferred"}));
+    EXPECT_EQ(doc.LinkMap.At(1, CMaterialsDoc::SupplierLink), 0);
+    EXPECT_EQ(doc.LinkMap.At(0, CMaterialsDoc::BillListLink), 1);
+    EXPECT_EQ(doc.LinkMap.At(1, CMaterialsDoc::BillListLink), 2);
+    EXPECT_EQ(doc.LinkMap.At(0, CMaterialsDoc::ComponentsLink), 1);
+    EXPECT_EQ(doc.LinkMap.At(1, CMaterialsDoc::ComponentsLink), 2);
+    EXPECT_NE(doc.BuildTableSql(TableKind::Supplier, "", false).find("Supplier"), std::string::npos);
+}
