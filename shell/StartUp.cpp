@@ -4,6 +4,8 @@
 
 #include "app/core/WindowPlacement.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/masterdata/MaterialsDoc.h"
+#include "forms/masterdata/MaterialsView.h"
 #include "forms/masterdata/PlantDoc.h"
 #include "forms/masterdata/PlantView.h"
 #include "forms/masterdata/SkillDoc.h"
@@ -28,6 +30,9 @@ bool CTenderApp::InitInstance()
     auto supplier = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(DocTemplateId::Supplier);
     DocTemplates[TemplateIndex::Supplier] = supplier.get();
     AddDocTemplate(std::move(supplier));
+    auto materials = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(DocTemplateId::Materials);
+    DocTemplates[TemplateIndex::Materials] = materials.get();
+    AddDocTemplate(std::move(materials));
     auto skill = MakeDocTemplate<CSkillDoc, CChildFrame, CSkillView>(DocTemplateId::LabourSkill);
     DocTemplates[TemplateIndex::LabourSkill] = skill.get();
     AddDocTemplate(std::move(skill));

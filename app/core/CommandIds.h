@@ -98,6 +98,8 @@ enum : unsigned
     IDC_PLANT_GRID = 32808,
     IDC_SKILL_NAVIGATOR = 32810,
     IDC_SKILL_GRID = 32811,
+    IDC_MATERIALS_NAVIGATOR = 32801,
+    IDC_MATERIALS_GRID = 32802,
 };
 
 // Control ids of the frame's bars.

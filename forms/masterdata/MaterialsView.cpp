@@ -1,0 +1,339 @@
+#include "forms/masterdata/MaterialsView.h"
+
+#include "app/Application.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
+#include "app/core/Roles.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/core/FieldKind.h"
+#include "forms/framework/core/SqlText.h"
+#include "forms/masterdata/MaterialsDoc.h"
+#include "forms/masterdata/core/BillListCopy.h"
+#include "forms/masterdata/core/MaterialsLinks.h"
+#include "forms/masterdata/core/PriceRule.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+QRect Box(int l, int t, int r, int b)
+{
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+std::string SourceName(const CDaoFieldInfo& info)
+{
+    return info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
+}
+
+int LinkTable(int tableKind)
+{
+    switch (tableKind) {
+    case TableKind::Supplier:
+        return CMaterialsDoc::SupplierLink;
+    case TableKind::MaterialBillList:
+        return CMaterialsDoc::BillListLink;
+    default:
+        return CMaterialsDoc::ComponentsLink;
+    }
+}
+
+} // namespace
+
+RecordViewLayout MaterialsViewLayout()
+{
+    RecordViewLayout layout;
+    layout.label = "Materials";
+    layout.linkedLabel = "Materials Bill List";
+    layout.tableSlot = TableSlotOf(TableRole::Materials);
+    layout.rightsIndex = RightsIndex::Materials;
+    layout.formIndex = FormIndex::Materials;
+    layout.templateId = FormTemplateId::Materials;
+    layout.listKind = ListKind::Materials;
+    layout.helpContext = CMaterialsView::HelpContext;
+    layout.gridId = IDC_MATERIALS_GRID;
+    layout.navigatorId = IDC_MATERIALS_NAVIGATOR;
+    layout.gridX = 5;
+    layout.gridY = 67;
+    layout.navigatorX = 6;
+    layout.navigatorY = 42;
+    layout.baseRows = 8;
+    layout.statusBox = QRect(304, 7, 130, 24);
+    layout.statusTextAt = QPoint(311, 12);
+    layout.hint = QStringLiteral(" ");
+    layout.drawStartHere = false;
+    layout.buttons = {{
+        {ID_PRINT_LIST, Box(535, 36, 615, 59), 12, 13},
+        {ID_ADD_RECORD, Box(134, 8, 208, 31), 2, 3},
+        {ID_DELETE_RECORD, Box(214, 8, 288, 31), 6, 7},
+        {ID_EDIT_RECORD, Box(134, 36, 208, 59), 8, 9},
+        {ID_CANCEL_EDITS, Box(214, 36, 288, 59), 4, 5},
+        {ID_SORT_RECORDS, Box(305, 36, 365, 59), 14, 15},
+        {ID_SEARCH_RECORDS, Box(371, 36, 431, 59), 16, 17},
+        {ID_FORM_HELP, Box(449, 36, 529, 59), 10, 11},
+    }};
+    return layout;
+}
+
+CMaterialsView::CMaterialsView() : CRecordFormView(MaterialsViewLayout()) {}
+
+CMaterialsView::~CMaterialsView() = default;
+
+CMaterialsDoc* CMaterialsView::GetMaterialsDocument() const
+{
+    return dynamic_cast<CMaterialsDoc*>(GetDocument());
+}
+
+int CMaterialsView::DefaultColumnWidth(const std::string& upperName) const
+{
+    int width = 0;
+    if (upperName.find("SUPPLIER") != std::string::npos) width = 120;
+    if (upperName.find("DESCR") != std::string::npos) width = 180;
+    if (upperName.find("LIST") != std::string::npos) width = 60;
+    if (upperName.find("DISCOUNT") != std::string::npos || upperName.find("MARKUP") != std::string::npos)
+        width = 50;
+    if (upperName.find("SETTLM") != std::string::npos) width = 65;
+    return width;
+}
+
+bool CMaterialsView::IsAdding() const
+{
+    return Grid && Grid->addMode;
+}
+
+void CMaterialsView::WarnRemoteUpdate()
+{
+    if (!Grid || !Grid->IsEditing()) return;
+    AfxMessageBox(
+        QStringLiteral("Materials table in Edit Mode !!\nDoing remote update. Edits will\nbe reset !!"),
+        MB_OK);
+    ForcedCancelAnswer = 1;
+    OnCancelEdits();
+}
+
+int CMaterialsView::FindPriceColumn(const std::string& name) const
+{
+    const std::string wanted = UpperAscii(name);
+    for (int c = 0; c < ColumnCount && c < ColumnCriteria::Slots; ++c)
+        if (UpperAscii(Criteria.columnNames[c]) == wanted) return c;
+    return -1;
+}
+
+std::string CMaterialsView::GetRowText(int column)
+{
+    if (!Grid || column < 0) return {};
+    // The cell as the user sees it, also in the add row of an empty table.
+    const std::string text = Grid->GetColumnText(column);
+    return text == "NULL" ? std::string() : text;
+}
+
+void CMaterialsView::ApplyPriceRule()
+{
+    const auto cell = [this](const char* name) -> std::optional<std::string> {
+        const int c = FindPriceColumn(name);
+        if (c < 0) return std::nullopt;
+        return GetRowText(c);
+    };
+    PriceCells cells{cell("ListPrice"), cell("Discount"), cell("SettlmDiscnt"),
+                     cell("NetPrice"),  cell("Markup"),   FindPriceColumn("UnitCost") >= 0};
+    const auto priced = ::ApplyPriceRule(cells);
+    if (!priced) return;
+    Grid->PutColumnText(priced->netPrice, FindPriceColumn("NetPrice"));
+    Grid->PutColumnText(priced->unitCost, FindPriceColumn("UnitCost"));
+}
+
+int CMaterialsView::GetLinkedColumn(int target) const
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc) return -1;
+    const int table = LinkTable(target);
+    for (int c = 0; c < ::LinkMap::Columns; ++c)
+        if (doc->LinkMap.At(c, table) != -1) return c;
+    return -1;
+}
+
+int CMaterialsView::CheckLinks()
+{
+    const int bill = CheckLinks(TableKind::MaterialBillList);
+    const int components = CheckLinks(TableKind::Components);
+    return (bill != 0 || components != 0) ? 1 : 0;
+}
+
+int CMaterialsView::CheckLinks(int tableKind)
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc || !Recordset || !Grid) return 0;
+    std::string& filter = tableKind == TableKind::Components ? ComponentsLinkFilter : BillLinkFilter;
+    filter.clear();
+    const int k1 = GetLinkedColumn(tableKind);
+    if (k1 == -1) return 0;
+    const int k2 = k1 + 1;
+    const int table = LinkTable(tableKind);
+    try {
+        CDaoRecordset linked(doc->GetDatabase());
+        linked.Open(dbOpenDynaset, doc->BuildTableSql(tableKind, "", false));
+        CDaoFieldInfo key1, key2, linked1, linked2;
+        Recordset->GetFieldInfo(k1, key1, AFX_DAO_ALL_INFO);
+        Recordset->GetFieldInfo(k2, key2, AFX_DAO_ALL_INFO);
+        if (doc->LinkMap.At(k2, table) < 0) return 0;
+        linked.GetFieldInfo(doc->LinkMap.At(k1, table), linked1, AFX_DAO_ALL_INFO);
+        linked.GetFieldInfo(doc->LinkMap.At(k2, table), linked2, AFX_DAO_ALL_INFO);
+        if (Grid->lastPos == -1 || Recordset->IsBOF() || Recordset->IsEOF()) return 0;
+        const std::string value1 = Grid->GetFieldText(k1, true, false);
+        const std::string value2 = Grid->GetFieldText(k2, true, false);
+        filter = BuildLinkFilter(SourceName(linked1), value1, key1.m_nType) + "And " +
+                 BuildLinkFilter(SourceName(linked2), value2, key2.m_nType);
+        linked.Close();
+        linked.Open(dbOpenDynaset, doc->BuildTableSql(tableKind, filter, false));
+        return GetLastRecordPosition(&linked) == -1 ? 0 : 1;
+    } catch (const CDaoException&) {
+        filter.clear();
+        return -1;
+    } catch (const std::invalid_argument&) {
+        filter.clear();
+        return -1;
+    }
+}
+
+LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
+{
+    if (!Grid) return 0;
+    const int components = CheckLinks(TableKind::Components);
+    const bool lockCase = components == 1 && Grid->editMode && column >= 2 && !DeleteInProgress &&
+                          action == GridAction::KeyChange;
+    if (Grid->IsEditing() && !lockCase) ApplyPriceRule();
+    if (action == GridAction::RowSave) return 0;
+    if (components == -1) {
+        AfxMessageBox(
+            QStringLiteral("Could not open Components table to verify links !!\nChanging  this  field  "
+                           "is at your own risk. Verify\nthat  changes can  be  done by  checking  "
+                           "the\nComponents table first !!"),
+            MB_OK, QStringLiteral("Open Error !!"));
+        return 0;
+    }
+    if (lockCase) {
+        try {
+            CDaoFieldInfo info;
+            Recordset->GetFieldInfo(column, info, AFX_DAO_ALL_INFO);
+            if (info.m_nType == dbCurrency) {
+                AfxMessageBox(
+                    QStringLiteral("Cannot change this Material unit cost field since the\nunit cost is "
+                                   "made up from all the parts it contains. Open\nthe Components table "
+                                   "and do your changes from there.\nField value restored !!"),
+                    MB_OK, QStringLiteral("Material is made up of Components !!"));
+                return 1;
+            }
+        } catch (const CDaoException&) {
+        }
+    }
+    if (column >= 2 && !DeleteInProgress) return 0;
+    const int bill = CheckLinks(TableKind::MaterialBillList);
+    if (bill == -1) {
+        AfxMessageBox(
+            QStringLiteral("Could not open Materials BillList to verify links !!\nChanging this field is "
+                           "at your own risk.   Verify\nthat changes can  be  done by checking "
+                           "the\nMaterials BillList first !!"),
+            MB_OK, QStringLiteral("Open Error !!"));
+        return 0;
+    }
+    const std::string tables = LinkedTablesText(bill, components);
+    if (tables.empty()) return 0;
+    if (action == GridAction::KeyChange) {
+        AfxMessageBox("Attempting to change a Live Key Index !!\nTables effected: " + tables +
+                          "\nKey Not Changed !!",
+                      MB_OK | MB_ICONEXCLAMATION, "WARNING");
+        return 1;
+    }
+    if (action != GridAction::Delete) return 0;
+    if (AfxMessageBox(
+            "This is a linked record !!\nTables effected: " + tables +
+                "\nIf you delete this item, all the associated\nComponents will also be deleted !! The "
+                "Bill of\nQuantity Material items will be left intact.\nDelete these items at your own "
+                "discretion !!\n\nDo you still wish to continue ?",
+            MB_YESNO | MB_ICONEXCLAMATION, "WARNING") != IDYES)
+        return 1;
+    if (DeleteLinkedRecords() == 0) return 1;
+    Grid->skipDeleteConfirm = true;
+    return 0;
+}
+
+int CMaterialsView::DeleteLinkedRecords()
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc) return 0;
+    if (HasApp() && App().FormOpen[FormIndex::Parts]) {
+        AfxMessageBox(
+            QStringLiteral("Detected Components form to be open !!\nPlease close before continuing !!"),
+            MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    // The cascade removes Components rows: with access control on it takes
+    // the user's delete right on that form as well.
+    if (HasApp() && !App().CheckAccess(App().Rights[RightsIndex::Parts], 'D')) return 0;
+    if (AfxMessageBox(
+            QStringLiteral("ARE YOU ABSOLUTELY SURE ??\nThe Material item and associated Components\nwill "
+                           "be permanently removed from your database,\nexcept for the Bill of Quantity "
+                           "entries !!!"),
+            MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return 0;
+    if (ComponentsLinkFilter.empty()) return 1;
+    // Runs inside the grid's delete transaction: an error here reaches the
+    // grid, which shows it and keeps the material and its Components.
+    doc->GetDatabase()->Execute(doc->BuildTableSql(TableKind::Components, ComponentsLinkFilter, true),
+                                dbFailOnError);
+    return 1;
+}
+
+bool CMaterialsView::CopyIntoBillList()
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc || CheckLinks(TableKind::MaterialBillList) != 1 || BillLinkFilter.empty()) return false;
+    CDaoRecordset bill(doc->GetDatabase());
+    bill.Open(dbOpenDynaset, doc->BuildTableSql(TableKind::MaterialBillList, "", false));
+    std::vector<std::string> billNames;
+    std::vector<int> billTypes;
+    for (int f = 0; f < bill.GetFieldCount(); ++f) {
+        CDaoFieldInfo info;
+        bill.GetFieldInfo(f, info, AFX_DAO_ALL_INFO);
+        billNames.push_back(SourceName(info));
+        billTypes.push_back(info.m_nType);
+    }
+    bill.Close();
+    std::vector<std::string> materialsNames;
+    std::vector<int> entries;
+    std::vector<bool> links;
+    for (int c = 0; c < ColumnCount && c < ::LinkMap::Columns; ++c) {
+        materialsNames.push_back(Criteria.columnNames[c]);
+        entries.push_back(doc->LinkMap.At(c, CMaterialsDoc::BillListLink));
+        links.push_back(Grid->GetLinkColumn(c) != -1);
+    }
+    const auto writes = BillCopyFields(materialsNames, billNames, entries, links);
+    if (writes.empty()) return false;
+    std::string set;
+    for (const auto& [field, column] : writes) {
+        const std::string value = Grid->GetColumnText(column);
+        set +=
+            (set.empty() ? "" : ", ") + BracketName(billNames[field]) + " = " +
+            (value.empty() || value == "NULL" ? std::string("Null") : ValueLiteral(value, billTypes[field]));
+    }
+    doc->GetDatabase()->Execute("UPDATE" + doc->TableNames[2] + "SET " + set + " WHERE " + BillLinkFilter,
+                                dbFailOnError);
+    return true;
+}
+
+void CMaterialsView::SendChangeNotices()
+{
+    // New rows have no bill rows; the pattern calls this for edited rows only.
+    const int updated = CopyIntoBillList() ? 1 : 0;
+
+    if (HasApp() && App().FormOpen[FormIndex::BillofQty])
+        SendMessage(AfxGetMainWnd(), WM_REFRESH_BILLOFQTY, FormTemplateId::Materials, updated);
+    if (HasApp() && App().FormOpen[FormIndex::Parts])
+        SendMessage(AfxGetMainWnd(), WM_REFRESH_PARTS, FormTemplateId::Materials, 0);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The Materials form's view. A material's net price and unit cost follow its
+// list price, discounts and markup while it is edited; a material used by
+// bill-list rows or Components keeps its key, one made of Components keeps
+// its cost columns, and deleting it takes its Components along. A saved
+// material's values are written into its bill-list rows in the same
+// transaction as the material itself.
+
+#include "forms/framework/RecordFormView.h"
+
+class CMaterialsDoc;
+
+class CMaterialsView : public CRecordFormView
+{
+    Q_OBJECT
+public:
+    enum : int
+    {
+        IDD = 125,
+        HelpContext = 98420,
+    };
+
+    CMaterialsView();
+    ~CMaterialsView() override;
+
+    CMaterialsDoc* GetMaterialsDocument() const;
+    LRESULT OnGridQueryChange(int column, int action) override;
+    // 1: the current material has rows in the table of the kind (bill list
+    // or Components); 0: none or no linked column; -1: the table could not be read.
+    int CheckLinks(int tableKind);
+    int CheckLinks() override;
+    int GetLinkedColumn(int target) const;
+    int DeleteLinkedRecords();
+    int FindPriceColumn(const std::string& name) const;
+    std::string GetRowText(int column);
+    bool IsAdding() const;
+    void WarnRemoteUpdate();
+
+    std::string ComponentsLinkFilter;
+    std::string BillLinkFilter;
+
+protected:
+    int DefaultColumnWidth(const std::string& upperName) const override;
+    void SendChangeNotices() override;
+
+private:
+    void ApplyPriceRule();
+    // Rewrites the material's bill-list rows; throws CDaoException, so that
+    // the grid's save transaction takes the material back with them.
+    bool CopyIntoBillList();
+};
+
+RecordViewLayout MaterialsViewLayout();
