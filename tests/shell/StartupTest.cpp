@@ -82,7 +82,8 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         ASSERT_TRUE(app.InitInstance());
         // One application object carries the templates the commands reach.
         EXPECT_EQ(AfxGetApp(), &app);
-        EXPECT_EQ(app.GetDocTemplates().size(), 4u);
+        EXPECT_EQ(app.GetDocTemplates().size(), 5u); // report, Supplier, Materials, Labour Skill, Plant
+        EXPECT_NE(app.DocTemplates[TemplateIndex::Materials], nullptr);
         EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
         EXPECT_EQ(app.DbPath, copy);
         EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 1);
