@@ -10,15 +10,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CAppPasswordDlg::CAppPasswordDlg(QWidget* parent) : CDialog(parent)
+CAppPasswordDlg::CAppPasswordDlg(QWidget* parent, PasswordKind kind) : CDialog(parent), Kind(kind)
 {
-    setObjectName(QStringLiteral("AppPassword"));
+    const bool admin = kind == PasswordKind::Administrator;
+    setObjectName(admin ? QStringLiteral("AdminPassword") : QStringLiteral("AppPassword"));
     setFont(DialogFont());
-    setWindowTitle(QStringLiteral("Application Password Control"));
+    setWindowTitle(admin ? QStringLiteral("Administrator Password Control")
+                         : QStringLiteral("Application Password Control"));
     resize(DluX(206), DluY(57));
     WindowWidth = width();
     WindowHeight = height();
-    auto* label = new QLabel(QStringLiteral("Enter Application Password : "), this);
+    auto* label = new QLabel(admin ? QStringLiteral("Enter Administrator Password : ")
+                                   : QStringLiteral("Enter Application Password : "),
+                             this);
     label->move(DluX(7), DluY(17));
     PasswordEdit = new QLineEdit(this);
     PasswordEdit->setObjectName(QStringLiteral("password"));
@@ -48,11 +52,19 @@ bool CAppPasswordDlg::OnInitDialog()
 
 void CAppPasswordDlg::OnOK()
 {
-    if (HasTheApp() && TheApp().AppPasswordMatches(FromQ(TypedPassword))) {
+    const std::string typed = FromQ(TypedPassword);
+    const bool admin = Kind == PasswordKind::Administrator;
+    if (HasTheApp() && (admin ? TheApp().SystemPasswordMatches(typed) : TheApp().AppPasswordMatches(typed))) {
         EndDialog(IDOK);
         return;
     }
     MessageBoxOwned(this, QStringLiteral("Invalid Password !!"), QStringLiteral("WARNING"),
                     MB_OK | MB_ICONEXCLAMATION);
-    if (++FailedTries >= AppPasswordMaxFailures) EndDialog(IDCANCEL);
+    if (++FailedTries < (admin ? AdminPasswordMaxFailures : AppPasswordMaxFailures)) return;
+    if (admin)
+        MessageBoxOwned(this,
+                        QStringLiteral("If you have LOST your password then return a copy\nof the security file in "
+                                       "this application's HOME\ndirectory to Ostrevane for decoding !!"),
+                        QStringLiteral("FATAL ERROR !!"), MB_OK | MB_ICONEXCLAMATION);
+    EndDialog(IDCANCEL);
 }

@@ -203,6 +203,24 @@ bool CTenderApp::OpenDatabase()
     }
 }
 
+bool CTenderApp::OpenDatabaseExclusively()
+{
+    if (!Database || !CloseDatabase()) return false;
+    try {
+        if (OpenWithPassword(true)) return true;
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    OpenDatabase();
+    return false;
+}
+
+bool CTenderApp::ReopenDatabaseShared()
+{
+    if (!Database || !CloseDatabase()) return false;
+    return OpenDatabase();
+}
+
 bool CTenderApp::CloseDatabase()
 {
     try {

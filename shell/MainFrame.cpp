@@ -526,6 +526,8 @@ void CMainFrame::MapFrameCommands()
 
     MapCommand(ID_SETUP_FORM_SIZES, [this] { OnSetupFormSizes(); });
     MapUpdateCommandUI(ID_SETUP_FORM_SIZES, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
+    MapCommand(ID_CONFIG_DATABASE, [this] { OnConfigDatabase(); });
+    MapUpdateCommandUI(ID_CONFIG_DATABASE, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
 
     MapCommand(ID_CHARMAP, [this] { OnCharMap(); });
     MapCommand(ID_APP_EXIT, [this] { close(); });

@@ -105,6 +105,12 @@ public:
     bool ShowsReportMenu() const;
     void OnCharMap();
     void OnSetupFormSizes();
+    // Config Database: the column-properties editor on a table the user
+    // picks, after the administrator password, while no form is open and no
+    // other copy of the program has the database open.
+    void OnConfigDatabase();
+    // The table Config Database offered last (one entry set).
+    std::array<int, 16> ConfigTableSelection{1};
 
     // The table-role map and the user's security, kept by the application.
     bool LoadTableMap();

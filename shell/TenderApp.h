@@ -139,6 +139,13 @@ public:
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
                               const std::string& newPassword);
 
+    // The database to this copy of the program alone, as changes of table
+    // definitions need it: false, with the layer's message shown and the
+    // shared connection back, when another copy has the file open.
+    bool OpenDatabaseExclusively();
+    // Back to the shared connection of every other command.
+    bool ReopenDatabaseShared();
+
     // Shutdown's database step: drops the column-properties work table
     // "Config" (errors ignored) when this run created it, closes the database
     // and deletes the object.

@@ -210,43 +210,68 @@ void Stmt::BindText(int index, const std::string& value)
     sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
 }
 
-void Stmt::Bind(int index, const COleVariant& v)
+Stored StoredForm(const COleVariant& v)
 {
+    Stored out;
     switch (v.vt) {
     case VT_EMPTY:
     case VT_NULL:
-        sqlite3_bind_null(m_stmt, index);
+        out.kind = Stored::Null;
         break;
     case VT_BOOL:
-        sqlite3_bind_int(m_stmt, index, v.boolVal ? -1 : 0);
+        out.integer = v.boolVal ? -1 : 0;
         break;
     case VT_UI1:
-        sqlite3_bind_int(m_stmt, index, v.bVal);
+        out.integer = v.bVal;
         break;
     case VT_I2:
-        sqlite3_bind_int(m_stmt, index, v.iVal);
+        out.integer = v.iVal;
         break;
     case VT_I4:
-        sqlite3_bind_int(m_stmt, index, v.lVal);
+        out.integer = v.lVal;
         break;
     case VT_R4:
-        sqlite3_bind_double(m_stmt, index, v.fltVal);
+        out = {Stored::Real, 0, v.fltVal};
         break;
     case VT_R8:
-        sqlite3_bind_double(m_stmt, index, v.dblVal);
+        out = {Stored::Real, 0, v.dblVal};
         break;
     case VT_DATE:
-        sqlite3_bind_double(m_stmt, index, v.date);
+        out = {Stored::Real, 0, v.date};
         break;
     case VT_CY:
-        sqlite3_bind_double(m_stmt, index, static_cast<double>(v.cyVal.int64) / 10000.0);
+        out = {Stored::Real, 0, static_cast<double>(v.cyVal.int64) / 10000.0};
         break;
     case VT_BSTR:
-        BindText(index, v.strVal);
+        out.kind = Stored::Text;
+        out.text = &v.strVal;
         break;
     default:
-        sqlite3_bind_blob(m_stmt, index, v.binVal.data(), static_cast<int>(v.binVal.size()),
-                          SQLITE_TRANSIENT);
+        out.kind = Stored::Blob;
+        out.blob = &v.binVal;
+        break;
+    }
+    return out;
+}
+
+void Stmt::Bind(int index, const COleVariant& v)
+{
+    const Stored s = StoredForm(v);
+    switch (s.kind) {
+    case Stored::Null:
+        sqlite3_bind_null(m_stmt, index);
+        break;
+    case Stored::Integer:
+        sqlite3_bind_int64(m_stmt, index, s.integer);
+        break;
+    case Stored::Real:
+        sqlite3_bind_double(m_stmt, index, s.real);
+        break;
+    case Stored::Text:
+        BindText(index, *s.text);
+        break;
+    case Stored::Blob:
+        sqlite3_bind_blob(m_stmt, index, s.blob->data(), static_cast<int>(s.blob->size()), SQLITE_TRANSIENT);
         break;
     }
 }
@@ -578,35 +603,40 @@ COleVariant ConvertForField(const COleVariant& value, const CDaoFieldInfo& f)
 
 COleVariant ReadColumn(sqlite3_stmt* stmt, int column, short type)
 {
-    int ct = sqlite3_column_type(stmt, column);
+    return ReadValue(sqlite3_column_value(stmt, column), type);
+}
+
+COleVariant ReadValue(sqlite3_value* value, short type)
+{
+    int ct = sqlite3_value_type(value);
     if (ct == SQLITE_NULL) return COleVariant::Null();
     switch (type) {
     case dbBoolean:
-        return COleVariant(sqlite3_column_int64(stmt, column) != 0);
+        return COleVariant(sqlite3_value_int64(value) != 0);
     case dbByte:
-        return COleVariant(static_cast<std::uint8_t>(sqlite3_column_int(stmt, column)));
+        return COleVariant(static_cast<std::uint8_t>(sqlite3_value_int(value)));
     case dbInteger:
-        return COleVariant(static_cast<std::int16_t>(sqlite3_column_int(stmt, column)));
+        return COleVariant(static_cast<std::int16_t>(sqlite3_value_int(value)));
     case dbLong:
-        return COleVariant(static_cast<int>(sqlite3_column_int64(stmt, column)));
+        return COleVariant(static_cast<int>(sqlite3_value_int64(value)));
     case dbCurrency:
-        if (ct == SQLITE_INTEGER) return COleVariant::Currency(sqlite3_column_int64(stmt, column) * 10000);
-        return COleVariant::Currency(std::llround(sqlite3_column_double(stmt, column) * 10000.0));
+        if (ct == SQLITE_INTEGER) return COleVariant::Currency(sqlite3_value_int64(value) * 10000);
+        return COleVariant::Currency(std::llround(sqlite3_value_double(value) * 10000.0));
     case dbSingle:
-        return COleVariant(static_cast<float>(sqlite3_column_double(stmt, column)));
+        return COleVariant(static_cast<float>(sqlite3_value_double(value)));
     case dbDouble:
-        return COleVariant(sqlite3_column_double(stmt, column));
+        return COleVariant(sqlite3_value_double(value));
     case dbDate:
-        return COleVariant::Date(sqlite3_column_double(stmt, column));
+        return COleVariant::Date(sqlite3_value_double(value));
     case dbBinary:
     case dbLongBinary: {
-        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
-        int n = sqlite3_column_bytes(stmt, column);
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(value));
+        int n = sqlite3_value_bytes(value);
         return COleVariant(std::vector<std::uint8_t>(p, p + n));
     }
     default: {
-        const unsigned char* t = sqlite3_column_text(stmt, column);
-        int n = sqlite3_column_bytes(stmt, column);
+        const unsigned char* t = sqlite3_value_text(value);
+        int n = sqlite3_value_bytes(value);
         return COleVariant(std::string(reinterpret_cast<const char*>(t), n));
     }
     }

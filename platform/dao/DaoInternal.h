@@ -94,6 +94,25 @@ void Exec(sqlite3* db, const std::string& sql);
 // the way each type lives in SQLite.
 COleVariant ConvertForField(const COleVariant& value, const CDaoFieldInfo& field);
 COleVariant ReadColumn(sqlite3_stmt* stmt, int column, short type);
+COleVariant ReadValue(sqlite3_value* value, short type);
+
+// The form in which SQLite keeps a value (pointers into the value).
+struct Stored
+{
+    enum Kind
+    {
+        Null,
+        Integer,
+        Real,
+        Text,
+        Blob,
+    } kind = Integer;
+    std::int64_t integer = 0;
+    double real = 0;
+    const std::string* text = nullptr;
+    const std::vector<std::uint8_t>* blob = nullptr;
+};
+Stored StoredForm(const COleVariant& value);
 std::string SqliteColumnType(const CDaoFieldInfo& field);
 COleVariant DefaultValueOf(const CDaoFieldInfo& field); // NULL when none applies
 

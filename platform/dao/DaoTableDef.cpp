@@ -4,7 +4,9 @@
 #include "platform/dao/DaoInternal.h"
 #include "platform/dao/ValidationRule.h"
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 
 using namespace dao;
 
@@ -113,6 +115,94 @@ bool HasPhysicalColumn(sqlite3* db, const std::string& table, const std::string&
     s.BindText(1, table);
     s.BindText(2, column);
     return s.Step();
+}
+
+bool IsIndexed(const TableMeta& t, const std::string& field, std::string* indexName = nullptr)
+{
+    for (const auto& ix : t.indexes)
+        for (const auto& f : ix.fields)
+            if (EqualsNoCase(f.first, field)) {
+                if (indexName) *indexName = ix.name;
+                return true;
+            }
+    return false;
+}
+
+[[noreturn]] void ThrowTooSmall(const CDaoFieldInfo& f)
+{
+    Throw(daoErrFieldTooSmall, "The field '" + f.m_strName + "' cannot be made " + std::to_string(f.m_lSize) +
+                                   " characters long: some of its values are longer.");
+}
+
+// Converts the values of a field being retyped inside one UPDATE statement,
+// so that a value that does not fit stops the statement (and the change).
+struct Retype
+{
+    short fromType = dbText;
+    CDaoFieldInfo to;
+    std::unique_ptr<CDaoException> failure;
+
+    static void Convert(sqlite3_context* ctx, int, sqlite3_value** argv)
+    {
+        auto& self = *static_cast<Retype*>(sqlite3_user_data(ctx));
+        try {
+            COleVariant v = ConvertForField(ReadValue(argv[0], self.fromType), self.to);
+            if (v.vt == VT_BSTR && self.to.m_nType == dbText &&
+                Utf8Length(v.strVal) > static_cast<std::size_t>(self.to.m_lSize))
+                ThrowTooSmall(self.to);
+            const Stored st = StoredForm(v);
+            switch (st.kind) {
+            case Stored::Null:
+                sqlite3_result_null(ctx);
+                break;
+            case Stored::Integer:
+                sqlite3_result_int64(ctx, st.integer);
+                break;
+            case Stored::Real:
+                sqlite3_result_double(ctx, st.real);
+                break;
+            case Stored::Text:
+                sqlite3_result_text(ctx, st.text->data(), static_cast<int>(st.text->size()), SQLITE_TRANSIENT);
+                break;
+            case Stored::Blob:
+                sqlite3_result_blob(ctx, st.blob->data(), static_cast<int>(st.blob->size()), SQLITE_TRANSIENT);
+                break;
+            }
+        } catch (const CDaoException& e) {
+            if (!self.failure) self.failure = std::make_unique<CDaoException>(e);
+            sqlite3_result_error(ctx, e.Description().c_str(), -1);
+        }
+    }
+};
+
+// A physical column the retyped values are written to before it takes the
+// field's name.
+constexpr const char* kRetypeColumn = "MSysRetype";
+constexpr const char* kRetypeFunction = "MSysConvert";
+
+void RetypeColumn(sqlite3* db, const TableMeta& t, const CDaoFieldInfo& from, const CDaoFieldInfo& to)
+{
+    const std::string table = QuoteIdent(t.name);
+    Exec(db, "ALTER TABLE " + table + " ADD COLUMN " + QuoteIdent(kRetypeColumn) + " " + SqliteColumnType(to));
+    Retype retype;
+    retype.fromType = from.m_nType;
+    retype.to = to;
+    int rc = sqlite3_create_function_v2(db, kRetypeFunction, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &retype,
+                                        &Retype::Convert, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ThrowSqlite(db, rc);
+    try {
+        Exec(db, "UPDATE " + table + " SET " + QuoteIdent(kRetypeColumn) + " = " + kRetypeFunction + "(" +
+                     QuoteIdent(from.m_strName) + ") WHERE " + QuoteIdent(from.m_strName) + " IS NOT NULL");
+    } catch (const CDaoException&) {
+        sqlite3_create_function_v2(db, kRetypeFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
+        if (retype.failure) throw CDaoException(*retype.failure);
+        throw;
+    }
+    sqlite3_create_function_v2(db, kRetypeFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Exec(db, "ALTER TABLE " + table + " DROP COLUMN " + QuoteIdent(from.m_strName));
+    Exec(db, "ALTER TABLE " + table + " RENAME COLUMN " + QuoteIdent(kRetypeColumn) + " TO " +
+                 QuoteIdent(to.m_strName));
 }
 
 } // namespace
@@ -322,11 +412,8 @@ void CDaoTableDef::DeleteField(const std::string& name)
     TableMeta t = RequireTable(db, m_strName);
     int i = t.FieldIndex(name);
     if (i < 0) Throw(daoErrItemNotFound, "The table '" + t.name + "' has no field '" + name + "'.");
-    for (const auto& ix : t.indexes)
-        for (const auto& f : ix.fields)
-            if (EqualsNoCase(f.first, name))
-                Throw(daoErrCantAppend,
-                      "Cannot delete the field '" + name + "': it is part of the index '" + ix.name + "'.");
+    if (std::string index; IsIndexed(t, name, &index))
+        Throw(daoErrCantAppend, "Cannot delete the field '" + name + "': it is part of the index '" + index + "'.");
     if (t.fields[i].rowidAlias)
         Throw(daoErrCantAppend, "Cannot delete the field '" + name + "': it numbers the table's rows.");
     const std::string fieldName = t.fields[i].info.m_strName;
@@ -338,6 +425,122 @@ void CDaoTableDef::DeleteField(const std::string& name)
         s.BindInt(1, t.id);
         s.BindText(2, fieldName);
         s.Exec();
+    });
+}
+
+void CDaoTableDef::AlterField(const std::string& name, CDaoFieldInfo& info)
+{
+    RequireOpen();
+    CDaoFieldInfo f = info;
+    NormaliseField(f);
+    f.m_strSourceField = f.m_strName;
+    f.m_strSourceTable = m_strName;
+    if (m_bNew) {
+        for (auto& p : m_pendingFields)
+            if (EqualsNoCase(p.m_strName, name)) {
+                f.m_nOrdinalPosition = p.m_nOrdinalPosition;
+                p = f;
+                return;
+            }
+        Throw(daoErrItemNotFound, "Item not found in this collection.");
+    }
+    DaoDatabaseImpl& impl = m_pDatabase->Impl();
+    sqlite3* db = impl.Db();
+    TableMeta t = RequireTable(db, m_strName);
+    const int i = t.FieldIndex(name);
+    if (i < 0) Throw(daoErrItemNotFound, "The table '" + t.name + "' has no field '" + name + "'.");
+    const FieldMeta old = t.fields[i];
+    f.m_nOrdinalPosition = old.info.m_nOrdinalPosition;
+    const bool renamed = f.m_strName != old.info.m_strName;
+    const int other = t.FieldIndex(f.m_strName);
+    if (other >= 0 && other != i)
+        Throw(daoErrCantAppend,
+              "The field '" + f.m_strName + "' already exists in the table '" + t.name + "'.");
+    const bool retyped = f.m_nType != old.info.m_nType;
+    const bool counts = (f.m_lAttributes & dbAutoIncrField) != 0;
+    if (old.rowidAlias ? (retyped || !counts) : counts)
+        Throw(daoErrCantAppend, "The field '" + old.info.m_strName +
+                                    "' numbers the table's rows: only a table's creation can make such a field.");
+    if (std::string index; retyped && IsIndexed(t, old.info.m_strName, &index))
+        Throw(daoErrCantAppend, "Cannot change the type of the field '" + old.info.m_strName +
+                                    "': it is part of the index '" + index + "'.");
+    impl.Atomic([&] {
+        if (retyped) {
+            RetypeColumn(db, t, old.info, f);
+        } else {
+            if (f.m_nType == dbText && f.m_lSize < old.info.m_lSize) {
+                Stmt s(db, "SELECT 1 FROM " + QuoteIdent(t.name) + " WHERE length(" +
+                               QuoteIdent(old.info.m_strName) + ") > ? LIMIT 1");
+                s.BindInt(1, f.m_lSize);
+                if (s.Step()) ThrowTooSmall(f);
+            }
+            if (renamed)
+                Exec(db, "ALTER TABLE " + QuoteIdent(t.name) + " RENAME COLUMN " +
+                             QuoteIdent(old.info.m_strName) + " TO " + QuoteIdent(f.m_strName));
+        }
+        Stmt s(db, "UPDATE MSysColumns SET Name = ?, Type = ?, Size = ?, Attributes = ?, Required = ?,"
+                   " AllowZeroLength = ?, CollatingOrder = ?, DefaultValue = ?, ValidationRule = ?,"
+                   " ValidationText = ?, ForeignName = ? WHERE TableId = ? AND Name = ?");
+        s.BindText(1, f.m_strName);
+        s.BindInt(2, f.m_nType);
+        s.BindInt(3, f.m_lSize);
+        s.BindInt(4, f.m_lAttributes);
+        s.BindInt(5, f.m_bRequired ? 1 : 0);
+        s.BindInt(6, f.m_bAllowZeroLength ? 1 : 0);
+        s.BindInt(7, f.m_lCollatingOrder);
+        s.BindText(8, f.m_strDefaultValue);
+        s.BindText(9, f.m_strValidationRule);
+        s.BindText(10, f.m_strValidationText);
+        s.BindText(11, f.m_strForeignName);
+        s.BindInt(12, t.id);
+        s.BindText(13, old.info.m_strName);
+        s.Exec();
+        if (!renamed) return;
+        // The catalog names an index's fields by name: a renamed field keeps its indexes.
+        for (const auto& ix : t.indexes) {
+            std::string fields;
+            bool named = false;
+            for (const auto& [field, descending] : ix.fields) {
+                const bool it = EqualsNoCase(field, old.info.m_strName);
+                named = named || it;
+                fields += (fields.empty() ? "" : ";") + std::string(descending ? "-" : "") +
+                          (it ? f.m_strName : field);
+            }
+            if (!named) continue;
+            Stmt u(db, "UPDATE MSysIndexes SET Fields = ? WHERE TableId = ? AND Name = ?");
+            u.BindText(1, fields);
+            u.BindInt(2, t.id);
+            u.BindText(3, ix.name);
+            u.Exec();
+        }
+    });
+    info = f;
+}
+
+void CDaoTableDef::MoveField(const std::string& name, int position)
+{
+    RequireOpen();
+    if (m_bNew) Throw(daoErrEngine, "The table '" + m_strName + "' must be appended before its fields move.");
+    DaoDatabaseImpl& impl = m_pDatabase->Impl();
+    sqlite3* db = impl.Db();
+    TableMeta t = RequireTable(db, m_strName);
+    const int i = t.FieldIndex(name);
+    if (i < 0) Throw(daoErrItemNotFound, "The table '" + t.name + "' has no field '" + name + "'.");
+    std::vector<std::string> order;
+    for (const auto& f : t.fields)
+        order.push_back(f.info.m_strName);
+    const std::string moving = order[i];
+    order.erase(order.begin() + i);
+    const int place = std::clamp(position, 0, static_cast<int>(order.size()));
+    order.insert(order.begin() + place, moving);
+    impl.Atomic([&] {
+        Stmt s(db, "UPDATE MSysColumns SET Ordinal = ? WHERE TableId = ? AND Name = ?");
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            s.BindInt(1, static_cast<std::int64_t>(k));
+            s.BindInt(2, t.id);
+            s.BindText(3, order[k]);
+            s.Exec();
+        }
     });
 }
 

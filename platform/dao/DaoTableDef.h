@@ -70,6 +70,15 @@ public:
     void CreateField(CDaoFieldInfo& info);
     void DeleteField(const std::string& name);
     void DeleteField(int index);
+    // Gives an existing field a new description (name, type, size and the
+    // other properties) where it stands, keeping every row and its key: the
+    // values are converted to the new type, and a value that does not fit it
+    // refuses the whole change. A field of an index keeps its type.
+    void AlterField(const std::string& name, CDaoFieldInfo& info);
+    // Puts a field at a place in the table's order (0 first; beyond the end
+    // means last) and numbers every field's ordinal position by that order.
+    // Only the definition changes: rows and keys stay as they are.
+    void MoveField(const std::string& name, int position);
 
     short GetIndexCount();
     void GetIndexInfo(int index, CDaoIndexInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO);
