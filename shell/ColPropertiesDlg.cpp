@@ -367,8 +367,7 @@ void CColPropertiesDlg::ApplyRow()
     entries[size_t(j)].pending = FieldOf(desc);
     entries[size_t(j)].changed = true;
     change = addMode ? Change::Add : Change::Edit;
-    if (!addMode && gridWidths) gridWidths[leadingColumns + r] = w;
-    if (addMode && gridWidths) gridWidths[leadingColumns + listed] = w;
+    pendingWidth = w;
 
     if (!ApplyToTableDef() && addMode) endAddMode = true;
     KeepTableIdLast();
@@ -417,16 +416,19 @@ bool CColPropertiesDlg::ApplyToTableDef()
         return false;
     }
 
-    // The widths follow their columns.
+    // The widths follow their columns; a change that failed moves none.
+    if (!gridWidths) return true;
     switch (change) {
     case Change::Delete:
         MoveWidth(j, MaxColumnEntries - leadingColumns - 1);
-        if (gridWidths) gridWidths[MaxColumnEntries - 1] = 0;
+        gridWidths[MaxColumnEntries - 1] = 0;
         break;
     case Change::Edit:
+        gridWidths[leadingColumns + j] = pendingWidth;
         MoveWidth(j, std::clamp(entry.pending.m_nOrdinalPosition - leadingColumns, 0, std::max(0, listed - 1)));
         break;
     case Change::Add:
+        gridWidths[leadingColumns + listed] = pendingWidth;
         MoveWidth(listed, std::clamp(entry.pending.m_nOrdinalPosition - leadingColumns, 0, listed));
         break;
     }

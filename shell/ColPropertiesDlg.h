@@ -146,7 +146,7 @@ private:
     std::vector<ColumnEntry> entries = std::vector<ColumnEntry>(MaxColumnEntries);
     int listed = 0; // entries filled from the definition
     Change change = Change::Delete;
-    int changedEntry = -1;
+    int pendingWidth = 0; // of the row being applied, taken when the change is made
 
     GridColumnSettings settings;
     std::unique_ptr<CDaoRecordset> config;

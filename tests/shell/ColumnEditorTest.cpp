@@ -205,39 +205,110 @@ TEST_P(ColumnEditorGolden, LeavesTheTableAsTheDumpSays)
 const EditorCase EditorCases[] = {
     {"add on an empty table", 0,
      [](ColumnEditorTest& t) { t.Add({"2", "Colour", "Text", "20", "60", "none set", "none set", "FALSE", "TRUE"}); },
-     "", ""},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 Colour Text(20) attr 34 zero-length =\"\"\n"
+     "  3 UnitCost Currency attr 32\n"
+     "  4 Unit Text(10) attr 34 zero-length\n"
+     "  5 TableID Long attr 33 =12\n",
+     ""},
     {"add at position 1 on a table with rows", 2,
      [](ColumnEditorTest& t) { t.Add({"1", "Colour", "Text", "20", "60", "none set", "none set", "FALSE", "TRUE"}); },
-     "", ""},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 UnitCost Currency attr 32\n"
+     "  3 Unit Text(10) attr 34 zero-length\n"
+     "  4 Colour Text(20) attr 34 zero-length =\"\"\n"
+     "  5 TableID Long attr 33 =12\n"
+     "  #1|'M1'|'Brick 1'|2.0|'each'|NULL|12\n"
+     "  #2|'M2'|'Brick 2'|4.0|'each'|NULL|12\n",
+     ""},
     {"delete a column keeping the rows", 2,
      [](ColumnEditorTest& t) {
          t.Grid().GoToRecord(3);
          t.Click(ColPropId::DeleteColumn);
      },
-     "", ""},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 UnitCost Currency attr 32\n"
+     "  3 TableID Long attr 33 =12\n"
+     "  #1|'M1'|'Brick 1'|2.0|12\n"
+     "  #2|'M2'|'Brick 2'|4.0|12\n",
+     "Are You Sure ?"},
     {"rename with the links question", 0, [](ColumnEditorTest& t) { t.Edit(2, ConfigColumn::ColName, "Cost"); },
-     "", ""},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 Cost Currency attr 32 required =0.0\n"
+     "  3 Unit Text(10) attr 34 zero-length\n"
+     "  4 TableID Long attr 33 =12\n",
+     "Fields with similar names exist as LINKS in the\nMaterialBillList table and must be changed\nas well to "
+     "maintain program functionality.\n\nDo you still wish to continue ?"},
     {"rename declined at the links question", 0,
      [](ColumnEditorTest& t) {
          t.boxes.Answer(IDNO);
          t.Edit(2, ConfigColumn::ColName, "Cost");
      },
-     "", "Field Properties restored !!"},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 UnitCost Currency attr 32\n"
+     "  3 Unit Text(10) attr 34 zero-length\n"
+     "  4 TableID Long attr 33 =12\n",
+     "Field Properties restored !!"},
     {"a Date column named Start", 0,
      [](ColumnEditorTest& t) { t.Add({"9", "Start", "Date", "0", "60", "none set", "none set", "FALSE", "FALSE"}); },
-     "", ""},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 UnitCost Currency attr 32\n"
+     "  3 Unit Text(10) attr 34 zero-length\n"
+     "  4 StartDate Long attr 33 required =0\n"
+     "  5 TableID Long attr 33 =12\n",
+     ""},
     {"an on/off column's default rule", 1,
      [](ColumnEditorTest& t) {
          t.Add({"9", "Active", "on/off", "0", "60", "none set", "none set", "FALSE", "FALSE"});
      },
-     "", ""},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 UnitCost Currency attr 32\n"
+     "  3 Unit Text(10) attr 34 zero-length\n"
+     "  4 Active Boolean attr 33 required =No [In (Yes, No)]\n"
+     "  5 TableID Long attr 33 =12\n"
+     "  #1|'M1'|'Brick 1'|2.0|'each'|NULL|12\n",
+     ""},
     {"NumTextChars 256 refused", 0,
      [](ColumnEditorTest& t) { t.Add({"9", "Remark", "Text", "256", "60", "none set", "none set", "FALSE", "TRUE"}); },
-     "", "Field not updated !!\nReason:\nNumber of text characters cannot\nexceed 255 !!"},
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Text(60) attr 34 zero-length\n"
+     "  2 UnitCost Currency attr 32\n"
+     "  3 Unit Text(10) attr 34 zero-length\n"
+     "  4 TableID Long attr 33 =12\n",
+     "Field not updated !!\nReason:\nNumber of text characters cannot\nexceed 255 !!"},
     {"a column moved forward on an empty table", 0,
-     [](ColumnEditorTest& t) { t.Edit(3, ConfigColumn::ColPos, "1"); }, "", ""},
+     [](ColumnEditorTest& t) { t.Edit(3, ConfigColumn::ColPos, "1"); },
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Unit Text(10) attr 34 zero-length =\"\"\n"
+     "  2 Description Text(60) attr 34 zero-length\n"
+     "  3 UnitCost Currency attr 32\n"
+     "  4 TableID Long attr 33 =12\n",
+     ""},
     {"a column retyped on an empty table", 0,
-     [](ColumnEditorTest& t) { t.Edit(1, ConfigColumn::DataType, "Memo"); }, "", ""},
+     [](ColumnEditorTest& t) { t.Edit(1, ConfigColumn::DataType, "Memo"); },
+     "Materials\n"
+     "  0 MaterialRef Text(15) attr 34 required\n"
+     "  1 Description Memo attr 32 zero-length =\"\"\n"
+     "  2 UnitCost Currency attr 32\n"
+     "  3 Unit Text(10) attr 34 zero-length\n"
+     "  4 TableID Long attr 33 =12\n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(EditorActions, ColumnEditorGolden, testing::ValuesIn(EditorCases));
@@ -304,9 +375,9 @@ TEST_F(ColumnEditorTest, PrintSettingsWhileAddingWarnsAndPrintsNothing)
 TEST_F(ColumnEditorTest, ARuleTheLayerCannotEnforceIsRefusedAndNothingChanges)
 {
     Open(0);
-    Add({"9", "Rating", "L-Numb", "0", "60", "none set", "Rating is high", "FALSE", "FALSE"});
+    Add({"9", "Score", "L-Numb", "0", "60", "none set", "Len(Score) > 2", "FALSE", "FALSE"});
     EXPECT_EQ(Dump(), EmptyMaterials);
-    EXPECT_TRUE(boxes.Last().text.contains("Rating is high")) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains("Len(Score) > 2")) << boxes.Last().text.toStdString();
 }
 
 TEST_F(ColumnEditorTest, ReservedWordsServeAsColumnNames)
