@@ -75,8 +75,8 @@ std::string MakeItems(const std::string& name)
     sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Exec(raw, "BEGIN");
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, "INSERT INTO Items(Ref, Description, Qty, Price, TableID) VALUES(?,?,?,?,12)", -1, &s,
-                       nullptr);
+    sqlite3_prepare_v2(raw, "INSERT INTO Items(Ref, Description, Qty, Price, TableID) VALUES(?,?,?,?,12)", -1,
+                       &s, nullptr);
     for (long i = 0; i < kRows; ++i) {
         char ref[16], desc[64];
         std::snprintf(ref, sizeof ref, "R%07ld", i);
@@ -207,9 +207,12 @@ void MoveColumn_Bare(benchmark::State& state)
     sqlite3* db = Bare();
     bool front = true;
     for (auto _ : state) {
-        const std::string cols = front ? "Price, Ref, Description, Qty, TableID" : "Ref, Description, Qty, Price, TableID";
-        Exec(db, "BEGIN IMMEDIATE; CREATE TABLE ItemsNew AS SELECT " + cols +
-                     " FROM Items ORDER BY rowid; DROP TABLE Items; ALTER TABLE ItemsNew RENAME TO Items; COMMIT");
+        const std::string cols =
+            front ? "Price, Ref, Description, Qty, TableID" : "Ref, Description, Qty, Price, TableID";
+        Exec(
+            db,
+            "BEGIN IMMEDIATE; CREATE TABLE ItemsNew AS SELECT " + cols +
+                " FROM Items ORDER BY rowid; DROP TABLE Items; ALTER TABLE ItemsNew RENAME TO Items; COMMIT");
         front = !front;
     }
 }
@@ -255,7 +258,8 @@ int main(int argc, char** argv)
         auto a = reporter.medians.find(std::string(name) + "_Layer");
         auto b = reporter.medians.find(std::string(name) + "_Bare");
         if (a != reporter.medians.end() && b != reporter.medians.end() && b->second > 0)
-            std::printf("%-13s layer/bare = %.2f of the medians (at most 2.0)\n", name, a->second / b->second);
+            std::printf("%-13s layer/bare = %.2f of the medians (at most 2.0)\n", name,
+                        a->second / b->second);
     }
     benchmark::Shutdown();
     return 0;

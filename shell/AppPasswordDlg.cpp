@@ -62,9 +62,10 @@ void CAppPasswordDlg::OnOK()
                     MB_OK | MB_ICONEXCLAMATION);
     if (++FailedTries < (admin ? AdminPasswordMaxFailures : AppPasswordMaxFailures)) return;
     if (admin)
-        MessageBoxOwned(this,
-                        QStringLiteral("If you have LOST your password then return a copy\nof the security file in "
-                                       "this application's HOME\ndirectory to Ostrevane for decoding !!"),
-                        QStringLiteral("FATAL ERROR !!"), MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxOwned(
+            this,
+            QStringLiteral("If you have LOST your password then return a copy\nof the security file in "
+                           "this application's HOME\ndirectory to Ostrevane for decoding !!"),
+            QStringLiteral("FATAL ERROR !!"), MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDCANCEL);
 }

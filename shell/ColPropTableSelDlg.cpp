@@ -18,7 +18,8 @@ std::string Trimmed(const std::string& text)
 }
 } // namespace
 
-CColPropTableSelDlg::CColPropTableSelDlg(QWidget* parent, const std::array<std::string, TableSelectCount>& offeredNames,
+CColPropTableSelDlg::CColPropTableSelDlg(QWidget* parent,
+                                         const std::array<std::string, TableSelectCount>& offeredNames,
                                          std::array<int, TableSelectCount>& chosen)
     : CDialog(parent), result(chosen), names(offeredNames)
 {

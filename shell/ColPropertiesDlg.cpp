@@ -69,8 +69,9 @@ const QColor DarkRed(120, 0, 0);
 
 CColPropertiesDlg::CColPropertiesDlg(QWidget* parent, const ColPropertiesSetup& setup)
     : CDialog(parent), database(setup.database), targetName(setup.targetName),
-      leadingColumns(setup.leadingColumns), indexedColumns(setup.indexedColumns), gridWidths(setup.gridWidths),
-      gridPos(setup.gridPos), navigatorPos(setup.navigatorPos), visibleRows(setup.visibleRows)
+      leadingColumns(setup.leadingColumns), indexedColumns(setup.indexedColumns),
+      gridWidths(setup.gridWidths), gridPos(setup.gridPos), navigatorPos(setup.navigatorPos),
+      visibleRows(setup.visibleRows)
 {
     setObjectName(QStringLiteral("ColPropertiesDlg"));
     setWindowTitle(QStringLiteral("Reconfigure Table Column Properties"));
@@ -272,9 +273,10 @@ bool CColPropertiesDlg::RefillConfig(bool clear)
         config->Requery();
     } catch (const CDaoException& e) {
         if (targetName.empty())
-            AfxMessageBox("The database seem to be corrupted !!\nYou can correct this problem with Access,\nor "
-                          "alternatively, restart the application,\nand recreate your database !!",
-                          MB_OK);
+            AfxMessageBox(
+                "The database seem to be corrupted !!\nYou can correct this problem with Access,\nor "
+                "alternatively, restart the application,\nand recreate your database !!",
+                MB_OK);
         else
             ShowDaoError(e);
         return false;
@@ -322,9 +324,10 @@ void CColPropertiesDlg::ApplyRow()
     const bool indexedRow = !addMode && r < indexedColumns;
     if (!addMode && (hasRecords || indexedRow)) {
         if (!hasRecords)
-            AfxMessageBox("This is an indexed field !!\nOnly the \"GridColWidth\" field value wil be\nupdated !! "
-                          "The rest will be restored back to \ntheir original values !!",
-                          MB_OK);
+            AfxMessageBox(
+                "This is an indexed field !!\nOnly the \"GridColWidth\" field value wil be\nupdated !! "
+                "The rest will be restored back to \ntheir original values !!",
+                MB_OK);
         if (gridWidths) gridWidths[leadingColumns + r] = LeadingInteger(row[ConfigColumn::GridColWidth]);
         KeepTableIdLast();
         RefillConfig(true);
@@ -425,7 +428,8 @@ bool CColPropertiesDlg::ApplyToTableDef()
         break;
     case Change::Edit:
         gridWidths[leadingColumns + j] = pendingWidth;
-        MoveWidth(j, std::clamp(entry.pending.m_nOrdinalPosition - leadingColumns, 0, std::max(0, listed - 1)));
+        MoveWidth(j,
+                  std::clamp(entry.pending.m_nOrdinalPosition - leadingColumns, 0, std::max(0, listed - 1)));
         break;
     case Change::Add:
         gridWidths[leadingColumns + listed] = pendingWidth;
@@ -451,8 +455,8 @@ void CColPropertiesDlg::KeepTableIdLast()
     }
 }
 
-bool CColPropertiesDlg::CheckLinkedRename(const std::string& oldName, const std::string& newName, int oldPosition,
-                                          int newPosition, int oldType)
+bool CColPropertiesDlg::CheckLinkedRename(const std::string& oldName, const std::string& newName,
+                                          int oldPosition, int newPosition, int oldType)
 {
     const std::string question = LinkedRenameQuestion(targetName, oldName, newName, oldPosition, newPosition,
                                                       oldType, grid && grid->addMode);
@@ -474,12 +478,13 @@ void CColPropertiesDlg::OnEditColumn()
     if (!grid) return;
     if (targetLastPos != -1) {
         char text[600];
-        std::snprintf(text, sizeof text,
-                      "This %s table contain active records and\ncannot be Edited !!   However, Adding, or "
-                      "Deleting\ncolumns are permitted. The only field that you can\ncurrently change is the "
-                      "\"GridColWidth\" field. The\ntable must be empty (no records) if you wish to add\ncolumns "
-                      "into a specific location,  or edit (change)\nthe name or other criteria !!",
-                      targetName.c_str());
+        std::snprintf(
+            text, sizeof text,
+            "This %s table contain active records and\ncannot be Edited !!   However, Adding, or "
+            "Deleting\ncolumns are permitted. The only field that you can\ncurrently change is the "
+            "\"GridColWidth\" field. The\ntable must be empty (no records) if you wish to add\ncolumns "
+            "into a specific location,  or edit (change)\nthe name or other criteria !!",
+            targetName.c_str());
         AfxMessageBox(std::string(text), MB_OK);
     }
     grid->BeginEdit();

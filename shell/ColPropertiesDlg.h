@@ -56,7 +56,7 @@ struct ColPropertiesSetup
     int* gridWidths = nullptr; // the target's row of grid column widths, MaxColumnEntries long
     QPoint gridPos{8, 62};
     QPoint navigatorPos{8, 38};
-    int visibleRows = 8;
+    int visibleRows = 7;
 };
 
 class CColPropertiesDlg : public CDialog

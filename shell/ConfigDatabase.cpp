@@ -15,7 +15,6 @@
 
 #include <algorithm>
 
-
 // Config holds texts only; its DataType rule keeps out what no column type answers.
 bool CColPropertiesDlg::CreateConfigTable(CDaoDatabase& db)
 {
@@ -68,8 +67,9 @@ int CColPropertiesDlg::IndexedColumnCount(CDaoDatabase& db, const std::string& t
         for (; count < def.GetFieldCount(); ++count) {
             CDaoFieldInfo f;
             def.GetFieldInfo(count, f);
-            const bool keyed = (f.m_lAttributes & dbAutoIncrField) ||
-                               std::find(indexed.begin(), indexed.end(), UpperAscii(f.m_strName)) != indexed.end();
+            const bool keyed =
+                (f.m_lAttributes & dbAutoIncrField) ||
+                std::find(indexed.begin(), indexed.end(), UpperAscii(f.m_strName)) != indexed.end();
             if (!keyed) break;
         }
         return count;
@@ -77,7 +77,6 @@ int CColPropertiesDlg::IndexedColumnCount(CDaoDatabase& db, const std::string& t
         return 0;
     }
 }
-
 
 void CMainFrame::OnConfigDatabase()
 {

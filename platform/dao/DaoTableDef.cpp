@@ -162,10 +162,12 @@ struct Retype
                 sqlite3_result_double(ctx, st.real);
                 break;
             case Stored::Text:
-                sqlite3_result_text(ctx, st.text->data(), static_cast<int>(st.text->size()), SQLITE_TRANSIENT);
+                sqlite3_result_text(ctx, st.text->data(), static_cast<int>(st.text->size()),
+                                    SQLITE_TRANSIENT);
                 break;
             case Stored::Blob:
-                sqlite3_result_blob(ctx, st.blob->data(), static_cast<int>(st.blob->size()), SQLITE_TRANSIENT);
+                sqlite3_result_blob(ctx, st.blob->data(), static_cast<int>(st.blob->size()),
+                                    SQLITE_TRANSIENT);
                 break;
             }
         } catch (const CDaoException& e) {
@@ -183,7 +185,8 @@ constexpr const char* kRetypeFunction = "MSysConvert";
 void RetypeColumn(sqlite3* db, const TableMeta& t, const CDaoFieldInfo& from, const CDaoFieldInfo& to)
 {
     const std::string table = QuoteIdent(t.name);
-    Exec(db, "ALTER TABLE " + table + " ADD COLUMN " + QuoteIdent(kRetypeColumn) + " " + SqliteColumnType(to));
+    Exec(db,
+         "ALTER TABLE " + table + " ADD COLUMN " + QuoteIdent(kRetypeColumn) + " " + SqliteColumnType(to));
     Retype retype;
     retype.fromType = from.m_nType;
     retype.to = to;
@@ -199,7 +202,8 @@ void RetypeColumn(sqlite3* db, const TableMeta& t, const CDaoFieldInfo& from, co
         if (retype.failure) throw CDaoException(*retype.failure);
         throw;
     }
-    sqlite3_create_function_v2(db, kRetypeFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, kRetypeFunction, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
     Exec(db, "ALTER TABLE " + table + " DROP COLUMN " + QuoteIdent(from.m_strName));
     Exec(db, "ALTER TABLE " + table + " RENAME COLUMN " + QuoteIdent(kRetypeColumn) + " TO " +
                  QuoteIdent(to.m_strName));
@@ -413,7 +417,8 @@ void CDaoTableDef::DeleteField(const std::string& name)
     int i = t.FieldIndex(name);
     if (i < 0) Throw(daoErrItemNotFound, "The table '" + t.name + "' has no field '" + name + "'.");
     if (std::string index; IsIndexed(t, name, &index))
-        Throw(daoErrCantAppend, "Cannot delete the field '" + name + "': it is part of the index '" + index + "'.");
+        Throw(daoErrCantAppend,
+              "Cannot delete the field '" + name + "': it is part of the index '" + index + "'.");
     if (t.fields[i].rowidAlias)
         Throw(daoErrCantAppend, "Cannot delete the field '" + name + "': it numbers the table's rows.");
     const std::string fieldName = t.fields[i].info.m_strName;
@@ -459,8 +464,9 @@ void CDaoTableDef::AlterField(const std::string& name, CDaoFieldInfo& info)
     const bool retyped = f.m_nType != old.info.m_nType;
     const bool counts = (f.m_lAttributes & dbAutoIncrField) != 0;
     if (old.rowidAlias ? (retyped || !counts) : counts)
-        Throw(daoErrCantAppend, "The field '" + old.info.m_strName +
-                                    "' numbers the table's rows: only a table's creation can make such a field.");
+        Throw(daoErrCantAppend,
+              "The field '" + old.info.m_strName +
+                  "' numbers the table's rows: only a table's creation can make such a field.");
     if (std::string index; retyped && IsIndexed(t, old.info.m_strName, &index))
         Throw(daoErrCantAppend, "Cannot change the type of the field '" + old.info.m_strName +
                                     "': it is part of the index '" + index + "'.");

@@ -12,9 +12,10 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-const char* const InFormat =
-    "Field not updated !!\nReason:\ncommand should start in this format :\nIn (\"ttt\", \"ttt\", \"t....) for "
-    "text fields, or\nIn (nn, nn...) for number fields, with\na space between \"In\" and the first\nbracket !!";
+const char* const InFormat = "Field not updated !!\nReason:\ncommand should start in this format :\nIn "
+                             "(\"ttt\", \"ttt\", \"t....) for "
+                             "text fields, or\nIn (nn, nn...) for number fields, with\na space between "
+                             "\"In\" and the first\nbracket !!";
 const char* const BetweenFormat =
     "Field not updated !!\nReason:\ncommand should start in this format:\nBetween xxx And yyy with a space\n"
     "between \"Between\" and the first\nnumber with no enclosing brackets !!";
@@ -33,13 +34,15 @@ EditorMessage RowRefusal(const ConfigRow& row)
     if (LeadingInteger(row[ConfigColumn::NumTextChars]) > 255)
         return {"Field not updated !!\nReason:\nNumber of text characters cannot\nexceed 255 !!", ""};
     if (!IsValidColumnName(row[ConfigColumn::ColName]))
-        return {"Field Name not updated !!\nThe name must start with a letter and can contain\na maximum of 64 "
-                "characters. It can include numbers\nand underscore characters but cannot include\npunctuation "
-                "or spaces!!",
-                "Field Name Invalid !!"};
+        return {
+            "Field Name not updated !!\nThe name must start with a letter and can contain\na maximum of 64 "
+            "characters. It can include numbers\nand underscore characters but cannot include\npunctuation "
+            "or spaces!!",
+            "Field Name Invalid !!"};
     const std::string& pos = row[ConfigColumn::ColPos];
     if (!pos.empty() && !std::isdigit(static_cast<unsigned char>(pos[0])) && pos[0] != '+')
-        return {"Invalid ColPos number entered !!\nThis number must be positive !!\nProperties restored !!", ""};
+        return {"Invalid ColPos number entered !!\nThis number must be positive !!\nProperties restored !!",
+                ""};
     ColumnDesc ignored;
     if (!ColumnOfRow(row, 0, ignored)) {
         std::string list;
@@ -94,8 +97,9 @@ std::string LinkedTableOf(const std::string& table)
     return {};
 }
 
-std::string LinkedRenameQuestion(const std::string& table, const std::string& oldName, const std::string& newName,
-                                 int oldPosition, int newPosition, int oldType, bool addMode)
+std::string LinkedRenameQuestion(const std::string& table, const std::string& oldName,
+                                 const std::string& newName, int oldPosition, int newPosition, int oldType,
+                                 bool addMode)
 {
     if (addMode) return {};
     const bool renamed = oldName != newName, moved = oldPosition != newPosition;
@@ -107,7 +111,8 @@ std::string LinkedRenameQuestion(const std::string& table, const std::string& ol
     if (linked.empty()) return {};
     if (!moved)
         return "Fields with similar names exist as LINKS in the\n" + linked +
-               " table and must be changed\nas well to maintain program functionality.\n\nDo you still wish to "
+               " table and must be changed\nas well to maintain program functionality.\n\nDo you still wish "
+               "to "
                "continue ?";
     return "Fields with similar names exist as LINKS\nin the " + linked +
            " table(s). Ensure that\nthe name and column position integrity is\nmaintained to ensure program "

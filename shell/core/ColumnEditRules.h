@@ -26,11 +26,11 @@ bool IsValidColumnName(const std::string& name);
 // definition's ordinal positions.
 struct PositionFrame
 {
-    int leading = 0;          // columns before the listed ones
-    int indexedCount = 0;     // the first listed columns, which keep their place
-    bool configEmpty = true;  // no column listed
-    int firstFree = 0;        // position of the first listed column after the indexed ones
-    int lastListed = 0;       // position of the last listed column
+    int leading = 0;         // columns before the listed ones
+    int indexedCount = 0;    // the first listed columns, which keep their place
+    bool configEmpty = true; // no column listed
+    int firstFree = 0;       // position of the first listed column after the indexed ones
+    int lastListed = 0;      // position of the last listed column
     bool addMode = false;
     bool tableHasRecords = false;
 };
@@ -53,5 +53,6 @@ std::string LinkedTableOf(const std::string& table);
 
 // The question to ask before a column of a linked table is renamed or moved;
 // empty when there is nothing to ask.
-std::string LinkedRenameQuestion(const std::string& table, const std::string& oldName, const std::string& newName,
-                                 int oldPosition, int newPosition, int oldType, bool addMode);
+std::string LinkedRenameQuestion(const std::string& table, const std::string& oldName,
+                                 const std::string& newName, int oldPosition, int newPosition, int oldType,
+                                 bool addMode);

@@ -43,14 +43,14 @@ enum : int
 
 inline constexpr const char* ConfigTableName = "Config";
 inline constexpr std::array<const char*, ConfigColumn::Count> ConfigColumnNames = {
-    "ColPos", "ColName", "DataType", "NumTextChars", "GridColWidth", "DefValue", "ValidatnRule", "Required",
-    "ZeroFldLen"};
+    "ColPos",   "ColName",      "DataType", "NumTextChars", "GridColWidth",
+    "DefValue", "ValidatnRule", "Required", "ZeroFldLen"};
 inline constexpr std::array<int, ConfigColumn::Count> ConfigGridWidths = {45, 95, 60, 75, 68, 55, 88, 50, 60};
 inline constexpr const char* NoneSet = "none set";
 
 // Every DataType text a Config row may hold.
 inline constexpr std::array<const char*, 13> ConfigDataTypes = {
-    "on/off", "Numb",  "L-Numb", "Date", "DateTime", "Currency", "Float-S",
+    "on/off",  "Numb", "L-Numb", "Date", "DateTime",  "Currency", "Float-S",
     "Float-L", "Time", "Text",   "Pict", "HyperLink", "Memo"};
 
 // The validation rule of Config's DataType column: only the texts above.

@@ -204,7 +204,9 @@ TEST_P(ColumnEditorGolden, LeavesTheTableAsTheDumpSays)
 
 const EditorCase EditorCases[] = {
     {"add on an empty table", 0,
-     [](ColumnEditorTest& t) { t.Add({"2", "Colour", "Text", "20", "60", "none set", "none set", "FALSE", "TRUE"}); },
+     [](ColumnEditorTest& t) {
+         t.Add({"2", "Colour", "Text", "20", "60", "none set", "none set", "FALSE", "TRUE"});
+     },
      "Materials\n"
      "  0 MaterialRef Text(15) attr 34 required\n"
      "  1 Description Text(60) attr 34 zero-length\n"
@@ -214,7 +216,9 @@ const EditorCase EditorCases[] = {
      "  5 TableID Long attr 33 =12\n",
      ""},
     {"add at position 1 on a table with rows", 2,
-     [](ColumnEditorTest& t) { t.Add({"1", "Colour", "Text", "20", "60", "none set", "none set", "FALSE", "TRUE"}); },
+     [](ColumnEditorTest& t) {
+         t.Add({"1", "Colour", "Text", "20", "60", "none set", "none set", "FALSE", "TRUE"});
+     },
      "Materials\n"
      "  0 MaterialRef Text(15) attr 34 required\n"
      "  1 Description Text(60) attr 34 zero-length\n"
@@ -238,14 +242,16 @@ const EditorCase EditorCases[] = {
      "  #1|'M1'|'Brick 1'|2.0|12\n"
      "  #2|'M2'|'Brick 2'|4.0|12\n",
      "Are You Sure ?"},
-    {"rename with the links question", 0, [](ColumnEditorTest& t) { t.Edit(2, ConfigColumn::ColName, "Cost"); },
+    {"rename with the links question", 0,
+     [](ColumnEditorTest& t) { t.Edit(2, ConfigColumn::ColName, "Cost"); },
      "Materials\n"
      "  0 MaterialRef Text(15) attr 34 required\n"
      "  1 Description Text(60) attr 34 zero-length\n"
      "  2 Cost Currency attr 32 required =0.0\n"
      "  3 Unit Text(10) attr 34 zero-length\n"
      "  4 TableID Long attr 33 =12\n",
-     "Fields with similar names exist as LINKS in the\nMaterialBillList table and must be changed\nas well to "
+     "Fields with similar names exist as LINKS in the\nMaterialBillList table and must be changed\nas well "
+     "to "
      "maintain program functionality.\n\nDo you still wish to continue ?"},
     {"rename declined at the links question", 0,
      [](ColumnEditorTest& t) {
@@ -260,7 +266,9 @@ const EditorCase EditorCases[] = {
      "  4 TableID Long attr 33 =12\n",
      "Field Properties restored !!"},
     {"a Date column named Start", 0,
-     [](ColumnEditorTest& t) { t.Add({"9", "Start", "Date", "0", "60", "none set", "none set", "FALSE", "FALSE"}); },
+     [](ColumnEditorTest& t) {
+         t.Add({"9", "Start", "Date", "0", "60", "none set", "none set", "FALSE", "FALSE"});
+     },
      "Materials\n"
      "  0 MaterialRef Text(15) attr 34 required\n"
      "  1 Description Text(60) attr 34 zero-length\n"
@@ -283,7 +291,9 @@ const EditorCase EditorCases[] = {
      "  #1|'M1'|'Brick 1'|2.0|'each'|NULL|12\n",
      ""},
     {"NumTextChars 256 refused", 0,
-     [](ColumnEditorTest& t) { t.Add({"9", "Remark", "Text", "256", "60", "none set", "none set", "FALSE", "TRUE"}); },
+     [](ColumnEditorTest& t) {
+         t.Add({"9", "Remark", "Text", "256", "60", "none set", "none set", "FALSE", "TRUE"});
+     },
      "Materials\n"
      "  0 MaterialRef Text(15) attr 34 required\n"
      "  1 Description Text(60) attr 34 zero-length\n"
@@ -321,11 +331,12 @@ TEST_F(ColumnEditorTest, AChangeFailingMidwayLeavesTableCatalogAndConfigAsBefore
     // The new column is made, then moving TableID back to the end fails, as a
     // full disk would fail it.
     sqlite3* raw = app.Database->Impl().Db();
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TRIGGER Fail BEFORE UPDATE OF Ordinal ON MSysColumns WHEN NEW.Name = 'TableID' "
-                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(raw,
+                     "CREATE TRIGGER Fail BEFORE UPDATE OF Ordinal ON MSysColumns WHEN NEW.Name = 'TableID' "
+                     "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     Add({"9", "Colour", "Text", "20", "60", "none set", "none set", "FALSE", "TRUE"});
     ASSERT_GT(boxes.Count(), 0);
     EXPECT_TRUE(boxes.Last().text.contains("full")) << boxes.Last().text.toStdString();
@@ -353,7 +364,8 @@ TEST_F(ColumnEditorTest, EditingATableWithRowsChangesOnlyTheGridWidth)
     const std::string before = Dump();
     Grid().GoToRecord(1);
     Click(ColPropId::EditColumn);
-    EXPECT_TRUE(boxes.Last().text.contains("This Materials table contain active records")) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains("This Materials table contain active records"))
+        << boxes.Last().text.toStdString();
     ASSERT_TRUE(Grid().editMode);
     Grid().SetColumnText("Descr", ConfigColumn::ColName);
     Grid().SetColumnText("140", ConfigColumn::GridColWidth);
@@ -391,7 +403,8 @@ TEST_F(ColumnEditorTest, ReservedWordsServeAsColumnNames)
 
 TEST(ColPropTableSel, ExactlyOneBoxStaysTicked)
 {
-    std::array<std::string, TableSelectCount> names{"Supplier", "Client", "Materials", "Components", "LabourSkill"};
+    std::array<std::string, TableSelectCount> names{"Supplier", "Client", "Materials", "Components",
+                                                    "LabourSkill"};
     std::array<int, TableSelectCount> result{};
     CColPropTableSelDlg select(nullptr, names, result);
     select.OnInitDialog();

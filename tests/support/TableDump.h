@@ -9,8 +9,9 @@
 
 inline std::string DumpTable(CDaoDatabase& db, const std::string& table)
 {
-    static const char* types[] = {"?",    "Boolean", "Byte",       "Integer", "Long", "Currency", "Single",
-                                  "Double", "Date",  "Binary", "Text", "LongBinary", "Memo"};
+    static const char* types[] = {"?",        "Boolean",    "Byte",   "Integer", "Long",
+                                  "Currency", "Single",     "Double", "Date",    "Binary",
+                                  "Text",     "LongBinary", "Memo"};
     CDaoTableDef td(&db);
     td.Open(table);
     std::string out = table + "\n";
@@ -31,7 +32,8 @@ inline std::string DumpTable(CDaoDatabase& db, const std::string& table)
         columns += ", quote(" + dao::QuoteIdent(f.m_strName) + ")";
     }
     td.Close();
-    dao::Stmt rows(db.Impl().Db(), "SELECT rowid" + columns + " FROM " + dao::QuoteIdent(table) + " ORDER BY rowid");
+    dao::Stmt rows(db.Impl().Db(),
+                   "SELECT rowid" + columns + " FROM " + dao::QuoteIdent(table) + " ORDER BY rowid");
     while (rows.Step()) {
         out += "  #" + rows.Text(0);
         for (int i = 1; i <= count; ++i)

@@ -61,12 +61,12 @@ TEST_F(ColumnChangeTest, AChangeAValueCannotTakeIsRefusedWithNothingChanged)
         const char* newName;
         long error;
     } cases[] = {
-        {"Town", dbLong, 0, "Town", daoErrTypeConversion},      // "Leeds" is no number
-        {"Town", dbText, 4, "Town", daoErrFieldTooSmall},       // "Leeds" is five long
-        {"Age", dbText, 1, "Age", daoErrFieldTooSmall},         // "30" as text is two long
-        {"Name", dbLong, 0, "Name", daoErrCantAppend},          // the index keeps its type
-        {"Town", dbText, 20, "Age", daoErrCantAppend},          // the name is taken
-        {"Town", dbText, 20, "Bad.Name", daoErrSyntax},         // not a name
+        {"Town", dbLong, 0, "Town", daoErrTypeConversion}, // "Leeds" is no number
+        {"Town", dbText, 4, "Town", daoErrFieldTooSmall},  // "Leeds" is five long
+        {"Age", dbText, 1, "Age", daoErrFieldTooSmall},    // "30" as text is two long
+        {"Name", dbLong, 0, "Name", daoErrCantAppend},     // the index keeps its type
+        {"Town", dbText, 20, "Age", daoErrCantAppend},     // the name is taken
+        {"Town", dbText, 20, "Bad.Name", daoErrSyntax},    // not a name
         {"Nobody", dbText, 20, "Nobody", daoErrItemNotFound},
     };
     CDaoTableDef td(&db);

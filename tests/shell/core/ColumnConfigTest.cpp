@@ -48,8 +48,8 @@ TEST(ConfigRow, DataTypeTextsFollowTypeAndName)
 
 TEST(ConfigRow, ARowListsAColumnWithNoneSetForWhatIsEmpty)
 {
-    ColumnDesc status{"Status", FieldType::Text, 10, 34, 9, false, true, 1033, "In (\"Open\", \"Lost\")", "",
-                      "\"\""};
+    ColumnDesc status{"Status", FieldType::Text,           10, 34,    9, false, true,
+                      1033,     "In (\"Open\", \"Lost\")", "", "\"\""};
     EXPECT_EQ(ConfigRowOf(status, 70), (ConfigRow{"9", "Status", "Text", "10", "70", "none set",
                                                   "In (\"Open\", \"Lost\")", "FALSE", "TRUE"}));
     ColumnDesc rating{"Rating", FieldType::Long, 4, 33, 7, true, false, 1033, "", "", "5"};
@@ -105,13 +105,18 @@ TEST(ColumnEditRules, RowsAreRefusedForTheirFirstFault)
         const char* start; // of the message; empty: accepted
     } cases[] = {
         {Row("Amount", "Numb", "0", "1", "In (1, 2)"), ""},
-        {Row("Amount", "Numb", "0", "1", "In(1, 2)"), "Field not updated !!\nReason:\ncommand should start in this format :"},
-        {Row("Amount", "Text", "10", "none set", "Like \"*x*\" or \"wind\""), "Field not updated !!\nReason:\ncommand should start in this format :"},
+        {Row("Amount", "Numb", "0", "1", "In(1, 2)"),
+         "Field not updated !!\nReason:\ncommand should start in this format :"},
+        {Row("Amount", "Text", "10", "none set", "Like \"*x*\" or \"wind\""),
+         "Field not updated !!\nReason:\ncommand should start in this format :"},
         {Row("Amount", "Numb", "0", "1", "Between 1 And 5"), ""},
-        {Row("Amount", "Numb", "0", "1", "between 1 and 5"), "Field not updated !!\nReason:\ncommand should start in this format:\nBetween"},
-        {Row("Amount", "Numb", "0", "1", "Between (1 And 5)"), "Field not updated !!\nReason:\ncommand should start in this format:\nBetween"},
+        {Row("Amount", "Numb", "0", "1", "between 1 and 5"),
+         "Field not updated !!\nReason:\ncommand should start in this format:\nBetween"},
+        {Row("Amount", "Numb", "0", "1", "Between (1 And 5)"),
+         "Field not updated !!\nReason:\ncommand should start in this format:\nBetween"},
         {Row("Code", "Text", "255"), ""},
-        {Row("Code", "Text", "256"), "Field not updated !!\nReason:\nNumber of text characters cannot\nexceed 255 !!"},
+        {Row("Code", "Text", "256"),
+         "Field not updated !!\nReason:\nNumber of text characters cannot\nexceed 255 !!"},
         {Row("2Code", "Text", "10"), "Field Name not updated !!"},
         {Row("Co-de", "Text", "10"), "Field Name not updated !!"},
         {Row(std::string(65, 'a'), "Text", "10"), "Field Name not updated !!"},
@@ -165,5 +170,6 @@ TEST(ColumnEditRules, LinkedTablesAskBeforeTheirCopiedColumnsChange)
     EXPECT_EQ(LinkedRenameQuestion("Materials", "Unit", "Units", 3, 3, FieldType::Text, false), "");
     EXPECT_EQ(LinkedRenameQuestion("Materials", "UnitCost", "Cost", 9, 9, FieldType::Currency, true), "");
     EXPECT_EQ(LinkedRenameQuestion("Client", "CreditLimit", "Limit", 9, 9, FieldType::Currency, false), "");
-    EXPECT_EQ(LinkedRenameQuestion("PlantList", "HireRate", "HireRate", 3, 3, FieldType::Currency, false), "");
+    EXPECT_EQ(LinkedRenameQuestion("PlantList", "HireRate", "HireRate", 3, 3, FieldType::Currency, false),
+              "");
 }
