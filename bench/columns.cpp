@@ -231,10 +231,10 @@ public:
     {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+                medians[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    std::map<std::string, std::pair<double, double>> medians; // real, CPU
 };
 
 } // namespace
@@ -245,7 +245,7 @@ int main(int argc, char** argv)
     // weighs on both alike; the median of each side is compared.
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string repetitions = "--benchmark_repetitions=9";
+    std::string repetitions = "--benchmark_repetitions=15";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
     args.insert(args.begin() + 1, {interleave.data(), repetitions.data(), aggregates.data()});
     int count = static_cast<int>(args.size());
@@ -257,9 +257,9 @@ int main(int argc, char** argv)
     for (const char* name : {"AddColumn", "RetypeColumn", "MoveColumn"}) {
         auto a = reporter.medians.find(std::string(name) + "_Layer");
         auto b = reporter.medians.find(std::string(name) + "_Bare");
-        if (a != reporter.medians.end() && b != reporter.medians.end() && b->second > 0)
-            std::printf("%-13s layer/bare = %.2f of the medians (at most 2.0)\n", name,
-                        a->second / b->second);
+        if (a != reporter.medians.end() && b != reporter.medians.end() && b->second.first > 0)
+            std::printf("%-13s layer/bare = %.2f real, %.2f CPU of the medians (at most 2.0)\n", name,
+                        a->second.first / b->second.first, a->second.second / b->second.second);
     }
     benchmark::Shutdown();
     return 0;

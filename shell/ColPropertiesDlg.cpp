@@ -566,20 +566,7 @@ LRESULT CColPropertiesDlg::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     if (!grid) return 0;
     switch (msg) {
     case WM_NAVIGATE:
-        switch (int(wParam)) {
-        case NavigatorCommand::First:
-            grid->MoveFirst();
-            break;
-        case NavigatorCommand::Next:
-            grid->MoveNext();
-            break;
-        case NavigatorCommand::Prev:
-            grid->MovePrev();
-            break;
-        case NavigatorCommand::Last:
-            grid->MoveLast();
-            break;
-        }
+        grid->Navigate(int(wParam));
         break;
     case WM_GRID_STATECHANGED:
         if (navigator) navigator->SetState(grid->currentPos, grid->lastPos);

@@ -551,22 +551,7 @@ void CRecordFormView::OnFormHelp()
 void CRecordFormView::OnGridNavigate(WPARAM command)
 {
     if (!Grid) return;
-    switch (command) {
-    case NavigatorCommand::First:
-        Grid->MoveFirst();
-        break;
-    case NavigatorCommand::Next:
-        Grid->MoveNext();
-        break;
-    case NavigatorCommand::Prev:
-        Grid->MovePrev();
-        break;
-    case NavigatorCommand::Last:
-        Grid->MoveLast();
-        break;
-    default:
-        break;
-    }
+    Grid->Navigate(int(command));
     ResizeNoteArmed = true;
 }
 

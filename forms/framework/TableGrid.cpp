@@ -1008,6 +1008,26 @@ void CTableGrid::MoveNext()
     EndRecordStep(moved);
 }
 
+void CTableGrid::Navigate(int navigatorCommand)
+{
+    switch (navigatorCommand) {
+    case NavigatorCommand::First:
+        MoveFirst();
+        break;
+    case NavigatorCommand::Next:
+        MoveNext();
+        break;
+    case NavigatorCommand::Prev:
+        MovePrev();
+        break;
+    case NavigatorCommand::Last:
+        MoveLast();
+        break;
+    default:
+        break;
+    }
+}
+
 void CTableGrid::MoveFirst()
 {
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;

@@ -161,6 +161,8 @@ public:
     void MovePrev();
     void MoveNext();
     void MoveLast();
+    // One of the navigator's commands (WM_NAVIGATE's wParam); others do nothing.
+    void Navigate(int navigatorCommand);
     void ResetToFirst(bool toFirstColumn);
     void GoToRecord(long position);
     void FocusColumn(int column);

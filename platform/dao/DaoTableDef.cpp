@@ -47,25 +47,33 @@ void NormaliseField(CDaoFieldInfo& f)
     ValidationRule::Parse(f.m_strValidationRule, f.m_strName);
 }
 
+// The catalog's properties of a field, from Type to ForeignName, bound from parameter first on.
+constexpr const char* kColumnProperties = "Type, Size, Attributes, Required, AllowZeroLength, CollatingOrder,"
+                                          " DefaultValue, ValidationRule, ValidationText, ForeignName";
+int BindColumnProperties(Stmt& s, int first, const CDaoFieldInfo& f)
+{
+    s.BindInt(first, f.m_nType);
+    s.BindInt(first + 1, f.m_lSize);
+    s.BindInt(first + 2, f.m_lAttributes);
+    s.BindInt(first + 3, f.m_bRequired ? 1 : 0);
+    s.BindInt(first + 4, f.m_bAllowZeroLength ? 1 : 0);
+    s.BindInt(first + 5, f.m_lCollatingOrder);
+    s.BindText(first + 6, f.m_strDefaultValue);
+    s.BindText(first + 7, f.m_strValidationRule);
+    s.BindText(first + 8, f.m_strValidationText);
+    s.BindText(first + 9, f.m_strForeignName);
+    return first + 10;
+}
+
 void InsertColumnRow(sqlite3* db, long tableId, const CDaoFieldInfo& f, long seq)
 {
-    Stmt s(db, "INSERT INTO MSysColumns(TableId, Name, Seq, Ordinal, Type, Size, Attributes, Required,"
-               " AllowZeroLength, CollatingOrder, DefaultValue, ValidationRule, ValidationText, ForeignName)"
-               " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Stmt s(db, std::string("INSERT INTO MSysColumns(TableId, Name, Seq, Ordinal, ") + kColumnProperties +
+                   ") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     s.BindInt(1, tableId);
     s.BindText(2, f.m_strName);
     s.BindInt(3, seq);
     s.BindInt(4, f.m_nOrdinalPosition);
-    s.BindInt(5, f.m_nType);
-    s.BindInt(6, f.m_lSize);
-    s.BindInt(7, f.m_lAttributes);
-    s.BindInt(8, f.m_bRequired ? 1 : 0);
-    s.BindInt(9, f.m_bAllowZeroLength ? 1 : 0);
-    s.BindInt(10, f.m_lCollatingOrder);
-    s.BindText(11, f.m_strDefaultValue);
-    s.BindText(12, f.m_strValidationRule);
-    s.BindText(13, f.m_strValidationText);
-    s.BindText(14, f.m_strForeignName);
+    BindColumnProperties(s, 5, f);
     s.Exec();
 }
 
@@ -484,22 +492,13 @@ void CDaoTableDef::AlterField(const std::string& name, CDaoFieldInfo& info)
                 Exec(db, "ALTER TABLE " + QuoteIdent(t.name) + " RENAME COLUMN " +
                              QuoteIdent(old.info.m_strName) + " TO " + QuoteIdent(f.m_strName));
         }
-        Stmt s(db, "UPDATE MSysColumns SET Name = ?, Type = ?, Size = ?, Attributes = ?, Required = ?,"
-                   " AllowZeroLength = ?, CollatingOrder = ?, DefaultValue = ?, ValidationRule = ?,"
-                   " ValidationText = ?, ForeignName = ? WHERE TableId = ? AND Name = ?");
+        // The properties are set in the catalog's order of them: Name, then kColumnProperties.
+        Stmt s(db, "UPDATE MSysColumns SET (Name, " + std::string(kColumnProperties) +
+                       ") = (?,?,?,?,?,?,?,?,?,?,?) WHERE TableId = ? AND Name = ?");
         s.BindText(1, f.m_strName);
-        s.BindInt(2, f.m_nType);
-        s.BindInt(3, f.m_lSize);
-        s.BindInt(4, f.m_lAttributes);
-        s.BindInt(5, f.m_bRequired ? 1 : 0);
-        s.BindInt(6, f.m_bAllowZeroLength ? 1 : 0);
-        s.BindInt(7, f.m_lCollatingOrder);
-        s.BindText(8, f.m_strDefaultValue);
-        s.BindText(9, f.m_strValidationRule);
-        s.BindText(10, f.m_strValidationText);
-        s.BindText(11, f.m_strForeignName);
-        s.BindInt(12, t.id);
-        s.BindText(13, old.info.m_strName);
+        const int next = BindColumnProperties(s, 2, f);
+        s.BindInt(next, t.id);
+        s.BindText(next + 1, old.info.m_strName);
         s.Exec();
         if (!renamed) return;
         // The catalog names an index's fields by name: a renamed field keeps its indexes.

@@ -139,44 +139,28 @@ bool ColumnOfRow(const ConfigRow& row, int position, ColumnDesc& c)
     if (dataType == "Currency") fixed(FieldType::Currency, Updatable, "0.0");
     if (dataType == "Float-S") fixed(FieldType::Single, FixedUpdatable, "0.0");
     if (dataType == "Float-L") fixed(FieldType::Double, FixedUpdatable, "0.0");
-    if ((dataType == "Text" || timeMarker) && !dateMarker) {
-        c.type = FieldType::Text;
-        c.attributes = VariableUpdatable;
-        c.size = LeadingInteger(row[ConfigColumn::NumTextChars]);
+    // The types whose Required and zero length the row decides.
+    auto chosen = [&](int type, long size, long attributes, bool zeroLengthAllowed) {
+        c.type = type;
+        c.size = size;
+        c.attributes = attributes;
         c.required = required;
-        c.allowZeroLength = !required && zeroLength;
+        c.allowZeroLength = zeroLengthAllowed;
+        typeDefault = "\"\"";
+    };
+    if ((dataType == "Text" || timeMarker) && !dateMarker) {
+        chosen(FieldType::Text, LeadingInteger(row[ConfigColumn::NumTextChars]), VariableUpdatable,
+               !required && zeroLength);
         if (timeMarker && c.size < 5) c.size = 5;
         if (c.size <= 0) {
             c.size = 25;
             c.required = false;
             c.allowZeroLength = true;
         }
-        typeDefault = "\"\"";
     }
-    if (dataType == "Pict") {
-        c.type = FieldType::LongBinary;
-        c.size = 0;
-        c.attributes = Updatable;
-        c.required = required;
-        c.allowZeroLength = false;
-        typeDefault = "\"\"";
-    }
-    if (dataType == "HyperLink") {
-        c.type = FieldType::Memo;
-        c.size = 0;
-        c.attributes = HyperlinkUpdatable;
-        c.required = required;
-        c.allowZeroLength = true;
-        typeDefault = "\"\"";
-    }
-    if (dataType == "Memo") {
-        c.type = FieldType::Memo;
-        c.size = 0;
-        c.attributes = Updatable;
-        c.required = required;
-        c.allowZeroLength = !required && zeroLength;
-        typeDefault = "\"\"";
-    }
+    if (dataType == "Pict") chosen(FieldType::LongBinary, 0, Updatable, false);
+    if (dataType == "HyperLink") chosen(FieldType::Memo, 0, HyperlinkUpdatable, true);
+    if (dataType == "Memo") chosen(FieldType::Memo, 0, Updatable, !required && zeroLength);
 
     const std::string& rule = row[ConfigColumn::ValidatnRule];
     c.validationRule = (rule.empty() || rule == "0" || LowerAscii(rule) == NoneSet) ? "" : rule;

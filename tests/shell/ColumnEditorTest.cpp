@@ -258,13 +258,7 @@ const EditorCase EditorCases[] = {
          t.boxes.Answer(IDNO);
          t.Edit(2, ConfigColumn::ColName, "Cost");
      },
-     "Materials\n"
-     "  0 MaterialRef Text(15) attr 34 required\n"
-     "  1 Description Text(60) attr 34 zero-length\n"
-     "  2 UnitCost Currency attr 32\n"
-     "  3 Unit Text(10) attr 34 zero-length\n"
-     "  4 TableID Long attr 33 =12\n",
-     "Field Properties restored !!"},
+     EmptyMaterials, "Field Properties restored !!"},
     {"a Date column named Start", 0,
      [](ColumnEditorTest& t) {
          t.Add({"9", "Start", "Date", "0", "60", "none set", "none set", "FALSE", "FALSE"});
@@ -294,13 +288,7 @@ const EditorCase EditorCases[] = {
      [](ColumnEditorTest& t) {
          t.Add({"9", "Remark", "Text", "256", "60", "none set", "none set", "FALSE", "TRUE"});
      },
-     "Materials\n"
-     "  0 MaterialRef Text(15) attr 34 required\n"
-     "  1 Description Text(60) attr 34 zero-length\n"
-     "  2 UnitCost Currency attr 32\n"
-     "  3 Unit Text(10) attr 34 zero-length\n"
-     "  4 TableID Long attr 33 =12\n",
-     "Field not updated !!\nReason:\nNumber of text characters cannot\nexceed 255 !!"},
+     EmptyMaterials, "Field not updated !!\nReason:\nNumber of text characters cannot\nexceed 255 !!"},
     {"a column moved forward on an empty table", 0,
      [](ColumnEditorTest& t) { t.Edit(3, ConfigColumn::ColPos, "1"); },
      "Materials\n"
