@@ -1,6 +1,6 @@
 #include "shell/ColPropTableSelDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "platform/ui/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/Strings.h"
 #include "shell/TenderApp.h"

@@ -1,6 +1,6 @@
 #include "shell/ColPropertiesDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "platform/ui/DialogUnits.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
@@ -13,8 +13,8 @@
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 #include "shell/core/ColumnEditRules.h"
-#include "shell/core/MessageIds.h"
-#include "shell/core/Roles.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Roles.h"
 
 #include <QCloseEvent>
 #include <QPainter>

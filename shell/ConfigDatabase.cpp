@@ -11,7 +11,7 @@
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 #include "shell/core/ConfigRow.h"
-#include "shell/core/Roles.h"
+#include "app/core/Roles.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "shell/ColPropertiesDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/core/CommandIds.h"
+#include "app/core/CommandIds.h"
 #include "support/TableDump.h"
 
 #include <QCheckBox>
