@@ -364,13 +364,19 @@ void CDaoTableDef::CreateField(const std::string& name, short type, long size, l
     CreateField(f);
 }
 
-void CDaoTableDef::CreateField(CDaoFieldInfo& info)
+CDaoFieldInfo CDaoTableDef::FieldOfThisTable(const CDaoFieldInfo& info) const
 {
-    RequireOpen();
     CDaoFieldInfo f = info;
     NormaliseField(f);
     f.m_strSourceField = f.m_strName;
     f.m_strSourceTable = m_strName;
+    return f;
+}
+
+void CDaoTableDef::CreateField(CDaoFieldInfo& info)
+{
+    RequireOpen();
+    CDaoFieldInfo f = FieldOfThisTable(info);
     if (m_bNew) {
         for (const auto& p : m_pendingFields)
             if (EqualsNoCase(p.m_strName, f.m_strName))
@@ -444,10 +450,7 @@ void CDaoTableDef::DeleteField(const std::string& name)
 void CDaoTableDef::AlterField(const std::string& name, CDaoFieldInfo& info)
 {
     RequireOpen();
-    CDaoFieldInfo f = info;
-    NormaliseField(f);
-    f.m_strSourceField = f.m_strName;
-    f.m_strSourceTable = m_strName;
+    CDaoFieldInfo f = FieldOfThisTable(info);
     if (m_bNew) {
         for (auto& p : m_pendingFields)
             if (EqualsNoCase(p.m_strName, name)) {

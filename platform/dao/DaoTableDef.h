@@ -91,6 +91,8 @@ public:
 
 private:
     void RequireOpen() const;
+    // A checked copy of a field description, as this table's field.
+    CDaoFieldInfo FieldOfThisTable(const CDaoFieldInfo& info) const;
 
     std::string m_strName;
     bool m_bOpen = false;
