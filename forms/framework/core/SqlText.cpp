@@ -227,3 +227,14 @@ std::string BuildLinkFilter(const std::string& linkedColumn, const std::string& 
 {
     return BracketName(linkedColumn) + " = " + ValueLiteral(keyValue, keyDaoType) + " ";
 }
+
+std::string BuildKeyListFilter(const std::string& column, const std::vector<std::string>& keys, int keyDaoType)
+{
+    if (keys.empty()) return {};
+    std::string filter = BracketName(column) + " IN (";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i) filter += ", ";
+        filter += ValueLiteral(keys[i], keyDaoType);
+    }
+    return filter + ") ";
+}

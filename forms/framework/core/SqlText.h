@@ -67,3 +67,7 @@ std::string NeverMatchingRetryClause(const SearchSortClause& clause);
 // The criterion of a link check: the linked column equal to the key value as
 // a literal of the key field's type, followed by one blank.
 std::string BuildLinkFilter(const std::string& linkedColumn, const std::string& keyValue, int keyDaoType);
+
+// The criterion that a column holds one of the keys, each a literal of the
+// key field's type, followed by one blank; empty for no keys.
+std::string BuildKeyListFilter(const std::string& column, const std::vector<std::string>& keys, int keyDaoType);
