@@ -4,6 +4,8 @@
 
 #include "app/core/WindowPlacement.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/masterdata/ClientDoc.h"
+#include "forms/masterdata/ClientView.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
 #include "forms/masterdata/PlantDoc.h"
@@ -30,6 +32,9 @@ bool CTenderApp::InitInstance()
     auto supplier = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(DocTemplateId::Supplier);
     DocTemplates[TemplateIndex::Supplier] = supplier.get();
     AddDocTemplate(std::move(supplier));
+    auto client = MakeDocTemplate<CClientDoc, CChildFrame, CClientView>(DocTemplateId::Client);
+    DocTemplates[TemplateIndex::Client] = client.get();
+    AddDocTemplate(std::move(client));
     auto materials = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(DocTemplateId::Materials);
     DocTemplates[TemplateIndex::Materials] = materials.get();
     AddDocTemplate(std::move(materials));

@@ -182,7 +182,9 @@ protected:
     // Whether a key-change or delete question about this column is checked
     // against the linked rows at all.
     virtual bool ChecksLinksFor(int column) const { return true; }
-    // The answer to the delete of a row that linked rows use: refused.
+    // The answer to the delete of a row that linked rows use: the pattern
+    // refuses it; a form that deletes the linked rows with it does so here
+    // (the grid's transaction holds both) and answers 0.
     virtual LRESULT AnswerLinkedDelete();
 
     bool GridExists() const { return Grid != nullptr; }

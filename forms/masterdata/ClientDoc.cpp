@@ -1,0 +1,9 @@
+#include "forms/masterdata/ClientDoc.h"
+
+#include "shell/core/Roles.h"
+
+CClientDoc::CClientDoc()
+    : CRecordFormDoc(RecordFormTables{
+          TableRole::Client, TableKind::Client, "Client", {{TableRole::Projects, TableKind::Projects}}})
+{
+}

@@ -1,0 +1,410 @@
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+#include "forms/masterdata/ClientDoc.h"
+#include "forms/masterdata/ClientView.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "shell/core/CommandIds.h"
+#include "shell/core/MessageIds.h"
+#include "shell/core/Settings.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const WarningText =
+    "This record is linked to the Projects tables !!\nIf you delete this Client, all "
+    "the associated\nClient projects will also be deleted !!\n\nDo you still wish to "
+    "continue ?";
+const char* const SureText = "ARE YOU ABSOLUTELY SURE ??\nThe Client and associated projects\nwill be "
+                             "permanently removed from\nyour database !!!";
+const char* const CursorText = "The record with the cursor on will\nbe deleted !!";
+
+// A main frame that keeps the form-change notices it receives.
+class NoticeFrame : public CMainFrame
+{
+public:
+    using CMainFrame::CMainFrame;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg >= WM_REFRESH_BILLOFQTY && msg <= WM_REFRESH_PROJECTS) notices.push_back({msg, wParam});
+        return CMainFrame::onMessage(msg, wParam, lParam);
+    }
+    std::vector<std::pair<UINT, WPARAM>> notices;
+};
+
+// The Client form on a copy of the sample database, in a main frame of its own.
+struct ClientForm
+{
+    QTemporaryDir dir;
+    std::string path;
+    CTenderApp app;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    std::unique_ptr<NoticeFrame> frame;
+    std::unique_ptr<CDocTemplate> clientTemplate;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    CClientView* view = nullptr;
+    CClientDoc* doc = nullptr;
+
+    // prepare: raw SQL run on the copy before the program opens it.
+    explicit ClientForm(const char* prepare = nullptr)
+    {
+        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
+        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
+        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
+        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path)))
+            << "the build makes the sample database";
+        if (prepare) {
+            sqlite3* raw = nullptr;
+            EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(raw, prepare, nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(raw);
+            sqlite3_close(raw);
+        }
+        app.DbPath = path;
+        app.TitleSuffix = " - sampledb.mdb";
+        app.Database->Open(path);
+        frame = std::make_unique<NoticeFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 700);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        clientTemplate = MakeDocTemplate<CClientDoc, CChildFrame, CClientView>(303);
+        app.DocTemplates[TemplateIndex::Client] = clientTemplate.get();
+    }
+
+    ~ClientForm()
+    {
+        if (clientTemplate) clientTemplate->CloseAllDocuments();
+        AfxSetMainWnd(nullptr);
+    }
+
+    // Through the main frame's command, as the menu and toolbar open it.
+    bool Open()
+    {
+        frame->OnClient();
+        QCoreApplication::processEvents();
+        auto docs = clientTemplate->GetDocuments();
+        if (docs.empty()) return false;
+        doc = dynamic_cast<CClientDoc*>(docs.front());
+        view = doc ? dynamic_cast<CClientView*>(doc->GetFirstView()) : nullptr;
+        return view && view->Grid;
+    }
+
+    bool Enabled(UINT id)
+    {
+        frame->UpdateCommandUI(id);
+        return frame->CommandAction(id)->isEnabled();
+    }
+    CTableGrid& Grid() { return *view->Grid; }
+    void GoTo(const std::string& id)
+    {
+        for (long p = 0; p <= Grid().lastPos; ++p) {
+            Grid().GoToRecord(p);
+            if (Grid().GetFieldText(0, true, false) == id) return;
+        }
+        ADD_FAILURE() << id << " not found";
+    }
+    std::vector<std::string> Column(int c)
+    {
+        std::vector<std::string> values;
+        for (long p = 0; p <= Grid().lastPos; ++p) {
+            Grid().GoToRecord(p);
+            values.push_back(Grid().GetFieldText(c, true, false));
+        }
+        return values;
+    }
+
+    // Every row of a table as text, keyed by its first column and its row.
+    std::multimap<std::string, std::string> Rows(const std::string& table)
+    {
+        std::multimap<std::string, std::string> rows;
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot, "SELECT * FROM [" + table + "]");
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            std::string row;
+            for (int i = 0; i < rs.GetFieldCount(); ++i)
+                row += VariantToText(rs.GetFieldValue(i)) + "|";
+            rows.emplace(VariantToText(rs.GetFieldValue(0)), row);
+        }
+        return rows;
+    }
+    long Count(const std::string& table, const std::string& where = "")
+    {
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot, "SELECT * FROM [" + table + "]" + (where.empty() ? "" : " WHERE " + where));
+        long n = 0;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            ++n;
+        return n;
+    }
+    std::pair<long, long> Stock(const std::string& ref)
+    {
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot,
+                "SELECT StockOnHand, StockOnOrder FROM Materials WHERE MaterialRef = '" + ref + "'");
+        return {rs.GetFieldValue(0).lVal, rs.GetFieldValue(1).lVal};
+    }
+
+    // Every table the cascade may touch, as the user left it.
+    std::map<std::string, std::multimap<std::string, std::string>> Snapshot()
+    {
+        std::map<std::string, std::multimap<std::string, std::string>> all;
+        for (const char* t : {"Client", "Projects", "MaterialBillList", "LabourBillList", "PlantBillList",
+                              "Sundries", "Materials"})
+            all[t] = Rows(t);
+        return all;
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : boxes.Records())
+            texts.push_back(r.text.toStdString());
+        return texts;
+    }
+};
+
+TEST(ClientForm, OpensFromItsCommandWithItsLayoutDefaultWidthsAndHyperlinkColumn)
+{
+    ClientForm f;
+    EXPECT_TRUE(f.Enabled(ID_CLIENT));
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.app.FormOpen[FormIndex::Client], 1);
+    EXPECT_FALSE(f.Enabled(ID_CLIENT)); // one Client form at a time
+    EXPECT_EQ(f.doc->GetTitle(), "Client Form");
+    EXPECT_EQ(f.Grid().lastPos, 7);
+    EXPECT_EQ(f.view->Criteria.columnNames[6], "E_MAIL_ADDRESS");
+    EXPECT_EQ(f.view->HyperlinkColumn, 8);
+    EXPECT_TRUE(f.view->ColumnSettings.IsLink(0));
+    EXPECT_EQ(f.view->Layout().gridId, 32791);
+    EXPECT_EQ(f.view->Layout().helpContext, 98418u);
+    EXPECT_EQ(f.view->PrintButton->geometry().topLeft(), QPoint(578, 55));
+    EXPECT_EQ(f.view->HelpButton->geometry().topLeft(), QPoint(492, 55));
+
+    // The widths by name, a later rule winning (E_MAIL_ADDRESS is a mail column).
+    const int expected[] = {0, 110, 240, 70, 70, 70, 110};
+    for (int c = 1; c < 7; ++c) {
+        EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(c), expected[c]) << c;
+        EXPECT_EQ(f.app.GridColumnWidths[1][c], expected[c]) << c;
+    }
+    // ... and kept in the database's width section of the settings.
+    f.frame->SaveFormAndColumnSettings();
+    QSettings ini(f.dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QStringList stored =
+        ini.value(QStringLiteral("sampledbWidthSel/ClientTableColWidths")).toString().split(',');
+    ASSERT_GE(stored.size(), 8);
+    for (int c = 1; c < 7; ++c)
+        EXPECT_EQ(stored[c].toInt(), expected[c]) << c;
+}
+
+TEST(ClientForm, AClientWithProjectsKeepsItsKeyButNotItsOtherColumns)
+{
+    ClientForm f;
+    ASSERT_TRUE(f.Open());
+    struct Case
+    {
+        const char* client;
+        int column;
+        LRESULT answer;
+    } cases[] = {{"C001", 0, 1}, {"C001", 2, 0}, {"C002", 0, 1}, {"C005", 0, 0}};
+    for (const auto& c : cases) {
+        f.GoTo(c.client);
+        f.boxes.Clear();
+        EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_CLIENT_GRID,
+                                    MAKELPARAM(GridAction::KeyChange, c.column)),
+                  c.answer)
+            << c.client << " " << c.column;
+        if (c.answer) {
+            ASSERT_EQ(f.boxes.Count(), 1);
+            EXPECT_EQ(f.boxes.Last().text, "Attempting to change a Live Key Index !!\nTables effected: "
+                                           "Projects Only.\nKey Not Changed !!");
+            EXPECT_EQ(f.boxes.Last().caption, "WARNING");
+        } else {
+            EXPECT_EQ(f.boxes.Count(), 0);
+        }
+    }
+    EXPECT_EQ(f.view->ProjectsLinkFilter, "[ClientID] = 'C005' ");
+}
+
+TEST(ClientForm, DeletingAClientTakesItsProjectsBillRowsAndSundriesAndGivesTheStockBack)
+{
+    ClientForm f;
+    ASSERT_TRUE(f.Open());
+    auto before = f.Snapshot();
+    const auto cement = f.Stock("CEM-425"), gate = f.Stock("GTE-3000"), ply = f.Stock("PLY-18");
+
+    f.GoTo("C001");
+    f.boxes.Answer(IDOK);  // the row with the cursor
+    f.boxes.Answer(IDYES); // the Projects warning
+    f.boxes.Answer(IDYES); // absolutely sure
+    f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+    EXPECT_EQ(f.Texts(), (std::vector<std::string>{CursorText, WarningText, SureText}));
+    EXPECT_EQ(f.boxes.PendingAnswers(), 0);
+
+    // C001's projects are P1001 and P1003: exactly their rows are gone.
+    auto after = f.Snapshot();
+    const std::pair<const char*, long> drops[] = {
+        {"Client", 1},         {"Projects", 2},      {"MaterialBillList", 11},
+        {"LabourBillList", 5}, {"PlantBillList", 5}, {"Sundries", 5}};
+    for (const auto& [table, drop] : drops)
+        EXPECT_EQ(after[table].size() + drop, before[table].size()) << table;
+    EXPECT_EQ(f.Count("Client", "ClientID = 'C001'"), 0);
+    EXPECT_EQ(f.Count("Projects", "ClientID = 'C001'"), 0);
+    for (const char* t : {"MaterialBillList", "LabourBillList", "PlantBillList", "Sundries"})
+        EXPECT_EQ(f.Count(t, "ProjNo = 'P1001' OR ProjNo = 'P1003'"), 0) << t;
+    // What stays is what was there, row for row.
+    EXPECT_EQ(after["Projects"].count("P1002") + after["Projects"].count("P1004"), 2u);
+    for (const char* t : {"MaterialBillList", "LabourBillList", "PlantBillList", "Sundries"})
+        for (const auto& row : after[t]) {
+            bool found = false;
+            for (auto [it, end] = before[t].equal_range(row.first); it != end; ++it)
+                found = found || it->second == row.second;
+            EXPECT_TRUE(found) << t << " " << row.second;
+        }
+    // The materials rows gave their items back: cement 120 + 80, the gate 1; ply was P1002's.
+    EXPECT_EQ(f.Stock("CEM-425"), std::make_pair(cement.first + 200, cement.second));
+    EXPECT_EQ(f.Stock("GTE-3000"), std::make_pair(gate.first + 1, gate.second));
+    EXPECT_EQ(f.Stock("PLY-18"), ply);
+    EXPECT_EQ(f.Grid().lastPos, 6);
+}
+
+TEST(ClientForm, AClientWithoutProjectsIsDeletedAfterThePatternsTwoQuestions)
+{
+    ClientForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoTo("C005");
+    f.boxes.Answer(IDOK);
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+    EXPECT_EQ(f.Texts(), (std::vector<std::string>{CursorText, "Are You Sure ?"}));
+    EXPECT_EQ(f.Count("Client"), 7);
+    EXPECT_EQ(f.Count("Projects"), 4);
+}
+
+// Cases in which the client and everything of its projects stays.
+TEST(ClientForm, ACascadeThatCannotRunWhollyDeletesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* prepare;
+        std::function<void(ClientForm&)> setUp;
+        std::vector<std::string> texts; // the boxes after the first warning's Yes; "*" any text
+        int notices;                    // access refused
+    } cases[] = {
+        {"a sundries delete that fails",
+         "CREATE TRIGGER KeepSundries BEFORE DELETE ON Sundries BEGIN SELECT RAISE(ABORT, 'Sundries are "
+         "locked'); END",
+         {},
+         {SureText, "*Sundries are locked"},
+         0},
+        {"the Projects form open",
+         nullptr,
+         [](ClientForm& f) { f.app.FormOpen[FormIndex::Projects] = 1; },
+         {"Detected either Bill of Quantities, Sundries,\nor Projects forms to be open !! Please "
+          "Close\nthese "
+          "forms before continuing !!"},
+         0},
+        {"no right to delete bill rows",
+         nullptr,
+         [](ClientForm& f) {
+             f.app.AccessControlOn = 1;
+             for (int r : {RightsIndex::Client, RightsIndex::Projects, RightsIndex::Sundries})
+                 f.app.Rights[r] = "RECD";
+             f.app.Rights[RightsIndex::BillOfQty] = "REC";
+             f.view->FormRights = "RECD";
+         },
+         {},
+         1},
+        {"no at the last question", nullptr, [](ClientForm& f) { f.boxes.Answer(IDNO); }, {SureText}, 0},
+    };
+    for (const auto& c : cases) {
+        ClientForm f(c.prepare);
+        ASSERT_TRUE(f.Open()) << c.what;
+        const auto before = f.Snapshot();
+        f.GoTo("C001");
+        f.boxes.Answer(IDOK);
+        f.boxes.Answer(IDYES);
+        if (c.setUp) c.setUp(f);
+        f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+        const auto texts = f.Texts();
+        ASSERT_EQ(texts.size(), c.texts.size() + 2) << c.what;
+        EXPECT_EQ(texts[1], WarningText) << c.what;
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            if (c.texts[i][0] == '*')
+                EXPECT_NE(texts[i + 2].find(c.texts[i].substr(1)), std::string::npos)
+                    << c.what << ": " << texts[i + 2];
+            else
+                EXPECT_EQ(texts[i + 2], c.texts[i]) << c.what;
+        }
+        EXPECT_EQ(f.dialogs.Count(), c.notices) << c.what;
+        EXPECT_EQ(f.Snapshot(), before) << c.what;
+        EXPECT_EQ(f.Grid().lastPos, 7) << c.what;
+        f.app.FormOpen[FormIndex::Projects] = 0;
+    }
+}
+
+TEST(ClientForm, SearchSortEditAndASavedClientRefreshesTheOpenProjectsForm)
+{
+    ClientForm f;
+    ASSERT_TRUE(f.Open());
+    auto& v = *f.view;
+    v.Criteria.criteria[2] = "*Rd"; // a Like pattern: ends in Rd
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    v.Criteria.sortSelected[1] = true;
+    v.Criteria.sortPrecedence[1] = 1;
+    v.Criteria.ascending = false;
+    v.OrderSortColumns();
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    EXPECT_EQ(f.Column(0), (std::vector<std::string>{"C002", "C007"}));
+
+    v.Criteria.criteria[2].clear();
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    EXPECT_EQ(f.Column(1).front(), "Summit Retail Centres");
+    for (bool projectsOpen : {false, true}) {
+        f.frame->notices.clear();
+        f.app.FormOpen[FormIndex::Projects] = projectsOpen;
+        f.GoTo("C006");
+        v.onMessage(ID_EDIT_RECORD, 0, 0);
+        ASSERT_TRUE(f.Grid().editMode);
+        f.Grid().SetColumnText(projectsOpen ? "Plot 18" : "Plot 19", 2);
+        f.boxes.Answer(IDYES);
+        v.onMessage(ID_CANCEL_EDITS, 0, 0);
+        EXPECT_FALSE(f.Grid().IsEditing());
+        QCoreApplication::processEvents();
+        if (projectsOpen) {
+            ASSERT_EQ(f.frame->notices.size(), 1u);
+            EXPECT_EQ(f.frame->notices[0].first, unsigned(WM_REFRESH_PROJECTS));
+            EXPECT_EQ(f.frame->notices[0].second, WPARAM(FormTemplateId::Client));
+        } else {
+            EXPECT_TRUE(f.frame->notices.empty());
+        }
+    }
+    EXPECT_EQ(f.Count("Client", "ClientID = 'C006' AND Address = 'Plot 18'"), 1);
+    f.app.FormOpen[FormIndex::Projects] = 0;
+}
+
+} // namespace
