@@ -1,4 +1,5 @@
 #include "forms/framework/core/BillStock.h"
+#include "forms/framework/core/SqlText.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,19 @@ TEST(StockReturnSql, FindsTheMaterialByItsQuotedKeysAndWritesNothingForNoItems)
         << sql;
     EXPECT_EQ(StockReturnSql("Materials", {"A", "B", 4}, false).find("[Supplier]"), std::string::npos);
     EXPECT_EQ(StockReturnSql("Materials", {"A", "B", 0}, true), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(BuildKeyListFilter, KeysAreLiteralsOfTheKeyFieldsType)
+{
+    EXPECT_EQ(BuildKeyListFilter("ProjNo", {"P1001", "O'Hara 2"}, 10), "[ProjNo] IN ('P1001', 'O''Hara 2') ");
+    EXPECT_EQ(BuildKeyListFilter("ProjNo", {"12", "7"}, 4), "[ProjNo] IN (12, 7) ");
+    // A number column whose stored text is no number is still no SQL.
+    EXPECT_EQ(BuildKeyListFilter("ProjNo", {"1) OR (1=1"}, 4), "[ProjNo] IN ('1) OR (1=1') ");
+    EXPECT_EQ(BuildKeyListFilter("ProjNo", {}, 10), "");
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+#include "FormDatabase.h"
+
+#include "forms/framework/BillRows.h"
+#include "forms/framework/core/BillStock.h"
+#include "forms/framework/core/SqlText.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Materials with their stock and a materials bill list, two suppliers of one reference.
+struct BillDatabase
+{
+    FormDatabase file;
+
+    BillDatabase(bool withCount = true)
+    {
+        file.AddTable("Materials",
+                      {{"MaterialRef", dbText, 15},
+                       {"Supplier", dbText, 50},
+                       {"StockOnHand", dbLong, 4},
+                       {"StockOnOrder", dbLong, 4}},
+                      12);
+        std::vector<FixtureColumn> bill = {{"MatBillID", dbLong, 4, dbAutoIncrField},
+                                           {"Materials", dbText, 15},
+                                           {"Supplier", dbText, 50},
+                                           {"ProjNo", dbText, 10}};
+        if (withCount) bill.push_back({"NumItems", dbLong, 4});
+        file.AddTable("MaterialBillList", bill, 17);
+    }
+
+    void Material(const std::string& ref, const std::string& supplier, long onHand,
+                  const std::string& onOrder)
+    {
+        file.AddRow("Materials", {ref, supplier, std::to_string(onHand), onOrder});
+    }
+    void Bill(const std::string& ref, const std::string& supplier, const std::string& project, long count)
+    {
+        file.AddRow("MaterialBillList", {"NULL", ref, supplier, project, std::to_string(count)});
+    }
+    StockLevel Stock(const std::string& ref, const std::string& supplier)
+    {
+        CDaoRecordset rs(&file.Db());
+        rs.Open(dbOpenSnapshot, "SELECT StockOnHand, StockOnOrder FROM Materials WHERE MaterialRef = " +
+                                    TextLiteral(ref) + " AND Supplier = " + TextLiteral(supplier));
+        return {ParseStockCount(std::to_string(rs.GetFieldValue(0).lVal)),
+                rs.GetFieldValue(1).IsNull() ? 0 : ParseStockCount(std::to_string(rs.GetFieldValue(1).lVal))};
+    }
+};
+
+TEST(DeleteBillRows, EachMaterialGetsTheItemsOfItsDeletedRowsBackAsTheRuleReckonsThem)
+{
+    struct Case
+    {
+        long onHand;
+        const char* onOrder;
+        std::vector<long> counts;
+    } cases[] = {
+        {8, "0", {5}},  {0, "3", {6}},     {0, "2", {1}},    {3, "0", {2, 3}},
+        {1, "0", {-3}}, {4, "1", {-2, 1}}, {5, "NULL", {2}}, {7, "4", {0}},
+    };
+    for (const auto& c : cases) {
+        BillDatabase db;
+        db.Material("CEM-425", "Acme", c.onHand, c.onOrder);
+        db.Material("CEM-425", "Coastal", 10, "0"); // the same reference of another supplier
+        long total = 0;
+        for (long n : c.counts) {
+            db.Bill("CEM-425", "Acme", "P'1", n);
+            total += n;
+        }
+        db.Bill("CEM-425", "Coastal", "P2", 4);
+        db.Bill("CEM-425", "Acme", "P2", 9);
+        const StockLevel start{c.onHand, c.onOrder == std::string("NULL") ? 0 : std::stol(c.onOrder)};
+
+        DeleteBillRows(db.file.Db(), "MaterialBillList", BuildLinkFilter("ProjNo", "P'1", dbText),
+                       "Materials");
+
+        const StockLevel expected = ReturnStock(start, total);
+        const StockLevel stock = db.Stock("CEM-425", "Acme");
+        EXPECT_EQ(stock.onHand, expected.onHand) << c.onHand << "," << c.onOrder << " total " << total;
+        EXPECT_EQ(stock.onOrder, expected.onOrder) << c.onHand << "," << c.onOrder << " total " << total;
+        EXPECT_EQ(db.Stock("CEM-425", "Coastal").onHand, 10);
+        EXPECT_EQ(db.file.Count("MaterialBillList", "ProjNo = 'P''1'"), 0);
+        EXPECT_EQ(db.file.Count("MaterialBillList"), 2);
+    }
+}
+
+TEST(DeleteBillRows, ABillListWithoutItemCountsDeletesItsRowsAndLeavesTheStock)
+{
+    BillDatabase db(false);
+    db.Material("CEM-425", "Acme", 8, "0");
+    db.file.AddRow("MaterialBillList", {"NULL", "CEM-425", "Acme", "P1"});
+    DeleteBillRows(db.file.Db(), "MaterialBillList", BuildLinkFilter("ProjNo", "P1", dbText), "Materials");
+    EXPECT_EQ(db.file.Count("MaterialBillList"), 0);
+    EXPECT_EQ(db.Stock("CEM-425", "Acme").onHand, 8);
+}
+
+TEST(DeleteBillRows, AFailedDeleteKeepsTheStockItGaveBack)
+{
+    BillDatabase db;
+    db.Material("CEM-425", "Acme", 8, "0");
+    db.Bill("CEM-425", "Acme", "P1", 5);
+    // The delete is refused after the stock was written.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.file.Path().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER KeepBills BEFORE DELETE ON MaterialBillList BEGIN SELECT "
+                           "RAISE(ABORT, 'bill rows are locked'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_THROW(DeleteBillRows(db.file.Db(), "MaterialBillList", BuildLinkFilter("ProjNo", "P1", dbText),
+                                "Materials"),
+                 CDaoException);
+    EXPECT_EQ(db.Stock("CEM-425", "Acme").onHand, 8);
+    EXPECT_EQ(db.file.Count("MaterialBillList"), 1);
+}
+
+} // namespace
