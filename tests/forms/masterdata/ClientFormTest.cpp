@@ -4,12 +4,19 @@
 #include "forms/framework/TwoStateButton.h"
 #include "forms/masterdata/ClientDoc.h"
 #include "forms/masterdata/ClientView.h"
+#include "reports/ReportTarget.h"
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 #include "shell/core/CommandIds.h"
 #include "shell/core/MessageIds.h"
 #include "shell/core/Settings.h"
+
+#include "reports/ReportPrinter.h"
+#include "reports/ReportView.h"
+#include "reports/core/CurrencyFormat.h"
+#include "reports/core/PageSetup.h"
+#include "reports/core/ReportFonts.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
@@ -19,6 +26,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -405,6 +414,60 @@ TEST(ClientForm, SearchSortEditAndASavedClientRefreshesTheOpenProjectsForm)
     }
     EXPECT_EQ(f.Count("Client", "ClientID = 'C006' AND Address = 'Plot 18'"), 1);
     f.app.FormOpen[FormIndex::Projects] = 0;
+}
+
+TEST(ClientForm, PrintsTheSearchedClientsIntoAReportThatPrintsToPaper)
+{
+    TheReportFonts() = ReportFonts();
+    ClientForm f;
+    auto reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
+    f.app.DocTemplates[TemplateIndex::Report] = reports.get();
+    f.frame->Reports().Currency = CurrencyFormat::UnitedStates();
+    ASSERT_TRUE(f.Open());
+    auto& v = *f.view;
+    v.Criteria.criteria[0] = "C00~C004"; // a range of keys
+    v.Criteria.sortSelected[1] = true;
+    v.Criteria.sortPrecedence[1] = 1;
+    v.OrderSortColumns();
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    ASSERT_EQ(f.Grid().lastPos, 3);
+
+    f.frame->SkipReportPrompt = 1;
+    v.onMessage(ID_PRINT_LIST, 0, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reports->GetDocumentCount(), 1);
+    auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+    ASSERT_NE(report, nullptr);
+    const std::string text = report->TextDocument()->toPlainText().toStdString();
+    const auto greenfield = text.find("C004"), harbour = text.find("C001"), riverside = text.find("C003");
+    ASSERT_NE(greenfield, std::string::npos) << text;
+    ASSERT_NE(harbour, std::string::npos) << text;
+    EXPECT_LT(greenfield, harbour); // by name: Greenfield, Harbour, O'Brien, Riverside
+    EXPECT_LT(harbour, riverside);
+    EXPECT_EQ(text.find("C005"), std::string::npos);
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("clients.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    PageSetup setup;
+    ReportPrintSource source;
+    source.Text = report->TextDocument();
+    source.FileName = QStringLiteral("Clients");
+    source.Setup = &setup;
+    source.HeaderFont = ReportPrinter::DefaultHeaderFont();
+    source.BodyFont = ReportPrinter::DefaultBodyFont();
+    ReportPrinter paper(source);
+    ASSERT_EQ(paper.Print(printer), ReportPrinter::Status::Ready);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("C004"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("O'Brien"))) << printed.toStdString();
+    reports->CloseAllDocuments();
+    f.app.DocTemplates[TemplateIndex::Report] = nullptr;
 }
 
 } // namespace
