@@ -55,10 +55,8 @@ void ReturnStockOfRows(CDaoDatabase& database, const std::string& billTable, con
         }
         rows.Close();
     }
-    for (const StockReturn& back : returns.Entries()) {
-        const std::string sql = StockReturnSql(stockTable, back, bySupplier);
-        if (!sql.empty()) database.Execute(sql, dbFailOnError);
-    }
+    for (const std::string& sql : StockReturnStatements(stockTable, returns, bySupplier))
+        database.Execute(sql, dbFailOnError);
 }
 
 } // namespace

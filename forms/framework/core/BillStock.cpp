@@ -51,18 +51,20 @@ void StockReturns::Add(const std::string& materialRef, const std::string& suppli
     entries.push_back({materialRef, supplier, count});
 }
 
-std::string StockReturnSql(const std::string& materialsTable, const StockReturn& back, bool bySupplier)
+namespace {
+
+// The SET part for a count given back.
+std::string StockReturnSet(long long count)
 {
     using namespace BillStockName;
-    if (back.count == 0) return {};
     const std::string hand = "Nz(" + BracketName(StockOnHand) + ", 0)";
     const std::string order = "Nz(" + BracketName(StockOnOrder) + ", 0)";
-    const std::string n = std::to_string(back.count < 0 ? -back.count : back.count);
+    const std::string n = std::to_string(count < 0 ? -count : count);
     // max(a, 0) without the functions the database layer does not translate:
     // (a + Abs(a)) / 2, whose numerator is always even.
     auto positivePart = [](const std::string& a) { return "((" + a + ") + Abs(" + a + ")) / 2"; };
     std::string setHand, setOrder;
-    if (back.count > 0) {
+    if (count > 0) {
         // Giving back: the stock on order shrinks first, the rest goes on hand.
         setOrder = positivePart(order + " - " + n);
         setHand = hand + " + " + positivePart(n + " - " + order);
@@ -71,9 +73,51 @@ std::string StockReturnSql(const std::string& materialsTable, const StockReturn&
         setHand = positivePart(hand + " - " + n);
         setOrder = order + " + " + positivePart(n + " - " + hand);
     }
-    std::string sql = "UPDATE " + BracketName(materialsTable) + " SET " + BracketName(StockOnHand) + " = " +
-                      setHand + ", " + BracketName(StockOnOrder) + " = " + setOrder + " WHERE " +
-                      BracketName(MaterialRef) + " = " + TextLiteral(back.materialRef);
-    if (bySupplier) sql += " AND " + BracketName(MaterialSupplier) + " = " + TextLiteral(back.supplier);
-    return sql;
+    return " SET " + BracketName(StockOnHand) + " = " + setHand + ", " + BracketName(StockOnOrder) + " = " +
+           setOrder;
+}
+
+std::string MaterialTerm(const StockReturn& back)
+{
+    using namespace BillStockName;
+    return "(" + BracketName(MaterialRef) + " = " + TextLiteral(back.materialRef) + " AND " +
+           BracketName(MaterialSupplier) + " = " + TextLiteral(back.supplier) + ")";
+}
+
+} // namespace
+
+std::vector<std::string> StockReturnStatements(const std::string& materialsTable, const StockReturns& returns,
+                                               bool bySupplier)
+{
+    std::vector<long long> counts;
+    for (const StockReturn& back : returns.Entries())
+        if (back.count != 0 && std::find(counts.begin(), counts.end(), back.count) == counts.end())
+            counts.push_back(back.count);
+    std::vector<std::string> statements;
+    for (long long count : counts) {
+        const std::string head = "UPDATE " + BracketName(materialsTable) + StockReturnSet(count) + " WHERE ";
+        // The references alone first: they lead the Materials key, so the
+        // database looks the rows up instead of trying every term on every row.
+        std::string refs, pairs;
+        std::size_t terms = 0;
+        auto flush = [&] {
+            statements.push_back(head + BracketName(BillStockName::MaterialRef) + " IN (" + refs + ")" +
+                                 (bySupplier ? " AND (" + pairs + ")" : std::string()));
+            refs.clear();
+            pairs.clear();
+            terms = 0;
+        };
+        for (const StockReturn& back : returns.Entries()) {
+            if (back.count != count) continue;
+            if (terms) {
+                refs += ", ";
+                pairs += " OR ";
+            }
+            refs += TextLiteral(back.materialRef);
+            pairs += MaterialTerm(back);
+            if (++terms == MaterialsPerStatement) flush();
+        }
+        if (terms) flush();
+    }
+    return statements;
 }

@@ -7,6 +7,7 @@
 // one UPDATE whose arithmetic the database does, so that two users deleting
 // rows of one material cannot lose each other's change.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,11 @@ private:
     std::vector<StockReturn> entries;
 };
 
-// The UPDATE that gives one material its items back, as ReturnStock reckons
-// it, on the row found by its reference and (bySupplier) its supplier; an
-// empty stock cell counts as 0. Empty text for a count of 0.
-std::string StockReturnSql(const std::string& materialsTable, const StockReturn& back, bool bySupplier);
+// The UPDATEs that give the materials their items back, as ReturnStock
+// reckons it: materials that get the same count back share a statement (at
+// most MaterialsPerStatement of them), each found by its reference and
+// (bySupplier) its supplier; an empty stock cell counts as 0. Materials that
+// get nothing back are left out.
+inline constexpr std::size_t MaterialsPerStatement = 100;
+std::vector<std::string> StockReturnStatements(const std::string& materialsTable, const StockReturns& returns,
+                                               bool bySupplier);

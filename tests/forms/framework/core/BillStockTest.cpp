@@ -58,14 +58,27 @@ TEST(StockReturns, CountsAreTotalledPerMaterialAndSupplier)
     EXPECT_EQ(returns.Entries()[1].supplier, "Coastal");
 }
 
-TEST(StockReturnSql, FindsTheMaterialByItsQuotedKeysAndWritesNothingForNoItems)
+TEST(StockReturnStatements, MaterialsOfOneCountShareAStatementAndFindTheirRowsByQuotedKeys)
 {
-    const std::string sql = StockReturnSql("Materials", {"O'X-1", "O'Brien", 4}, true);
-    EXPECT_EQ(sql.rfind("UPDATE [Materials] SET [StockOnHand] = ", 0), 0u) << sql;
-    EXPECT_NE(sql.find(" WHERE [MaterialRef] = 'O''X-1' AND [Supplier] = 'O''Brien'"), std::string::npos)
-        << sql;
-    EXPECT_EQ(StockReturnSql("Materials", {"A", "B", 4}, false).find("[Supplier]"), std::string::npos);
-    EXPECT_EQ(StockReturnSql("Materials", {"A", "B", 0}, true), "");
+    StockReturns returns;
+    returns.Add("O'X-1", "O'Brien", 4);
+    returns.Add("B-2", "Acme", 0); // nothing to give back
+    returns.Add("C-3", "Acme", 4);
+    returns.Add("D-4", "Acme", -2);
+    const auto statements = StockReturnStatements("Materials", returns, true);
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[0].rfind("UPDATE [Materials] SET [StockOnHand] = ", 0), 0u) << statements[0];
+    EXPECT_NE(statements[0].find(" WHERE ([MaterialRef] = 'O''X-1' AND [Supplier] = 'O''Brien') OR "
+                                 "([MaterialRef] = 'C-3' AND [Supplier] = 'Acme')"),
+              std::string::npos)
+        << statements[0];
+    EXPECT_EQ(statements[1].find("B-2"), std::string::npos);
+    EXPECT_EQ(StockReturnStatements("Materials", returns, false)[1].find("[Supplier]"), std::string::npos);
+
+    StockReturns many;
+    for (std::size_t i = 0; i < MaterialsPerStatement + 1; ++i)
+        many.Add("M" + std::to_string(i), "S", 3);
+    EXPECT_EQ(StockReturnStatements("Materials", many, true).size(), 2u);
 }
 
 } // namespace
