@@ -15,7 +15,7 @@
 #include "forms/masterdata/ClientView.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/core/ProfileStore.h"
+#include "app/core/ProfileStore.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/DocTemplate.h"

@@ -1,6 +1,6 @@
 #include "forms/framework/DepTableDlg.h"
 
-#include "forms/framework/DialogUnits.h"
+#include "platform/ui/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/Strings.h"
 

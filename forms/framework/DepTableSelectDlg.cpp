@@ -1,6 +1,6 @@
 #include "forms/framework/DepTableSelectDlg.h"
 
-#include "shell/core/AccessRights.h"
+#include "forms/framework/core/CellValidation.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -58,6 +58,6 @@ void CDepTableSelectDlg::paintEvent(QPaintEvent* event)
     PaintNote(painter, 8, 16, QStringLiteral("columns."));
     std::array<std::string, DependencyColumnCount> trimmed{};
     for (int k = 0; k < DependencyColumnCount; ++k)
-        trimmed[k] = TrimBlanks(offered[k]);
+        trimmed[k] = TrimSpaces(offered[k]);
     PaintNames(painter, trimmed, choice.Named(), 34);
 }

@@ -1,6 +1,6 @@
 #include "forms/masterdata/ClientDoc.h"
 
-#include "shell/core/Roles.h"
+#include "app/core/Roles.h"
 
 CClientDoc::CClientDoc()
     : CRecordFormDoc(RecordFormTables{

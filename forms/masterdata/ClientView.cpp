@@ -1,16 +1,17 @@
 #include "forms/masterdata/ClientView.h"
 
+#include "app/Application.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
+#include "app/core/Roles.h"
+
 #include "forms/framework/BillRows.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/core/BillStock.h"
 #include "forms/framework/core/SqlText.h"
-#include "shell/TenderApp.h"
-#include "shell/core/AccessRights.h"
-#include "shell/core/CommandIds.h"
-#include "shell/core/MessageIds.h"
-#include "shell/core/Roles.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -88,7 +89,7 @@ int CClientView::DefaultColumnWidth(const std::string& upperName) const
 void CClientView::SendChangeNotices()
 {
     // Posted: the main frame has the Projects form requery once the row is written.
-    if (HasTheApp() && TheApp().FormOpen[FormIndex::Projects])
+    if (HasApp() && App().FormOpen[FormIndex::Projects])
         PostMessage(AfxGetMainWnd(), WM_REFRESH_PROJECTS, FormTemplateId::Client, 0);
 }
 
@@ -119,7 +120,7 @@ LRESULT CClientView::AnswerLinkedDelete()
 
 bool CClientView::DeleteLinkedRecords()
 {
-    CTenderApp& app = TheApp();
+    CApplication& app = App();
     if (app.FormOpen[FormIndex::Projects] || app.FormOpen[FormIndex::BillofQty] ||
         app.FormOpen[FormIndex::Sundries]) {
         AfxMessageBox(QString::fromLatin1(OpenFormsText), MB_OK | MB_ICONEXCLAMATION);

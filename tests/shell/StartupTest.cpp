@@ -82,7 +82,9 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         ASSERT_TRUE(app.InitInstance());
         // One application object carries the templates the commands reach.
         EXPECT_EQ(AfxGetApp(), &app);
-        EXPECT_EQ(app.GetDocTemplates().size(), 5u); // report, Supplier, Materials, Labour Skill, Plant
+        // report, Supplier, Client, Materials, Labour Skill, Plant
+        EXPECT_EQ(app.GetDocTemplates().size(), 6u);
+        EXPECT_NE(app.DocTemplates[TemplateIndex::Client], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Materials], nullptr);
         EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
         EXPECT_EQ(app.DbPath, copy);

@@ -1,6 +1,6 @@
 #include "forms/framework/core/DependencyColumn.h"
 
-#include "shell/core/AccessRights.h"
+#include "forms/framework/core/CellValidation.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr int RightNameLeft = 162;
 int CountNamedDependencyColumns(const DependencyColumns& columns)
 {
     int n = 0;
-    while (n < DependencyColumnCount && !TrimBlanks(columns[n].name).empty())
+    while (n < DependencyColumnCount && !TrimSpaces(columns[n].name).empty())
         ++n;
     return n;
 }
@@ -20,7 +20,7 @@ int CountNamedDependencyColumns(const DependencyColumns& columns)
 int CountNamedTables(const std::array<std::string, DependencyColumnCount>& names)
 {
     int n = 0;
-    while (n < DependencyColumnCount && !TrimBlanks(names[n]).empty())
+    while (n < DependencyColumnCount && !TrimSpaces(names[n]).empty())
         ++n;
     return n;
 }
@@ -115,8 +115,8 @@ int DependencyTableChoice::Resolve(const std::array<std::string, DependencyColum
             if (tableEntryNames[slot] == name) return slot;
         return -1;
     };
-    int slot = slotOf(TrimBlanks(offered[chosen]));
-    if (slot == -1) slot = slotOf(TrimBlanks(offered[0]));
+    int slot = slotOf(TrimSpaces(offered[chosen]));
+    if (slot == -1) slot = slotOf(TrimSpaces(offered[0]));
     if (slot != -1) result[slot] = 1;
     return slot;
 }

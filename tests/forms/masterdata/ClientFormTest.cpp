@@ -1,3 +1,5 @@
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
@@ -8,13 +10,10 @@
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
-#include "shell/core/CommandIds.h"
-#include "shell/core/MessageIds.h"
-#include "shell/core/Settings.h"
 
 #include "reports/ReportPrinter.h"
 #include "reports/ReportView.h"
-#include "reports/core/CurrencyFormat.h"
+#include "app/core/CurrencyFormat.h"
 #include "reports/core/PageSetup.h"
 #include "reports/core/ReportFonts.h"
 
