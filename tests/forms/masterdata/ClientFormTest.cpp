@@ -19,6 +19,7 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -38,6 +39,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The resource macro declares a function of its own, which may not stand in a namespace.
+static void LoadHelpPages()
+{
+    Q_INIT_RESOURCE(help);
+}
 
 namespace {
 
@@ -211,6 +218,8 @@ TEST(ClientForm, OpensFromItsCommandWithItsLayoutDefaultWidthsAndHyperlinkColumn
     EXPECT_EQ(f.view->Layout().helpContext, 98418u);
     EXPECT_EQ(f.view->PrintButton->geometry().topLeft(), QPoint(578, 55));
     EXPECT_EQ(f.view->HelpButton->geometry().topLeft(), QPoint(492, 55));
+    LoadHelpPages();
+    EXPECT_TRUE(CHelpWindow::PageFor(CClientView::HelpContext).endsWith(QStringLiteral("98418.html")));
 
     // The widths by name, a later rule winning (E_MAIL_ADDRESS is a mail column).
     const int expected[] = {0, 110, 240, 70, 70, 70, 110};
