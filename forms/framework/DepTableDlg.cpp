@@ -74,6 +74,7 @@ void CDepTableDlg::PaintNames(QPainter& painter, const std::array<std::string, D
 
 void CDepTableDlg::PaintNote(QPainter& painter, int x, int y, const QString& text) const
 {
-    const QFont dialogFont = font();
-    DrawLabel(painter, x, y, text, &dialogFont, QColor(120, 0, 0));
+    // The notes run across the dialog's width, which was made for a narrower face.
+    const QFont noteFont = DialogNoteFont();
+    DrawLabel(painter, x, y, text, &noteFont, QColor(120, 0, 0));
 }
