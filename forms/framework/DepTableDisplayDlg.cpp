@@ -1,5 +1,7 @@
 #include "forms/framework/DepTableDisplayDlg.h"
 
+#include "app/core/ValueHelpers.h"
+
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 
@@ -13,7 +15,7 @@ CDepTableDisplayDlg::CDepTableDisplayDlg(QWidget* parent, const std::string& cap
 {
     setObjectName(QStringLiteral("DepTableDisplayDlg"));
     for (int k = 0; k < DependencyColumnCount; ++k)
-        captions[k] = DependencyColumnCaption(columns[k].name);
+        captions[k] = ColumnCaption(columns[k].name);
 }
 
 bool CDepTableDisplayDlg::OnInitDialog()

@@ -22,12 +22,6 @@
 
 namespace {
 
-// The form's layout gives rectangles as left, top, right, bottom.
-QRect Box(int l, int t, int r, int b)
-{
-    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
-}
-
 const char* OpenFormsText = "Detected either Bill of Quantities, Sundries,\nor Projects forms to be open !! "
                             "Please Close\nthese forms before continuing !!";
 const char* CascadeWarning =
@@ -57,14 +51,14 @@ RecordViewLayout ClientViewLayout()
                                  "www.web.example or web.example.  Double click to open if column active..");
     layout.drawStartHere = false;
     layout.buttons = {{
-        {ID_PRINT_LIST, Box(578, 55, 658, 78), 12, 13},
-        {ID_ADD_RECORD, Box(185, 27, 259, 50), 2, 3},
-        {ID_DELETE_RECORD, Box(265, 27, 339, 50), 6, 7},
-        {ID_EDIT_RECORD, Box(185, 55, 259, 78), 8, 9},
-        {ID_CANCEL_EDITS, Box(265, 55, 339, 78), 4, 5},
-        {ID_SORT_RECORDS, Box(353, 55, 413, 78), 14, 15},
-        {ID_SEARCH_RECORDS, Box(419, 55, 479, 78), 16, 17},
-        {ID_FORM_HELP, Box(492, 55, 572, 78), 10, 11},
+        {ID_PRINT_LIST, LayoutBox(578, 55, 658, 78), 12, 13},
+        {ID_ADD_RECORD, LayoutBox(185, 27, 259, 50), 2, 3},
+        {ID_DELETE_RECORD, LayoutBox(265, 27, 339, 50), 6, 7},
+        {ID_EDIT_RECORD, LayoutBox(185, 55, 259, 78), 8, 9},
+        {ID_CANCEL_EDITS, LayoutBox(265, 55, 339, 78), 4, 5},
+        {ID_SORT_RECORDS, LayoutBox(353, 55, 413, 78), 14, 15},
+        {ID_SEARCH_RECORDS, LayoutBox(419, 55, 479, 78), 16, 17},
+        {ID_FORM_HELP, LayoutBox(492, 55, 572, 78), 10, 11},
     }};
     return layout;
 }
@@ -110,7 +104,7 @@ int CClientView::CheckLinks()
 LRESULT CClientView::AnswerLinkedDelete()
 {
     if (AfxMessageBox(QString::fromLatin1(CascadeWarning), MB_YESNO | MB_ICONEXCLAMATION,
-                      QStringLiteral("WARNING")) != IDYES)
+                            QStringLiteral("WARNING")) != IDYES)
         return 1;
     if (!DeleteLinkedRecords()) return 1;
     // The user has said Yes three times; the grid asks no more.

@@ -25,20 +25,6 @@ int CountNamedTables(const std::array<std::string, DependencyColumnCount>& names
     return n;
 }
 
-std::string DependencyColumnCaption(const std::string& name)
-{
-    std::string caption = name;
-    const auto first = caption.find('_');
-    if (first == std::string::npos) return caption;
-    if (caption.back() == '_') {
-        caption[first] = '<';
-        caption.back() = '>';
-    } else {
-        caption[first] = '-';
-    }
-    return caption;
-}
-
 DependencyDialogLayout LayoutDependencyDialog(int named, int createdHeight)
 {
     DependencyDialogLayout layout;

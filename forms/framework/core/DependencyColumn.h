@@ -24,10 +24,6 @@ using DependencyStates = std::array<int, DependencyColumnCount>;
 int CountNamedDependencyColumns(const DependencyColumns& columns);
 int CountNamedTables(const std::array<std::string, DependencyColumnCount>& names);
 
-// A column name as the display dialog paints it: the first '_' becomes '-';
-// in a name that ends in '_' it becomes '<' and the last character '>'.
-std::string DependencyColumnCaption(const std::string& name);
-
 // The two dialogs' common layout for n named rows: a hidden left-column box
 // frees a row of RowPitch pixels.
 struct DependencyDialogLayout

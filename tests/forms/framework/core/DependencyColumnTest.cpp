@@ -1,5 +1,7 @@
 #include "forms/framework/core/DependencyColumn.h"
 
+#include "app/core/ValueHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +19,7 @@ DependencyColumns Columns(std::initializer_list<const char*> names)
     return columns;
 }
 
-TEST(DependencyColumnCaption, TheFirstUnderscoreBecomesADashOrTheNameIsBracketed)
+TEST(DependencyColumnCaption, NamesAreShownAsColumnCaptions)
 {
     struct Case
     {
@@ -33,7 +35,7 @@ TEST(DependencyColumnCaption, TheFirstUnderscoreBecomesADashOrTheNameIsBracketed
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DependencyColumnCaption(c.name), c.caption) << c.name;
+        EXPECT_EQ(ColumnCaption(c.name), c.caption) << c.name;
 }
 
 TEST(LayoutDependencyDialog, EveryFreedLeftRowTakesItsPitchOffTheHeight)
