@@ -44,6 +44,8 @@ RecordViewLayout ClientViewLayout()
     layout.templateId = FormTemplateId::Client;
     layout.listKind = ListKind::Client;
     layout.helpContext = CClientView::HelpContext;
+    layout.iconId = DocTemplateId::Client;
+    layout.iconAt = QPoint(9, 7);
     layout.gridId = IDC_CLIENT_GRID;
     layout.navigatorId = IDC_CLIENT_NAVIGATOR;
     layout.statusTextAt = QPoint(358, 32);
