@@ -69,12 +69,6 @@ struct RecordViewLayout
     std::array<Button, 8> buttons{};
 };
 
-// A rectangle of a form's layout, which gives left, top, right, bottom.
-inline QRect LayoutBox(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
 class CRecordFormView : public CView
 {
     Q_OBJECT
