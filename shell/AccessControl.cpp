@@ -45,8 +45,14 @@ bool CTenderApp::AppPasswordMatches(const std::string& typed) const
     return StoredPasswordMatches(AppPassword, typed);
 }
 
+bool CTenderApp::AdministratorPasswordSet() const
+{
+    return !StoredSystemPassword.empty() || !SystemPassword.empty();
+}
+
 bool CTenderApp::SystemPasswordMatches(const std::string& typed) const
 {
+    if (StoredSystemPassword.empty()) return typed == SystemPassword;
     return StoredPasswordMatches(StoredSystemPassword, typed);
 }
 

@@ -4,12 +4,15 @@
 #include "shell/TenderApp.h"
 
 #include "forms/framework/core/FieldKind.h"
+#include "forms/framework/core/SqlText.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "shell/NoticeDlg.h"
+#include "shell/PasswordHash.h"
+#include "shell/core/AccessRights.h"
 #include "shell/core/SecurityRecord.h"
 
 #include <QCoreApplication>
@@ -25,6 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const WorkFileName = "TEMPXXX.MDB";
+const char* const ExclusiveUseText =
+    "\n\nYou must have exclusive use of the database before changing the system password !!\nOther users "
+    "on the system should log out before retrying this operation !!";
 const char* const DatabaseFilter =
     "Parlowen Access Files (tenderdb.mdb)|tenderdb.mdb|All Files (*.mdb)|*.mdb|"
     "Parlowen Sample Files (sampledb.mdb)|sampledb.mdb||";
@@ -274,11 +280,7 @@ bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string
         Database->NewPassword(oldPassword, newPassword);
     } catch (const CDaoException& e) {
         CloseDatabase();
-        AfxMessageBox(e.Description() +
-                          "\n\nYou must have exclusive use of the database before changing the system "
-                          "password !!\nOther users on the system should log out before retrying "
-                          "this operation !!",
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(e.Description() + ExclusiveUseText, MB_OK | MB_ICONEXCLAMATION);
         OpenDatabase();
         return false;
     }
@@ -295,6 +297,56 @@ bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string
     CloseDatabase();
     OpenDatabase();
     return true;
+}
+
+bool CTenderApp::WidenPasswordColumns()
+{
+    if (!Database || !Database->IsOpen()) return false;
+    std::vector<std::string> narrow;
+    try {
+        CDaoTableDef def(Database.get());
+        def.Open("PASSWORD");
+        std::vector<std::string> names;
+        std::vector<CDaoFieldInfo> fields(static_cast<std::size_t>(def.GetFieldCount()));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            def.GetFieldInfo(static_cast<int>(i), fields[i]);
+            names.push_back(fields[i].m_strName);
+        }
+        const PasswordColumns columns = FindPasswordColumns(names);
+        for (int column : {columns.application, columns.system}) {
+            if (column < 0) continue;
+            const CDaoFieldInfo& f = fields[static_cast<std::size_t>(column)];
+            if (f.m_nType == dbText && f.m_lSize < PasswordHashFieldSize) narrow.push_back(f.m_strName);
+        }
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description(), MB_OK);
+        return false;
+    }
+    if (narrow.empty()) return true;
+    for (const auto& name : narrow)
+        if (!IsSafeSqlName(name)) {
+            AfxMessageBox(UnsafeNameMessage(name), MB_OK);
+            return false;
+        }
+    if (!CloseDatabase()) return false;
+    bool widened = false;
+    try {
+        Database->Open(DbPath, true, false, Connect(SystemPassword));
+        CDaoTransaction tx(*Database);
+        for (const auto& name : narrow)
+            Database->Execute("ALTER TABLE PASSWORD ALTER COLUMN " + BracketName(name) + " TEXT(" +
+                              std::to_string(PasswordHashFieldSize) + ")");
+        tx.Commit();
+        widened = true;
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description() +
+                          "\n\nThe passwords of this older database can only be kept safely once its "
+                          "PASSWORD table has been widened." +
+                          ExclusiveUseText,
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
+    CloseDatabase();
+    return OpenDatabase() && widened;
 }
 
 void CTenderApp::ShutDownDatabase()

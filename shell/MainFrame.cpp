@@ -13,7 +13,9 @@
 #include "platform/ui/Strings.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportTarget.h"
+#include "shell/AccessControlDlg.h"
 #include "shell/IniProfileStore.h"
+#include "shell/PasswordSetupDlg.h"
 #include "shell/TenderApp.h"
 #include "shell/core/WindowArrangement.h"
 
@@ -529,6 +531,9 @@ void CMainFrame::MapFrameCommands()
     MapCommand(ID_CONFIG_DATABASE, [this] { OnConfigDatabase(); });
     MapUpdateCommandUI(ID_CONFIG_DATABASE, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
 
+    MapCommand(ID_SETUP_PASSWORDS, [this] { OnSetupPasswords(); });
+    MapCommand(ID_SETUP_USER_ACCESS, [this] { OnSetupUserAccess(); });
+
     MapCommand(ID_CHARMAP, [this] { OnCharMap(); });
     MapCommand(ID_APP_EXIT, [this] { close(); });
     MapCommand(ID_APP_ABOUT, [] {
@@ -559,6 +564,32 @@ void CMainFrame::MapFrameCommands()
     MapCommand(ID_HELP, [] { ShowHelp(0); });
     MapCommand(ID_DEFAULT_HELP, [] { ShowHelp(0); });
     MapCommand(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+// ---------------------------------------------------------------- security
+
+bool CMainFrame::NoFormOpenForSecurity()
+{
+    if (!HasTheApp()) return false;
+    const auto& open = TheApp().FormOpen;
+    if (std::none_of(open.begin(), open.end(), [](int flag) { return flag != 0; })) return true;
+    AfxMessageBox("Some database forms are open !!\nClose all the forms before continuing !!",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CMainFrame::OnSetupPasswords()
+{
+    if (!NoFormOpenForSecurity()) return;
+    CPasswordSetupDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnSetupUserAccess()
+{
+    if (!NoFormOpenForSecurity()) return;
+    CAccessControlDlg dialog(this);
+    dialog.DoModal();
 }
 
 // ---------------------------------------------------------------- forms

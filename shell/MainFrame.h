@@ -111,6 +111,9 @@ public:
     void OnConfigDatabase();
     // The table Config Database offered last (one entry set).
     std::array<int, 16> ConfigTableSelection{1};
+    // The security dialogs, refused while any record form is open.
+    void OnSetupPasswords();
+    void OnSetupUserAccess();
 
     // The table-role map and the user's security, kept by the application.
     bool LoadTableMap();
@@ -134,6 +137,8 @@ private:
     static const FormCommand FormCommands[9];
     void OpenForm(const FormCommand& form);
     bool FormCanOpen(const FormCommand& form) const;
+    // False, with the message, while any record form is open.
+    bool NoFormOpenForSecurity();
 
     void InitReportTarget();
     void CreateCommands();

@@ -5,6 +5,10 @@
 
 #include <string>
 
+// The Text size a PASSWORD column needs to hold a hash (they are about 100
+// characters long).
+inline constexpr long PasswordHashFieldSize = 128;
+
 // The hash to store for a password; empty when hashing failed (out of memory).
 std::string HashPassword(const std::string& password);
 bool IsPasswordHash(const std::string& stored);

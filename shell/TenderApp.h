@@ -138,6 +138,11 @@ public:
     void CompactDatabase();
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
                               const std::string& newPassword);
+    // The PASSWORD table's password columns made wide enough for a hash, on
+    // an older database whose columns are narrower; needs the database to
+    // itself. True when they are wide enough (now); otherwise the user has
+    // been told why, and the database is open again as before.
+    bool WidenPasswordColumns();
 
     // The database to this copy of the program alone, as changes of table
     // definitions need it: false, with the layer's message shown and the
@@ -162,6 +167,9 @@ public:
     // Passwords and rights.
     bool CheckAccess(const std::string& rights, char letter) override;
     bool AppPasswordMatches(const std::string& typed) const;
+    // The administrator's password is the PASSWORD table's (as a hash), or
+    // the database password when the table holds none.
+    bool AdministratorPasswordSet() const;
     bool SystemPasswordMatches(const std::string& typed) const;
     bool LoadPasswords(QWidget* owner);
     void LoadUserAccessRights();

@@ -116,8 +116,11 @@ void CGridCell::keyPressEvent(QKeyEvent* event)
     if (!editable) return;
     if (key == Qt::Key_Home || key == Qt::Key_End)
         typing = true;
-    else
+    else {
+        // A stored password is never edited, only replaced.
+        if (masked && !modified) clear();
         modified = true;
+    }
     // A character (or a backspace) starts typing.
     if (!event->text().isEmpty() && (event->text().at(0).isPrint() || key == Qt::Key_Backspace))
         typing = true;

@@ -27,6 +27,7 @@ public:
     bool modified = false;
     bool current = false;
     bool typing = false;
+    bool masked = false; // its text is a mask until the first key replaces it
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

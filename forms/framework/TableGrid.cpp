@@ -22,6 +22,7 @@
 #include <optional>
 
 const char* const GridCancelText = "CANCEL";
+const char* const GridMaskText = "********";
 
 // Outside any namespace: the macro declares the resource's initialiser here.
 static void InitGridResources()
@@ -57,6 +58,8 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
       readOnly(p.readOnly), addAllowed(p.addAllowed)
 {
     setObjectName(QStringLiteral("grid%1").arg(gridId));
+    for (int c : p.maskedColumns)
+        if (c >= 0 && c < GridColumnSettings::MaxColumns) masked[size_t(c)] = true;
     visibleRows = ClampVisibleRows(p.visibleRows);
     lastVisibleRow = visibleRows - 1;
     pendingValues.fill("NULL");
@@ -237,6 +240,7 @@ void CTableGrid::BuildChildren()
             const GridRect& r = layout.cells[size_t(row)][size_t(j)];
             auto* cell = new CGridCell(this, r.x, r.y, r.width, r.height, row, j, gridId, &normalFont);
             cell->editable = settings->IsEditable(firstColumn + j);
+            ApplyMask(cell, firstColumn + j);
             cells[size_t(row)].push_back(cell);
         }
         if (!oneRowLayout) {
@@ -366,10 +370,17 @@ long CTableGrid::TopRecord() const
     return addMode ? currentPos + 1 - focusRow : currentPos - focusRow;
 }
 
+void CTableGrid::ApplyMask(CGridCell* cell, int c) const
+{
+    cell->masked = IsMaskedColumn(c);
+    cell->setEchoMode(cell->masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
 std::string CTableGrid::StoredText(int c)
 {
     try {
         const std::string text = VariantToText(recordset->GetFieldValue(c));
+        if (IsMaskedColumn(c)) return text == "NULL" || text.empty() ? std::string() : GridMaskText;
         if (c >= columnCount) return text == "NULL" ? std::string() : text;
         KindForDisplay(c);
         return CellDisplayText(text, columns[size_t(c)], dateOrder);
@@ -819,6 +830,7 @@ std::string CTableGrid::GetFieldText(int column, bool anyColumn, bool convertDat
     if (lastPos == -1 || column >= int(recordset->GetFieldCount())) return {};
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return {};
+        if (IsMaskedColumn(column)) return StoredText(column);
         const std::string text = VariantToText(recordset->GetFieldValue(column));
         if (column >= columnCount) return text == "NULL" ? std::string() : text;
         if (convertDates) return StoredText(column);
@@ -1156,6 +1168,7 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
         for (int j = 0; j < visibleColumns; ++j) {
             const int c = firstColumn + j;
             cells[r][size_t(j)]->editable = settings->IsEditable(c);
+            ApplyMask(cells[r][size_t(j)], c);
             if (int(r) == focusRow) cells[r][size_t(j)]->modified = settings->IsModified(c);
         }
     for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j) {

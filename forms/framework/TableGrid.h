@@ -99,7 +99,13 @@ struct GridCreateParams
     int widthExtra = 0;
     // The user may add rows: only then does an empty list enter add mode by itself.
     bool addAllowed = true;
+    // Columns whose stored values are never shown or read back through the
+    // grid (passwords): a set value shows as a mask, and typing replaces it.
+    std::vector<int> maskedColumns;
 };
+
+// What a masked cell shows for a value that is set, whatever its length.
+extern const char* const GridMaskText;
 
 class CTableGrid : public QWidget, public CMessageTarget
 {
@@ -135,6 +141,10 @@ public:
     void SetAddMode(bool on);
 
     bool IsValid() const { return recordset != nullptr; }
+    bool IsMaskedColumn(int column) const
+    {
+        return column >= 0 && column < GridColumnSettings::MaxColumns && masked[size_t(column)];
+    }
     CMessageTarget* OwnerTarget() const { return ownerTarget; }
     CDaoRecordset* Recordset() const { return recordset; }
     int GridId() const { return gridId; }
@@ -351,6 +361,8 @@ private:
     int focusRow = 0;    // visible row of the focus cell
     int focusColumn = 0; // visible column of the focus cell
 
+    std::array<bool, GridColumnSettings::MaxColumns> masked{};
+    void ApplyMask(CGridCell* cell, int absoluteColumn) const;
     std::array<std::string, GridColumnSettings::MaxColumns> pendingValues;
     // A pending value put there by the new row's defaults and not touched
     // since: a row of defaults alone is not inserted when the form closes.

@@ -647,6 +647,54 @@ void CreateTableFromSql(CDaoDatabase& database, const std::vector<JetToken>& tok
     def.Append();
 }
 
+// ALTER TABLE name ALTER COLUMN column TEXT(size): a Text column made wider
+// or narrower, every row kept; a size below the longest value stored is
+// refused, so no value is ever cut.
+void AlterTextColumnFromSql(CDaoDatabase& database, const std::vector<JetToken>& tokens, const std::string& sql)
+{
+    auto word = [&](std::size_t i, const char* w) {
+        return i < tokens.size() && tokens[i].kind == JetToken::Ident && UpperAscii(tokens[i].text) == w;
+    };
+    auto isName = [&](std::size_t i) {
+        return i < tokens.size() &&
+               (tokens[i].kind == JetToken::Ident || tokens[i].kind == JetToken::Bracket);
+    };
+    if (!isName(2) || !word(3, "ALTER") || !word(4, "COLUMN") || !isName(5) || tokens.size() != 10 ||
+        tokens[7].kind != JetToken::LParen || tokens[8].kind != JetToken::Number ||
+        tokens[9].kind != JetToken::RParen)
+        Throw(daoErrSyntax, "Syntax error in ALTER TABLE statement:\n" + sql);
+    const std::string type = UpperAscii(tokens[6].text);
+    if (tokens[6].kind != JetToken::Ident || (type != "TEXT" && type != "CHAR" && type != "VARCHAR"))
+        Throw(daoErrSyntax, "Only the size of a Text field can be altered:\n" + sql);
+    const std::string& sizeText = tokens[8].text;
+    const long size = sizeText.size() > 3 || sizeText.find('.') != std::string::npos
+                          ? 0
+                          : std::atol(sizeText.c_str());
+    if (size < 1 || size > 255) Throw(daoErrSyntax, "The size of a Text field must be from 1 to 255:\n" + sql);
+    DaoDatabaseImpl& impl = database.Impl();
+    if (impl.readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    sqlite3* db = impl.Db();
+    const TableMeta t = RequireTable(db, tokens[2].text);
+    const int i = t.FieldIndex(tokens[5].text);
+    if (i < 0) Throw(daoErrItemNotFound, "The table '" + t.name + "' has no field '" + tokens[5].text + "'.");
+    const CDaoFieldInfo& field = t.fields[i].info;
+    if (field.m_nType != dbText)
+        Throw(daoErrSyntax, "Only the size of a Text field can be altered:\n" + sql);
+    impl.Atomic([&] {
+        Stmt longest(db, "SELECT ifnull(max(length(" + QuoteIdent(field.m_strName) + ")), 0) FROM " +
+                             QuoteIdent(t.name));
+        longest.Step();
+        if (longest.Int(0) > size)
+            Throw(daoErrCantAppend, "The field '" + field.m_strName + "' holds values longer than " +
+                                        std::to_string(size) + " characters.");
+        Stmt s(db, "UPDATE MSysColumns SET Size = ? WHERE TableId = ? AND Name = ?");
+        s.BindInt(1, size);
+        s.BindInt(2, t.id);
+        s.BindText(3, field.m_strName);
+        s.Exec();
+    });
+}
+
 } // namespace
 
 void CDaoDatabase::Execute(const std::string& sql, int options)
@@ -669,6 +717,10 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
     }
     if (word(0, "CREATE") && word(1, "TABLE")) {
         CreateTableFromSql(*this, tokens, sql);
+        return;
+    }
+    if (word(0, "ALTER") && word(1, "TABLE")) {
+        AlterTextColumnFromSql(*this, tokens, sql);
         return;
     }
     std::string translated;
@@ -697,8 +749,8 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
         RequireTable(db, tokens[2].text);
         translated = TranslateTokens(tokens);
     } else {
-        Throw(daoErrSyntax, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'UPDATE', 'CREATE TABLE' or "
-                            "'DROP TABLE':\n" +
+        Throw(daoErrSyntax, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'UPDATE', 'CREATE TABLE', "
+                            "'ALTER TABLE' or 'DROP TABLE':\n" +
                                 sql);
     }
     if (m_impl->readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");

@@ -71,7 +71,8 @@ public:
     void DeleteTableDef(const std::string& name);
 
     // Runs one action statement (DELETE, UPDATE, INSERT, CREATE TABLE, DROP
-    // TABLE) written in the program's SQL. It is atomic: on any error nothing
+    // TABLE, and ALTER TABLE t ALTER COLUMN c TEXT(n) for the size of a Text
+    // field) written in the program's SQL. It is atomic: on any error nothing
     // is changed and a CDaoException describes the error, whatever the
     // options. Field types hold; validation rules and Required are checked
     // only by recordset updates.

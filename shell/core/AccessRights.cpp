@@ -41,6 +41,19 @@ PasswordColumns FindPasswordColumns(const std::vector<std::string>& columnNames)
     return found;
 }
 
+PasswordSetupColumns FindPasswordSetupColumns(const std::vector<std::string>& columnNames)
+{
+    PasswordSetupColumns found;
+    for (int i = 0; i < static_cast<int>(columnNames.size()); ++i) {
+        const std::string upper = UpperAscii(columnNames[i]);
+        if (Has(upper, "SYS") || Has(upper, "MAN") || Has(upper, "ADMIN")) found.system = i;
+        if (Has(upper, "DATE")) found.date = i;
+        if (Has(upper, "ACCESS CONTROL") || Has(upper, "ACL")) found.accessSwitch = i;
+        if (found.system >= 0 && found.date >= 0 && found.accessSwitch >= 0) break;
+    }
+    return found;
+}
+
 std::optional<bool> ParseAccessSwitch(const std::string& text)
 {
     const std::string word = UpperAscii(TrimBlanks(text));

@@ -25,6 +25,17 @@ struct PasswordColumns
 
 PasswordColumns FindPasswordColumns(const std::vector<std::string>& columnNames);
 
+// The columns the Passwords setup dialog edits, found like PasswordColumns:
+// a later match replaces an earlier one until all three are found.
+struct PasswordSetupColumns
+{
+    int system = -1;       // SYS, MAN or ADMIN
+    int date = -1;         // DATE: the day of the last edit
+    int accessSwitch = -1; // ACCESS CONTROL or ACL
+};
+
+PasswordSetupColumns FindPasswordSetupColumns(const std::vector<std::string>& columnNames);
+
 // ON, YES, TRUE turn access control on; OFF, NO, FALSE turn it off; any other
 // word leaves it as it was.
 std::optional<bool> ParseAccessSwitch(const std::string& text);

@@ -333,6 +333,42 @@ TEST_F(DatabaseTest, FieldsAddedToAndDeletedFromATableWithRowsKeepEveryRow)
     EXPECT_EQ(ix.m_pFieldInfos.at(0).m_strName, "Name");
 }
 
+TEST_F(DatabaseTest, ATextFieldIsResizedKeepingItsRowsButNeverCutsAValue)
+{
+    std::string path = MakePeople({{"Anna", "Springfontein", 1}, {"B", "y", 2}});
+    CDaoDatabase db;
+    db.Open(path);
+    db.Execute("ALTER TABLE People ALTER COLUMN [Town] TEXT(128)");
+    CDaoTableDef td(&db);
+    td.Open("People");
+    CDaoFieldInfo town;
+    td.GetFieldInfo("Town", town);
+    EXPECT_EQ(town.m_lSize, 128);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+    rs.Edit();
+    rs.SetFieldValue("Town", std::string(100, 'x').c_str());
+    rs.Update();
+    ASSERT_EQ(rs.GetRecordCount(), 2);
+    rs.Close();
+
+    struct Case
+    {
+        const char* sql;
+        long error;
+    } refused[] = {
+        {"ALTER TABLE People ALTER COLUMN Town TEXT(50)", daoErrCantAppend}, // holds 100 characters
+        {"ALTER TABLE People ALTER COLUMN Age TEXT(50)", daoErrSyntax},      // not a Text field
+        {"ALTER TABLE People ALTER COLUMN Town TEXT(256)", daoErrSyntax},
+        {"ALTER TABLE People ALTER COLUMN Town MEMO", daoErrSyntax},
+        {"ALTER TABLE People ALTER COLUMN Nowhere TEXT(50)", daoErrItemNotFound},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(ErrorOf([&] { db.Execute(c.sql); }), c.error) << c.sql;
+    td.GetFieldInfo("Town", town);
+    EXPECT_EQ(town.m_lSize, 128);
+}
+
 TEST_F(DatabaseTest, ATableMayLoseEveryFieldAndGetNewOnes)
 {
     std::string path = PathOf("bare.mdb");

@@ -83,3 +83,22 @@ TEST(AccessRights, UserNameReachesSqlOnlyAsALiteral)
     // could carry SQL of its own, so it is refused rather than bracketed.
     EXPECT_THROW(UserRightsQuery("User] = 'a' OR [x", "me"), std::invalid_argument);
 }
+
+TEST(AccessRights, PasswordSetupColumnsStopOnceAllThreeAreFound)
+{
+    const auto sample =
+        FindPasswordSetupColumns({"ApplPassword", "SysAdminPassword", "PwdChangeDate", "ACL_Switch"});
+    EXPECT_EQ(sample.system, 1);
+    EXPECT_EQ(sample.date, 2);
+    EXPECT_EQ(sample.accessSwitch, 3);
+    // One name may fill two roles; a later match replaces an earlier one
+    // only until all three are found.
+    const auto mixed = FindPasswordSetupColumns({"SysDate", "AdminPwd", "Acl", "ManagerDate"});
+    EXPECT_EQ(mixed.system, 1);
+    EXPECT_EQ(mixed.date, 0);
+    EXPECT_EQ(mixed.accessSwitch, 2);
+    const auto none = FindPasswordSetupColumns({"ApplPassword"});
+    EXPECT_EQ(none.system, -1);
+    EXPECT_EQ(none.date, -1);
+    EXPECT_EQ(none.accessSwitch, -1);
+}
