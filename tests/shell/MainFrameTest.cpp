@@ -196,7 +196,7 @@ TEST_F(MainFrameTest, FormsWithoutAWindowAreGreyedAndAFailedFormStaysOpenable)
     EXPECT_TRUE(Enabled(ID_SUPPLIER));
     for (UINT id :
          {ID_CLIENT, ID_MATERIALS, ID_PARTS, ID_PROJECTS, ID_BILLOFQTY, ID_PLANT, ID_SKILL, ID_SUNDRIES,
-          ID_SETUP_PASSWORDS, ID_SETUP_USER_ACCESS, ID_OPEN_DATABASE, ID_CREATE_DATABASE, ID_CONFIG_DATABASE,
+          ID_OPEN_DATABASE, ID_CREATE_DATABASE, ID_CONFIG_DATABASE,
           ID_SETUP_DEPENDENCY_DISPLAYS, ID_SETUP_PRINT_COLUMN_WIDTHS})
         EXPECT_FALSE(Enabled(id)) << id;
 
@@ -531,4 +531,19 @@ TEST_F(MainFrameTest, AFormOpensNormalOverAMaximisedReportAndTheWindowMenuListsB
     formItem->trigger();
     EXPECT_EQ(frame.MdiArea()->activeSubWindow(), formWindow);
     EXPECT_FALSE(formWindow->isMaximized());
+}
+
+TEST_F(MainFrameTest, TheSecurityDialogsAreRefusedWhileAFormIsOpen)
+{
+    for (UINT id : {ID_SETUP_PASSWORDS, ID_SETUP_USER_ACCESS}) {
+        EXPECT_TRUE(Enabled(id)) << id;
+        app.FormOpen[FormIndex::Materials] = 1;
+        boxes.Clear();
+        frame.CommandAction(id)->trigger();
+        ASSERT_EQ(boxes.Count(), 1) << id;
+        EXPECT_EQ(boxes.Last().text.toStdString(),
+                  "Some database forms are open !!\nClose all the forms before continuing !!");
+        EXPECT_EQ(dialogs.Count(), 0);
+        app.FormOpen[FormIndex::Materials] = 0;
+    }
 }
