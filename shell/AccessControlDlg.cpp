@@ -32,16 +32,7 @@ CAccessControlDlg::CAccessControlDlg(QWidget* parent)
     connect(DeleteButton, &QPushButton::clicked, this, [this] { OnDeleteRecord(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { OnHelp(); });
 
-    ColumnSettings[GridColumnSettings::Unused] = -1;
-    ColumnSettings[GridColumnSettings::HintLine] = 1;
-    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
-        ColumnSettings.SetEditable(c, true);
-        ColumnSettings.SetLink(c, true);
-        ColumnSettings.ColumnWidth(c) = 0;
-        // Rights are letters kept in capitals; the login name keeps its case.
-        ColumnSettings.SetUpperCase(c, c != 0);
-    }
-    ColumnSettings[GridColumnSettings::NoAutoDateTime] = 0;
+    FillColumnSettings(true);
     TableUnavailable = !OpenTable("SELECT * FROM ACCESSCONTROL");
 }
 

@@ -1,12 +1,12 @@
 #include "shell/PasswordSetupDlg.h"
 
+#include "app/core/MessageIds.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/PasswordHash.h"
 #include "shell/TenderApp.h"
-#include "shell/core/MessageIds.h"
 #include "shell/core/SecurityRecord.h"
 
 #include <QLineEdit>
@@ -71,15 +71,7 @@ CPasswordSetupDlg::CPasswordSetupDlg(QWidget* parent)
     connect(CancelEditsButton, &QPushButton::clicked, this, [this] { OnCancelEdits(); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { OnHelp(); });
 
-    ColumnSettings[GridColumnSettings::Unused] = -1;
-    ColumnSettings[GridColumnSettings::HintLine] = 1;
-    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
-        ColumnSettings.SetEditable(c, true);
-        ColumnSettings.SetLink(c, true);
-        ColumnSettings.ColumnWidth(c) = 0;
-        ColumnSettings.SetUpperCase(c, false);
-    }
-    ColumnSettings[GridColumnSettings::NoAutoDateTime] = 0;
+    FillColumnSettings(false);
     TableUnavailable = !OpenPasswordTable();
 }
 

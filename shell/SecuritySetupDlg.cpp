@@ -1,8 +1,8 @@
 #include "shell/SecuritySetupDlg.h"
 
-#include "forms/framework/DialogUnits.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/dao/Dao.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "shell/TenderApp.h"
@@ -53,6 +53,20 @@ CSecuritySetupDlg::~CSecuritySetupDlg()
     DiscardPendingRow();
     DestroyGrid();
     CloseTable();
+}
+
+void CSecuritySetupDlg::FillColumnSettings(bool rightsInCapitals)
+{
+    ColumnSettings[GridColumnSettings::Unused] = -1;
+    ColumnSettings[GridColumnSettings::HintLine] = 1;
+    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
+        ColumnSettings.SetEditable(c, true);
+        ColumnSettings.SetLink(c, true);
+        ColumnSettings.ColumnWidth(c) = 0;
+        // Rights are letters kept in capitals; the login name keeps its case.
+        ColumnSettings.SetUpperCase(c, rightsInCapitals && c != 0);
+    }
+    ColumnSettings[GridColumnSettings::NoAutoDateTime] = 0;
 }
 
 QPushButton* CSecuritySetupDlg::AddButton(const char* text, int id, int xDlu, int yDlu, int widthDlu)

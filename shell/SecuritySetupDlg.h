@@ -55,6 +55,9 @@ protected:
     // with no recordset, when either fails.
     bool OpenTable(const char* sql);
     void CloseTable();
+    // Every column editable, asked about and sized by type; with
+    // rightsInCapitals every column but the first takes capitals.
+    void FillColumnSettings(bool rightsInCapitals);
     // Makes the grid over the open recordset with the dialog's settings
     // block, replacing any grid there was; none when there is no recordset.
     void CreateGrid(GridCreateParams params);
