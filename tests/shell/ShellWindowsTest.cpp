@@ -1,4 +1,7 @@
 #include "forms/framework/RecordValues.h"
+#include "forms/masterdata/ClientView.h"
+#include "forms/masterdata/PlantView.h"
+#include "forms/masterdata/SkillView.h"
 #include "forms/masterdata/SupplierView.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/HelpWindow.h"
@@ -123,6 +126,9 @@ TEST(ShellWindows, EveryHelpContextTheWindowsOpenHasAPageOfItsOwn)
         const char* says;
     } cases[] = {
         {CSupplierView::HelpContext, "Ranges are written with a tilde"},
+        {CClientView::HelpContext, "Client"},
+        {CPlantView::HelpContext, "Plant BillList"},
+        {CSkillView::HelpContext, "Labour BillList"},
         {AccessRefusedHelpContext, "You are not cleared for this operation"},
         {DatabaseNotFoundHelpContext, "The database file could not be found"},
         {0, "Parlowen System"}, // Help Topics: the index
