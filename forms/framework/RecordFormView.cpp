@@ -154,6 +154,7 @@ void CRecordFormView::OnInitialUpdate()
         return;
     }
     Criteria.ascending = true;
+    AdjustColumnSettings();
     CreateWindows();
 }
 
@@ -177,6 +178,7 @@ void CRecordFormView::CreateWindows()
     auto* grid = new CTableGrid(params);
     grid->SetAddAllowed(HasApp() ? HasRight(App().AccessControlOn != 0, FormRights, 'C') : true);
     Grid = grid;
+    CreateFormWindows();
     std::array<CTwoStateButton**, 8> buttonSlots = {&PrintButton,  &AddButton,  &DeleteButton, &EditButton,
                                                     &CancelButton, &SortButton, &SearchButton, &HelpButton};
     for (std::size_t i = 0; i < buttonSlots.size(); ++i) {
@@ -276,6 +278,7 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode)
             ShowDaoError(e);
             return false;
         }
+        OnRowsRequeried();
         return true;
     }
     try {
@@ -289,10 +292,12 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode)
             // The grid must never be left on a closed recordset.
             ReopenRecordset("", true);
             if (Grid) Grid->ResetToFirst(first != 0);
+            OnRowsRequeried();
             return false;
         }
     }
     if (Grid) Grid->ResetToFirst(first != 0);
+    OnRowsRequeried();
     return true;
 }
 
@@ -352,11 +357,7 @@ QString CRecordFormView::HyperlinkHint()
     return HyperlinkExamples() + QStringLiteral("  Double click to open.");
 }
 
-namespace {
-
-// The painted texts of the form in the size of the old 8-point system font,
-// so that they fit the boxes the layout gives them.
-const QFont& FormTextFont()
+const QFont& CRecordFormView::FormTextFont()
 {
     static const QFont font = [] {
         QFont f = StockVariableFont();
@@ -365,8 +366,6 @@ const QFont& FormTextFont()
     }();
     return font;
 }
-
-} // namespace
 
 void CRecordFormView::paintEvent(QPaintEvent* event)
 {

@@ -20,6 +20,7 @@
 
 class CDaoRecordset;
 class CRecordFormDoc;
+class QFont;
 class CRecordNavigator;
 class CTableGrid;
 class CTwoStateButton;
@@ -92,23 +93,23 @@ public:
     // restricted to a master row puts its own terms first.
     virtual std::string BuildSearchSortClause();
     void OrderSortColumns();
-    void ResetSearch();
+    virtual void ResetSearch();
     void ResetSort();
     void DrawSearchSortStatus();
 
     // Buttons.
     void OnEditRecord();
     void OnAddRecord();
-    void OnCancelEdits();
-    void OnDeleteRecord();
+    virtual void OnCancelEdits();
+    virtual void OnDeleteRecord();
     virtual void OnPrintList();
     void OnSortOptions();
     void OnSearchOptions();
     void OnFormHelp();
 
     // Grid notices.
-    void OnGridNavigate(WPARAM command);
-    void OnGridStateChanged();
+    virtual void OnGridNavigate(WPARAM command);
+    virtual void OnGridStateChanged();
     virtual LRESULT OnGridQueryChange(int column, int action);
     virtual void OnGridBeforeUpdate();
     void OnGridDblClick(int column);
@@ -171,6 +172,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    // The column settings once the pattern has filled them, before the grid
+    // is made from them.
+    virtual void AdjustColumnSettings() {}
+    // Windows of the form's own, made after its grid and before its buttons.
+    virtual void CreateFormWindows() {}
+    // After every requery of the form's own table (the rows or their order
+    // may have changed under the current row).
+    virtual void OnRowsRequeried() {}
+    // The painted texts of the forms, in the size of the old 8-point system
+    // font so that they fit the boxes the layouts give them.
+    static const QFont& FormTextFont();
     // A width for a column without a stored one (0: the grid's width by type).
     virtual int DefaultColumnWidth(const std::string& upperName) const { return 0; }
     // Tells the open forms that depend on this one about the row being saved.

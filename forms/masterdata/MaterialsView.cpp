@@ -22,11 +22,6 @@
 
 namespace {
 
-QRect Box(int l, int t, int r, int b)
-{
-    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
-}
-
 std::string SourceName(const CDaoFieldInfo& info)
 {
     return info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
@@ -69,19 +64,54 @@ RecordViewLayout MaterialsViewLayout()
     layout.hint = QStringLiteral(" ");
     layout.drawStartHere = false;
     layout.buttons = {{
-        {ID_PRINT_LIST, Box(535, 36, 615, 59), 12, 13},
-        {ID_ADD_RECORD, Box(134, 8, 208, 31), 2, 3},
-        {ID_DELETE_RECORD, Box(214, 8, 288, 31), 6, 7},
-        {ID_EDIT_RECORD, Box(134, 36, 208, 59), 8, 9},
-        {ID_CANCEL_EDITS, Box(214, 36, 288, 59), 4, 5},
-        {ID_SORT_RECORDS, Box(305, 36, 365, 59), 14, 15},
-        {ID_SEARCH_RECORDS, Box(371, 36, 431, 59), 16, 17},
-        {ID_FORM_HELP, Box(449, 36, 529, 59), 10, 11},
+        {ID_PRINT_LIST, LayoutBox(535, 36, 615, 59), 12, 13},
+        {ID_ADD_RECORD, LayoutBox(134, 8, 208, 31), 2, 3},
+        {ID_DELETE_RECORD, LayoutBox(214, 8, 288, 31), 6, 7},
+        {ID_EDIT_RECORD, LayoutBox(134, 36, 208, 59), 8, 9},
+        {ID_CANCEL_EDITS, LayoutBox(214, 36, 288, 59), 4, 5},
+        {ID_SORT_RECORDS, LayoutBox(305, 36, 365, 59), 14, 15},
+        {ID_SEARCH_RECORDS, LayoutBox(371, 36, 431, 59), 16, 17},
+        {ID_FORM_HELP, LayoutBox(449, 36, 529, 59), 10, 11},
     }};
     return layout;
 }
 
-CMaterialsView::CMaterialsView() : CRecordFormView(MaterialsViewLayout()) {}
+PickListFormLayout MaterialsPickListLayout()
+{
+    const int offset = HasApp() ? App().Tables[TableSlotOf(TableRole::Materials)].FormRowOffset : 0;
+    PickListSetup supplier;
+    supplier.kind = TableKind::Supplier;
+    supplier.linkIndex = CMaterialsDoc::SupplierLink;
+    supplier.tableNameIndex = 1;
+    supplier.label = "Supplier";
+    supplier.emptyPickText = "No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n";
+    supplier.listGridId = IDC_MATERIALS_SUPPLIER_LIST;
+    supplier.oneColumnGridId = IDC_MATERIALS_SUPPLIER_ROW;
+    supplier.rows = std::max(2, 5 + offset);
+    supplier.oneColumnColumns = std::max(2, 5 + offset);
+    supplier.secondColumnChooses = true;
+    supplier.keyColumns = 1;
+
+    PickListFormLayout layout;
+    layout.lists = {supplier};
+    layout.sortButton = {ID_MATERIALS_PICK_SORT, LayoutBox(494, 7, 554, 30), 14, 15};
+    layout.searchButton = {ID_MATERIALS_PICK_SEARCH, LayoutBox(560, 7, 620, 30), 16, 17};
+    layout.statusBox = LayoutBox(398, 6, 488, 30);
+    layout.statusTextAt = QPoint(401, 12);
+    layout.inactiveTextAt = QPoint(410, 12);
+    layout.hint = QStringLiteral("Selecting Supplier below will automatically add it to Materials.");
+    layout.hintAt = QPoint(5, 13);
+    layout.listAt = QPoint(5, 34);
+    return layout;
+}
+
+CMaterialsView::CMaterialsView() : CPickListFormView(MaterialsViewLayout(), MaterialsPickListLayout()) {}
+
+void CMaterialsView::AdjustColumnSettings()
+{
+    CPickListFormView::AdjustColumnSettings();
+    if (auto* doc = GetMaterialsDocument()) PickLists[0].Widths = doc->SupplierWidths;
+}
 
 CMaterialsView::~CMaterialsView() = default;
 

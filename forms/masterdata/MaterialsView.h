@@ -1,16 +1,18 @@
 #pragma once
-// The Materials form's view. A material's net price and unit cost follow its
+// The Materials form's view, with the Supplier table below the grid: the
+// full list while a supplier column of a row being edited has the focus,
+// else the supplier of the current material. A material's net price and unit cost follow its
 // list price, discounts and markup while it is edited; a material used by
 // bill-list rows or Components keeps its key, one made of Components keeps
 // its cost columns, and deleting it takes its Components along. A saved
 // material's values are written into its bill-list rows in the same
 // transaction as the material itself.
 
-#include "forms/framework/RecordFormView.h"
+#include "forms/framework/PickListFormView.h"
 
 class CMaterialsDoc;
 
-class CMaterialsView : public CRecordFormView
+class CMaterialsView : public CPickListFormView
 {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ public:
     std::string BillLinkFilter;
 
 protected:
+    void AdjustColumnSettings() override;
     int DefaultColumnWidth(const std::string& upperName) const override;
     void SendChangeNotices() override;
 
@@ -51,3 +54,4 @@ private:
 };
 
 RecordViewLayout MaterialsViewLayout();
+PickListFormLayout MaterialsPickListLayout();

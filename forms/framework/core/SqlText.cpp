@@ -217,6 +217,16 @@ SearchSortClause BuildSearchSortClause(const ColumnCriteria& block, int columnCo
     return out;
 }
 
+SearchSortClause RestrictClause(const std::string& terms, SearchSortClause clause)
+{
+    if (terms.empty()) return clause;
+    std::string joint;
+    if (!clause.text.empty() && clause.text.rfind(" ORDER", 0) != 0) joint = terms.back() == ' ' ? "And " : " And ";
+    if (clause.firstLike != std::string::npos) clause.firstLike += terms.size() + joint.size();
+    clause.text = terms + joint + clause.text;
+    return clause;
+}
+
 std::string NeverMatchingRetryClause(const SearchSortClause& clause)
 {
     if (clause.firstLike == std::string::npos || clause.firstLike > clause.text.size()) return clause.text;

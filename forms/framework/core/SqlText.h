@@ -59,6 +59,11 @@ struct SearchSortClause
 SearchSortClause BuildSearchSortClause(const ColumnCriteria& block, int columnCount,
                                        const std::array<int, ColumnCriteria::Slots>& sortOrder);
 
+// A clause whose rows are further restricted by the terms (a WHERE text
+// without "WHERE "): the terms come first, then the clause's own search and
+// sort; where its first Like stands moves with it. No terms: the clause.
+SearchSortClause RestrictClause(const std::string& terms, SearchSortClause clause);
+
 // The clause of the second attempt of a requery: cut before the first Like
 // term and closed with the never-matching criterion; a clause without a Like
 // term is tried again unchanged.

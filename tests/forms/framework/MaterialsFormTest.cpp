@@ -4,6 +4,8 @@
 #include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/GridCell.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
@@ -11,10 +13,13 @@
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +100,29 @@ struct MaterialsForm
         return view && view->Grid;
     }
     CTableGrid& Grid() { return *view->Grid; }
+    CPickList& Suppliers() { return view->PickLists[0]; }
+    // The Materials references in the grid's order.
+    std::vector<std::string> Refs()
+    {
+        std::vector<std::string> refs;
+        for (long p = 0; p <= Grid().lastPos; ++p) {
+            Grid().GoToRecord(p);
+            refs.push_back(Grid().GetFieldText(0, true, false));
+        }
+        return refs;
+    }
+    // One search of a block through its dialog: the slot's criterion, OK and its question.
+    void Search(CModalDialogHook& dialogs, unsigned command, int slot, const char* text)
+    {
+        dialogs.Push([slot, text](QDialog* d) {
+            auto* dlg = static_cast<CSearchOptionsDlg*>(d);
+            dlg->Field(slot)->setFocus();
+            QTest::keyClicks(dlg->Field(slot), text);
+            dlg->accept();
+        });
+        boxes.Answer(IDYES);
+        view->onMessage(command, 0, 0);
+    }
     void GoTo(const std::string& ref)
     {
         for (long p = 0; p <= Grid().lastPos; ++p) {
@@ -164,4 +192,119 @@ TEST(MaterialsFormView, UsedMaterialKeepsItsKeyAndComponentCostsButItsDeleteTake
     EXPECT_EQ(f.file.Count("MaterialBillList", "Materials = 'DRS-813'"), 1);
     for (const auto& box : f.boxes.Records())
         EXPECT_NE(box.text, QStringLiteral("Are You Sure ?"));
+}
+
+TEST(MaterialsFormView, SearchSortAndPickASupplierForANewMaterialThenStoreItPriced)
+{
+    MaterialsForm f;
+    f.file.AddRow("Supplier", {"Bolt & Nut", "Sipho"});
+    f.file.AddRow("Materials", {"BLT-10", "Bolt & Nut", "Bolts M10", "2", "0", "0", "2", "50", "3"});
+    ASSERT_TRUE(f.Open());
+    CModalDialogHook dialogs;
+    auto& suppliers = f.Suppliers();
+
+    // Browsing: the one-row list shows the supplier of the current material and follows it.
+    EXPECT_TRUE(f.view->OneColumnShown);
+    ASSERT_NE(suppliers.OneColumnGrid, nullptr);
+    EXPECT_FALSE(suppliers.OneColumnGrid->isHidden());
+    EXPECT_TRUE(suppliers.ListGrid->isHidden());
+    dialogs.Push([](QDialog* d) {
+        auto* dlg = static_cast<CSortOptionsDlg*>(d);
+        dlg->ColumnBox(2)->click();
+        dlg->DescendingBox()->click();
+        dlg->accept();
+    });
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_SORT_RECORDS, 0, 0);
+    EXPECT_TRUE(f.view->SortActive);
+    EXPECT_EQ(f.Refs(), (std::vector<std::string>{"DRS-813", "CEM-425", "BLT-10"}));
+    f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Last, IDC_MATERIALS_NAVIGATOR);
+    EXPECT_EQ(suppliers.OneColumnGrid->lastPos, 0);
+    EXPECT_EQ(suppliers.OneColumnGrid->GetFieldText(0, true), "Bolt & Nut");
+    f.Search(dialogs, ID_SEARCH_RECORDS, 0, "CEM");
+    EXPECT_EQ(f.Refs(), std::vector<std::string>{"CEM-425"});
+    EXPECT_EQ(suppliers.OneColumnGrid->GetFieldText(0, true), "Acme");
+    f.view->ResetSearch();
+    ASSERT_EQ(f.Grid().lastPos, 2);
+
+    // A new material: on its supplier column the full list shows, narrowed by its own search.
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().addMode);
+    f.Type(0, "BLT-12");
+    EXPECT_EQ(f.Grid().FocusAbsoluteColumn(), 1);
+    EXPECT_FALSE(f.view->OneColumnShown);
+    EXPECT_FALSE(suppliers.ListGrid->isHidden());
+    EXPECT_EQ(suppliers.ListGrid->lastPos, 1);
+    f.Search(dialogs, ID_MATERIALS_PICK_SEARCH, 0, "Bolt");
+    EXPECT_TRUE(suppliers.SearchActive);
+    ASSERT_EQ(suppliers.ListGrid->lastPos, 0);
+
+    // The pick fills the supplier column, which the user cannot type into.
+    CGridCell* picked = suppliers.ListGrid->Cell(0, 0);
+    ASSERT_NE(picked, nullptr);
+    QTest::mouseClick(picked, Qt::LeftButton);
+    EXPECT_EQ(f.Grid().GetColumnText(1), "Bolt & Nut");
+    EXPECT_FALSE(f.view->ColumnSettings.IsEditable(1));
+    EXPECT_EQ(suppliers.PickedKey, std::vector<std::string>{"Bolt & Nut"});
+
+    f.Type(2, "Bolts M12");
+    EXPECT_TRUE(f.view->OneColumnShown); // off the supplier column: the picked supplier alone
+    EXPECT_EQ(suppliers.OneColumnGrid->GetFieldText(0, true), "Bolt & Nut");
+    f.Type(3, "100");
+    f.Type(4, "10");
+    f.Type(5, "5");
+    f.Type(7, "20");
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_FALSE(f.Grid().IsEditing());
+    EXPECT_EQ(f.file.Count("Materials", "MaterialRef = 'BLT-12' And Supplier = 'Bolt & Nut' And "
+                                        "Description = 'Bolts M12' And NetPrice = 85 And UnitCost = 102"),
+              1);
+    // The row is saved: the picked key is forgotten and the list's own search is over.
+    EXPECT_EQ(suppliers.PickedKey, std::vector<std::string>{""});
+    EXPECT_FALSE(suppliers.SearchActive);
+    EXPECT_TRUE(f.view->OneColumnShown);
+}
+
+TEST(MaterialsFormView, AnEmptySupplierListRefusesThePickAndKeepsTheRowBeingAdded)
+{
+    MaterialsForm f;
+    ASSERT_TRUE(f.Open());
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    // Another user empties the Supplier table before the list is shown.
+    f.file.Db().Execute("DELETE FROM Supplier");
+    f.Type(0, "NEW-2");
+    auto& suppliers = f.Suppliers();
+    ASSERT_FALSE(f.view->OneColumnShown);
+    EXPECT_EQ(suppliers.ListGrid->lastPos, -1);
+    // A key in the empty list asks for a pick.
+    f.view->onMessage(WM_GRID_COLUMNNOTIFY, IDC_MATERIALS_SUPPLIER_LIST, 0);
+    ASSERT_GE(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().text, QStringLiteral("No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"));
+    EXPECT_EQ(f.boxes.Last().caption, QStringLiteral("WARNING"));
+    EXPECT_TRUE(f.Grid().addMode);
+    EXPECT_EQ(f.Grid().GetColumnText(0), "NEW-2");
+    f.Type(2, "Kept");
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_EQ(f.file.Count("Materials", "MaterialRef = 'NEW-2' And Description = 'Kept'"), 1);
+}
+
+TEST(MaterialsFormView, TheFirstMaterialOfAnEmptyTableIsPricedFromItsAddRow)
+{
+    MaterialsForm f;
+    f.file.Db().Execute("DELETE FROM Materials");
+    ASSERT_TRUE(f.Open());
+    ASSERT_EQ(f.Grid().lastPos, -1);
+    if (!f.Grid().addMode) f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().addMode);
+    f.Type(0, "FIRST");
+    f.Type(2, "Sand");
+    f.Type(3, "10");
+    f.Type(4, "0");
+    f.Type(5, "0");
+    f.Type(7, "23.456");
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_EQ(f.file.Count("Materials", "MaterialRef = 'FIRST' And NetPrice = 10 And UnitCost = 12.34"), 1);
 }

@@ -156,6 +156,37 @@ TEST(NeverMatchingRetry, RepeatsAClauseWithoutLikeUnchanged)
     EXPECT_EQ(NeverMatchingRetryClause(SearchSortClause{}), "");
 }
 
+TEST(RestrictedClause, PutsTheTermsBeforeTheSearchAndSortAndKeepsTheRetryCut)
+{
+    auto block = SupplierBlock();
+    const std::string terms = BuildLinkFilter("SupplName", "O'Neil", FieldType::Text);
+    std::array<int, 16> order = NoSort();
+    order[0] = 3;
+    struct Case
+    {
+        const char* criterion;
+        bool sorted;
+        const char* text;
+        const char* retry;
+    };
+    const Case cases[] = {
+        {"", false, "[SupplName] = 'O''Neil' ", "[SupplName] = 'O''Neil' "},
+        {"", true, "[SupplName] = 'O''Neil'  ORDER BY [OpenTime] ASC",
+         "[SupplName] = 'O''Neil'  ORDER BY [OpenTime] ASC"},
+        {"Ba", true, "[SupplName] = 'O''Neil' And [OpenTime] Like 'Ba*'  ORDER BY [OpenTime] ASC",
+         "[SupplName] = 'O''Neil' And [OpenTime] = '#$*&!ErE!@%#'"},
+    };
+    for (const auto& c : cases) {
+        block.criteria[3] = c.criterion;
+        const auto clause = RestrictClause(terms, BuildSearchSortClause(block, 6, c.sorted ? order : NoSort()));
+        EXPECT_EQ(clause.text, c.text);
+        EXPECT_EQ(NeverMatchingRetryClause(clause), c.retry);
+    }
+    block.criteria[3] = "Ba";
+    const auto alone = BuildSearchSortClause(block, 6, NoSort());
+    EXPECT_EQ(RestrictClause("", alone).text, alone.text);
+}
+
 TEST(SqlNames, RefusesNamesThatCannotBeBracketed)
 {
     for (const char* bad : {"a]b", "Tab\tle", "new\nline", ""})

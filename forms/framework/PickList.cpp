@@ -1,0 +1,215 @@
+#include "forms/framework/PickList.h"
+
+#include "forms/framework/RecordFormDoc.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/core/LinkMap.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+
+#include <utility>
+
+CPickList::CPickList(PickListSetup setupIn) : setup(std::move(setupIn))
+{
+    SortOrder.fill(-1);
+    Widths = setup.widths;
+}
+
+CPickList::CPickList(CPickList&&) noexcept = default;
+CPickList& CPickList::operator=(CPickList&&) noexcept = default;
+
+CPickList::~CPickList()
+{
+    // The grids read the recordset while they go; they go first.
+    delete OneColumnGrid;
+    delete ListGrid;
+    CloseRecordsetQuietly(Recordset.get());
+}
+
+void CPickList::Open(const CRecordFormDoc& doc)
+{
+    if (!Recordset) Recordset = std::make_unique<CDaoRecordset>(doc.GetDatabase());
+    CloseRecordsetQuietly(Recordset.get());
+    Recordset->Open(dbOpenDynaset, doc.BuildTableSql(setup.kind, "", false));
+}
+
+void CPickList::Prepare(const LinkMap& links, int formColumns)
+{
+    const int n = Recordset ? Recordset->GetFieldCount() : 0;
+    for (auto* settings : {&ListSettings, &OneColumnSettings}) {
+        (*settings)[GridColumnSettings::Unused] = -1;
+        (*settings)[GridColumnSettings::HintLine] = 0;
+        (*settings)[GridColumnSettings::NoAutoDateTime] = 0;
+        for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
+            settings->SetEditable(c, false);
+            settings->SetUpperCase(c, false);
+            settings->SetLink(c, false);
+            settings->ColumnWidth(c) = 0;
+        }
+    }
+    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c)
+        ListSettings.ColumnWidth(c) = Widths[static_cast<std::size_t>(c)];
+    for (int p = 0; p < formColumns && p < ::LinkMap::Columns; ++p) {
+        const int target = links.At(p, setup.linkIndex);
+        if (target >= 0 && target < GridColumnSettings::MaxColumns) ListSettings.SetLink(target, true);
+    }
+    ColumnCount = std::min(n, static_cast<int>(ColumnCriteria::Slots));
+    for (int c = 0; c < ColumnCriteria::Slots; ++c) {
+        Criteria.columnNames[c].clear();
+        Criteria.criteria[c].clear();
+        Criteria.sortSelected[c] = false;
+        Criteria.sortPrecedence[c] = 0;
+        SortOrder[c] = -1;
+        if (c >= ColumnCount) continue;
+        CDaoFieldInfo info;
+        Recordset->GetFieldInfo(c, info, AFX_DAO_ALL_INFO);
+        Criteria.columnNames[c] = info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
+        Criteria.sizes[c] = static_cast<int>(info.m_lSize);
+        Criteria.types[c] = info.m_nType;
+    }
+    Criteria.ascending = true;
+    PickedKey.assign(static_cast<std::size_t>(std::max(1, setup.keyColumns)), std::string());
+}
+
+void CPickList::CreateGrids(QWidget* owner, QPoint at)
+{
+    GridCreateParams params;
+    params.owner = owner;
+    params.gridId = setup.listGridId;
+    params.x = at.x();
+    params.y = at.y();
+    params.recordset = Recordset.get();
+    params.visibleRows = setup.rows;
+    params.columnSettings = &ListSettings;
+    params.hiddenTrailingFields = 0;
+    params.maxRecords = -1;
+    params.readOnly = true;
+    params.oneRowColumnWidth = 120;
+    params.columnsPerView = 5;
+    params.widthExtra = 0;
+    params.addAllowed = false;
+    ListGrid = new CTableGrid(params);
+    ListGrid->hide();
+    if (setup.oneColumnGridId == 0) return;
+    params.gridId = setup.oneColumnGridId;
+    params.y = at.y() + 3;
+    params.visibleRows = 1;
+    params.columnSettings = &OneColumnSettings;
+    params.maxRecords = 1;
+    params.oneRowColumnWidth = 190;
+    params.columnsPerView = setup.oneColumnColumns;
+    OneColumnGrid = new CTableGrid(params);
+    OneColumnGrid->hide();
+}
+
+bool CPickList::Reopen(const CRecordFormDoc& doc, const std::string& clause, bool quiet)
+{
+    try {
+        CloseRecordsetQuietly(Recordset.get());
+        Recordset->Open(dbOpenDynaset, doc.BuildTableSql(setup.kind, clause, false));
+        return true;
+    } catch (const CDaoException& e) {
+        if (!quiet) AfxMessageBox(e.Description());
+        return false;
+    }
+}
+
+SearchSortClause CPickList::BuildClause(const std::string& restriction)
+{
+    const auto own = BuildSearchSortClause(Criteria, ColumnCount, SortOrder);
+    SearchActive = own.searchActive;
+    SortActive = own.sortActive;
+    LastClause = RestrictClause(restriction, own);
+    return LastClause;
+}
+
+bool CPickList::Requery(const CRecordFormDoc& doc, const std::string& restriction)
+{
+    if (!doc.GetDatabase() || !doc.GetDatabase()->IsOpen()) return false;
+    if (!Recordset || !Recordset->IsOpen()) {
+        try {
+            Open(doc);
+        } catch (const CDaoException& e) {
+            AfxMessageBox(e.Description());
+            return false;
+        }
+    }
+    const auto clause = BuildClause(restriction);
+    if (Reopen(doc, clause.text, true) && GetLastRecordPosition(Recordset.get()) != -1) return true;
+    if (Reopen(doc, NeverMatchingRetryClause(clause), false)) return true;
+    // A grid is never left on a closed recordset.
+    Reopen(doc, "", true);
+    return false;
+}
+
+bool CPickList::Refresh(const CRecordFormDoc& doc, const std::string& restriction, bool oneColumnShown,
+                        bool toFirstColumn)
+{
+    if (!Requery(doc, restriction) && !Requery(doc, restriction)) return false;
+    if (CTableGrid* grid = ShownGrid(oneColumnShown)) grid->ResetToFirst(toFirstColumn);
+    return true;
+}
+
+void CPickList::OrderSortColumns()
+{
+    SortOrder = ::OrderSortColumns(Criteria, ColumnCount);
+}
+
+void CPickList::ResetSort()
+{
+    for (int c = 0; c < ColumnCriteria::Slots; ++c) {
+        Criteria.sortSelected[c] = false;
+        Criteria.sortPrecedence[c] = 0;
+        SortOrder[c] = -1;
+    }
+    SortActive = false;
+    Criteria.ascending = true;
+}
+
+void CPickList::ClearSearch()
+{
+    for (auto& criterion : Criteria.criteria)
+        criterion.clear();
+    SearchActive = false;
+}
+
+bool CPickList::HasRows() const
+{
+    return ListGrid && ListGrid->lastPos != -1;
+}
+
+CTableGrid* CPickList::ShownGrid(bool oneColumnShown) const
+{
+    return oneColumnShown && OneColumnGrid ? OneColumnGrid : ListGrid;
+}
+
+void CPickList::Show(bool oneColumn)
+{
+    CTableGrid* shown = ShownGrid(oneColumn);
+    for (CTableGrid* grid : {ListGrid, OneColumnGrid})
+        if (grid) grid->setVisible(grid == shown);
+}
+
+void CPickList::Hide()
+{
+    for (CTableGrid* grid : {ListGrid, OneColumnGrid})
+        if (grid) grid->hide();
+}
+
+QString CPickList::ActiveText() const
+{
+    if (SortActive && SearchActive) return QStringLiteral("Sort+Srch Active.");
+    if (SortActive) return QStringLiteral("Sort Active.");
+    if (SearchActive) return QStringLiteral("Search Active.");
+    return {};
+}
+
+void CopyPickedRow(CTableGrid& form, CTableGrid& list, const LinkMap& links, int linkIndex, int formColumns)
+{
+    for (int p = 0; p < formColumns && p < ::LinkMap::Columns; ++p) {
+        const int source = links.At(p, linkIndex);
+        if (source == -1) continue;
+        form.SetColumnText(list.GetFieldText(source, true), p);
+    }
+}

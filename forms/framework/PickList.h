@@ -1,0 +1,115 @@
+#pragma once
+// One pick list of a record form: the rows of a parent table shown read-only
+// below the form's grid, with a search and sort of its own. A row being added
+// or edited takes the values of its linked columns from the row the user
+// picks there. Besides the full list a form may keep a one-row grid on the
+// same recordset that shows only the parent row of the form's current row.
+
+#include "forms/framework/core/ColumnCriteria.h"
+#include "forms/framework/core/GridColumnSettings.h"
+#include "forms/framework/core/SqlText.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDaoRecordset;
+class CRecordFormDoc;
+class CTableGrid;
+class LinkMap;
+class QWidget;
+
+struct PickListSetup
+{
+    int kind = 0;           // the TableKind the document's BuildTableSql knows the table by
+    int linkIndex = 0;      // the table's index in the document's LinkMap
+    int tableNameIndex = 1; // the table's entry in the document's TableNames (dialog titles)
+    std::string label;      // "Supplier": "No Supplier records found to sort !!"
+    // Shown when a pick is asked of an empty list.
+    std::string emptyPickText; // "No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"
+    int listGridId = 0;
+    int oneColumnGridId = 0; // 0: the list has no one-row grid
+    int rows = 5;            // visible rows of the full list
+    int oneColumnColumns = 5; // columns the one-row grid shows at a time
+    std::array<int, GridColumnSettings::MaxColumns> widths{}; // full list, by list position
+    // The column after the form's linked key column also chooses the list.
+    bool secondColumnChooses = false;
+    // How many of the form's columns, from its first linked one, make the
+    // parent's key (the one-row grid's restriction and lookup).
+    int keyColumns = 1;
+};
+
+class CPickList
+{
+public:
+    explicit CPickList(PickListSetup setup);
+    ~CPickList();
+    CPickList(CPickList&&) noexcept;
+    CPickList& operator=(CPickList&&) noexcept;
+
+    const PickListSetup& Setup() const { return setup; }
+
+    // The list's recordset on the whole table; throws CDaoException.
+    void Open(const CRecordFormDoc& doc);
+    // Settings and criteria from the recordset's fields: nothing editable,
+    // and the list columns a column of the form links to are link columns.
+    void Prepare(const LinkMap& links, int formColumns);
+    // The full list at the point; the one-row grid 3 pixels lower. Both
+    // start hidden.
+    void CreateGrids(QWidget* owner, QPoint at);
+
+    // Reopens the recordset on the list's search and sort after the
+    // restriction terms; a clause that fails or finds nothing is tried once
+    // more with the never-matching criterion. False: the recordset could not
+    // be opened at all (the user was told).
+    bool Requery(const CRecordFormDoc& doc, const std::string& restriction);
+    // Requery, once more when it fails, then the shown grid back to its
+    // first row. False after the second failure.
+    bool Refresh(const CRecordFormDoc& doc, const std::string& restriction, bool oneColumnShown,
+                 bool toFirstColumn);
+    SearchSortClause BuildClause(const std::string& restriction);
+    void OrderSortColumns();
+    void ResetSort();
+    void ClearSearch();
+
+    bool HasRows() const;
+    // The grid shown: the one-row grid when oneColumnShown and there is one.
+    CTableGrid* ShownGrid(bool oneColumnShown) const;
+    void Show(bool oneColumn);
+    void Hide();
+    // "Sort+Srch Active.", "Sort Active.", "Search Active."; empty when neither.
+    QString ActiveText() const;
+
+    std::unique_ptr<CDaoRecordset> Recordset;
+    // The full list's stored widths by list position; the setup's until
+    // the form gives the ones its document read.
+    std::array<int, GridColumnSettings::MaxColumns> Widths{};
+    CTableGrid* ListGrid = nullptr;      // a child of the form's view
+    CTableGrid* OneColumnGrid = nullptr; // a child of the form's view, or none
+    GridColumnSettings ListSettings;
+    GridColumnSettings OneColumnSettings;
+    ColumnCriteria Criteria;
+    std::array<int, ColumnCriteria::Slots> SortOrder{};
+    int ColumnCount = 0;
+    bool SearchActive = false;
+    bool SortActive = false;
+    SearchSortClause LastClause;
+    // The key of the row last picked for the row being edited (one text
+    // per key column); emptied when that row is saved.
+    std::vector<std::string> PickedKey;
+
+private:
+    bool Reopen(const CRecordFormDoc& doc, const std::string& clause, bool quiet);
+
+    PickListSetup setup;
+};
+
+// Puts the picked row's linked values into the form's row being edited:
+// every form column p below formColumns whose link-map entry for the list's
+// table is a list column takes the list's text of that column
+// (CTableGrid::SetColumnText, which marks it modified).
+void CopyPickedRow(CTableGrid& form, CTableGrid& list, const LinkMap& links, int linkIndex, int formColumns);

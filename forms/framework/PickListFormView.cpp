@@ -1,0 +1,567 @@
+#include "forms/framework/PickListFormView.h"
+
+#include "app/core/MessageIds.h"
+#include "forms/framework/RecordFormDoc.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+
+#include <QPainter>
+
+#include <utility>
+
+namespace {
+
+bool IsFixedSizeType(int daoType)
+{
+    return daoType != dbText && daoType != dbMemo && daoType != dbLongBinary;
+}
+
+} // namespace
+
+CPickListFormView::CPickListFormView(RecordViewLayout layout, PickListFormLayout pickLayoutIn)
+    : CRecordFormView(std::move(layout)), pickLayout(std::move(pickLayoutIn))
+{
+    for (const auto& setup : pickLayout.lists) {
+        if (OneColumnList == -1 && setup.oneColumnGridId != 0)
+            OneColumnList = static_cast<int>(PickLists.size());
+        PickLists.emplace_back(setup);
+    }
+}
+
+CPickListFormView::~CPickListFormView()
+{
+    // The form's own grid saves a pending row as the view goes; the lists
+    // then go before the pattern's members.
+    OnDestroy();
+}
+
+bool CPickListFormView::PickListsReady() const
+{
+    if (!Grid) return false;
+    for (const auto& list : PickLists)
+        if (!list.ListGrid) return false;
+    return true;
+}
+
+int CPickListFormView::ListInUse() const
+{
+    if (PickMode >= 0) return PickMode;
+    return OneColumnList >= 0 ? OneColumnList : 0;
+}
+
+// --- creation ---
+
+void CPickListFormView::AdjustColumnSettings()
+{
+    auto* doc = GetFormDocument();
+    if (!doc) return;
+    // The columns a pick list fills are taken from the picked row, not typed.
+    for (int c = 0; c < ColumnCount && c < GridColumnSettings::MaxColumns; ++c)
+        for (const auto& list : PickLists)
+            if (doc->LinkMap.At(c, list.Setup().linkIndex) != -1) ColumnSettings.SetEditable(c, false);
+}
+
+void CPickListFormView::CreateFormWindows()
+{
+    auto* doc = GetFormDocument();
+    if (!doc || !Grid) return;
+    GridBottom = GridY + Grid->height;
+    const QPoint at(pickLayout.listAt.x(), GridBottom + pickLayout.listAt.y());
+    for (auto& list : PickLists) {
+        try {
+            list.Open(*doc);
+            list.Prepare(doc->LinkMap, ColumnCount);
+        } catch (const CDaoException& e) {
+            AfxMessageBox(e.Description());
+            continue;
+        }
+        list.CreateGrids(this, at);
+    }
+    const auto makeButton = [this](const RecordViewLayout::Button& b) {
+        const QRect rect(b.rect.left(), b.rect.top() + GridBottom, b.rect.width(), b.rect.height());
+        auto* button = new CTwoStateButton(this, static_cast<int>(b.id), rect, b.normalBitmap, b.grayedBitmap);
+        button->show();
+        return button;
+    };
+    PickListSortButton = makeButton(pickLayout.sortButton);
+    PickListSearchButton = makeButton(pickLayout.searchButton);
+}
+
+void CPickListFormView::OnInitialUpdate()
+{
+    CRecordFormView::OnInitialUpdate();
+    if (!PickListsReady()) return;
+    ShowPickListForColumn(-1);
+    RefreshPickList(OneColumnList, true);
+    ActivateGrid(FormGrid, true);
+}
+
+// --- messages ---
+
+bool CPickListFormView::IsListGrid(int gridId, int* list) const
+{
+    for (std::size_t i = 0; i < PickLists.size(); ++i) {
+        const auto& setup = PickLists[i].Setup();
+        if (gridId == setup.listGridId || (setup.oneColumnGridId != 0 && gridId == setup.oneColumnGridId)) {
+            if (list) *list = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+LRESULT CPickListFormView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == pickLayout.sortButton.id && msg != 0) {
+        OnSortPickList();
+        return 0;
+    }
+    if (msg == pickLayout.searchButton.id && msg != 0) {
+        OnSearchPickList();
+        return 0;
+    }
+    switch (msg) {
+    case WM_GRID_COLUMNNOTIFY:
+        OnGridColumnNotify(static_cast<int>(wParam), lParam);
+        return 0;
+    case WM_GRID_CLICKED:
+        OnGridClicked(static_cast<int>(wParam));
+        return 0;
+    case WM_GRID_STATECHANGED:
+        if (static_cast<int>(wParam) != Layout().gridId) {
+            if (IsListGrid(static_cast<int>(wParam), nullptr) && PickListsReady()) {
+                UpdatePickButtons();
+                DrawSearchSortStatus();
+                DrawPickListStatus();
+                ResizeNoteArmed = true;
+            }
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return CRecordFormView::onMessage(msg, wParam, lParam);
+}
+
+void CPickListFormView::OnGridColumnNotify(int gridId, LPARAM lParam)
+{
+    if (!PickListsReady()) return;
+    int list = -1;
+    if (IsListGrid(gridId, &list)) {
+        // The one-row grid only shows; a pick comes from a full list.
+        if (gridId == PickLists[list].Setup().listGridId) AddPickedRow(list);
+        return;
+    }
+    if (gridId != Layout().gridId) return;
+    if (lParam == reinterpret_cast<LPARAM>(GridCancelText)) {
+        ShowPickListForColumn(-1);
+        GridCancelSeen = true;
+    } else if (Grid->IsEditing()) {
+        ShowPickListForColumn(static_cast<int>(lParam));
+    }
+    if (!OneColumnShown) return;
+    if (Grid->IsEditing() && Grid->IsRowModified())
+        SyncPickKey();
+    else
+        RefreshPickList(OneColumnList, true);
+}
+
+void CPickListFormView::OnGridClicked(int gridId)
+{
+    if (IsListGrid(gridId, nullptr))
+        PickListActive = true;
+    else if (gridId == Layout().gridId)
+        PickListActive = false;
+}
+
+// --- choosing and picking ---
+
+int CPickListFormView::PickListLinkedColumn(int list) const
+{
+    auto* doc = GetFormDocument();
+    if (!doc || list < 0 || list >= static_cast<int>(PickLists.size())) return -1;
+    const int table = PickLists[list].Setup().linkIndex;
+    for (int c = 0; c < ::LinkMap::Columns; ++c)
+        if (doc->LinkMap.At(c, table) != -1) return c;
+    return -1;
+}
+
+int CPickListFormView::PickListForColumn(int column) const
+{
+    if (column < 0 || !Grid) return -1;
+    for (std::size_t i = 0; i < PickLists.size(); ++i) {
+        const int k = PickListLinkedColumn(static_cast<int>(i));
+        if (k == -1) continue;
+        if (column == k) return static_cast<int>(i);
+        if (PickLists[i].Setup().secondColumnChooses && column == k + 1 && Grid->GetLinkColumn(column) != 0 &&
+            Grid->GetLinkColumn(column + 1) != 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CPickListFormView::ShowPickListForColumn(int column)
+{
+    if (!PickListsReady()) return;
+    PickMode = PickListForColumn(column);
+    const bool editing = Grid->IsEditing();
+    if (editing && PickMode != -1) {
+        OneColumnShown = false;
+        for (std::size_t i = 0; i < PickLists.size(); ++i)
+            if (static_cast<int>(i) == PickMode)
+                PickLists[i].Show(false);
+            else
+                PickLists[i].Hide();
+        RefreshPickList(PickMode, false);
+    } else if (!editing || !OneColumnShown) {
+        for (std::size_t i = 0; i < PickLists.size(); ++i)
+            if (static_cast<int>(i) == OneColumnList)
+                PickLists[i].Show(true);
+            else
+                PickLists[i].Hide();
+        OneColumnShown = OneColumnList != -1;
+    }
+    ActivateGrid(FormGrid, false);
+    UpdatePickButtons();
+    DrawPickHint();
+    DrawPickListStatus();
+}
+
+void CPickListFormView::AddPickedRow(int list)
+{
+    if (!PickListsReady() || list < 0 || list >= static_cast<int>(PickLists.size())) return;
+    auto& pick = PickLists[list];
+    if (!pick.HasRows()) {
+        // Nothing to pick: the pick is refused and what the user has typed
+        // into the row stays there.
+        AfxMessageBox(ToQ(pick.Setup().emptyPickText), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        ActivateGrid(FormGrid, false);
+        return;
+    }
+    auto* doc = GetFormDocument();
+    if (doc && Grid->IsEditing() && Grid->GetLinkColumn(-1) != -1) {
+        CopyPickedRow(*Grid, *pick.ListGrid, doc->LinkMap, pick.Setup().linkIndex, ColumnCount);
+        OnRowPicked(list);
+    }
+    ActivateGrid(FormGrid, false);
+}
+
+void CPickListFormView::OnRowPicked(int list)
+{
+    auto* doc = GetFormDocument();
+    auto& pick = PickLists[list];
+    const int k = PickListLinkedColumn(list);
+    for (int i = 0; i < static_cast<int>(pick.PickedKey.size()); ++i) {
+        const int source = k == -1 ? -1 : doc->LinkMap.At(k + i, pick.Setup().linkIndex);
+        pick.PickedKey[i] = source == -1 ? std::string() : pick.ListGrid->GetFieldText(source, true);
+    }
+}
+
+std::vector<std::string> CPickListFormView::PickKeyValues()
+{
+    std::vector<std::string> values;
+    if (OneColumnList == -1 || !Grid) return values;
+    const auto& pick = PickLists[OneColumnList];
+    const int k = PickListLinkedColumn(OneColumnList);
+    if (k == -1) return values;
+    for (int i = 0; i < pick.Setup().keyColumns; ++i) {
+        const int column = k + i;
+        std::string value;
+        if (!Grid->IsEditing()) {
+            value = Grid->GetFieldText(column, true, false);
+        } else if (Grid->GetLinkColumn(column) != -1) {
+            const std::string& picked = pick.PickedKey[static_cast<std::size_t>(i)];
+            if (!picked.empty())
+                value = picked;
+            else if (Grid->editMode)
+                value = Grid->GetColumnText(column);
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::string CPickListFormView::OneColumnRestriction()
+{
+    auto* doc = GetFormDocument();
+    if (!doc || OneColumnList == -1) return {};
+    const auto& pick = PickLists[OneColumnList];
+    const int k = PickListLinkedColumn(OneColumnList);
+    if (k == -1) return {};
+    const auto values = PickKeyValues();
+    const bool noRow = Grid->lastPos == -1 && !Grid->IsEditing();
+    std::string terms;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int column = k + static_cast<int>(i);
+        const int source = doc->LinkMap.At(column, pick.Setup().linkIndex);
+        if (source < 0 || source >= ColumnCriteria::Slots) continue;
+        const int type = Criteria.types[static_cast<std::size_t>(column)];
+        std::string value = values[i];
+        // Without a current row the first key column is compared with a value no key has.
+        if (noRow) value = IsFixedSizeType(type) ? "0" : " ";
+        try {
+            terms += (terms.empty() ? "" : "And ") +
+                     BuildLinkFilter(pick.Criteria.columnNames[static_cast<std::size_t>(source)], value, type);
+        } catch (const std::invalid_argument&) {
+            return {};
+        }
+        if (noRow) break;
+    }
+    return terms;
+}
+
+bool CPickListFormView::RefreshPickList(int list, bool toFirstColumn)
+{
+    auto* doc = GetFormDocument();
+    if (!doc || list < 0 || list >= static_cast<int>(PickLists.size()) || !PickLists[list].ListGrid) return true;
+    const bool oneRow = OneColumnShown && list == OneColumnList;
+    const bool refreshed = PickLists[list].Refresh(*doc, oneRow ? OneColumnRestriction() : std::string(), oneRow,
+                                                   toFirstColumn);
+    DrawPickHint();
+    DrawPickListStatus();
+    return refreshed;
+}
+
+void CPickListFormView::SyncPickKey()
+{
+    if (!PickListsReady() || OneColumnList == -1) return;
+    RefreshPickList(OneColumnList, true);
+}
+
+bool CPickListFormView::FindPickKey()
+{
+    if (OneColumnList == -1 || PickListLinkedColumn(OneColumnList) == -1) return false;
+    const auto values = PickKeyValues();
+    if (Grid->addMode && (values.empty() || values.front().empty())) return false;
+    SyncPickKey();
+    const auto* grid = PickLists[OneColumnList].OneColumnGrid;
+    return grid && grid->lastPos != -1;
+}
+
+void CPickListFormView::ActivateGrid(int target, bool firstColumn)
+{
+    if (!Grid) return;
+    if (target == ActiveGrid) {
+        target = PickListActive && PickMode >= 0 && !OneColumnShown ? PickMode : FormGrid;
+        firstColumn = false;
+    }
+    CTableGrid* grid = Grid;
+    if (target >= 0 && target < static_cast<int>(PickLists.size()) && PickLists[target].ListGrid) {
+        PickListActive = true;
+        grid = PickLists[target].ListGrid;
+    } else {
+        PickListActive = false;
+    }
+    grid->FocusColumn(firstColumn ? 0 : -1);
+}
+
+// --- the lists' search and sort ---
+
+void CPickListFormView::OnSortPickList()
+{
+    ResizeNoteArmed = true;
+    if (!PickListsReady() || OneColumnShown || PickMode == -1) return;
+    auto& pick = PickLists[PickMode];
+    if (!pick.HasRows() && !pick.SortActive) {
+        AfxMessageBox("No " + pick.Setup().label + " records found to sort !!", MB_OK, "WARNING");
+        ActivateGrid(ActiveGrid, false);
+        return;
+    }
+    auto* doc = GetFormDocument();
+    CSortOptionsDlg dialog(this, pick.Criteria, doc->TableNames[pick.Setup().tableNameIndex] + "Sort Options",
+                           false);
+    if (dialog.DoModal() != IDOK) {
+        ActivateGrid(ActiveGrid, false);
+        return;
+    }
+    pick.OrderSortColumns();
+    RefreshPickList(PickMode, true);
+    ActivateGrid(PickMode, true);
+}
+
+void CPickListFormView::OnSearchPickList()
+{
+    ResizeNoteArmed = true;
+    if (!PickListsReady() || OneColumnShown || PickMode == -1) return;
+    const int list = PickMode;
+    auto& pick = PickLists[list];
+    if (!pick.HasRows() && !pick.SearchActive) {
+        AfxMessageBox("No " + pick.Setup().label + " records found to search !!", MB_OK, "WARNING");
+        ActivateGrid(ActiveGrid, false);
+        return;
+    }
+    auto* doc = GetFormDocument();
+    CSearchOptionsDlg dialog(this, pick.Criteria, doc->TableNames[pick.Setup().tableNameIndex] + "Search Options",
+                             false, pick.ListGrid->DateOrder());
+    if (dialog.DoModal() != IDOK) {
+        ActivateGrid(ActiveGrid, false);
+        return;
+    }
+    RefreshPickList(list, true);
+    ActivateGrid(list, true);
+    if (!pick.HasRows()) {
+        AfxMessageBox(QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, "
+                                     "forward slashes etc."));
+        ResetPickListSearch(list);
+    }
+}
+
+void CPickListFormView::ResetPickListSearch(int list)
+{
+    if (list < 0 || list >= static_cast<int>(PickLists.size())) return;
+    PickLists[list].ClearSearch();
+    RefreshPickList(list, true);
+    if (!OneColumnShown) ActivateGrid(list, true);
+}
+
+void CPickListFormView::ResetPickListSort(int list)
+{
+    if (list >= 0 && list < static_cast<int>(PickLists.size())) PickLists[list].ResetSort();
+}
+
+// --- the pattern's buttons and notices, with the lists following ---
+
+void CPickListFormView::OnCancelEdits()
+{
+    ResizeNoteArmed = true;
+    if (!PickListsReady()) return;
+    Grid->EndEditPrompt(true, ForcedCancelAnswer);
+    if (!Grid->IsEditing()) {
+        DrawPickHint();
+        ShowPickListForColumn(-1);
+        for (std::size_t i = 0; i < PickLists.size(); ++i) {
+            if (!PickLists[i].SortActive && !PickLists[i].SearchActive) continue;
+            ResetPickListSort(static_cast<int>(i));
+            ResetPickListSearch(static_cast<int>(i));
+        }
+        if (!GridCancelSeen) RefreshPickList(OneColumnList, true);
+    }
+    GridCancelSeen = false;
+    ForcedCancelAnswer = 0;
+}
+
+void CPickListFormView::OnDeleteRecord()
+{
+    CRecordFormView::OnDeleteRecord();
+    if (!PickListsReady()) return;
+    DrawPickHint();
+    ShowPickListForColumn(-1);
+    RefreshPickList(OneColumnList, false);
+}
+
+void CPickListFormView::OnGridNavigate(WPARAM command)
+{
+    if (!PickListsReady()) return;
+    CRecordFormView::OnGridNavigate(command);
+    if (OneColumnShown) RefreshPickList(OneColumnList, true);
+}
+
+void CPickListFormView::OnGridStateChanged()
+{
+    if (!Grid) return;
+    CRecordFormView::OnGridStateChanged();
+    UpdatePickButtons();
+    DrawPickListStatus();
+}
+
+void CPickListFormView::OnGridBeforeUpdate()
+{
+    // A picked key belongs to the row being saved only.
+    for (auto& pick : PickLists)
+        for (auto& key : pick.PickedKey)
+            key.clear();
+    CRecordFormView::OnGridBeforeUpdate();
+    PickListActive = false;
+}
+
+void CPickListFormView::OnRowsRequeried()
+{
+    if (OneColumnShown && PickListsReady()) RefreshPickList(OneColumnList, true);
+}
+
+// --- looks ---
+
+bool CPickListFormView::PickButtonsLookActive() const
+{
+    const auto& pick = PickLists[static_cast<std::size_t>(ListInUse())];
+    return !pick.ListGrid || PickMode != -1 || (!OneColumnShown && pick.HasRows());
+}
+
+void CPickListFormView::UpdatePickButtons()
+{
+    if (PickLists.empty()) return;
+    const bool active = PickButtonsLookActive();
+    if (PickListSortButton) PickListSortButton->SetEnabledLook(active);
+    if (PickListSearchButton) PickListSearchButton->SetEnabledLook(active);
+}
+
+CPickListFormView::PickStatus CPickListFormView::PickListStatus() const
+{
+    PickStatus status;
+    status.text = PickLists[static_cast<std::size_t>(ListInUse())].ActiveText();
+    status.active = PickMode != -1;
+    status.at = QPoint(pickLayout.statusTextAt.x(), pickLayout.statusTextAt.y() + GridBottom);
+    return status;
+}
+
+QRect CPickListFormView::PickStatusRect() const
+{
+    return pickLayout.statusBox.translated(0, GridBottom);
+}
+
+QRect CPickListFormView::PickHintRect() const
+{
+    return QRect(pickLayout.hintAt.x(), pickLayout.hintAt.y() + GridBottom - 2, 480, 16);
+}
+
+void CPickListFormView::DrawPickHint()
+{
+    if (Grid) update(PickHintRect());
+}
+
+void CPickListFormView::DrawPickListStatus()
+{
+    if (Grid) update(PickStatusRect());
+}
+
+void CPickListFormView::paintEvent(QPaintEvent* event)
+{
+    CRecordFormView::paintEvent(event);
+    if (!PickListsReady()) return;
+    QPainter painter(this);
+    PaintPickParts(painter);
+}
+
+void CPickListFormView::PaintPickParts(QPainter& painter)
+{
+    const auto& pick = PickLists[static_cast<std::size_t>(ListInUse())];
+    const bool hintLive = pick.HasRows() && Grid->IsEditing() && Grid->GetLinkColumn(-1) != -1 && !OneColumnShown;
+    DrawLabel(painter, pickLayout.hintAt.x(), pickLayout.hintAt.y() + GridBottom, pickLayout.hint,
+              &FormTextFont(), hintLive ? QColor(120, 0, 0) : QColor(128, 128, 128));
+
+    const QRect box = PickStatusRect();
+    painter.fillRect(box, palette().button());
+    if (!Grid->IsEditing()) return;
+    Draw3DFrame(painter, box.left() + 1, box.top() + 1, box.right(), box.bottom(), QColor(128, 128, 128),
+                QColor(255, 255, 255));
+    const PickStatus status = PickListStatus();
+    if (status.text.isEmpty()) {
+        DrawLabel(painter, pickLayout.inactiveTextAt.x(), pickLayout.inactiveTextAt.y() + GridBottom,
+                  QStringLiteral("Inactive."), &FormTextFont(), QColor(128, 128, 128));
+        return;
+    }
+    if (status.active) {
+        painter.fillRect(box.adjusted(2, 2, -2, -2), QColor(0, 120, 0));
+        DrawLabel(painter, status.at.x(), status.at.y(), status.text, &FormTextFont(), QColor(255, 255, 255));
+    } else {
+        DrawLabel(painter, status.at.x(), status.at.y(), status.text, &FormTextFont(), QColor(120, 0, 0));
+    }
+}
