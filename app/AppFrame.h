@@ -17,6 +17,8 @@ public:
 
     ::GridLineMode GridLineMode; // printed lists only; every run starts dotted
     int ListKind = -1;
+    // Set by a print so that a new report opens without asking; the engine clears it.
+    int SkipReportPrompt = 0;
 
     // A form's print hands over its filled print job after setting ListKind.
     virtual void PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail = nullptr) = 0;

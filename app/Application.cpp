@@ -19,6 +19,8 @@ bool HasApp()
 CApplication::CApplication() : Database(std::make_unique<CDaoDatabase>())
 {
     current = this;
+    for (auto& selection : PrintOrderSelection)
+        selection[0] = 1;
 }
 
 CApplication::~CApplication()

@@ -40,6 +40,9 @@ enum : int
 
 inline constexpr int GridColumnWidthCount = 100; // only the first 16 are used
 
+// One-of: entry 0 the form's table alone, entry 1 grouped under its parent.
+using PrintOrderFlags = std::array<int, 16>;
+
 class CApplication
 {
 public:
@@ -59,6 +62,12 @@ public:
     RightsStrings Rights;
     std::array<std::array<int, PrintWidthCount>, TableSlotCount> PrintColumnWidths{};
     std::array<std::array<int, GridColumnWidthCount>, TableSlotCount> GridColumnWidths{};
+    // The Print Order dialog's answers, kept for the rest of the run: the
+    // table combination of each two-table form, the list (1) or grid (0)
+    // layout and the fixed font (1) or "Courier New" (0) of printed lists.
+    std::array<PrintOrderFlags, PrintOrderIndex::Count> PrintOrderSelection{};
+    int ListFormatFlag = 1;
+    int FixedFontFlag = 1;
     // The main window whose title shows the database; none in tests.
     QWidget* MainWindow = nullptr;
 

@@ -43,7 +43,6 @@ public:
     DependencyFlags* DependencySelectionTarget = nullptr;
     std::array<int, 16> PrintTableSelection{1};
     std::array<int, 5> OwnMarkupFlags{};
-    int SkipReportPrompt = 0;
     int MarkupOn = 0;
     int TaxOn = 0;
     int IncludeComponentList = 1;

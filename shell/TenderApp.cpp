@@ -24,8 +24,6 @@ bool HasTheApp()
 CTenderApp::CTenderApp()
 {
     Tables[BillOfQtyFormSlot].Name = "Bill of Quantities";
-    for (auto& selection : PrintOrderSelection)
-        selection[0] = 1;
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
     MapUpdateCommandUI(ID_FILE_PAGE_SETUP, [this](CCmdUI* ui) { ui->Enable(OnUpdateFilePageSetup()); });

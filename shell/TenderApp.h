@@ -59,18 +59,6 @@ enum : int
 };
 } // namespace OpenViewIndex
 
-namespace PrintOrderIndex {
-// Index of PrintOrderSelection.
-enum : int
-{
-    Materials = 0,
-    Components,
-    Projects,
-    Sundries,
-    Count,
-};
-} // namespace PrintOrderIndex
-
 inline constexpr const char* ProductTitle = "Parlowen System";
 
 class CTenderApp : public CWinApp, public CApplication
@@ -85,8 +73,6 @@ public:
     std::string TitleSuffix;     // " - <base>.mdb", lower case
     std::string RequestedDbPath; // taken by the next ChooseDatabase without asking
     std::array<CDocTemplate*, TemplateIndex::Count> DocTemplates{}; // owned by the template list
-    int ListFormatFlag = 1;
-    int FixedFontFlag = 1;
     int TaxTypeSel = 1;            // 1 value-added tax, 0 sales tax
     CPageSetupDlg PageSetupDialog; // loaded at start-up, saved at shutdown
     std::array<CView*, OpenViewIndex::Count> OpenViews{};
@@ -100,7 +86,6 @@ public:
     std::string SecurityBackupName = "TEMP2";
     double VatPercent = 0;
     std::array<std::string, 3> MailSelection;
-    std::array<std::array<int, DependencyFlagCount>, PrintOrderIndex::Count> PrintOrderSelection{};
 
     // The administrator's password as the PASSWORD table keeps it (a hash or
     // an old plain value), for comparing typed passwords; the security file's

@@ -117,3 +117,15 @@ enum : int
     Sundries = 312,
 };
 } // namespace DocTemplateId
+
+namespace PrintOrderIndex {
+// Index of the application's PrintOrderSelection: the forms that print two tables.
+enum : int
+{
+    Materials = 0,
+    Components,
+    Projects,
+    Sundries,
+    Count,
+};
+} // namespace PrintOrderIndex

@@ -10,15 +10,14 @@
 #include "forms/masterdata/PlantView.h"
 #include "forms/masterdata/SkillDoc.h"
 #include "forms/masterdata/SkillView.h"
-#include "reports/ReportPrinter.h"
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "app/core/CurrencyFormat.h"
-#include "reports/core/PageSetup.h"
 #include "reports/core/ReportFonts.h"
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/ReportPdf.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Roles.h"
@@ -29,8 +28,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
-#include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -428,22 +425,8 @@ TEST(PriceListForms, PrintsTheSearchedRowsInTheirSortOrder)
     ASSERT_NE(report, nullptr);
 
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("plant.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    PageSetup setup;
-    ReportPrintSource source;
-    source.Text = report->TextDocument();
-    source.Setup = &setup;
-    source.HeaderFont = ReportPrinter::DefaultHeaderFont();
-    source.BodyFont = ReportPrinter::DefaultBodyFont();
-    ReportPrinter job(source);
-    ASSERT_EQ(job.Print(printer), ReportPrinter::Status::Ready);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const std::string printed = QString::fromUtf8(text.readAllStandardOutput()).toStdString();
+    const std::string printed =
+        PrintedReportText(report->TextDocument(), dir.filePath(QStringLiteral("plant.pdf")), QString(), false);
     const auto mixer = printed.find("Mixer"), backhoe = printed.find("Backhoe");
     ASSERT_NE(mixer, std::string::npos) << printed;
     ASSERT_NE(backhoe, std::string::npos) << printed;

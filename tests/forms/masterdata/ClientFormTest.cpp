@@ -10,11 +10,10 @@
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/ReportPdf.h"
 
-#include "reports/ReportPrinter.h"
 #include "reports/ReportView.h"
 #include "app/core/CurrencyFormat.h"
-#include "reports/core/PageSetup.h"
 #include "reports/core/ReportFonts.h"
 
 #include "platform/dao/Dao.h"
@@ -26,8 +25,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPrinter>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -455,23 +452,8 @@ TEST(ClientForm, PrintsTheSearchedClientsIntoAReportThatPrintsToPaper)
     EXPECT_EQ(text.find("C005"), std::string::npos);
 
     QTemporaryDir out;
-    const QString pdf = out.filePath(QStringLiteral("clients.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    PageSetup setup;
-    ReportPrintSource source;
-    source.Text = report->TextDocument();
-    source.FileName = QStringLiteral("Clients");
-    source.Setup = &setup;
-    source.HeaderFont = ReportPrinter::DefaultHeaderFont();
-    source.BodyFont = ReportPrinter::DefaultBodyFont();
-    ReportPrinter paper(source);
-    ASSERT_EQ(paper.Print(printer), ReportPrinter::Status::Ready);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString printed = QString::fromStdString(PrintedReportText(
+        report->TextDocument(), out.filePath(QStringLiteral("clients.pdf")), QStringLiteral("Clients")));
     EXPECT_TRUE(printed.contains(QStringLiteral("C004"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("O'Brien"))) << printed.toStdString();
     reports->CloseAllDocuments();
