@@ -9,6 +9,7 @@
 // transaction as the material itself.
 
 #include "forms/framework/PickListFormView.h"
+#include "forms/framework/core/TwoTablePrint.h"
 
 class CMaterialsDoc;
 
@@ -40,6 +41,17 @@ public:
 
     std::string ComponentsLinkFilter;
     std::string BillLinkFilter;
+
+    // The print (MaterialsPrint.cpp): the Materials alone or grouped under
+    // their suppliers.
+    void OnPrintList() override;
+    // Opens both print sets for the choice (1 alone, 2 grouped).
+    bool OpenPrintRecordset(int choice);
+    void MapPrintWidths();
+    std::unique_ptr<CDaoRecordset> PickListPrintRecordset;
+    PrintWidthRow PrintWidths{};
+    PrintWidthRow PickListPrintWidths{};
+    bool PrintInProgress = false;
 
 protected:
     void AdjustColumnSettings() override;

@@ -1,0 +1,126 @@
+// The Materials form's Print Listing: the searched Materials rows in the
+// form's sort order, alone or grouped under their suppliers.
+
+#include "forms/masterdata/MaterialsView.h"
+
+#include "app/Application.h"
+#include "app/core/CommandIds.h"
+#include "app/core/Roles.h"
+#include "forms/framework/GroupedPrint.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/core/SqlText.h"
+#include "forms/masterdata/MaterialsDoc.h"
+#include "reports/DaoRowSource.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+std::vector<int> SavedPrintWidths(int role)
+{
+    const auto& row = App().PrintColumnWidths[TableSlotOf(role)];
+    return std::vector<int>(row.begin(), row.end());
+}
+
+} // namespace
+
+void CMaterialsView::MapPrintWidths()
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc || !HasApp()) return;
+    PrintWidths =
+        ::MapPrintWidths(SavedPrintWidths(TableRole::Materials), doc->FieldNames, doc->ColumnNames());
+    PickListPrintWidths = ::MapPrintWidths(SavedPrintWidths(TableRole::Supplier), doc->SupplierFieldNames,
+                                           doc->SupplierColumnNames);
+}
+
+bool CMaterialsView::OpenPrintRecordset(int choice)
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc) return false;
+    const auto dropBoth = [this] {
+        CloseRecordsetQuietly(PrintRecordset.get());
+        CloseRecordsetQuietly(PickListPrintRecordset.get());
+        PrintRecordset.reset();
+        PickListPrintRecordset.reset();
+    };
+    try {
+        if (!PrintRecordset) PrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+        if (!PickListPrintRecordset)
+            PickListPrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+        CloseRecordsetQuietly(PrintRecordset.get());
+        CloseRecordsetQuietly(PickListPrintRecordset.get());
+
+        // The search of the Materials block without its sort: the print
+        // orders by the supplier first when grouped.
+        std::array<int, ColumnCriteria::Slots> noSort;
+        noSort.fill(-1);
+        const SearchSortClause search = ::BuildSearchSortClause(Criteria, ColumnCount, noSort);
+        std::vector<PrintSortColumn> sort;
+        for (int entry : SortOrder) {
+            if (entry < 0 || entry >= ColumnCriteria::Slots || Criteria.columnNames[entry].empty()) continue;
+            sort.push_back({Criteria.columnNames[entry], Criteria.ascending});
+        }
+        const int k = GetLinkedColumn(TableKind::Supplier);
+        std::vector<std::string> lead;
+        if (choice == 2 && k >= 0 && k < static_cast<int>(doc->ColumnNames().size()))
+            lead.push_back(doc->ColumnNames()[k]);
+        const std::string clause =
+            (search.searchActive ? search.text : std::string()) + BuildPrintOrderBy(lead, sort);
+
+        PrintRecordset->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Materials, clause, false));
+        PickListPrintRecordset->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Supplier, "", false));
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description());
+        dropBoth();
+        return false;
+    } catch (const std::invalid_argument& e) {
+        AfxMessageBox(e.what());
+        dropBoth();
+        return false;
+    }
+    return true;
+}
+
+void CMaterialsView::OnPrintList()
+{
+    ResizeNoteArmed = true;
+    if (!Grid) return;
+    if (RefuseWhileEditing()) return;
+    auto* doc = GetMaterialsDocument();
+    if (!doc) return;
+
+    std::optional<DaoRowSource> materials;
+    std::optional<DaoRowSource> suppliers;
+    GroupedPrintJob job;
+    job.formCommand = ID_MATERIALS;
+    job.listKind = ListKind::Materials;
+    job.linkColumn = GetLinkedColumn(TableKind::Supplier);
+    job.parentKeyColumn =
+        job.linkColumn >= 0 ? doc->LinkMap.At(job.linkColumn, CMaterialsDoc::SupplierLink) : 0;
+    job.keyWidth = 1;
+    job.searchActive = SearchActive;
+    job.askBeforeWholeTable = true;
+    job.openPrintSets = [&](int choice, GroupedPrintSets& sets) {
+        PrintInProgress = true;
+        const bool opened = OpenPrintRecordset(choice);
+        PrintInProgress = false;
+        if (!opened) return false;
+        MapPrintWidths();
+        materials.emplace(*PrintRecordset);
+        suppliers.emplace(*PickListPrintRecordset);
+        sets.main = &*materials;
+        sets.parent = &*suppliers;
+        sets.mainWidths = PrintWidths;
+        sets.parentWidths = PickListPrintWidths;
+        sets.mainFieldCount = PrintRecordset->GetFieldCount();
+        sets.parentFieldCount = PickListPrintRecordset->GetFieldCount();
+        return true;
+    };
+    PrintAloneOrGrouped(this, job);
+}
