@@ -44,7 +44,11 @@ CPrintOrderDlg::CPrintOrderDlg(QWidget* parent, int command, int rows)
 
     formatSwitch = new QRadioButton(QStringLiteral("On = List Print Format. Off = Grid Print Format."), this);
     formatSwitch->setObjectName(QStringLiteral("radio%1").arg(FormatSwitchId));
-    formatSwitch->setGeometry(DluRect(57, 15, 159, 10));
+    // The switches' texts run to the dialog's edge, made for a narrower face.
+    const QFont switchFont = DialogNoteFont();
+    const int switchWidth = createdWidth - DluX(57) - 4;
+    formatSwitch->setFont(switchFont);
+    formatSwitch->setGeometry(DluX(57), DluY(15), switchWidth, DluY(10));
     formatSwitch->setAutoExclusive(false);
     connect(formatSwitch, &QRadioButton::clicked, this, [this] {
         ListFormatChoice = ListFormatChoice == 0 ? 1 : 0;
@@ -52,7 +56,8 @@ CPrintOrderDlg::CPrintOrderDlg(QWidget* parent, int command, int rows)
     });
     fontSwitch = new QRadioButton(QStringLiteral("Off = \"Courier New\" Default Fixed Font."), this);
     fontSwitch->setObjectName(QStringLiteral("radio%1").arg(FontSwitchId));
-    fontSwitch->setGeometry(DluRect(57, 25, 140, 10));
+    fontSwitch->setFont(switchFont);
+    fontSwitch->setGeometry(DluX(57), DluY(25), switchWidth, DluY(10));
     fontSwitch->setAutoExclusive(false);
     connect(fontSwitch, &QRadioButton::clicked, this, [this] {
         FixedFontChoice = FixedFontChoice == 0 ? 1 : 0;
