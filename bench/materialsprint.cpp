@@ -218,9 +218,14 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Made at the first run, gone before the application object: the windows
+// must not outlive it.
+std::unique_ptr<Bench> theBench;
+
 void BM_GroupedMaterialsPrint(benchmark::State& state)
 {
-    static Bench bench;
+    if (!theBench) theBench = std::make_unique<Bench>();
+    Bench& bench = *theBench;
     std::vector<double> form, string;
     bool formFirst = true;
     for (auto _ : state) {
@@ -254,5 +259,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theBench.reset();
     return 0;
 }
