@@ -42,11 +42,12 @@ StockLevel ReturnStock(StockLevel level, long long count)
 
 void StockReturns::Add(const std::string& materialRef, const std::string& supplier, long long count)
 {
-    for (auto& e : entries) {
-        if (e.materialRef == materialRef && e.supplier == supplier) {
-            e.count += count;
-            return;
-        }
+    // The length keeps the key of ("ab", "c") apart from that of ("a", "bc").
+    const std::string key = std::to_string(materialRef.size()) + ':' + materialRef + supplier;
+    const auto [place, added] = places.try_emplace(key, entries.size());
+    if (!added) {
+        entries[place->second].count += count;
+        return;
     }
     entries.push_back({materialRef, supplier, count});
 }
@@ -96,13 +97,15 @@ std::vector<std::string> StockReturnStatements(const std::string& materialsTable
     std::vector<std::string> statements;
     for (long long count : counts) {
         const std::string head = "UPDATE " + BracketName(materialsTable) + StockReturnSet(count) + " WHERE ";
-        // The references alone first: they lead the Materials key, so the
-        // database looks the rows up instead of trying every term on every row.
+        // With the supplier, one term per material: the database looks each
+        // up by the Materials key (reference and supplier) and visits only
+        // those rows; a list of references in front of the terms would only
+        // make it test every term on every row it finds.
         std::string refs, pairs;
         std::size_t terms = 0;
         auto flush = [&] {
-            statements.push_back(head + BracketName(BillStockName::MaterialRef) + " IN (" + refs + ")" +
-                                 (bySupplier ? " AND (" + pairs + ")" : std::string()));
+            statements.push_back(head + (bySupplier ? pairs
+                                                    : BracketName(BillStockName::MaterialRef) + " IN (" + refs + ")"));
             refs.clear();
             pairs.clear();
             terms = 0;
@@ -113,8 +116,10 @@ std::vector<std::string> StockReturnStatements(const std::string& materialsTable
                 refs += ", ";
                 pairs += " OR ";
             }
-            refs += TextLiteral(back.materialRef);
-            pairs += MaterialTerm(back);
+            if (bySupplier)
+                pairs += MaterialTerm(back);
+            else
+                refs += TextLiteral(back.materialRef);
             if (++terms == MaterialsPerStatement) flush();
         }
         if (terms) flush();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The fixed names the rule works with.
@@ -56,6 +57,8 @@ public:
 
 private:
     std::vector<StockReturn> entries;
+    // Material and supplier -> place in entries: a cascade adds thousands of rows.
+    std::unordered_map<std::string, std::size_t> places;
 };
 
 // The UPDATEs that give the materials their items back, as ReturnStock

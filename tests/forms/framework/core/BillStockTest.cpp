@@ -69,8 +69,8 @@ TEST(StockReturnStatements, MaterialsOfOneCountShareAStatementAndFindTheirRowsBy
     ASSERT_EQ(statements.size(), 2u);
     EXPECT_EQ(statements[0].rfind("UPDATE [Materials] SET [StockOnHand] = ", 0), 0u) << statements[0];
     EXPECT_NE(
-        statements[0].find(" WHERE [MaterialRef] IN ('O''X-1', 'C-3') AND (([MaterialRef] = 'O''X-1' AND "
-                           "[Supplier] = 'O''Brien') OR ([MaterialRef] = 'C-3' AND [Supplier] = 'Acme'))"),
+        statements[0].find(" WHERE ([MaterialRef] = 'O''X-1' AND [Supplier] = 'O''Brien') OR ([MaterialRef] = "
+                           "'C-3' AND [Supplier] = 'Acme')"),
         std::string::npos)
         << statements[0];
     EXPECT_EQ(statements[1].find("B-2"), std::string::npos);

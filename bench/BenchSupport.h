@@ -1,0 +1,312 @@
+#pragma once
+
+// What the benchmarks share: databases of the program's own schema, the
+// application with its main window around one record form, and the
+// measuring of two sides of one piece of work in turns, with the medians of
+// wall and CPU time and their ratio printed at the end.
+
+#include "sampledb/SchemaText.h"
+
+#include "app/core/ProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// The schema text of the source tree: from PARLOWEN_SOURCE_DIR, or found
+// from this file's or the program's place.
+inline std::string SchemaFile()
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    if (const char* src = std::getenv("PARLOWEN_SOURCE_DIR"))
+        candidates.push_back(fs::path(src) / "sampledb" / "schema.txt");
+    candidates.push_back(fs::path(__FILE__).parent_path().parent_path() / "sampledb" / "schema.txt");
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path d = exe.parent_path(); !ec && !d.empty() && d != d.root_path(); d = d.parent_path())
+        candidates.push_back(d / "sampledb" / "schema.txt");
+    for (const auto& c : candidates)
+        if (fs::exists(c, ec)) return c.string();
+    throw std::runtime_error("sampledb/schema.txt not found; set PARLOWEN_SOURCE_DIR");
+}
+
+// A new database file with the program's tables, empty.
+inline void MakeSchemaDatabase(const std::string& path)
+{
+    std::filesystem::remove(path);
+    CDaoDatabase db;
+    db.Create(path);
+    sampledb::CreateTables(db, sampledb::ParseSchema(sampledb::ReadText(SchemaFile())));
+    db.Close();
+}
+
+// Appends rows through the database layer in one transaction: columns names
+// the fields, row(i, values) fills the texts of row i.
+inline void AppendRows(CDaoDatabase& db, const std::string& table, const std::vector<std::string>& columns,
+                       long count, const std::function<void(long, std::vector<std::string>&)>& row)
+{
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", [" : "[") + columns[i] + "]";
+    CDaoTransaction tx(db);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, sql + " FROM [" + table + "]", dbAppendOnly);
+    std::vector<std::string> values(columns.size());
+    for (long i = 0; i < count; ++i) {
+        row(i, values);
+        rs.AddNew();
+        for (std::size_t c = 0; c < values.size(); ++c)
+            if (!values[c].empty()) rs.SetFieldValue(static_cast<int>(c), values[c].c_str());
+        rs.Update();
+    }
+    rs.Close();
+    tx.Commit();
+}
+
+// The Supplier names of a large price list: words a user searches by, and a number.
+inline std::string SupplierName(long i)
+{
+    static const char* const words[] = {"Alpha", "Bravo",   "Charlie", "Delta", "Echo",   "Foxtrot", "Golf",
+                                        "Hotel", "India",   "Juliett", "Kilo",  "Lima",   "Mike",    "November",
+                                        "Oscar", "Papa",    "Quebec",  "Romeo", "Sierra", "Tango",   "Uniform",
+                                        "Victor", "Whiskey", "Xray",   "Yankee", "Zulu"};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %s %06ld", words[(i * 7) % 26], words[(i / 26) % 26], i);
+    return buf;
+}
+
+// A database of the program's schema whose Supplier table holds count rows.
+inline void MakeSupplierDatabase(const std::string& path, long count)
+{
+    MakeSchemaDatabase(path);
+    CDaoDatabase db;
+    db.Open(path);
+    AppendRows(db, "Supplier",
+               {"SupplName", "ContactName", "Address", "Phone", "E_Mail", "WebSite", "Rating", "Preferred"},
+               count, [](long i, std::vector<std::string>& v) {
+                   v[0] = SupplierName(i);
+                   v[1] = "Contact " + std::to_string(i % 977);
+                   v[2] = std::to_string(1 + i % 400) + " Long Road, Harbour Town";
+                   v[3] = "041 555 " + std::to_string(1000 + i % 9000);
+                   v[4] = "sales" + std::to_string(i) + "@example.com";
+                   v[5] = "www.example.com";
+                   v[6] = std::to_string(1 + i % 10);
+                   v[7] = i % 3 ? "No" : "Yes";
+               });
+    db.Close();
+}
+
+// ---- measuring ------------------------------------------------------------
+
+struct Figure
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+inline double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Times one run of a side; the side may leave parts untimed (setting up or
+// undoing its work) through Untimed.
+class Stopwatch
+{
+public:
+    template <typename F> void Untimed(F&& f)
+    {
+        const auto wall = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuMs();
+        f();
+        pausedWall += std::chrono::steady_clock::now() - wall;
+        pausedCpu += ProcessCpuMs() - cpu;
+    }
+
+    template <typename F> Figure Time(F&& f)
+    {
+        pausedWall = {};
+        pausedCpu = 0;
+        const auto wall = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuMs();
+        f(*this);
+        Figure out;
+        out.wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall - pausedWall).count();
+        out.cpuMs = ProcessCpuMs() - cpu - pausedCpu;
+        return out;
+    }
+
+private:
+    std::chrono::steady_clock::duration pausedWall{};
+    double pausedCpu = 0;
+};
+
+inline Figure Median(std::vector<Figure> runs)
+{
+    if (runs.empty()) return {};
+    Figure out;
+    std::sort(runs.begin(), runs.end(), [](const Figure& a, const Figure& b) { return a.wallMs < b.wallMs; });
+    out.wallMs = runs[runs.size() / 2].wallMs;
+    std::sort(runs.begin(), runs.end(), [](const Figure& a, const Figure& b) { return a.cpuMs < b.cpuMs; });
+    out.cpuMs = runs[runs.size() / 2].cpuMs;
+    return out;
+}
+
+using Side = std::function<void(Stopwatch&)>;
+
+// One comparison: the program's side against its peer doing the same work.
+struct Comparison
+{
+    std::string what;
+    Side program, peer;
+    double goal = 0; // at most this ratio; 0: no goal, the figure is shown
+    const char* programName = "program";
+    const char* peerName = "peer";
+    Figure programMedian, peerMedian;
+};
+
+// Runs every comparison's two sides in turns, rounds times, each side first
+// in every other round so that neither always finds the caches warm, then
+// prints the medians and ratios. Returns the number of goals missed.
+inline int RunComparisons(std::vector<Comparison>& comparisons, int rounds, int warmups = 1)
+{
+    Stopwatch watch;
+    for (auto& c : comparisons) {
+        for (int w = 0; w < warmups; ++w) {
+            watch.Time(c.program);
+            watch.Time(c.peer);
+        }
+    }
+    std::vector<std::vector<Figure>> program(comparisons.size()), peer(comparisons.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t i = 0; i < comparisons.size(); ++i) {
+            if (r % 2 == 0) {
+                program[i].push_back(watch.Time(comparisons[i].program));
+                peer[i].push_back(watch.Time(comparisons[i].peer));
+            } else {
+                peer[i].push_back(watch.Time(comparisons[i].peer));
+                program[i].push_back(watch.Time(comparisons[i].program));
+            }
+        }
+    }
+    int missed = 0;
+    std::printf("\nmedians of %d rounds in turns (wall, CPU)\n", rounds);
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        Comparison& c = comparisons[i];
+        c.programMedian = Median(program[i]);
+        c.peerMedian = Median(peer[i]);
+        const double wall = c.peerMedian.wallMs > 0 ? c.programMedian.wallMs / c.peerMedian.wallMs : 0;
+        const double cpu = c.peerMedian.cpuMs > 0 ? c.programMedian.cpuMs / c.peerMedian.cpuMs : 0;
+        const bool met = c.goal <= 0 || wall <= c.goal;
+        if (!met) ++missed;
+        std::printf("%-44s %s %9.3f ms %9.3f ms CPU | %s %9.3f ms %9.3f ms CPU | ratio %.2f wall, %.2f CPU",
+                    c.what.c_str(), c.programName, c.programMedian.wallMs, c.programMedian.cpuMs, c.peerName,
+                    c.peerMedian.wallMs, c.peerMedian.cpuMs, wall, cpu);
+        if (c.goal > 0) std::printf(" (goal at most %.1f%s)", c.goal, met ? "" : ", MISSED");
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+    return missed;
+}
+
+// Rounds from the command line (--rounds=N), else the given number.
+inline int Rounds(int argc, char** argv, int fallback)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--rounds=", 0) == 0) return std::max(1, std::atoi(a.c_str() + 9));
+    }
+    return fallback;
+}
+
+// Shows what the work changed on the screen: the events that paint it are
+// handled before the time stops.
+inline void Paint(QWidget* window)
+{
+    if (window) window->update();
+    QApplication::processEvents();
+}
+
+// ---- the application around a record form -----------------------------------
+
+// The running application on a database: its main window shown, the tables
+// found by their roles, message boxes answered by the hook.
+struct FormApp
+{
+    CTenderApp app;
+    MemoryProfileStore profile;
+    std::unique_ptr<CMainFrame> frame;
+    std::vector<std::unique_ptr<CDocTemplate>> templates;
+    CMessageBoxHook boxes;
+
+    explicit FormApp(const std::string& path)
+    {
+        app.Database->Open(path);
+        app.DbPath = path;
+        frame = std::make_unique<CMainFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        app.MainWindow = frame.get();
+        frame->resize(1100, 760);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        QApplication::processEvents();
+    }
+    ~FormApp()
+    {
+        for (auto& t : templates)
+            t->CloseAllDocuments();
+        templates.clear();
+        app.MainWindow = nullptr;
+        AfxSetMainWnd(nullptr);
+        frame.reset();
+        if (app.Database && app.Database->IsOpen()) app.Database->Close();
+    }
+    FormApp(const FormApp&) = delete;
+    FormApp& operator=(const FormApp&) = delete;
+
+    // A record form's template, kept where the application looks for it.
+    template <typename Doc, typename Frame, typename View> CDocTemplate* AddTemplate(int index, unsigned resourceId)
+    {
+        templates.push_back(MakeDocTemplate<Doc, Frame, View>(resourceId));
+        app.DocTemplates[index] = templates.back().get();
+        return templates.back().get();
+    }
+
+    // Opens the form of a template as its menu command does, shown and painted.
+    template <typename View> View* Open(CDocTemplate* docTemplate, int formIndex)
+    {
+        app.FormOpen[formIndex] = 1;
+        CDocument* doc = docTemplate->OpenDocumentFile(nullptr);
+        View* view = doc ? dynamic_cast<View*>(doc->GetFirstView()) : nullptr;
+        Paint(frame.get());
+        return view;
+    }
+};
+
+} // namespace bench
