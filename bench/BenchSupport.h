@@ -17,9 +17,15 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +37,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace bench {
@@ -252,6 +259,129 @@ inline void Paint(QWidget* window)
     if (window) window->update();
     QApplication::processEvents();
 }
+
+// ---- the peer: a QTableView over the same rows -------------------------------
+
+// What a Qt program would put under a QTableView for a large table: the keys
+// of the rows in order, read when the query runs, and the values of a row
+// read from SQLite when the view first asks for them.
+class SqliteTableModel : public QAbstractTableModel
+{
+public:
+    explicit SqliteTableModel(sqlite3* db) : db(db) {}
+    ~SqliteTableModel() override { Finalize(); }
+
+    // columns: the SQL of the select list; from: the FROM and WHERE part
+    // and the ORDER BY.
+    void Query(const std::string& columns, const std::string& table, const std::string& whereAndOrder)
+    {
+        beginResetModel();
+        Finalize();
+        keys.clear();
+        cache.clear();
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT rowid FROM " + table + " " + whereAndOrder).c_str(), -1, &s,
+                               nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        while (sqlite3_step(s) == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+        if (sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM " + table + " WHERE rowid = ?").c_str(), -1,
+                               &row, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        fieldCount = sqlite3_column_count(row);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(keys.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : fieldCount; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        const std::vector<QString>& values = Row(index.row());
+        return index.column() < static_cast<int>(values.size()) ? values[index.column()] : QString();
+    }
+
+private:
+    const std::vector<QString>& Row(int r) const
+    {
+        auto found = cache.find(r);
+        if (found != cache.end()) return found->second;
+        if (cache.size() > 512) cache.clear();
+        std::vector<QString>& values = cache[r];
+        sqlite3_bind_int64(row, 1, keys[static_cast<std::size_t>(r)]);
+        if (sqlite3_step(row) == SQLITE_ROW) {
+            for (int c = 0; c < fieldCount; ++c) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
+                values.push_back(t ? QString::fromUtf8(t, sqlite3_column_bytes(row, c)) : QString());
+            }
+        }
+        sqlite3_reset(row);
+        return values;
+    }
+    void Finalize()
+    {
+        if (row) sqlite3_finalize(row);
+        row = nullptr;
+    }
+
+    sqlite3* db;
+    sqlite3_stmt* row = nullptr;
+    int fieldCount = 0;
+    std::vector<sqlite3_int64> keys;
+    mutable std::unordered_map<int, std::vector<QString>> cache;
+};
+
+// The peer window: a QTableView on its own connection to the file, showing
+// about as many rows and columns as the program's grid.
+struct TablePeer
+{
+    sqlite3* db = nullptr;
+    std::unique_ptr<SqliteTableModel> model;
+    std::unique_ptr<QTableView> view;
+
+    TablePeer(const std::string& path, QSize size)
+    {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path);
+        sqlite3_busy_timeout(db, 5000);
+        model = std::make_unique<SqliteTableModel>(db);
+        view = std::make_unique<QTableView>();
+        view->resize(size);
+        view->show();
+        QApplication::processEvents();
+    }
+    ~TablePeer()
+    {
+        view.reset();
+        model.reset();
+        sqlite3_close(db);
+    }
+    TablePeer(const TablePeer&) = delete;
+    TablePeer& operator=(const TablePeer&) = delete;
+
+    // Runs the query into the view, at its first row, painted.
+    void Show(const std::string& columns, const std::string& table, const std::string& whereAndOrder)
+    {
+        model->Query(columns, table, whereAndOrder);
+        if (view->model() != model.get()) view->setModel(model.get());
+        view->setCurrentIndex(model->index(0, 0));
+        view->scrollToTop();
+        Paint(view.get());
+    }
+
+    // A key pressed in the view, and the view painted.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(view.get(), &press);
+        Paint(view.get());
+    }
+};
 
 // ---- the application around a record form -----------------------------------
 

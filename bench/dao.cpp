@@ -1,233 +1,178 @@
-// Speed of the database layer against the bare SQLite C API on the same
-// large database, in the same run. The ratios are printed at the end.
+// Speed of the database layer against the bare SQLite C API doing the same
+// reads and writes on the same large database, the two sides in turns.
+// Medians of wall and CPU time and their ratios are printed at the end.
+//
+//     build/bench_dao [--rounds=N]
+
+#include "bench/BenchSupport.h"
 #include "sampledb/LargeDb.h"
 
-#include "platform/dao/Dao.h"
-
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const char* kQuery = "SELECT * FROM Materials WHERE StockOnHand > 100 ORDER BY Description";
-const char* kBareQuery =
-    "SELECT * FROM Materials WHERE StockOnHand > 100 ORDER BY Description COLLATE NOCASE";
+constexpr int FirstBatch = 16; // the rows a dynaset reads when it opens
 
-// The schema text of the source tree: from PARLOWEN_SOURCE_DIR, or found from
-// this file's or the program's place.
-std::string SchemaFile()
+const char* const Query = "SELECT * FROM Materials WHERE StockOnHand > 100 ORDER BY Description";
+
+volatile std::size_t sink;
+
+void Keep(std::size_t v)
 {
-    std::vector<fs::path> candidates;
-    if (const char* src = std::getenv("PARLOWEN_SOURCE_DIR"))
-        candidates.push_back(fs::path(src) / "sampledb" / "schema.txt");
-    candidates.push_back(fs::path(__FILE__).parent_path().parent_path() / "sampledb" / "schema.txt");
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path d = exe.parent_path(); !ec && !d.empty() && d != d.root_path(); d = d.parent_path())
-        candidates.push_back(d / "sampledb" / "schema.txt");
-    for (const auto& c : candidates)
-        if (fs::exists(c, ec)) return c.string();
-    throw std::runtime_error("sampledb/schema.txt not found; set PARLOWEN_SOURCE_DIR");
+    sink = v;
 }
 
-std::string LargeDatabase()
+sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql)
 {
-    static std::string path;
-    if (path.empty()) {
-        fs::path dir = fs::temp_directory_path() / ("parlowen-bench-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        path = (dir / "large.mdb").string();
-        std::string schema = SchemaFile();
-        sampledb::MakeLargeDatabase(path, schema, 100000, 200000);
-        std::atexit([] { fs::remove_all(fs::path(path).parent_path()); });
-    }
-    return path;
-}
-
-sqlite3* Bare()
-{
-    static sqlite3* db = nullptr;
-    if (!db) {
-        sqlite3_open_v2(LargeDatabase().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-    }
-    return db;
-}
-
-CDaoDatabase& Layer()
-{
-    static std::unique_ptr<CDaoDatabase> db;
-    if (!db) {
-        db = std::make_unique<CDaoDatabase>();
-        db->Open(LargeDatabase());
-    }
-    return *db;
-}
-
-void OpenDynaset_Layer(benchmark::State& state)
-{
-    CDaoDatabase& db = Layer();
-    for (auto _ : state) {
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, kQuery);
-        benchmark::DoNotOptimize(rs.GetRecordCount());
-    }
-}
-
-void OpenDynaset_Bare(benchmark::State& state)
-{
-    sqlite3* db = Bare();
-    for (auto _ : state) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, kBareQuery, -1, &s, nullptr);
-        long n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            ++n;
-        sqlite3_finalize(s);
-        benchmark::DoNotOptimize(n);
-    }
-}
-
-void ReadAll_Layer(benchmark::State& state)
-{
-    CDaoDatabase& db = Layer();
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, "SELECT * FROM Materials");
-    const int fields = rs.GetFieldCount();
-    for (auto _ : state) {
-        long n = 0;
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-            for (int i = 0; i < fields; ++i) {
-                COleVariant v = rs.GetFieldValue(i);
-                benchmark::DoNotOptimize(v);
-            }
-            ++n;
-        }
-        benchmark::DoNotOptimize(n);
-    }
-}
-
-void ReadAll_Bare(benchmark::State& state)
-{
-    sqlite3* db = Bare();
-    for (auto _ : state) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM Materials", -1, &s, nullptr);
-        const int fields = sqlite3_column_count(s);
-        long n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int i = 0; i < fields; ++i) {
-                switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(s, i));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(s, i));
-                    break;
-                case SQLITE_TEXT: {
-                    std::string t(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                  sqlite3_column_bytes(s, i));
-                    benchmark::DoNotOptimize(t);
-                    break;
-                }
-                default:
-                    break;
-                }
-            }
-            ++n;
-        }
-        sqlite3_finalize(s);
-        benchmark::DoNotOptimize(n);
-    }
-}
-
-void UpdateRow_Layer(benchmark::State& state)
-{
-    CDaoDatabase& db = Layer();
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, "SELECT * FROM Materials WHERE MaterialRef = 'M0050000'");
-    long i = 0;
-    for (auto _ : state) {
-        rs.Edit();
-        rs.SetFieldValue("StockOnHand", std::to_string(++i % 1000).c_str());
-        rs.Update();
-    }
-}
-
-void UpdateRow_Bare(benchmark::State& state)
-{
-    sqlite3* db = Bare();
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE Materials SET StockOnHand = ? WHERE MaterialRef = 'M0050001'", -1, &s,
-                       nullptr);
-    long i = 0;
-    for (auto _ : state) {
-        sqlite3_bind_int64(s, 1, ++i % 1000);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    return s;
 }
 
-BENCHMARK(OpenDynaset_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDynaset_Bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAll_Layer)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAll_Bare)->Unit(benchmark::kMillisecond);
-BENCHMARK(UpdateRow_Layer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(UpdateRow_Bare)->Unit(benchmark::kMicrosecond);
-
-// Keeps the times so that the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter
+// Every column of the current row, as the layer turns it into its values.
+void ReadColumns(sqlite3_stmt* s)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the mean stands for the benchmark.
-        for (const Run& r : runs) {
-            const std::string name = r.run_name.function_name;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")
-                times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-            else if (r.run_type == Run::RT_Iteration && !r.repetitions)
-                times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-            else if (r.run_type == Run::RT_Iteration && !times.count(name))
-                times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+    for (int i = 0, n = sqlite3_column_count(s); i < n; ++i) {
+        switch (sqlite3_column_type(s, i)) {
+        case SQLITE_INTEGER:
+            Keep(static_cast<std::size_t>(sqlite3_column_int64(s, i)));
+            break;
+        case SQLITE_FLOAT:
+            Keep(static_cast<std::size_t>(sqlite3_column_double(s, i)));
+            break;
+        case SQLITE_TEXT: {
+            std::string t(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+            Keep(t.size());
+            break;
         }
-        ConsoleReporter::ReportRuns(runs);
+        default:
+            break;
+        }
     }
-    std::map<std::string, std::pair<double, double>> times; // real, CPU
+}
+
+struct Bench
+{
+    QTemporaryDir dir;
+    std::string path = dir.filePath(QStringLiteral("large.mdb")).toStdString();
+    CDaoDatabase layer;
+    sqlite3* bare = nullptr;
+    std::unique_ptr<CDaoRecordset> all;   // the layer's read-all recordset, opened once
+    sqlite3_stmt* allBare = nullptr;      // and the bare one, prepared once
+    std::unique_ptr<CDaoRecordset> edited; // the row the layer updates
+    sqlite3_stmt* update = nullptr;
+    long round = 0;
+
+    Bench()
+    {
+        sampledb::MakeLargeDatabase(path, bench::SchemaFile(), 100000, 200000);
+        layer.Open(path);
+        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(bare, 5000);
+        all = std::make_unique<CDaoRecordset>(&layer);
+        all->Open(dbOpenDynaset, "SELECT * FROM Materials");
+        allBare = Prepare(bare, "SELECT * FROM Materials");
+        edited = std::make_unique<CDaoRecordset>(&layer);
+        edited->Open(dbOpenDynaset, "SELECT * FROM Materials WHERE MaterialRef = 'M0050000'");
+        update = Prepare(bare, "UPDATE Materials SET StockOnHand = ? WHERE MaterialRef = 'M0050001'");
+    }
+    ~Bench()
+    {
+        sqlite3_finalize(update);
+        sqlite3_finalize(allBare);
+        edited.reset();
+        all.reset();
+        sqlite3_close(bare);
+    }
+
+    void OpenLayer()
+    {
+        CDaoRecordset rs(&layer);
+        rs.Open(dbOpenDynaset, Query);
+        Keep(static_cast<std::size_t>(rs.GetRecordCount()));
+        for (int i = 0; i < rs.GetFieldCount(); ++i)
+            Keep(rs.GetFieldValue(i).vt);
+    }
+
+    // What the dynaset reads when it opens: the keys of its rows in order,
+    // then the first batch of rows.
+    void OpenBare()
+    {
+        sqlite3_stmt* keys =
+            Prepare(bare, "SELECT rowid FROM Materials WHERE StockOnHand > 100 ORDER BY Description");
+        std::vector<sqlite3_int64> found;
+        while (sqlite3_step(keys) == SQLITE_ROW)
+            found.push_back(sqlite3_column_int64(keys, 0));
+        sqlite3_finalize(keys);
+        sqlite3_stmt* rows = Prepare(bare, "SELECT * FROM Materials WHERE rowid = ?");
+        for (std::size_t r = 0; r < found.size() && r < FirstBatch; ++r) {
+            sqlite3_bind_int64(rows, 1, found[r]);
+            if (sqlite3_step(rows) == SQLITE_ROW) ReadColumns(rows);
+            sqlite3_reset(rows);
+        }
+        sqlite3_finalize(rows);
+        Keep(found.size());
+    }
+
+    void ReadAllLayer()
+    {
+        const int fields = all->GetFieldCount();
+        std::size_t n = 0;
+        for (all->MoveFirst(); !all->IsEOF(); all->MoveNext(), ++n)
+            for (int i = 0; i < fields; ++i)
+                Keep(all->GetFieldValue(i).vt);
+        Keep(n);
+    }
+
+    void ReadAllBare()
+    {
+        std::size_t n = 0;
+        while (sqlite3_step(allBare) == SQLITE_ROW) {
+            ReadColumns(allBare);
+            ++n;
+        }
+        sqlite3_reset(allBare);
+        Keep(n);
+    }
+
+    void UpdateLayer()
+    {
+        edited->Edit();
+        edited->SetFieldValue("StockOnHand", std::to_string(++round % 1000).c_str());
+        edited->Update();
+    }
+
+    void UpdateBare()
+    {
+        sqlite3_bind_int64(update, 1, ++round % 1000);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    LargeDatabase();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    struct Limit
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qtApp(argc, argv);
+    int missed = 0;
     {
-        const char* name;
-        double most;
-    } limits[] = {{"OpenDynaset", 1.5}, {"ReadAll", 2.0}, {"UpdateRow", 2.0}};
-    for (const auto& l : limits) {
-        auto a = reporter.times.find(std::string(l.name) + "_Layer");
-        auto b = reporter.times.find(std::string(l.name) + "_Bare");
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second.first > 0)
-            std::printf("%-12s layer/bare = %.2f real, %.2f CPU (at most %.1f)\n", l.name,
-                        a->second.first / b->second.first, a->second.second / b->second.second, l.most);
+        Bench b;
+        std::vector<bench::Comparison> comparisons = {
+            {"open a dynaset of 100,000 materials", [&](bench::Stopwatch&) { b.OpenLayer(); },
+             [&](bench::Stopwatch&) { b.OpenBare(); }, 1.5, "layer", "bare"},
+            {"read every row and field", [&](bench::Stopwatch&) { b.ReadAllLayer(); },
+             [&](bench::Stopwatch&) { b.ReadAllBare(); }, 2.0, "layer", "bare"},
+            {"update one row", [&](bench::Stopwatch&) { b.UpdateLayer(); },
+             [&](bench::Stopwatch&) { b.UpdateBare(); }, 2.0, "layer", "bare"},
+        };
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15));
     }
-    benchmark::Shutdown();
-    return 0;
+    return missed ? 1 : 0;
 }

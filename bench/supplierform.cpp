@@ -1,225 +1,179 @@
-// What the Supplier form costs on top of its query: opening the form, a
-// search and a sort on a Supplier table of 100,000 rows, each against the
-// same statement run through the database layer alone (open, count, read the
-// first page). The form's own work should stay small: at most about twice
-// the query.
+// What the Supplier form costs on a Supplier table of 100,000 rows of the
+// program's own columns, painting included: opening the form, a search and a
+// sort, each against a QTableView showing the same rows from SQLite (the
+// keys of the rows in order, the values of the rows it shows); and the same
+// search through the database layer alone against bare SQLite (the matching
+// keys in order and the first page of values). The two sides of each figure
+// run in turns; medians and ratios are printed at the end.
 //
-//     build/bench_supplierform    (QT_QPA_PLATFORM=offscreen when there is no display)
+//     build/bench_supplierform [--rounds=N]    (offscreen when there is no display)
 
-#include "app/core/ProfileStore.h"
+#include "bench/BenchSupport.h"
+
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/SupplierDoc.h"
 #include "forms/masterdata/SupplierView.h"
-#include "shell/MainFrame.h"
-#include "shell/TenderApp.h"
-
-#include "platform/dao/Dao.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 constexpr long Suppliers = 100000;
 constexpr int PageRows = 15; // the Supplier form's default rows
 
-const char* const Columns = "SELECT [SupplName], [ContactName], [Address], [Phone], [Rating] ";
-
 struct Bench
 {
     QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    MemoryProfileStore profile;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> supplierTemplate;
-    CMessageBoxHook boxes;
+    std::string path = dir.filePath(QStringLiteral("suppliers.mdb")).toStdString();
+    std::unique_ptr<bench::FormApp> form;
+    CDocTemplate* supplierTemplate = nullptr;
+    std::string columns;    // the form's columns in SQLite's words
+    std::string jetColumns; // and in the program's
+    QSize formSize;
+    sqlite3* bare = nullptr;
 
-    Bench() : path(dir.filePath(QStringLiteral("suppliers.mdb")).toStdString())
+    Bench()
     {
-        {
-            CDaoDatabase db;
-            db.Create(path);
-            auto table = [&](const char* name, std::vector<std::pair<const char*, short>> fields,
-                             const char* role) {
-                CDaoTableDef def(&db);
-                def.Create(name);
-                short ordinal = 0;
-                for (auto& [field, type] : fields) {
-                    CDaoFieldInfo info;
-                    info.m_strName = field;
-                    info.m_nType = type;
-                    info.m_lSize = type == dbText ? 60 : 4;
-                    info.m_bAllowZeroLength = true;
-                    info.m_nOrdinalPosition = ordinal++;
-                    def.CreateField(info);
-                }
-                CDaoFieldInfo id;
-                id.m_nOrdinalPosition = ordinal;
-                id.m_strName = "TableID";
-                id.m_nType = dbLong;
-                id.m_lSize = 4;
-                id.m_strDefaultValue = role;
-                def.CreateField(id);
-                def.Append();
-            };
-            table("Supplier",
-                  {{"SupplName", dbText},
-                   {"ContactName", dbText},
-                   {"Address", dbText},
-                   {"Phone", dbText},
-                   {"Rating", dbLong}},
-                  "10");
-            table("Materials", {{"MaterialRef", dbText}, {"Supplier", dbText}}, "12");
-            CDaoTransaction tx(db);
-            CDaoRecordset rs(&db);
-            rs.Open(dbOpenDynaset, "SELECT * FROM [Supplier]", dbAppendOnly);
-            char buf[64];
-            for (long i = 0; i < Suppliers; ++i) {
-                rs.AddNew();
-                std::snprintf(buf, sizeof buf, "Supplier %06ld", (i * 7919) % Suppliers);
-                rs.SetFieldValue(0, buf);
-                std::snprintf(buf, sizeof buf, "Contact %ld", i % 977);
-                rs.SetFieldValue(1, buf);
-                rs.SetFieldValue(2, "1 Long Road");
-                rs.SetFieldValue(3, "041 555 0000");
-                rs.SetFieldValue(4, std::to_string(1 + i % 10).c_str());
-                rs.Update();
-            }
-            rs.Close();
-            tx.Commit();
-            db.Close();
+        bench::MakeSupplierDatabase(path, Suppliers);
+        form = std::make_unique<bench::FormApp>(path);
+        supplierTemplate =
+            form->AddTemplate<CSupplierDoc, CChildFrame, CSupplierView>(TemplateIndex::Supplier, 302);
+        CSupplierView* view = Open();
+        if (!view || !view->Grid || view->Grid->lastPos != Suppliers - 1)
+            throw std::runtime_error("the Supplier form did not open on every row");
+        for (int c = 0; c < view->ColumnCount; ++c) {
+            CDaoFieldInfo info;
+            view->Recordset->GetFieldInfo(c, info);
+            columns += (c ? ", \"" : "\"") + info.m_strName + "\"";
+            jetColumns += (c ? ", [" : "[") + info.m_strName + "]";
         }
-        app.Database->Open(path);
-        app.DbPath = path;
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        supplierTemplate = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(302);
-        app.DocTemplates[TemplateIndex::Supplier] = supplierTemplate.get();
+        formSize = view->size();
+        Close();
+        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(bare, 5000);
     }
     ~Bench()
     {
+        sqlite3_close(bare);
+        form.reset();
+    }
+
+    CSupplierView* Open() { return form->Open<CSupplierView>(supplierTemplate, FormIndex::Supplier); }
+    void Close()
+    {
         supplierTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
+        QApplication::processEvents();
     }
 
-    CSupplierView* Open()
+    // The search through the layer alone: the recordset the form opens, its
+    // rows counted, the first page read as text.
+    void LayerSearch(const std::string& where)
     {
-        app.FormOpen[FormIndex::Supplier] = 1;
-        auto* doc = supplierTemplate->OpenDocumentFile(nullptr);
-        return doc ? dynamic_cast<CSupplierView*>(doc->GetFirstView()) : nullptr;
+        CDaoRecordset rs(form->app.Database.get());
+        rs.Open(dbOpenDynaset, "SELECT " + jetColumns + " FROM [Supplier] " + where);
+        if (rs.IsEOF()) throw std::runtime_error("the search found nothing");
+        rs.MoveLast();
+        benchmark(rs.GetAbsolutePosition());
+        rs.MoveFirst();
+        for (int r = 0; r < PageRows && !rs.IsEOF(); ++r, rs.MoveNext())
+            for (int c = 0; c < rs.GetFieldCount(); ++c)
+                benchmark(VariantToText(rs.GetFieldValue(c)).size());
     }
-    void Close() { supplierTemplate->CloseAllDocuments(); }
 
-    // The statement alone: open, count the rows and read the first page as text.
-    void Query(const std::string& sql)
+    // The same in SQLite's words: the keys of the matching rows in order,
+    // then the values of the first page.
+    void BareSearch(const std::string& where)
     {
-        CDaoRecordset rs(app.Database.get());
-        rs.Open(dbOpenDynaset, sql);
-        if (!(rs.IsBOF() && rs.IsEOF())) {
-            rs.MoveLast();
-            benchmark::DoNotOptimize(rs.GetAbsolutePosition());
-            rs.MoveFirst();
-            for (int r = 0; r < PageRows && !rs.IsEOF(); ++r, rs.MoveNext()) {
-                for (int c = 0; c < rs.GetFieldCount(); ++c)
-                    benchmark::DoNotOptimize(VariantToText(rs.GetFieldValue(c)));
-            }
+        sqlite3_stmt* keys = nullptr;
+        sqlite3_prepare_v2(bare, ("SELECT rowid FROM Supplier " + where).c_str(), -1, &keys, nullptr);
+        std::vector<sqlite3_int64> found;
+        while (sqlite3_step(keys) == SQLITE_ROW)
+            found.push_back(sqlite3_column_int64(keys, 0));
+        sqlite3_finalize(keys);
+        if (found.empty()) throw std::runtime_error("the search found nothing");
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(bare, ("SELECT " + columns + " FROM Supplier WHERE rowid = ?").c_str(), -1, &row,
+                           nullptr);
+        for (std::size_t r = 0; r < found.size() && r < PageRows; ++r) {
+            sqlite3_bind_int64(row, 1, found[r]);
+            if (sqlite3_step(row) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(row); ++c)
+                    benchmark(std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, c))
+                                              ? reinterpret_cast<const char*>(sqlite3_column_text(row, c))
+                                              : "")
+                                  .size());
+            sqlite3_reset(row);
         }
-        rs.Close();
+        sqlite3_finalize(row);
     }
+
+    static void benchmark(std::size_t v)
+    {
+        static volatile std::size_t sink;
+        sink = v;
+    }
+    static void benchmark(long v) { benchmark(static_cast<std::size_t>(v)); }
 };
-
-Bench& TheBench()
-{
-    static Bench bench;
-    return bench;
-}
-
-const std::string SearchSql = std::string(Columns) + "FROM [Supplier] WHERE [SupplName] Like 'Supplier 09*' ";
-const std::string SortSql = std::string(Columns) + "FROM [Supplier]  ORDER BY [ContactName] DESC";
-
-void BM_QueryOpen(benchmark::State& state)
-{
-    Bench& b = TheBench();
-    for (auto _ : state)
-        b.Query(std::string(Columns) + "FROM [Supplier] ");
-}
-
-void BM_FormOpen(benchmark::State& state)
-{
-    Bench& b = TheBench();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(b.Open());
-        state.PauseTiming();
-        b.Close();
-        state.ResumeTiming();
-    }
-}
-
-void BM_QuerySearch(benchmark::State& state)
-{
-    Bench& b = TheBench();
-    for (auto _ : state)
-        b.Query(SearchSql);
-}
-
-void BM_FormSearch(benchmark::State& state)
-{
-    Bench& b = TheBench();
-    CSupplierView* view = b.Open();
-    for (auto _ : state) {
-        view->Criteria.criteria[0] = "Supplier 09";
-        view->RequeryTable(1, false);
-    }
-    b.Close();
-}
-
-void BM_QuerySort(benchmark::State& state)
-{
-    Bench& b = TheBench();
-    for (auto _ : state)
-        b.Query(SortSql);
-}
-
-void BM_FormSort(benchmark::State& state)
-{
-    Bench& b = TheBench();
-    CSupplierView* view = b.Open();
-    view->Criteria.sortPrecedence[1] = 1;
-    view->Criteria.ascending = false;
-    view->OrderSortColumns();
-    for (auto _ : state)
-        view->RequeryTable(1, false);
-    b.Close();
-}
 
 } // namespace
 
-BENCHMARK(BM_QueryOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuerySearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuerySort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormSort)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    int missed = 0;
+    {
+        Bench b;
+        const std::string searchWhere = "WHERE \"SupplName\" LIKE 'Bravo%' ESCAPE '\\'";
+        const std::string sortOrder = "ORDER BY \"ContactName\" DESC";
+        CSupplierView* view = nullptr;
+        bench::TablePeer peer(b.path, b.formSize);
+        std::vector<bench::Comparison> comparisons = {
+            {"open the form on 100,000 suppliers",
+             [&](bench::Stopwatch& w) {
+                 if (!b.Open()) throw std::runtime_error("the Supplier form did not open");
+                 w.Untimed([&] { b.Close(); });
+             },
+             [&](bench::Stopwatch& w) {
+                 bench::TablePeer fresh(b.path, b.formSize);
+                 fresh.Show(b.columns, "Supplier", "");
+                 w.Untimed([&] { fresh.view->hide(); });
+             },
+             2.0, "form", "QTableView"},
+            {"search Like 'Bravo*' in the form",
+             [&](bench::Stopwatch& w) {
+                 w.Untimed([&] { view = b.Open(); });
+                 view->Criteria.criteria[0] = "Bravo";
+                 view->RequeryTable(1, false);
+                 bench::Paint(b.form->frame.get());
+                 w.Untimed([&] {
+                     if (view->Grid->lastPos < 0) throw std::runtime_error("the search found nothing");
+                     b.Close();
+                 });
+             },
+             [&](bench::Stopwatch&) { peer.Show(b.columns, "Supplier", searchWhere); }, 2.0, "form",
+             "QTableView"},
+            {"search Like 'Bravo*' through the layer",
+             [&](bench::Stopwatch&) { b.LayerSearch("WHERE [SupplName] Like 'Bravo*'"); },
+             [&](bench::Stopwatch&) { b.BareSearch(searchWhere); }, 2.0, "layer", "bare SQLite"},
+            {"sort by ContactName descending in the form",
+             [&](bench::Stopwatch& w) {
+                 w.Untimed([&] { view = b.Open(); });
+                 view->Criteria.sortPrecedence[1] = 1;
+                 view->Criteria.ascending = false;
+                 view->OrderSortColumns();
+                 view->RequeryTable(1, false);
+                 bench::Paint(b.form->frame.get());
+                 w.Untimed([&] { b.Close(); });
+             },
+             [&](bench::Stopwatch&) { peer.Show(b.columns, "Supplier", sortOrder); }, 2.0, "form",
+             "QTableView"},
+        };
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 11));
+    }
+    return missed ? 1 : 0;
 }
