@@ -128,6 +128,14 @@ inline void MakeSupplierDatabase(const std::string& path, long count)
 
 // ---- measuring ------------------------------------------------------------
 
+// Keeps a result, so that the work that made it is not left out.
+inline void Keep(std::size_t value)
+{
+    static volatile std::size_t sink;
+    sink = value;
+    (void)sink;
+}
+
 struct Figure
 {
     double wallMs = 0;
@@ -195,13 +203,18 @@ struct Comparison
     double goal = 0; // at most this ratio; 0: no goal, the figure is shown
     const char* programName = "program";
     const char* peerName = "peer";
-    Figure programMedian, peerMedian;
+};
+
+struct Results
+{
+    std::vector<std::pair<Figure, Figure>> medians; // program, peer, per comparison
+    int missed = 0;                                 // goals not met
 };
 
 // Runs every comparison's two sides in turns, rounds times, each side first
 // in every other round so that neither always finds the caches warm, then
-// prints the medians and ratios. Returns the number of goals missed.
-inline int RunComparisons(std::vector<Comparison>& comparisons, int rounds, int warmups = 1)
+// prints the medians and ratios.
+inline Results RunComparisons(const std::vector<Comparison>& comparisons, int rounds, int warmups = 1)
 {
     Stopwatch watch;
     for (auto& c : comparisons) {
@@ -222,24 +235,23 @@ inline int RunComparisons(std::vector<Comparison>& comparisons, int rounds, int 
             }
         }
     }
-    int missed = 0;
+    Results results;
     std::printf("\nmedians of %d rounds in turns (wall, CPU)\n", rounds);
     for (std::size_t i = 0; i < comparisons.size(); ++i) {
-        Comparison& c = comparisons[i];
-        c.programMedian = Median(program[i]);
-        c.peerMedian = Median(peer[i]);
-        const double wall = c.peerMedian.wallMs > 0 ? c.programMedian.wallMs / c.peerMedian.wallMs : 0;
-        const double cpu = c.peerMedian.cpuMs > 0 ? c.programMedian.cpuMs / c.peerMedian.cpuMs : 0;
+        const Comparison& c = comparisons[i];
+        const Figure a = Median(program[i]), b = Median(peer[i]);
+        results.medians.emplace_back(a, b);
+        const double wall = b.wallMs > 0 ? a.wallMs / b.wallMs : 0;
+        const double cpu = b.cpuMs > 0 ? a.cpuMs / b.cpuMs : 0;
         const bool met = c.goal <= 0 || wall <= c.goal;
-        if (!met) ++missed;
+        if (!met) ++results.missed;
         std::printf("%-44s %s %9.3f ms %9.3f ms CPU | %s %9.3f ms %9.3f ms CPU | ratio %.2f wall, %.2f CPU",
-                    c.what.c_str(), c.programName, c.programMedian.wallMs, c.programMedian.cpuMs, c.peerName,
-                    c.peerMedian.wallMs, c.peerMedian.cpuMs, wall, cpu);
+                    c.what.c_str(), c.programName, a.wallMs, a.cpuMs, c.peerName, b.wallMs, b.cpuMs, wall, cpu);
         if (c.goal > 0) std::printf(" (goal at most %.1f%s)", c.goal, met ? "" : ", MISSED");
         std::printf("\n");
     }
     std::fflush(stdout);
-    return missed;
+    return results;
 }
 
 // Rounds from the command line (--rounds=N), else the given number.

@@ -37,7 +37,7 @@ void MakeDatabase(const std::string& path)
         v = {i ? "C200" : "C100", i ? "Inland Estates" : "Coastline Holdings"};
     });
     auto project = [](long p) {
-        char buf[16];
+        char buf[32];
         std::snprintf(buf, sizeof buf, "Q%03ld", p);
         return std::string(buf);
     };
@@ -47,7 +47,7 @@ void MakeDatabase(const std::string& path)
                       Projects * MaterialRows, [&](long i, std::vector<std::string>& v) {
                           const long p = i / MaterialRows, r = i % MaterialRows;
                           const long m = (p * 97 + r * 31) % CatalogMaterials;
-                          char ref[16], supplier[32];
+                          char ref[32], supplier[32];
                           std::snprintf(ref, sizeof ref, "M%07ld", m);
                           std::snprintf(supplier, sizeof supplier, "Supplier %03ld", (m * 7) % 50);
                           v = {ref, supplier, project(p), std::to_string(1 + r % 12)};
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
             {"delete a client of 100 projects", [&](bench::Stopwatch& w) { b.Form(w); },
              [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form", "bare SQL"},
         };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 21));
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 21)).missed;
     }
     return missed ? 1 : 0;
 }

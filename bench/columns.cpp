@@ -1,17 +1,19 @@
 // Column changes on a 100,000-row table: the database layer (what the
 // column-properties editor calls, catalog and TableID's place included)
 // against the bare SQLite statements that make the same change, on two
-// copies of one table, interleaved in one run. Medians and ratios are
-// printed at the end.
+// copies of one table, in turns in one run. Medians and ratios are printed
+// at the end.
+//
+//     build/bench_columns [--rounds=N]
+
+#include "bench/BenchSupport.h"
 
 #include "platform/dao/Dao.h"
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -94,27 +96,6 @@ std::string MakeItems(const std::string& name)
     return path;
 }
 
-CDaoDatabase& Layer()
-{
-    static std::unique_ptr<CDaoDatabase> db;
-    if (!db) {
-        db = std::make_unique<CDaoDatabase>();
-        db->Open(MakeItems("layer.mdb"), true);
-    }
-    return *db;
-}
-
-sqlite3* Bare()
-{
-    static sqlite3* db = nullptr;
-    if (!db) {
-        sqlite3_open_v2(MakeItems("bare.mdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        // The layer's connection keeps the same journal.
-        Exec(db, "PRAGMA journal_mode=DELETE");
-    }
-    return db;
-}
-
 CDaoFieldInfo Field(const char* name, short type)
 {
     CDaoFieldInfo f;
@@ -124,143 +105,108 @@ CDaoFieldInfo Field(const char* name, short type)
     return f;
 }
 
-// A change as the editor makes it: one transaction, TableID put back last.
-template <typename F> void EditorChange(CDaoDatabase& db, F&& change)
+struct Bench
 {
-    CDaoTransaction tx(db);
-    CDaoTableDef td(&db);
-    td.Open("Items");
-    change(td);
-    td.MoveField("TableID", 99);
-    tx.Commit();
-}
+    CDaoDatabase layer;
+    sqlite3* bare = nullptr;
 
-void AddColumn_Layer(benchmark::State& state)
-{
-    CDaoDatabase& db = Layer();
-    for (auto _ : state) {
-        EditorChange(db, [](CDaoTableDef& td) {
+    Bench()
+    {
+        layer.Open(MakeItems("layer.mdb"), true);
+        sqlite3_open_v2(MakeItems("bare.mdb").c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+        // The layer's connection keeps the same journal.
+        Exec(bare, "PRAGMA journal_mode=DELETE");
+    }
+    ~Bench() { sqlite3_close(bare); }
+
+    // A change as the editor makes it: one transaction, TableID put back last.
+    template <typename F> void EditorChange(F&& change)
+    {
+        CDaoTransaction tx(layer);
+        CDaoTableDef td(&layer);
+        td.Open("Items");
+        change(td);
+        td.MoveField("TableID", 99);
+        tx.Commit();
+    }
+
+    void AddColumnLayer(bench::Stopwatch& watch)
+    {
+        EditorChange([](CDaoTableDef& td) {
             CDaoFieldInfo f = Field("Extra", dbLong);
             f.m_nOrdinalPosition = td.GetFieldCount();
             td.CreateField(f);
         });
-        state.PauseTiming();
-        CDaoTableDef td(&db);
-        td.Open("Items");
-        td.DeleteField("Extra");
-        state.ResumeTiming();
+        watch.Untimed([&] {
+            CDaoTableDef td(&layer);
+            td.Open("Items");
+            td.DeleteField("Extra");
+        });
     }
-}
 
-void AddColumn_Bare(benchmark::State& state)
-{
-    sqlite3* db = Bare();
-    for (auto _ : state) {
-        Exec(db, "BEGIN IMMEDIATE; ALTER TABLE Items ADD COLUMN Extra INTEGER; COMMIT");
-        state.PauseTiming();
-        Exec(db, "ALTER TABLE Items DROP COLUMN Extra");
-        state.ResumeTiming();
+    void AddColumnBare(bench::Stopwatch& watch)
+    {
+        Exec(bare, "BEGIN IMMEDIATE; ALTER TABLE Items ADD COLUMN Extra INTEGER; COMMIT");
+        watch.Untimed([&] { Exec(bare, "ALTER TABLE Items DROP COLUMN Extra"); });
     }
-}
 
-void RetypeColumn_Layer(benchmark::State& state)
-{
-    CDaoDatabase& db = Layer();
-    bool toDouble = true;
-    for (auto _ : state) {
-        EditorChange(db, [&](CDaoTableDef& td) {
-            CDaoFieldInfo f = Field("Qty", toDouble ? dbDouble : dbLong);
+    bool layerToDouble = true, bareToDouble = true;
+
+    void RetypeColumnLayer()
+    {
+        EditorChange([&](CDaoTableDef& td) {
+            CDaoFieldInfo f = Field("Qty", layerToDouble ? dbDouble : dbLong);
             td.AlterField("Qty", f);
         });
-        toDouble = !toDouble;
+        layerToDouble = !layerToDouble;
     }
-}
 
-void RetypeColumn_Bare(benchmark::State& state)
-{
-    sqlite3* db = Bare();
-    bool toDouble = true;
-    for (auto _ : state) {
-        const std::string type = toDouble ? "REAL" : "INTEGER";
-        Exec(db, "BEGIN IMMEDIATE; ALTER TABLE Items ADD COLUMN Tmp " + type +
-                     "; UPDATE Items SET Tmp = CAST(Qty AS " + type +
-                     ") WHERE Qty IS NOT NULL; ALTER TABLE Items DROP COLUMN Qty;"
-                     " ALTER TABLE Items RENAME COLUMN Tmp TO Qty; COMMIT");
-        toDouble = !toDouble;
-    }
-}
-
-void MoveColumn_Layer(benchmark::State& state)
-{
-    CDaoDatabase& db = Layer();
-    bool front = true;
-    for (auto _ : state) {
-        EditorChange(db, [&](CDaoTableDef& td) { td.MoveField("Price", front ? 0 : 3); });
-        front = !front;
-    }
-}
-
-// SQLite cannot move a column: the bare form is the table made again with
-// its columns in the new order.
-void MoveColumn_Bare(benchmark::State& state)
-{
-    sqlite3* db = Bare();
-    bool front = true;
-    for (auto _ : state) {
-        const std::string cols =
-            front ? "Price, Ref, Description, Qty, TableID" : "Ref, Description, Qty, Price, TableID";
-        Exec(
-            db,
-            "BEGIN IMMEDIATE; CREATE TABLE ItemsNew AS SELECT " + cols +
-                " FROM Items ORDER BY rowid; DROP TABLE Items; ALTER TABLE ItemsNew RENAME TO Items; COMMIT");
-        front = !front;
-    }
-}
-
-BENCHMARK(AddColumn_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(AddColumn_Bare)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RetypeColumn_Layer)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(RetypeColumn_Bare)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(MoveColumn_Layer)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(MoveColumn_Bare)->Unit(benchmark::kMillisecond)->Iterations(4);
-
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    void RetypeColumnBare()
     {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
+        const std::string type = bareToDouble ? "REAL" : "INTEGER";
+        Exec(bare, "BEGIN IMMEDIATE; ALTER TABLE Items ADD COLUMN Tmp " + type + "; UPDATE Items SET Tmp = CAST(Qty AS " +
+                       type +
+                       ") WHERE Qty IS NOT NULL; ALTER TABLE Items DROP COLUMN Qty;"
+                       " ALTER TABLE Items RENAME COLUMN Tmp TO Qty; COMMIT");
+        bareToDouble = !bareToDouble;
     }
-    std::map<std::string, std::pair<double, double>> medians; // real, CPU
+
+    bool layerFront = true, bareFront = true;
+
+    void MoveColumnLayer()
+    {
+        EditorChange([&](CDaoTableDef& td) { td.MoveField("Price", layerFront ? 0 : 3); });
+        layerFront = !layerFront;
+    }
+
+    // SQLite cannot move a column: the bare form is the table made again with
+    // its columns in the new order.
+    void MoveColumnBare()
+    {
+        const std::string cols =
+            bareFront ? "Price, Ref, Description, Qty, TableID" : "Ref, Description, Qty, Price, TableID";
+        Exec(bare, "BEGIN IMMEDIATE; CREATE TABLE ItemsNew AS SELECT " + cols +
+                       " FROM Items ORDER BY rowid; DROP TABLE Items; ALTER TABLE ItemsNew RENAME TO Items; COMMIT");
+        bareFront = !bareFront;
+    }
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Repetitions of the two sides run interleaved, so that a busy machine
-    // weighs on both alike; the median of each side is compared.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string repetitions = "--benchmark_repetitions=15";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {interleave.data(), repetitions.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    Layer();
-    Bare();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"AddColumn", "RetypeColumn", "MoveColumn"}) {
-        auto a = reporter.medians.find(std::string(name) + "_Layer");
-        auto b = reporter.medians.find(std::string(name) + "_Bare");
-        if (a != reporter.medians.end() && b != reporter.medians.end() && b->second.first > 0)
-            std::printf("%-13s layer/bare = %.2f real, %.2f CPU of the medians (at most 2.0)\n", name,
-                        a->second.first / b->second.first, a->second.second / b->second.second);
+    int missed = 0;
+    {
+        Bench b;
+        std::vector<bench::Comparison> comparisons = {
+            {"add a column", [&](bench::Stopwatch& w) { b.AddColumnLayer(w); },
+             [&](bench::Stopwatch& w) { b.AddColumnBare(w); }, 2.0, "layer", "bare"},
+            {"change a column's type", [&](bench::Stopwatch&) { b.RetypeColumnLayer(); },
+             [&](bench::Stopwatch&) { b.RetypeColumnBare(); }, 2.0, "layer", "bare"},
+            {"move a column", [&](bench::Stopwatch&) { b.MoveColumnLayer(); },
+             [&](bench::Stopwatch&) { b.MoveColumnBare(); }, 2.0, "layer", "bare"},
+        };
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 9)).missed;
     }
-    benchmark::Shutdown();
-    return 0;
+    return missed ? 1 : 0;
 }

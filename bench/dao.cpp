@@ -19,12 +19,7 @@ constexpr int FirstBatch = 16; // the rows a dynaset reads when it opens
 
 const char* const Query = "SELECT * FROM Materials WHERE StockOnHand > 100 ORDER BY Description";
 
-volatile std::size_t sink;
-
-void Keep(std::size_t v)
-{
-    sink = v;
-}
+using bench::Keep;
 
 sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql)
 {
@@ -172,7 +167,7 @@ int main(int argc, char** argv)
             {"update one row", [&](bench::Stopwatch&) { b.UpdateLayer(); },
              [&](bench::Stopwatch&) { b.UpdateBare(); }, 2.0, "layer", "bare"},
         };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15));
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15)).missed;
     }
     return missed ? 1 : 0;
 }

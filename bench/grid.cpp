@@ -150,8 +150,9 @@ int main(int argc, char** argv)
                                    },
                                    2.0, "grid", "QTableView"});
         }
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15));
-        const double small = comparisons[0].programMedian.wallMs, large = comparisons[3].programMedian.wallMs;
+        const bench::Results results = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15));
+        missed = results.missed;
+        const double small = results.medians[0].first.wallMs, large = results.medians[3].first.wallMs;
         if (small > 0)
             std::printf("grid's first fill on 100,000 rows against 1,000 rows: %.2f wall\n", large / small);
     }

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
             {"start to the Supplier form", [&](bench::Stopwatch& w) { Start(large, w); },
              [&](bench::Stopwatch& w) { Start(small, w); }, 1.5, "100,000 rows", "1,000 rows"},
         };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 11));
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 11)).missed;
     }
     return missed ? 1 : 0;
 }

@@ -77,11 +77,11 @@ struct Bench
         rs.Open(dbOpenDynaset, "SELECT " + jetColumns + " FROM [Supplier] " + where);
         if (rs.IsEOF()) throw std::runtime_error("the search found nothing");
         rs.MoveLast();
-        benchmark(rs.GetAbsolutePosition());
+        bench::Keep(static_cast<std::size_t>(rs.GetAbsolutePosition()));
         rs.MoveFirst();
         for (int r = 0; r < PageRows && !rs.IsEOF(); ++r, rs.MoveNext())
             for (int c = 0; c < rs.GetFieldCount(); ++c)
-                benchmark(VariantToText(rs.GetFieldValue(c)).size());
+                bench::Keep(VariantToText(rs.GetFieldValue(c)).size());
     }
 
     // The same in SQLite's words: the keys of the matching rows in order,
@@ -102,21 +102,14 @@ struct Bench
             sqlite3_bind_int64(row, 1, found[r]);
             if (sqlite3_step(row) == SQLITE_ROW)
                 for (int c = 0; c < sqlite3_column_count(row); ++c)
-                    benchmark(std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, c))
-                                              ? reinterpret_cast<const char*>(sqlite3_column_text(row, c))
-                                              : "")
-                                  .size());
+                {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
+                    bench::Keep(std::string(text ? text : "", sqlite3_column_bytes(row, c)).size());
+                }
             sqlite3_reset(row);
         }
         sqlite3_finalize(row);
     }
-
-    static void benchmark(std::size_t v)
-    {
-        static volatile std::size_t sink;
-        sink = v;
-    }
-    static void benchmark(long v) { benchmark(static_cast<std::size_t>(v)); }
 };
 
 } // namespace
@@ -173,7 +166,7 @@ int main(int argc, char** argv)
              [&](bench::Stopwatch&) { peer.Show(b.columns, "Supplier", sortOrder); }, 2.0, "form",
              "QTableView"},
         };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 11));
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 11)).missed;
     }
     return missed ? 1 : 0;
 }
