@@ -173,6 +173,7 @@ void DaoDatabaseImpl::Begin(const std::string& savepoint)
                                     "the program may have compacted it); nothing was written. Close the "
                                     "database and open it again.");
         }
+        StartTableCache();
         return;
     }
     // SQLite ends a whole transaction by itself after some errors (an
@@ -512,7 +513,7 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, unsigned l
 
 void CDaoDatabase::GetTableDefInfo(const std::string& name, CDaoTableDefInfo& info, unsigned long options)
 {
-    TableMeta t = RequireTable(m_impl->Db(), name);
+    TableMeta t = m_impl->Table(name);
     info = CDaoTableDefInfo();
     info.m_strName = t.name;
     info.m_bUpdatable = !m_impl->readOnly;
@@ -734,7 +735,7 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
             i += 3;
         if (!word(i, "FROM") || !isName(i + 1))
             Throw(daoErrSyntax, "Syntax error in DELETE statement:\n" + sql);
-        TableMeta t = RequireTable(db, tokens[i + 1].text);
+        TableMeta t = m_impl->Table(tokens[i + 1].text);
         translated = "DELETE FROM " + QuoteIdent(t.name);
         std::size_t rest = i + 2;
         if (rest < tokens.size()) {
@@ -743,10 +744,10 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
                 " WHERE " + TranslateTokens(std::vector<JetToken>(tokens.begin() + rest + 1, tokens.end()));
         }
     } else if (word(0, "UPDATE") && isName(1)) {
-        RequireTable(db, tokens[1].text);
+        m_impl->Table(tokens[1].text);
         translated = TranslateTokens(tokens);
     } else if (word(0, "INSERT") && word(1, "INTO") && isName(2)) {
-        RequireTable(db, tokens[2].text);
+        m_impl->Table(tokens[2].text);
         translated = TranslateTokens(tokens);
     } else {
         Throw(daoErrSyntax, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'UPDATE', 'CREATE TABLE', "

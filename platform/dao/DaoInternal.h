@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class LockFile;
@@ -189,6 +190,21 @@ struct DaoDatabaseImpl
     void BeginTx();
     void CommitTx();
     void RollbackTx();
+
+    // A table's definition. Inside a transaction of the layer's, where no
+    // other connection can change the file, it is read once and kept until
+    // the catalog changes here or the transaction ends; elsewhere it is read
+    // each time.
+    dao::TableMeta Table(const std::string& name);
+    // Forgets the kept definitions and watches the catalog anew: called as
+    // an outermost transaction begins.
+    void StartTableCache();
+    std::uint64_t catalogChanges = 0; // catalog rows written, transactions rolled back
+    struct TableCache
+    {
+        std::uint64_t changes = 0, rollbacks = 0;
+        std::unordered_map<std::string, dao::TableMeta> tables; // by upper-case name
+    } tableCache;
 };
 
 template <typename F> void DaoDatabaseImpl::Atomic(F&& f)

@@ -383,7 +383,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     sqlite3* db = m_pDatabase->Impl().Db();
     if (openType == AFX_DAO_USE_DEFAULT_TYPE) openType = dbOpenDynaset;
     SelectParts parts = ParseSelect(sql);
-    TableMeta table = RequireTable(db, parts.table);
+    TableMeta table = m_pDatabase->Impl().Table(parts.table);
     std::vector<int> cols;
     std::vector<CDaoFieldInfo> infos;
     for (const SelectColumn& c : parts.columns) {

@@ -231,7 +231,7 @@ void CDaoTableDef::RequireOpen() const
 
 void CDaoTableDef::Open(const std::string& name)
 {
-    TableMeta t = RequireTable(m_pDatabase->Impl().Db(), name);
+    TableMeta t = m_pDatabase->Impl().Table(name);
     m_strName = t.name;
     m_bOpen = true;
     m_bNew = false;
@@ -317,7 +317,7 @@ short CDaoTableDef::GetFieldCount()
 {
     RequireOpen();
     if (m_bNew) return static_cast<short>(m_pendingFields.size());
-    return static_cast<short>(RequireTable(m_pDatabase->Impl().Db(), m_strName).fields.size());
+    return static_cast<short>(m_pDatabase->Impl().Table(m_strName).fields.size());
 }
 
 void CDaoTableDef::GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options)
@@ -329,7 +329,7 @@ void CDaoTableDef::GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long op
         info = m_pendingFields[index];
         return;
     }
-    TableMeta t = RequireTable(m_pDatabase->Impl().Db(), m_strName);
+    TableMeta t = m_pDatabase->Impl().Table(m_strName);
     if (index < 0 || index >= static_cast<int>(t.fields.size()))
         Throw(daoErrItemNotFound, "Item not found in this collection.");
     info = t.fields[index].info;
@@ -346,7 +346,7 @@ void CDaoTableDef::GetFieldInfo(const std::string& name, CDaoFieldInfo& info, un
             }
         Throw(daoErrItemNotFound, "Item not found in this collection.");
     }
-    TableMeta t = RequireTable(m_pDatabase->Impl().Db(), m_strName);
+    TableMeta t = m_pDatabase->Impl().Table(m_strName);
     int i = t.FieldIndex(name);
     if (i < 0) Throw(daoErrItemNotFound, "Item not found in this collection.");
     info = t.fields[i].info;
@@ -556,7 +556,7 @@ short CDaoTableDef::GetIndexCount()
 {
     RequireOpen();
     if (m_bNew) return static_cast<short>(m_pendingIndexes.size());
-    return static_cast<short>(RequireTable(m_pDatabase->Impl().Db(), m_strName).indexes.size());
+    return static_cast<short>(m_pDatabase->Impl().Table(m_strName).indexes.size());
 }
 
 namespace {
@@ -583,7 +583,7 @@ void CDaoTableDef::GetIndexInfo(int index, CDaoIndexInfo& info, unsigned long op
         info = m_pendingIndexes[index];
         return;
     }
-    TableMeta t = RequireTable(m_pDatabase->Impl().Db(), m_strName);
+    TableMeta t = m_pDatabase->Impl().Table(m_strName);
     if (index < 0 || index >= static_cast<int>(t.indexes.size()))
         Throw(daoErrItemNotFound, "Item not found in this collection.");
     FillIndexInfo(t.indexes[index], info);
