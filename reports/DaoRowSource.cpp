@@ -119,6 +119,11 @@ void DaoRowSource::LoadFields() const
     FieldsLoaded = true;
 }
 
+long DaoRowSource::RowCount() const
+{
+    return Guarded([&] { return Rows.IsOpen() ? Rows.GetRecordCount() : 0L; });
+}
+
 int DaoRowSource::FieldCount() const
 {
     LoadFields();

@@ -20,6 +20,7 @@ public:
     void MoveFirst() override;
     void MoveNext() override;
     void MovePrev() override;
+    long RowCount() const override;
     int FieldCount() const override;
     const ReportFieldInfo& FieldInfo(int column) const override;
     ReportValue Value(int column) const override;

@@ -4,6 +4,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
+#include "platform/ui/WorkProgress.h"
 #include "reports/ReportView.h"
 
 #include <QApplication>
@@ -48,8 +49,16 @@ void CReportTarget::PrintListToReport(const PrintListSpec* master, const PrintLi
     if (PullFrameState) PullFrameState(*this);
     TakeSettings();
     Printing = true;
+    CWorkProgress steps(QApplication::activeWindow(), QStringLiteral("Printing the list into a report..."));
+    progress = &steps;
     engine.PrintListToReport(*master, detail);
+    progress = nullptr;
     Printing = false;
+}
+
+bool CReportTarget::ContinuePrint(long done, long total)
+{
+    return !progress || progress->Step(done, total);
 }
 
 CDocument* CReportTarget::GetReportDocument()
@@ -70,6 +79,7 @@ ReportOutput* CReportTarget::FindReport(int listKind)
 
 bool CReportTarget::AskOkCancel(const std::string& text)
 {
+    if (progress) progress->Finish();
     return AfxMessageBox(text, MB_OKCANCEL) == IDOK;
 }
 
@@ -83,6 +93,7 @@ ReportOutput* CReportTarget::OpenNewReport()
 
 void CReportTarget::ShowMessage(const std::string& text, const std::string& caption, ReportMessageIcon icon)
 {
+    if (progress) progress->Finish();
     UINT flags = MB_OK;
     switch (icon) {
     case ReportMessageIcon::Information:

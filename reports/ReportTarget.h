@@ -9,6 +9,7 @@
 #include <functional>
 
 class CDocTemplate;
+class CWorkProgress;
 class CDocument;
 class CReportView;
 
@@ -54,6 +55,8 @@ public:
     bool AskOkCancel(const std::string& text) override;
     ReportOutput* OpenNewReport() override;
     void ShowMessage(const std::string& text, const std::string& caption, ReportMessageIcon icon) override;
+    // A print that goes on for over a second shows its progress with Cancel.
+    bool ContinuePrint(long done, long total) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
 
@@ -64,6 +67,7 @@ private:
     ReportEngine engine;
     CReportTarget* previous = nullptr;
     int waitDepth = 0;
+    CWorkProgress* progress = nullptr; // while a print runs
 };
 
 // The user's currency format and the sample short date of 20 April 2001, from

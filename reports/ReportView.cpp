@@ -150,12 +150,14 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
 
 CReportView::~CReportView()
 {
-    EndInsertion();
+    if (insertion) insertion->endEditBlock();
+    insertion.reset();
+    if (detached) detached->setUndoRedoEnabled(true);
 }
 
 QTextDocument* CReportView::TextDocument() const
 {
-    return edit->document();
+    return detached ? detached.data() : edit->document();
 }
 
 int CReportView::ScreenDpi() const
@@ -278,13 +280,9 @@ void CReportView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     CDocument* doc = GetDocument();
+    QTextDocument* text = nullptr;
     if (auto* state = dynamic_cast<ReportDocumentState*>(doc)) {
-        if (QTextDocument* text = state->ReportText()) {
-            // The tab stop is the document's: it goes with the text shown.
-            const qreal tabStop = edit->tabStopDistance();
-            edit->setDocument(text);
-            edit->setTabStopDistance(tabStop);
-        }
+        text = state->ReportText();
         IsRtf = state->IsRichText();
         NewReport = state->IsNewReport();
         WordDocument = state->IsWordDocument();
@@ -295,6 +293,9 @@ void CReportView::OnInitialUpdate()
                                       : QStringLiteral(" - Text Document");
         if (!doc->GetTitle().endsWith(suffix)) doc->SetTitle(doc->GetTitle() + suffix);
     }
+    // The report's text takes its formats before the window shows it, so
+    // that it is laid out once, lazily, and not once per change.
+    if (text && text != edit->document()) detached = text;
     ReadWholeTextFormat();
     // The formats come from the report's own font for a new rich-text report
     // and from the display font for a text document. A rich-text report read
@@ -312,6 +313,13 @@ void CReportView::OnInitialUpdate()
     BaseFormat.setFontFixedPitch(false);
     BaseFormat.setFontPointSize(PointsOfPixels(CourierHeight));
     SetFace(BaseFormat, QStringLiteral("Arial"));
+    if (detached) {
+        detached = nullptr;
+        // The tab stop is the document's: it goes with the text shown.
+        const qreal tabStop = edit->tabStopDistance();
+        edit->setDocument(text);
+        edit->setTabStopDistance(tabStop);
+    }
     edit->setCurrentCharFormat(CurrentFormat);
 
     edit->document()->clearUndoRedoStacks();
@@ -324,7 +332,7 @@ void CReportView::OnInitialUpdate()
 
 void CReportView::ApplyToWholeText(const QTextCharFormat& format, bool merge)
 {
-    QTextCursor c(edit->document());
+    QTextCursor c(TextDocument());
     c.select(QTextCursor::Document);
     if (merge)
         c.mergeCharFormat(format);
@@ -339,7 +347,7 @@ void CReportView::ApplyToWholeText(const QTextCharFormat& format, bool merge)
 
 void CReportView::ReadWholeTextFormat()
 {
-    QTextCursor c(edit->document());
+    QTextCursor c(TextDocument());
     c.select(QTextCursor::Document);
     CurrentFormat = c.charFormat();
 }
@@ -427,38 +435,116 @@ void CReportView::mousePressEvent(QMouseEvent* event)
 
 void CReportView::AddReportLine(const std::string& text, int lineIndex, int style)
 {
+    (void)lineIndex; // each line is its own block and carries its code itself
     MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(text));
     QString line = QString::fromStdString(text);
     if (line.endsWith(u"\r\n")) line.chop(2);
 
-    if (!insertion) {
-        insertion.emplace(edit->document());
-        insertion->movePosition(QTextCursor::End);
-        // The undo buffer is emptied after the print anyway.
-        edit->document()->setUndoRedoEnabled(false);
-        insertion->beginEditBlock();
-    }
+    if (!insertion) BeginInsertion();
     QTextCursor& c = *insertion;
+    const QTextCharFormat& format = LineFormat(style);
     // A line that itself holds line breaks still gets one style per block.
     qsizetype start = 0;
     while (true) {
         qsizetype end = start;
         while (end < line.size() && line[end] != u'\r' && line[end] != u'\n')
             ++end;
-        c.insertText(line.sliced(start, end - start), CurrentFormat);
+        c.insertText(line.sliced(start, end - start), format);
         c.block().setUserState(style);
-        c.insertBlock(QTextBlockFormat(), CurrentFormat);
+        c.insertBlock(QTextBlockFormat(), format);
         if (end == line.size()) break;
         start = end + (line[end] == u'\r' && end + 1 < line.size() && line[end + 1] == u'\n' ? 2 : 1);
     }
     StylesPending = true;
-    if (!applyQueued) {
-        applyQueued = true;
-        // After the print's command handler has returned.
-        QTimer::singleShot(0, this, [this] {
-            applyQueued = false;
-            if (StylesPending) ApplyPendingStyles();
-        });
+    QueueApply();
+}
+
+void CReportView::BeginReport()
+{
+    engineRunning = true;
+}
+
+void CReportView::EndReport()
+{
+    engineRunning = false;
+    QueueApply();
+}
+
+void CReportView::QueueApply()
+{
+    if (applyQueued || engineRunning) return;
+    applyQueued = true;
+    // After the print's command handler has returned.
+    QTimer::singleShot(0, this, [this] {
+        applyQueued = false;
+        if (StylesPending) ApplyPendingStyles();
+    });
+}
+
+const QTextCharFormat& CReportView::LineFormat(int style) const
+{
+    if (style < 0 || style >= StyledCodes) return CurrentFormat;
+    return lineFormats[style];
+}
+
+void CReportView::BeginInsertion()
+{
+    QTextDocument* doc = edit->document();
+    if (!placeholder) placeholder = std::make_unique<QTextDocument>();
+    // The window deletes a text of its own when it is given another.
+    if (doc->parent()) doc->setParent(this);
+    edit->setDocument(placeholder.get());
+    // Without a layout the text takes its lines at the cost of storing them;
+    // the window lays it out again when it gets it back.
+    doc->setDocumentLayout(nullptr);
+    detached = doc;
+    // The undo buffer is emptied after the print anyway.
+    doc->setUndoRedoEnabled(false);
+    insertion.emplace(doc);
+    insertion->movePosition(QTextCursor::End);
+    insertion->beginEditBlock();
+
+    // "The line's format" of the codes that change it is the format the
+    // lines go in with.
+    formatsCourier = FaceOf(CurrentFormat) == CourierNew;
+    for (int code = 0; code < StyledCodes; ++code) {
+        QTextCharFormat f = CurrentFormat;
+        switch (code) {
+        case ReportLineStyle::Base:
+            f = BaseFormat;
+            break;
+        case ReportLineStyle::BaseNotBold:
+            f = BaseFormat;
+            f.setFontWeight(QFont::Normal);
+            break;
+        case ReportLineStyle::Header:
+            if (formatsCourier) f.setFontWeight(QFont::Bold);
+            if (UnderlineRows) f.setFontUnderline(true);
+            break;
+        case ReportLineStyle::RowLast:
+            f.setFontWeight(QFont::Normal);
+            if (UnderlineRows) f.setFontUnderline(true);
+            break;
+        case ReportLineStyle::RowOther:
+            f.setFontWeight(QFont::Normal);
+            f.setFontUnderline(false);
+            break;
+        case ReportLineStyle::Red:
+        case ReportLineStyle::DarkBlue:
+        case ReportLineStyle::DarkGreen:
+            f = BaseFormat;
+            f.setForeground(code == ReportLineStyle::Red        ? QColor(255, 0, 0)
+                            : code == ReportLineStyle::DarkBlue ? QColor(0, 0, 120)
+                                                                : QColor(0, 120, 0));
+            break;
+        case ReportLineStyle::Title:
+            f = BaseFormat;
+            f.setFontPointSize(PointsOfPixels(-CourierHeight + 8));
+            break;
+        default:
+            break; // the line keeps its format
+        }
+        lineFormats[code] = f;
     }
 }
 
@@ -467,29 +553,25 @@ void CReportView::EndInsertion()
     if (!insertion) return;
     insertion->endEditBlock();
     insertion.reset();
-    edit->document()->setUndoRedoEnabled(true);
+    if (QTextDocument* doc = detached) {
+        detached = nullptr;
+        doc->setUndoRedoEnabled(true);
+        edit->setDocument(doc);
+    }
 }
 
 void CReportView::ApplyPendingStyles()
 {
-    if (!StylesPending) return;
+    if (!StylesPending || engineRunning) return;
     StylesPending = false;
-    edit->setUpdatesEnabled(false);
-    {
-        // The print's lines and their formats are one edit of the text, laid
-        // out once when it ends.
-        QTextCursor batch(edit->document());
-        batch.beginEditBlock();
-        ApplyLineStyles();
-        batch.endEditBlock();
-    }
+    // The font choice changes the text while it is still out of the window.
+    ApplyLineStyles();
     EndInsertion();
-    edit->document()->setModified(true);
+    TextDocument()->clearUndoRedoStacks();
+    TextDocument()->setModified(true);
     OnTextChange();
     TheReportFonts().FontSettingsChanged = 1;
-    const bool hint = FaceOf(CurrentFormat) == LucidaConsole && WideReport;
-    edit->setUpdatesEnabled(true);
-    if (hint)
+    if (FaceOf(CurrentFormat) == LucidaConsole && WideReport)
         AfxMessageBox(
             "If this document is too large for normal view,\nthen use \"Preview\" from the \"Report\" "
             "menu !!");
@@ -507,7 +589,8 @@ bool CReportView::IsWiderThanWindow() const
 
 void CReportView::SetReportFont(int kind)
 {
-    ReadWholeTextFormat();
+    // The lines carry their styles already, so the text's format is not read
+    // back from its last line: the report's own format is CurrentFormat.
     ReportFontSetting& display = TheReportFonts().DisplayFont;
     QTextCharFormat change;
     if (kind == 4) {
@@ -525,14 +608,49 @@ void CReportView::SetReportFont(int kind)
     }
     change.setFontPointSize(PointsOfPixels(display.Height));
     SetFace(change, QString::fromStdString(display.FaceName));
+    const bool wasCourier = FaceOf(CurrentFormat) == CourierNew;
     CurrentFormat.merge(change);
-    ApplyToWholeText(change, true);
-    edit->document()->clearUndoRedoStacks();
-    edit->moveCursor(QTextCursor::Start);
+    // Headers are bold only in Courier New.
+    ApplyFontChange(change, wasCourier && kind == 5);
+    TextDocument()->clearUndoRedoStacks();
+    if (!insertion) edit->moveCursor(QTextCursor::Start);
+}
+
+void CReportView::ApplyFontChange(const QTextCharFormat& change, bool dropHeaderBold)
+{
+    QTextDocument* doc = TextDocument();
+    auto keepsOwnFont = [](int code) {
+        return code == ReportLineStyle::Base || code == ReportLineStyle::BaseNotBold ||
+               code == ReportLineStyle::Red || code == ReportLineStyle::DarkBlue ||
+               code == ReportLineStyle::DarkGreen || code == ReportLineStyle::Title;
+    };
+    QTextCharFormat header = change;
+    header.setFontWeight(QFont::Normal);
+    // One format change per run of lines alike.
+    QTextBlock block = doc->firstBlock();
+    while (block.isValid()) {
+        const int code = block.userState();
+        auto kind = [&](int c) { return keepsOwnFont(c) ? 0 : (dropHeaderBold && c == ReportLineStyle::Header) ? 1 : 2; };
+        const int k = kind(code);
+        QTextBlock next = block.next();
+        while (next.isValid() && kind(next.userState()) == k)
+            next = next.next();
+        if (k != 0) {
+            QTextCursor c(doc);
+            c.setPosition(block.position());
+            c.setPosition(next.isValid() ? next.position() : doc->characterCount() - 1, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(k == 1 ? header : change);
+        }
+        block = next;
+    }
+    // The format new text is typed and inserted in.
+    edit->mergeCurrentCharFormat(change);
 }
 
 void CReportView::ApplyLineStyles()
 {
+    // The lines went in with their formats; what is left is the font choice
+    // by the widest line.
     bool courier = FaceOf(CurrentFormat) == CourierNew;
     bool tooWide = false;
     if (IsWiderThanWindow()) {
@@ -560,85 +678,7 @@ void CReportView::ApplyLineStyles()
             "This printout is far too wide for\nprinting or previewing !! The optimum\ncolumn count "
             "should equal 192 for\nprinting in LandScape mode. Reduce the\ncolumn widths from the "
             "\"Setup\"\nmenu command to a more suitable value.");
-
-    const QTextCharFormat saved = CurrentFormat;
-    QTextDocument* doc = edit->document();
-    QTextBlock block = doc->firstBlock();
-    while (block.isValid()) {
-        const int code = block.userState();
-        if (code == ReportLineStyle::AsInserted) {
-            block = block.next();
-            continue;
-        }
-        // The run of lines with the same code gets one format change.
-        QTextBlock last = block;
-        QTextBlock next = block.next();
-        while (next.isValid() && next.userState() == code) {
-            last = next;
-            next = next.next();
-        }
-        for (QTextBlock b = block; b.isValid() && b != next; b = b.next())
-            b.setUserState(ReportLineStyle::AsInserted);
-
-        QTextCursor c(doc);
-        c.setPosition(block.position());
-        c.setPosition(next.isValid() ? next.position() : doc->characterCount() - 1, QTextCursor::KeepAnchor);
-        CurrentFormat = c.charFormat();
-        QTextCharFormat f;
-        bool merge = true;
-        switch (code) {
-        case ReportLineStyle::Base:
-            f = BaseFormat;
-            merge = false;
-            break;
-        case ReportLineStyle::BaseNotBold:
-            f = BaseFormat;
-            f.setFontWeight(QFont::Normal);
-            merge = false;
-            break;
-        case ReportLineStyle::Header:
-            if (courier) f.setFontWeight(QFont::Bold);
-            if (UnderlineRows) f.setFontUnderline(true);
-            break;
-        case ReportLineStyle::RowLast:
-            f.setFontWeight(QFont::Normal);
-            if (UnderlineRows) f.setFontUnderline(true);
-            break;
-        case ReportLineStyle::RowOther:
-            f.setFontWeight(QFont::Normal);
-            f.setFontUnderline(false);
-            break;
-        case ReportLineStyle::Red:
-        case ReportLineStyle::DarkBlue:
-        case ReportLineStyle::DarkGreen: {
-            f = BaseFormat;
-            const QColor colour = code == ReportLineStyle::Red        ? QColor(255, 0, 0)
-                                  : code == ReportLineStyle::DarkBlue ? QColor(0, 0, 120)
-                                                                      : QColor(0, 120, 0);
-            f.setForeground(colour);
-            merge = false;
-            break;
-        }
-        case ReportLineStyle::Title:
-            f = BaseFormat;
-            f.setFontPointSize(PointsOfPixels(-CourierHeight + 8));
-            merge = false;
-            break;
-        default:
-            break; // the line keeps its format
-        }
-        if (!f.properties().isEmpty()) {
-            if (merge)
-                c.mergeCharFormat(f);
-            else
-                c.setCharFormat(f);
-        }
-        doc->clearUndoRedoStacks();
-        CurrentFormat = saved;
-        block = next;
-    }
-    CurrentFormat = saved;
-    edit->moveCursor(QTextCursor::Start);
+    if (!insertion) edit->moveCursor(QTextCursor::Start);
 }
 
 // --- fonts ---------------------------------------------------------------------------

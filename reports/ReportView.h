@@ -12,6 +12,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <QPointer>
+
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,6 +52,9 @@ public:
     // insertion format; its style is recorded on its own text block.
     int ReportKind() const override { return ReportListKind; }
     void AddReportLine(const std::string& text, int lineIndex, int style) override;
+    // The engine's print begins and ends: the styles wait for its end.
+    void BeginReport() override;
+    void EndReport() override;
 
     // Runs once the lines of a print have arrived (before the next paint).
     void ApplyPendingStyles();
@@ -121,11 +127,27 @@ private:
     void ApplyToWholeText(const QTextCharFormat& format, bool merge);
     void PrinterFontProcedure();
 
+    void BeginInsertion();
     void EndInsertion();
+    void QueueApply();
+    // The format a line of this style code goes in with.
+    const QTextCharFormat& LineFormat(int style) const;
+    // A change of the report's font on every line set in it: the lines of
+    // the base codes keep their own face and size.
+    void ApplyFontChange(const QTextCharFormat& change, bool dropHeaderBold);
 
     CReportEdit* edit = nullptr;
     CReportFinder* finder = nullptr;
     bool applyQueued = false;
-    // The engine's lines go in as one edit of the text, laid out once.
+    bool engineRunning = false;
+    // The engine's lines go in as one edit of the text, each line in its
+    // final format, while the text is out of the window and has no layout:
+    // it is laid out when shown, the first screen at once and the rest in
+    // the background.
     std::optional<QTextCursor> insertion;
+    QPointer<QTextDocument> detached;
+    std::unique_ptr<QTextDocument> placeholder;
+    static constexpr int StyledCodes = 20;
+    QTextCharFormat lineFormats[StyledCodes];
+    bool formatsCourier = false;
 };

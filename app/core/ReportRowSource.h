@@ -111,6 +111,9 @@ public:
     virtual void MoveNext() = 0;
     virtual void MovePrev() = 0;
 
+    // The rows of the set, for the progress of a print; -1 when not known.
+    virtual long RowCount() const { return -1; }
+
     virtual int FieldCount() const = 0;
     virtual const ReportFieldInfo& FieldInfo(int column) const = 0;
     // The value of a field of the current row.

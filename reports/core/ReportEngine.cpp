@@ -64,6 +64,24 @@ void ReportEngine::AddLine(const std::string& text, int style)
     ++ReportLineIndex;
 }
 
+bool ReportEngine::KeepPrinting(ReportRowSource* rows)
+{
+    if (PrintCancelled) return false;
+    if (rows == PrintMainSet) ++PrintedRows;
+    if (!Host.ContinuePrint(PrintedRows, PrintTotalRows)) PrintCancelled = true;
+    return !PrintCancelled;
+}
+
+// A cancelled print says so in the report itself, so that a saved or printed
+// copy is never taken for the whole list.
+void ReportEngine::PrintCancelNotice()
+{
+    std::string rows = std::to_string(PrintedRows);
+    if (PrintTotalRows >= 0) rows += " of " + std::to_string(PrintTotalRows);
+    AddLine(Eol, ReportLineStyle::AsInserted);
+    AddLine("*** Printout cancelled: it ends after " + rows + " records. ***" + Eol, ReportLineStyle::Red);
+}
+
 std::string ReportEngine::FieldText(ReportRowSource* rows, int column) const
 {
     return ValueDisplayText(rows->Value(column));
@@ -139,6 +157,17 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
         return;
     }
     ReportKind = Output->ReportKind();
+    // The report shows the print's lines once they are all in.
+    struct ReportLines
+    {
+        ReportOutput* Out;
+        explicit ReportLines(ReportOutput* out) : Out(out) { Out->BeginReport(); }
+        ~ReportLines() { Out->EndReport(); }
+    } lines(Output);
+    PrintCancelled = false;
+    PrintedRows = 0;
+    PrintTotalRows = -1;
+    PrintMainSet = master.MainSet;
 
     const bool linkIndexValid = master.DetailLinkIndex >= 0 && master.DetailLinkIndex < PrintLinkSlots;
     const int detailKeyColumn =
@@ -146,6 +175,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
 
     Host.BeginWaitCursor();
     try {
+        PrintTotalRows = master.MainSet->RowCount();
         bool oneToMany = false;
         if (master.GroupByLink && master.LinkCount != 0 && master.LinkSets[0])
             oneToMany = IsOneToManyLink(master.MainSet, master.LinkSets[0], master.LinkColumn,
@@ -176,7 +206,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
             if (DetailActive && detail.LinkCount != 0) {
                 bool found = FindLinkedRow(mainSet, detail.MainSet, master.LinkColumn, detailKeyColumn,
                                            master.KeyWidth);
-                while (found) {
+                while (found && !PrintCancelled) {
                     PrintRecordGroup(detail, false, false);
                     if (!detail.MainSet->IsEOF()) detail.MainSet->MoveNext();
                     if (detail.MainSet->IsEOF()) break;
@@ -189,7 +219,9 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
                 AddLine(TableRuleLine, ReportLineStyle::AsInserted);
                 AddLine(Eol, ReportLineStyle::AsInserted);
             }
-            if (mainSet->IsEOF()) break;
+            // Grouped, the rows of the main set are counted as their table prints them.
+            if (!master.GroupByLink && !PrintCancelled) KeepPrinting(mainSet);
+            if (PrintCancelled || mainSet->IsEOF()) break;
             mainSet->MoveNext();
             if (GroupActive && CurrencySeen) PrintSubtotalLine();
             if (CurrencySeen) PrintTotalsBlock();
@@ -197,6 +229,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
                 AddLine(std::string(static_cast<size_t>(std::max(SeparatorWidth, 0)), '-') + Eol,
                         ReportLineStyle::RowOther);
         }
+        if (PrintCancelled) PrintCancelNotice();
     } catch (const ReportSourceError& e) {
         Host.EndWaitCursor();
         Host.ShowMessage(e.what(), "", ReportMessageIcon::Error);
@@ -205,6 +238,12 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
     }
     Host.EndWaitCursor();
     Output = nullptr;
+    if (PrintCancelled) {
+        std::string rows = std::to_string(PrintedRows);
+        if (PrintTotalRows >= 0) rows += " of " + std::to_string(PrintTotalRows);
+        Host.ShowMessage("Printout cancelled !!\nThe report ends after " + rows + " records.", "",
+                         ReportMessageIcon::Information);
+    }
 }
 
 // --- links -------------------------------------------------------------------
@@ -528,7 +567,8 @@ void ReportEngine::PrintRecordGroup(const PrintListSpec& spec, bool masterCall, 
         const bool rowsWanted =
             sets.Rows && (pass.LinkCount == 0 || (found && masterCall && spec.DetailLinkIndex != 0) ||
                           (found && !masterCall && spec.DetailLinkIndex >= 0));
-        if (rowsWanted) PrintGroupRows(pass, sets, n, parentBlockTitle);
+        if (rowsWanted && !PrintCancelled) PrintGroupRows(pass, sets, n, parentBlockTitle);
+        if (PrintCancelled) break;
 
         if (pass.LinkCount == 0 || n + 1 >= pass.LinkCount ||
             (masterCall && spec.DetailLinkIndex != -1 && n + 1 >= spec.DetailLinkIndex))
@@ -614,6 +654,7 @@ void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets
         int seq = 1;
         while (true) {
             PrintTableRows(sets.Parent, sets.ParentWidths, false, pass.KeyWidth, 0, pass.Half, true, seq++);
+            if (!KeepPrinting(sets.Parent)) break;
             sets.Parent->MoveNext();
             if (sets.Parent->IsEOF() || !IsSameLinkKey(pass.Spec.MainSet, sets.Parent, pass.Spec.LinkColumn,
                                                        pass.Spec.LinkKeyColumns[n], pass.KeyWidth)) {
@@ -695,6 +736,7 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
         int seq = 1;
         while (true) {
             PrintTableRows(rows, sets.RowsWidths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
+            if (!KeepPrinting(rows)) break;
             rows->MoveNext();
             if (rows->IsEOF()) break;
             if (pass.LinkCount != 0 && !sameKey()) {

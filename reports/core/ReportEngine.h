@@ -109,6 +109,11 @@ public:
     int IncludeComponentList = 1;
     int ListKind = -1;
     int ReportKind = -1;
+    // The user cancelled the print: it ended after PrintedRows of the main
+    // set's PrintTotalRows (-1 when not known), each table closed.
+    bool PrintCancelled = false;
+    long PrintedRows = 0;
+    long PrintTotalRows = -1;
 
 private:
     struct GroupPass;
@@ -131,9 +136,13 @@ private:
     void PrintSubtotalLine();
     void PrintTotalsBlock();
     void AddLine(const std::string& text, int style);
+    // After each printed row: false once the user has cancelled the print.
+    bool KeepPrinting(ReportRowSource* rows);
+    void PrintCancelNotice();
     std::string FieldText(ReportRowSource* rows, int column) const;
     bool Dotted() const { return GridLineMode.IsSet(GridLine::Dotted); }
 
     ReportHost& Host;
     ReportOutput* Output = nullptr;
+    ReportRowSource* PrintMainSet = nullptr;
 };

@@ -14,6 +14,10 @@ public:
     // One line ending in "\r\n", its running index from 0 per print, and its
     // ReportLineStyle code.
     virtual void AddReportLine(const std::string& text, int lineIndex, int style) = 0;
+    // Around the lines of one print: a report shows its lines once the print
+    // has ended, not while they arrive.
+    virtual void BeginReport() {}
+    virtual void EndReport() {}
 };
 
 enum class ReportMessageIcon
@@ -36,6 +40,15 @@ public:
     // ListKind over and sets it back to -1. Null when that failed.
     virtual ReportOutput* OpenNewReport() = 0;
     virtual void ShowMessage(const std::string& text, const std::string& caption, ReportMessageIcon icon) = 0;
+    // Told the rows printed so far and the rows of the print (-1 when not
+    // known) after every row; false (the user cancelled) ends the print
+    // after that row.
+    virtual bool ContinuePrint(long done, long total)
+    {
+        (void)done;
+        (void)total;
+        return true;
+    }
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
 };

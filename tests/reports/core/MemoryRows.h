@@ -78,6 +78,7 @@ public:
     {
         if (Pos >= 0) --Pos;
     }
+    long RowCount() const override { return static_cast<long>(Rows.size()); }
     int FieldCount() const override { return static_cast<int>(Fields.size()); }
     const ReportFieldInfo& FieldInfo(int column) const override { return Fields.at(column); }
     ReportValue Value(int column) const override

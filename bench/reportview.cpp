@@ -1,0 +1,309 @@
+// A print into the report window against the same print written to a plain
+// string, on the Supplier listing and on Materials grouped under their
+// suppliers, at 1,000, 10,000 and 100,000 rows; then saving and reopening the
+// 100,000-row listing against writing and reading the same bytes as plain
+// text. The two sides of each figure run interleaved in one run; medians and
+// ratios are printed. The window side counts until its first screen is
+// painted. Run: bench_reportview [repeats] (QT_QPA_PLATFORM=offscreen by default).
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "reports/ReportDoc.h"
+#include "reports/ReportTarget.h"
+#include "reports/ReportView.h"
+#include "reports/core/ReportEngine.h"
+#include "tests/reports/core/MemoryRows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SupplierGroups = 100;
+
+// The Supplier table's printed columns, and its Materials under the grouped print.
+struct Tables
+{
+    MemoryRows suppliers{{TextField("Supplier", "SupplName", 50), TextField("Supplier", "ContactName", 40),
+                          TextField("Supplier", "Address", 80), TextField("Supplier", "Phone", 20),
+                          TextField("Supplier", "Fax", 20), TextField("Supplier", "Cell", 20),
+                          TextField("Supplier", "E_Mail", 60),
+                          TypedField("Supplier", "Rating", ReportFieldType::Long),
+                          TypedField("Supplier", "TableID", ReportFieldType::Long)},
+                         {}};
+    MemoryRows groups{{TextField("Supplier", "SupplName", 50), TextField("Supplier", "ContactName", 40),
+                       TypedField("Supplier", "TableID", ReportFieldType::Long)},
+                      {}};
+    MemoryRows materials{{TextField("Materials", "MaterialRef", 15), TextField("Materials", "Supplier", 50),
+                          TextField("Materials", "Description", 60), TextField("Materials", "Unit", 10),
+                          TypedField("Materials", "ListPrice", ReportFieldType::Currency),
+                          TypedField("Materials", "UnitCost", ReportFieldType::Currency),
+                          TypedField("Materials", "TableID", ReportFieldType::Long)},
+                         {}};
+
+    explicit Tables(int rows)
+    {
+        char a[64], b[64], c[96];
+        for (int r = 0; r < rows; ++r) {
+            std::snprintf(a, sizeof a, "Supplier %06d", r);
+            std::snprintf(b, sizeof b, "%d Quarry Road, Unit %d, Northfield Industrial Estate", r % 900, r % 40);
+            std::snprintf(c, sizeof c, "orders%06d@supplier-example.com", r);
+            suppliers.Rows.push_back({T(a), T("Contact person"), T(b), T("0123 456789"), T("0123 456780"),
+                                      T("07700 900123"), T(c), Long(1 + r % 10), Long(10)});
+        }
+        for (int s = 0; s < SupplierGroups; ++s) {
+            std::snprintf(a, sizeof a, "Supplier %03d", s);
+            groups.Rows.push_back({T(a), T("Contact person"), Long(10)});
+        }
+        for (int r = 0; r < rows; ++r) {
+            std::snprintf(a, sizeof a, "Supplier %03d", int(long(r) * SupplierGroups / rows));
+            std::snprintf(b, sizeof b, "M%06d", r);
+            materials.Rows.push_back({T(b), T(a), T("Cement 42.5N 50 kg bag, grey"), T("bag"),
+                                      Money(96 + r % 7), Money(106.56 + r % 5), Long(12)});
+        }
+        for (MemoryRows* set : {&suppliers, &groups, &materials})
+            for (auto& row : set->Rows)
+                for (size_t i = 0; i < row.size(); ++i)
+                    row[i].Type = set->Fields[i].Type;
+    }
+
+    PrintListSpec Listing()
+    {
+        suppliers.MoveFirst();
+        PrintListSpec spec;
+        spec.MainSet = &suppliers;
+        const int widths[] = {5, 20, 14, 24, 12, 12, 12, 20, 6, 6};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        return spec;
+    }
+    PrintListSpec Grouped()
+    {
+        materials.MoveFirst();
+        groups.MoveFirst();
+        PrintListSpec spec;
+        spec.LinkColumn = 1;
+        spec.LinkCount = 1;
+        spec.KeyWidth = 1;
+        spec.MainSet = &materials;
+        spec.LinkSets[0] = &groups;
+        spec.GroupByLink = 1;
+        const int widths[] = {5, 10, 14, 30, 6, 11, 11, 7};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        return spec;
+    }
+};
+
+class StringOutput : public ReportOutput
+{
+public:
+    int ReportKind() const override { return -1; }
+    void AddReportLine(const std::string& text, int, int) override { Text += text; }
+    std::string Text;
+};
+
+class StringHost : public ReportHost
+{
+public:
+    ReportOutput* Output = nullptr;
+    ReportOutput* FindReport(int) override { return nullptr; }
+    bool AskOkCancel(const std::string&) override { return true; }
+    ReportOutput* OpenNewReport() override { return Output; }
+    void ShowMessage(const std::string&, const std::string&, ReportMessageIcon) override {}
+};
+
+long RssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Window
+{
+    std::unique_ptr<CMDIFrameWnd> frame = std::make_unique<CMDIFrameWnd>();
+    std::unique_ptr<CDocTemplate> reports = MakeDocTemplate<CReportDoc, CMDIChildWnd, CReportView>(ReportTemplateId);
+    std::unique_ptr<CReportTarget> target = std::make_unique<CReportTarget>(reports.get());
+
+    Window()
+    {
+        frame->resize(1200, 800);
+        frame->show();
+        target->Currency = CurrencyFormat::UnitedStates();
+    }
+    ~Window() { Close(); }
+    void Close()
+    {
+        reports->CloseAllDocuments();
+        QCoreApplication::processEvents();
+    }
+    CReportView* View() const
+    {
+        if (reports->GetDocumentCount() == 0) return nullptr;
+        return dynamic_cast<CReportView*>(reports->GetDocuments().back()->GetFirstView());
+    }
+    // The print as the forms start it, until the window has painted its first screen.
+    CReportView* Print(const PrintListSpec& spec)
+    {
+        target->Engine().ListKind = 2;
+        target->Engine().SkipReportPrompt = 1;
+        target->PrintListToReport(&spec, nullptr);
+        QCoreApplication::processEvents();
+        CReportView* view = View();
+        if (view) view->Edit()->viewport()->repaint();
+        return view;
+    }
+};
+
+std::string PrintToString(const PrintListSpec& spec)
+{
+    StringHost host;
+    StringOutput out;
+    host.Output = &out;
+    ReportEngine engine(host);
+    engine.Currency = CurrencyFormat::UnitedStates();
+    engine.ListKind = 2;
+    engine.SkipReportPrompt = 1;
+    engine.PrintListToReport(spec, nullptr);
+    return std::move(out.Text);
+}
+
+struct Figure
+{
+    double String = 0, View = 0;
+};
+
+Figure Measure(Tables& tables, bool grouped, int repeats, std::size_t* textBytes)
+{
+    std::vector<double> toString, toView;
+    for (int i = 0; i < repeats; ++i) {
+        std::size_t bytes = 0;
+        toString.push_back(TimeMs([&] {
+            bytes = PrintToString(grouped ? tables.Grouped() : tables.Listing()).size();
+        }));
+        if (textBytes) *textBytes = bytes;
+        Window window;
+        toView.push_back(TimeMs([&] { window.Print(grouped ? tables.Grouped() : tables.Listing()); }));
+    }
+    return {Median(toString), Median(toView)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    CMessageBoxHook boxes; // the wide-report hint must not wait for a click
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    // Memory first, in a process that has held nothing larger yet.
+    Tables big(100000);
+    {
+        std::size_t textBytes = PrintToString(big.Listing()).size();
+        const long before = RssKb();
+        Window window;
+        window.Print(big.Listing());
+        const long shown = RssKb();
+        // The layout goes on in the background; the window stays usable.
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const long later = RssKb();
+        std::printf("memory at 100000 listing rows: text %.1f MB; first screen +%.1f MB (%.2fx the text), "
+                    "after 1 s of background layout +%.1f MB (%.2fx)\n",
+                    textBytes / 1e6, (shown - before) / 1e3, (shown - before) * 1e3 / double(textBytes),
+                    (later - before) / 1e3, (later - before) * 1e3 / double(textBytes));
+    }
+
+    std::printf("%-10s %7s %12s %12s %7s\n", "print", "rows", "string ms", "window ms", "ratio");
+    for (const bool grouped : {false, true}) {
+        double view10k = 0, view100k = 0;
+        for (const int rows : {1000, 10000, 100000}) {
+            Tables small(rows);
+            Tables& tables = rows == 100000 ? big : small;
+            const Figure f = Measure(tables, grouped, rows == 100000 ? std::max(1, repeats / 2) : repeats, nullptr);
+            std::printf("%-10s %7d %12.1f %12.1f %6.2fx\n", grouped ? "grouped" : "listing", rows, f.String,
+                        f.View, f.View / f.String);
+            if (rows == 10000) view10k = f.View;
+            if (rows == 100000) view100k = f.View;
+            std::fflush(stdout);
+        }
+        std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window\n", grouped ? "grouped" : "listing",
+                    view100k / view10k);
+    }
+
+    // Save and reopen of the 100,000-row listing.
+    const QString dir = QDir::tempPath() + QStringLiteral("/parlowen-bench-report");
+    QDir().mkpath(dir);
+    const std::string trf = FromQ(dir + QStringLiteral("/listing.trf"));
+    const QString plain = dir + QStringLiteral("/listing.txt");
+    std::vector<double> save, write, open, read;
+    qint64 fileBytes = 0;
+    {
+        Window window;
+        CReportView* view = window.Print(big.Listing());
+        auto* doc = dynamic_cast<CReportDoc*>(view->GetDocument());
+        for (int i = 0; i < std::max(1, repeats / 2); ++i) {
+            save.push_back(TimeMs([&] { doc->OnSaveDocument(trf); }));
+            QFile saved(ToQ(trf));
+            saved.open(QIODevice::ReadOnly);
+            const QByteArray bytes = saved.readAll();
+            fileBytes = bytes.size();
+            write.push_back(TimeMs([&] {
+                QSaveFile out(plain);
+                out.open(QIODevice::WriteOnly);
+                out.write(bytes);
+                out.commit();
+            }));
+            open.push_back(TimeMs([&] {
+                CReportDoc reopened;
+                if (!reopened.OnOpenDocument(trf)) std::printf("the saved report did not open\n");
+            }));
+            read.push_back(TimeMs([&] {
+                QFile in(plain);
+                in.open(QIODevice::ReadOnly);
+                QTextDocument text;
+                text.setPlainText(QString::fromUtf8(in.readAll()));
+            }));
+        }
+    }
+    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx\n", Median(save), fileBytes / 1e6,
+                Median(write), Median(save) / Median(write));
+    std::printf("reopen %.1f ms against reading the same bytes as plain text %.1f ms: %.2fx\n", Median(open),
+                Median(read), Median(open) / Median(read));
+    QFile::remove(ToQ(trf));
+    QFile::remove(plain);
+    return 0;
+}
