@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QThread>
 
@@ -226,10 +227,39 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     CMessageBoxHook boxes; // the wide-report hint must not wait for a click
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // A part alone: memory, lines or files; all three by default.
+    const std::string only = argc > 2 ? argv[2] : "";
+    auto runs = [&](const char* part) { return only.empty() || only == part; };
 
     // Memory first, in a process that has held nothing larger yet.
     Tables big(100000);
-    {
+    if (only == "window") {
+        // To look at: the 100,000-row listing in its window, at its start and half way down.
+        Window window;
+        window.frame->showMaximized();
+        QCoreApplication::processEvents();
+        const double ms = TimeMs([&] { window.Print(big.Listing()); });
+        std::printf("first screen of the 100000-row listing after %.0f ms\n", ms);
+        auto settle = [] {
+            for (int i = 0; i < 25; ++i) {
+                QCoreApplication::processEvents();
+                QThread::msleep(20);
+            }
+        };
+        settle();
+        const char* shot = std::getenv("REPORT_SHOT");
+        if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-top.xwd").c_str());
+        QScrollBar* bar = window.View()->Edit()->verticalScrollBar();
+        const double scroll = TimeMs([&] {
+            bar->setValue(bar->maximum() / 2);
+            window.View()->Edit()->viewport()->repaint();
+        });
+        std::printf("scrolled half way (%d of %d) in %.0f ms\n", bar->value(), bar->maximum(), scroll);
+        settle();
+        if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-middle.xwd").c_str());
+        return 0;
+    }
+    if (runs("memory")) {
         std::size_t textBytes = PrintToString(big.Listing()).size();
         const long before = RssKb();
         Window window;
@@ -247,8 +277,9 @@ int main(int argc, char** argv)
                     (later - before) / 1e3, (later - before) * 1e3 / double(textBytes));
     }
 
-    std::printf("%-10s %7s %12s %12s %7s\n", "print", "rows", "string ms", "window ms", "ratio");
+    if (runs("lines")) std::printf("%-10s %7s %12s %12s %7s\n", "print", "rows", "string ms", "window ms", "ratio");
     for (const bool grouped : {false, true}) {
+        if (!runs("lines")) break;
         double view10k = 0, view100k = 0;
         for (const int rows : {1000, 10000, 100000}) {
             Tables small(rows);
@@ -265,6 +296,7 @@ int main(int argc, char** argv)
     }
 
     // Save and reopen of the 100,000-row listing.
+    if (!runs("files")) return 0;
     const QString dir = QDir::tempPath() + QStringLiteral("/parlowen-bench-report");
     QDir().mkpath(dir);
     const std::string trf = FromQ(dir + QStringLiteral("/listing.trf"));

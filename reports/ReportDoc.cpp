@@ -50,7 +50,7 @@ void AddToRecentFiles(const std::string& path)
 
 } // namespace
 
-CReportDoc::CReportDoc() : text(std::make_unique<QTextDocument>())
+CReportDoc::CReportDoc() : MaxFileBytes(MaxReportFileBytes), text(std::make_unique<QTextDocument>())
 {
     MapCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
     MapCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
@@ -89,13 +89,12 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         return false;
     };
     // A file tells its size before anything is read.
-    if (!file.isSequential() && std::size_t(file.size()) > MaxReportFileBytes) return tooLarge();
+    if (!file.isSequential() && std::size_t(file.size()) > MaxFileBytes) return tooLarge();
     // Read no more than the limit allows: a device or pipe tells no size and
     // may never end, and gives its bytes in pieces.
     QByteArray bytes;
-    while (std::size_t(bytes.size()) <= MaxReportFileBytes) {
-        const QByteArray piece =
-            file.read(std::min<qint64>(1 << 20, qint64(MaxReportFileBytes) + 1 - bytes.size()));
+    while (std::size_t(bytes.size()) <= MaxFileBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(1 << 20, qint64(MaxFileBytes) + 1 - bytes.size()));
         if (piece.isEmpty()) break;
         bytes += piece;
     }
@@ -105,7 +104,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         OpenFailed = true;
         return false;
     }
-    if (std::size_t(bytes.size()) > MaxReportFileBytes) return tooLarge();
+    if (std::size_t(bytes.size()) > MaxFileBytes) return tooLarge();
     if (!LoadReport(std::string(bytes.constData(), std::size_t(bytes.size())))) {
         OpenFailed = true;
         return false;
@@ -167,6 +166,15 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
         return false;
     }
     const std::string bytes = StoreReport();
+    if (bytes.size() > MaxFileBytes) {
+        // A file that would not open again is not written; the report stays open as it is.
+        AfxMessageBox(QStringLiteral("This report is too large to be saved as one report file (%1 MB; a "
+                                     "report file holds up to %2 MB).\nPrint it, or print the list in "
+                                     "shorter parts.")
+                          .arg(qulonglong(bytes.size() >> 20))
+                          .arg(qulonglong(MaxFileBytes >> 20)));
+        return false;
+    }
     // Written beside the target and renamed over it, so that a failed save
     // leaves the old file whole.
     QSaveFile file(ToQ(path));

@@ -33,6 +33,9 @@ public:
     bool NewReport = false;
     bool WordDocument = false;
     bool OpenFailed = false;
+    // The largest report file opened; a report is never saved larger, so
+    // that every file saved opens again.
+    std::size_t MaxFileBytes;
 
     QTextDocument* Text() const { return text.get(); }
 

@@ -5,6 +5,8 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -88,16 +90,31 @@ void RichDocumentToQt(const RichDocument& model, QTextDocument& document)
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
+    // A long report repeats a few styles: each is made a format once, and
+    // the document finds a format it has seen by its cached hash.
+    std::vector<std::pair<TextStyle, QTextCharFormat>> formats;
+    auto formatOf = [&](const TextStyle& style) -> const QTextCharFormat& {
+        for (auto it = formats.rbegin(); it != formats.rend(); ++it)
+            if (it->first == style) return it->second;
+        formats.emplace_back(style, CharFormatOf(style));
+        return formats.back().second;
+    };
+    const TextParagraph* shapeOf = nullptr;
+    QTextBlockFormat shape;
     for (std::size_t i = 0; i < model.Paragraphs.size(); ++i) {
         const auto& p = model.Paragraphs[i];
+        if (!shapeOf || p.Alignment != shapeOf->Alignment || p.TabStops != shapeOf->TabStops) {
+            shape = BlockFormatOf(p);
+            shapeOf = &p;
+        }
         if (i == 0) {
-            cursor.setBlockFormat(BlockFormatOf(p));
-            cursor.setBlockCharFormat(CharFormatOf(p.MarkStyle));
+            cursor.setBlockFormat(shape);
+            cursor.setBlockCharFormat(formatOf(p.MarkStyle));
         } else {
-            cursor.insertBlock(BlockFormatOf(p), CharFormatOf(p.MarkStyle));
+            cursor.insertBlock(shape, formatOf(p.MarkStyle));
         }
         for (const auto& run : p.Runs)
-            cursor.insertText(QString::fromStdString(run.Text), CharFormatOf(run.Style));
+            cursor.insertText(QString::fromStdString(run.Text), formatOf(run.Style));
     }
     cursor.endEditBlock();
 }
@@ -105,20 +122,42 @@ void RichDocumentToQt(const RichDocument& model, QTextDocument& document)
 RichDocument RichDocumentFromQt(const QTextDocument& document)
 {
     RichDocument model;
+    model.Paragraphs.reserve(std::size_t(document.blockCount()));
+    // A long report has few formats and many fragments: each format is
+    // translated once.
+    std::vector<std::optional<TextStyle>> styles;
+    const QList<QTextFormat> formats = document.allFormats();
+    auto styleOf = [&](int index) -> const TextStyle& {
+        if (index < 0 || index >= formats.size()) {
+            static const TextStyle none;
+            return none;
+        }
+        if (std::size_t(index) >= styles.size()) styles.resize(std::size_t(index) + 1);
+        std::optional<TextStyle>& s = styles[std::size_t(index)];
+        if (!s) s = StyleOf(formats[index].toCharFormat(), document);
+        return *s;
+    };
+    int lastBlockFormat = -1;
+    TextParagraph blockShape;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         TextParagraph p;
-        const QTextBlockFormat bf = block.blockFormat();
-        p.Alignment = AlignmentOf(bf.alignment());
-        for (const auto& tab : bf.tabPositions())
-            p.TabStops.push_back(int(std::lround(tab.position * TwipsPerLayoutPixel)));
-        p.MarkStyle = StyleOf(block.charFormat(), document);
+        if (block.blockFormatIndex() != lastBlockFormat) {
+            lastBlockFormat = block.blockFormatIndex();
+            const QTextBlockFormat bf = block.blockFormat();
+            blockShape.Alignment = AlignmentOf(bf.alignment());
+            blockShape.TabStops.clear();
+            for (const auto& tab : bf.tabPositions())
+                blockShape.TabStops.push_back(int(std::lround(tab.position * TwipsPerLayoutPixel)));
+        }
+        p.Alignment = blockShape.Alignment;
+        p.TabStops = blockShape.TabStops;
+        p.MarkStyle = styleOf(block.charFormatIndex());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;
             QString text = fragment.text();
-            text.remove(QChar::ObjectReplacementCharacter);
-            if (!text.isEmpty())
-                p.Runs.push_back(TextRun{text.toStdString(), StyleOf(fragment.charFormat(), document)});
+            if (text.contains(QChar::ObjectReplacementCharacter)) text.remove(QChar::ObjectReplacementCharacter);
+            if (!text.isEmpty()) p.Runs.push_back(TextRun{text.toStdString(), styleOf(fragment.charFormatIndex())});
         }
         model.Paragraphs.push_back(std::move(p));
     }

@@ -17,15 +17,18 @@ std::string CleanFaceName(const std::string& face)
 void RichDocument::Normalise()
 {
     for (auto& p : Paragraphs) {
-        std::vector<TextRun> merged;
-        for (auto& run : p.Runs) {
-            if (run.Text.empty()) continue;
-            if (!merged.empty() && merged.back().Style == run.Style)
-                merged.back().Text += run.Text;
-            else
-                merged.push_back(std::move(run));
+        std::vector<TextRun>& runs = p.Runs;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].Text.empty()) continue;
+            if (kept > 0 && runs[kept - 1].Style == runs[i].Style) {
+                runs[kept - 1].Text += runs[i].Text;
+            } else {
+                if (kept != i) runs[kept] = std::move(runs[i]);
+                ++kept;
+            }
         }
-        p.Runs = std::move(merged);
+        runs.erase(runs.begin() + std::ptrdiff_t(kept), runs.end());
     }
 }
 

@@ -36,6 +36,18 @@ public:
     void Text(std::string_view utf8)
     {
         for (std::size_t pos = 0; pos < utf8.size();) {
+            // Most report text is printable ASCII: taken as it stands.
+            std::size_t plain = pos;
+            while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '\\' &&
+                   utf8[plain] != '{' && utf8[plain] != '}')
+                ++plain;
+            if (plain > pos) {
+                if (NeedDelimiter) Bytes += ' ';
+                Bytes.append(utf8.substr(pos, plain - pos));
+                NeedDelimiter = false;
+                pos = plain;
+                continue;
+            }
             const char32_t c = NextUtf8(utf8, pos);
             if (c == '\t') {
                 Word("tab");
@@ -91,15 +103,25 @@ struct Tables
 {
     std::vector<std::string> Faces;
     std::vector<TextColour> Colours{TextColour{}}; // entry 0 is the automatic colour
+    // A long report repeats a few styles: the last one looked up is kept.
+    mutable std::string LastFace;
+    mutable int LastFaceIndex = -1;
 
     void Add(const TextStyle& s)
     {
-        IndexOf(Faces, s.Face);
+        if (LastFaceIndex < 0 || s.Face != LastFace) {
+            LastFaceIndex = IndexOf(Faces, s.Face);
+            LastFace = s.Face;
+        }
         if (!s.Colour.Automatic) IndexOf(Colours, s.Colour);
     }
     int Font(const std::string& face) const
     {
-        return int(std::find(Faces.begin(), Faces.end(), face) - Faces.begin());
+        if (LastFaceIndex < 0 || face != LastFace) {
+            LastFaceIndex = int(std::find(Faces.begin(), Faces.end(), face) - Faces.begin());
+            LastFace = face;
+        }
+        return LastFaceIndex;
     }
     int Colour(const TextColour& c) const
     {
@@ -120,18 +142,25 @@ void ChangeStyle(RtfOutput& out, const Tables& tables, const TextStyle& from, co
 
 } // namespace
 
-std::string WriteRtf(const RichDocument& source)
+std::string WriteRtf(RichDocument document)
 {
     // Only what the file can hold, in the form the reader gives it back.
-    RichDocument document = source;
-    const auto clean = [](TextStyle& s) {
-        s.Face = CleanFaceName(s.Face);
+    std::string lastFace, lastClean;
+    bool cleaned = false;
+    const auto clean = [&](TextStyle& s) {
+        if (!cleaned || s.Face != lastFace) {
+            lastFace = s.Face;
+            lastClean = CleanFaceName(s.Face);
+            cleaned = true;
+        }
+        s.Face = lastClean;
         s.HalfPoints = std::clamp(s.HalfPoints, 1, MaxHalfPoints);
     };
     for (auto& p : document.Paragraphs) {
         for (auto& run : p.Runs)
             clean(run.Style);
         clean(p.MarkStyle);
+        if (p.TabStops.empty()) continue;
         std::erase_if(p.TabStops, [](int t) { return t < 0; });
         std::sort(p.TabStops.begin(), p.TabStops.end());
         p.TabStops.erase(std::unique(p.TabStops.begin(), p.TabStops.end()), p.TabStops.end());
@@ -147,6 +176,11 @@ std::string WriteRtf(const RichDocument& source)
     }
 
     RtfOutput out;
+    std::size_t textBytes = 0;
+    for (const auto& p : document.Paragraphs)
+        for (const auto& run : p.Runs)
+            textBytes += run.Text.size();
+    out.Bytes.reserve(textBytes + document.Paragraphs.size() * 16 + 1024);
     out.Raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
     for (std::size_t i = 0; i < tables.Faces.size(); ++i) {
         out.Raw("{");

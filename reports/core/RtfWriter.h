@@ -7,4 +7,4 @@
 
 #include <string>
 
-std::string WriteRtf(const RichDocument& document);
+std::string WriteRtf(RichDocument document);

@@ -185,6 +185,36 @@ TEST_F(ReportDocTest, ALargeSavedReportReopensAndAFileOverTheLimitGetsOnlyTheMes
     EXPECT_EQ(reports->GetDocumentCount(), documents);
 }
 
+TEST_F(ReportDocTest, AReportIsNeverSavedLargerThanAReportFileOpens)
+{
+    CReportDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.MaxFileBytes = 4096;
+    QTextCursor cursor(doc.Text());
+    cursor.insertText(QStringLiteral("Cement 50kg bag\n").repeated(20));
+    const QString fits = Path("Fits.trf");
+    ASSERT_TRUE(doc.OnSaveDocument(FromQ(fits)));
+    CReportDoc again;
+    again.MaxFileBytes = doc.MaxFileBytes;
+    ASSERT_TRUE(again.OnOpenDocument(FromQ(fits)));
+    EXPECT_EQ(again.Text()->toPlainText(), doc.Text()->toPlainText());
+
+    // Past the limit: the message, no file, and the report as it was.
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("Sand 1m3\n").repeated(400));
+    const QString tooLarge = Path("TooLarge.trf");
+    EXPECT_FALSE(doc.OnSaveDocument(FromQ(tooLarge)));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("This report is too large to be saved")))
+        << boxes.Last().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tooLarge));
+    EXPECT_TRUE(doc.Text()->toPlainText().endsWith(QStringLiteral("Sand 1m3\n")));
+    // Over an older file the old file stays whole.
+    EXPECT_FALSE(doc.OnSaveDocument(FromQ(fits)));
+    ASSERT_TRUE(again.OnOpenDocument(FromQ(fits)));
+    EXPECT_FALSE(again.Text()->toPlainText().contains(QStringLiteral("Sand")));
+}
+
 TEST_F(ReportDocTest, TextReportAsksBeforeItBecomesRichTextWhenSaved)
 {
     struct Case

@@ -99,3 +99,76 @@ TEST_F(EngineFixture, MaterialsGroupedUnderSuppliersGiveTheExactReport)
 }
 
 } // namespace
+
+namespace {
+
+// Cancels once the given number of main rows is printed, as the progress
+// dialog's Cancel does.
+struct CancellingHost : RecordingHost
+{
+    long StopAfter = -1;
+    std::vector<std::pair<long, long>> Steps;
+    bool ContinuePrint(long done, long total) override
+    {
+        Steps.emplace_back(done, total);
+        return StopAfter < 0 || done < StopAfter;
+    }
+};
+
+TEST(EnginePrintCancel, ACancelledPrintClosesItsTableAndSaysWhereItEnds)
+{
+    const std::string closing(43, '=');
+    struct Case
+    {
+        long stopAfter;
+        const char* endsWith; // the report's last lines
+        bool cancelled;
+    } cases[] = {
+        // Within the first supplier's rows: its table closes after the row printed.
+        {1,
+         "|1   |M100    |Cement 50kg     |     $8.50|\n===========================================\n\n"
+         "LISTPRICE  TOTAL :  $8.50\n\n\n*** Printout cancelled: it ends after 1 of 3 records. ***\n",
+         true},
+        // At a group's end: the next group is not begun.
+        {2,
+         "|2   |M101    |Sand 1m3        |    $45.00|\n===========================================\n\n"
+         "LISTPRICE  TOTAL :  $53.50\n\n\n*** Printout cancelled: it ends after 2 of 3 records. ***\n",
+         true},
+        {-1, "|1   |M200    |Wall tie        |     $0.35|\n===========================================\n\n"
+             "LISTPRICE  TOTAL :  $0.35\n\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        CancellingHost host;
+        ReportEngine engine(host);
+        host.Engine = &engine;
+        host.StopAfter = c.stopAfter;
+        MemoryRows materials = Materials();
+        MemoryRows suppliers = Suppliers();
+        PrintListSpec spec = GroupedMaterials(materials, suppliers);
+        engine.SkipReportPrompt = 1;
+        engine.ListKind = 2;
+        engine.PrintListToReport(spec, nullptr);
+
+        ASSERT_EQ(host.Reports.size(), 1u);
+        const std::string text = host.Last().Joined();
+        ASSERT_GE(text.size(), std::string(c.endsWith).size());
+        EXPECT_EQ(text.substr(text.size() - std::string(c.endsWith).size()), c.endsWith) << text;
+        EXPECT_EQ(engine.PrintCancelled, c.cancelled);
+        if (c.cancelled) {
+            ASSERT_EQ(host.Messages.size(), 1u);
+            EXPECT_EQ(host.Messages.back(), "Printout cancelled !!\nThe report ends after " +
+                                                std::to_string(c.stopAfter) + " of 3 records.");
+            EXPECT_EQ(host.Steps.back(), std::make_pair(c.stopAfter, 3L)) << "asked no further";
+        } else {
+            EXPECT_TRUE(host.Messages.empty());
+            EXPECT_EQ(host.Steps.back(), std::make_pair(3L, 3L));
+        }
+        // Every line still ends as a report line and keeps its running index.
+        const auto& lines = host.Last().Lines;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].Index, static_cast<int>(i));
+    }
+}
+
+} // namespace
