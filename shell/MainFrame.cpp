@@ -225,7 +225,12 @@ CMainFrame::CMainFrame(ProfileStore* profile)
     InitReportTarget();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The base closes the forms still open, and the area activates the
+    // windows left in turn: by then the menu bars to swap are gone.
+    disconnect(menuSwap);
+}
 
 // ---------------------------------------------------------------- commands
 
@@ -365,8 +370,8 @@ void CMainFrame::CreateMenus()
     ShowMenuBar(false);
     UpdateRecentFileMenu();
     // As the frame swaps a child's own menu in: the report's while a report is active.
-    connect(MdiArea(), &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow* window) { ShowMenuBar(IsReportWindow(window)); });
+    menuSwap = connect(MdiArea(), &QMdiArea::subWindowActivated, this,
+                       [this](QMdiSubWindow* window) { ShowMenuBar(IsReportWindow(window)); });
 }
 
 void CMainFrame::UpdateWindowList(QMenu* menu)
@@ -530,6 +535,13 @@ void CMainFrame::MapFrameCommands()
     MapUpdateCommandUI(ID_SETUP_FORM_SIZES, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
     MapCommand(ID_CONFIG_DATABASE, [this] { OnConfigDatabase(); });
     MapUpdateCommandUI(ID_CONFIG_DATABASE, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
+
+    MapCommand(ID_SETUP_DEPENDENCY_DISPLAYS, [this] { OnSetupDependencyDisplays(); });
+    MapUpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS, [this](CCmdUI* ui) { OnUpdateSetupDependencyDisplays(ui); });
+    MapCommand(ID_SETUP_PRINT_COLUMN_WIDTHS, [this] { OnPrintColumnWidths(); });
+    MapUpdateCommandUI(ID_SETUP_PRINT_COLUMN_WIDTHS, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
+    MapCommand(ID_OPEN_DATABASE, [this] { OnOpenDatabase(); });
+    MapCommand(ID_CREATE_DATABASE, [this] { OnCreateDatabase(); });
 
     MapCommand(ID_SETUP_PASSWORDS, [this] { OnSetupPasswords(); });
     MapCommand(ID_SETUP_USER_ACCESS, [this] { OnSetupUserAccess(); });

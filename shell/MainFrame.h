@@ -10,6 +10,7 @@
 #include "app/core/ProfileStore.h"
 #include "app/core/Settings.h"
 #include "app/core/WindowPlacement.h"
+#include "forms/framework/core/DependencyColumn.h"
 #include "shell/core/RecentFileList.h"
 
 #include <QList>
@@ -27,7 +28,8 @@ class QMdiSubWindow;
 class QMimeData;
 class QStatusBar;
 class QToolBar;
-struct DependencyColumn;
+class CDependentView;
+class CView;
 
 class CMainFrame : public CAppFrame
 {
@@ -39,8 +41,10 @@ public:
 
     // --- members other parts of the program use ---
     std::string DependencyDialogCaption;
-    const DependencyColumn* DependencyColumns = nullptr; // 16 descriptors of the active form's document
+    const ::DependencyColumns* DependencyColumns = nullptr; // the active form's document's descriptors
     DependencyFlags* DependencySelectionTarget = nullptr;
+    // The table chooser's one-of flags, by TableSlot, for a form with two parent tables.
+    std::array<int, 16> DependencyTableChoice{};
     std::array<int, 16> PrintTableSelection{1};
     std::array<int, 5> OwnMarkupFlags{};
     int MarkupOn = 0;
@@ -114,6 +118,36 @@ public:
     void OnSetupPasswords();
     void OnSetupUserAccess();
 
+    // Setup Dependency Table Displays: the active record view when it is a
+    // form whose lists show parent columns, recorded among the open views;
+    // with prepare, the selection, descriptors and caption of the parent
+    // table the user edits (asked first when the form has two).
+    CView* SelectDependencyColumns(bool prepare);
+    void OnSetupDependencyDisplays();
+    void OnUpdateSetupDependencyDisplays(CCmdUI* ui);
+
+    // Setup Col.Widths For PrintList: the table chooser, then its widths,
+    // until the widths are kept or the chooser is cancelled.
+    void OnPrintColumnWidths();
+    // "Seq" and the table's column names in table order (empty for TableID
+    // and long-binary columns), 17 in all.
+    bool LoadColumnNames(const std::string& tableName, std::array<std::string, PrintWidthCount>& names);
+
+    // Select Database: another database, or a new one made from the
+    // template; both refused while any record form is open.
+    void OnOpenDatabase();
+    void OnCreateDatabase();
+
+    // The form-change notices: a form that saved rows another open form
+    // shows asks that form, through this window, to requery them.
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnRefreshBillView(WPARAM sender, LPARAM rewritten);
+    LRESULT OnRefreshMaterialsView(WPARAM sender, LPARAM unused);
+    LRESULT OnRefreshPartsView(WPARAM sender, LPARAM unused);
+    LRESULT OnRefreshProjectsView(WPARAM sender, LPARAM unused);
+    // The form recorded in the entry, while it is open and not closing.
+    CDependentView* OpenView(int slot) const;
+
     // The table-role map and the user's security, kept by the application.
     bool LoadTableMap();
     bool IsTableMapLoaded() const;
@@ -167,4 +201,5 @@ private:
     std::vector<QAction*> windowListActions;
     QList<QAction*> mainMenuBar;
     QList<QAction*> reportMenuBar;
+    QMetaObject::Connection menuSwap;
 };

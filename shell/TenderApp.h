@@ -9,12 +9,15 @@
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "app/core/TableEntry.h"
+#include "forms/framework/DependentView.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "reports/PageSetupDlg.h"
 #include "shell/core/AccessRights.h"
 #include "shell/core/TableRoleMap.h"
 
 #include <QPixmap>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -25,7 +28,6 @@ class CDaoDatabase;
 class CMainFrame;
 class ProfileStore;
 class CDocTemplate;
-class CView;
 class QWidget;
 
 namespace TemplateIndex {
@@ -46,19 +48,6 @@ enum : int
 };
 } // namespace TemplateIndex
 
-namespace OpenViewIndex {
-// Index of OpenViews.
-enum : int
-{
-    BillofQty = 0,
-    Materials,
-    Parts,
-    Projects,
-    Sundries,
-    Count,
-};
-} // namespace OpenViewIndex
-
 inline constexpr const char* ProductTitle = "Parlowen System";
 
 class CTenderApp : public CWinApp, public CApplication
@@ -75,7 +64,8 @@ public:
     std::array<CDocTemplate*, TemplateIndex::Count> DocTemplates{}; // owned by the template list
     int TaxTypeSel = 1;            // 1 value-added tax, 0 sales tax
     CPageSetupDlg PageSetupDialog; // loaded at start-up, saved at shutdown
-    std::array<CView*, OpenViewIndex::Count> OpenViews{};
+    // Weak: a form that has closed is never called through its entry.
+    std::array<QPointer<CView>, OpenViewIndex::Count> OpenViews{};
     std::array<DependencyFlags, DependencySelectionCount> DependencySelections{};
     std::string AppPassword;    // as the PASSWORD table stores it: a hash, or an old plain value
     std::string SystemPassword; // the database password, from the security file; never shown
@@ -119,6 +109,22 @@ public:
 
     // Database choice, compaction and opening.
     bool ChooseDatabase(bool trySamplePaths, bool search);
+    // Another database while the program runs (no record form open): the
+    // database chosen, its password asked, the user's rights read from it
+    // and its Supplier form open. False when any step fails or is cancelled:
+    // the previous database is open again with its passwords, access
+    // switch, rights and title.
+    bool ReopenDatabase();
+    // Where the template database is looked for: beside the database in
+    // use, then where the sample database is looked for.
+    std::vector<std::string> TemplateDatabasePaths() const;
+    // A new database file made from the template in the folder of the
+    // database in use, never over an existing file; its path, or empty
+    // (the user has been told why).
+    std::string CreateDatabaseFromTemplate(const std::string& fileName);
+    // A file of the name (ignoring case, as the per-database settings do) in
+    // the folder of the database in use.
+    bool DatabaseNameTaken(const std::string& fileName) const;
     bool OpenDatabase() override;
     void CompactDatabase();
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,

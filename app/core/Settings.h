@@ -61,6 +61,21 @@ struct DependencySelectionName
 };
 extern const std::array<DependencySelectionName, DependencySelectionCount> DependencySelectionNames;
 
+namespace DependencySelectionIndex {
+// Entry of DependencySelectionNames and of the application's selections.
+enum : int
+{
+    MaterialsSupplier = 0,
+    PartsSupplier,
+    Client,
+    Materials,
+    LabourSkill,
+    Plant,
+    Projects,
+    SundriesProjects,
+};
+} // namespace DependencySelectionIndex
+
 // Per-database widths, by TableSlot 0 to 10: <Stem>TableColWidths and
 // <Stem>PrtColWidthSel.
 struct ColumnWidthName

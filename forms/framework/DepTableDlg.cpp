@@ -18,11 +18,12 @@ QRect BoxRect(int k)
 
 } // namespace
 
-CDepTableDlg::CDepTableDlg(QWidget* parent, const QString& title, int firstBoxId) : CDialog(parent)
+CDepTableDlg::CDepTableDlg(QWidget* parent, const QString& title, int firstBoxId, int heightDlu)
+    : CDialog(parent)
 {
     setWindowTitle(title);
     setFont(DialogFont());
-    resize(DluX(191), DluY(150));
+    resize(DluX(191), DluY(heightDlu));
     createdWidth = width();
     createdHeight = height();
     for (int k = 0; k < DependencyColumnCount; ++k) {

@@ -1,5 +1,6 @@
 #pragma once
-// What the two dependency-table dialogs share: sixteen check boxes in two
+// What the table-choice dialogs (the two dependency-table ones and the print
+// column widths' table chooser) share: sixteen check boxes in two
 // columns with the names painted beside them, OK and Cancel below, the rows
 // without a name taken off the bottom, and the place on the screen.
 
@@ -20,8 +21,9 @@ public:
     QCheckBox* Box(int k) const { return boxes[k]; }
 
 protected:
-    // firstBoxId: the id of box 1, the others follow.
-    CDepTableDlg(QWidget* parent, const QString& title, int firstBoxId);
+    // firstBoxId: the id of box 1, the others follow; heightDlu: the
+    // template's height in dialog units.
+    CDepTableDlg(QWidget* parent, const QString& title, int firstBoxId, int heightDlu = 150);
 
     // Hides the boxes after the named ones, shortens the window by the rows
     // they free and puts the window and its buttons in place.

@@ -255,7 +255,7 @@ bool CRecordFormView::ReopenRecordset(const std::string& clause, bool quiet)
     }
 }
 
-bool CRecordFormView::RequeryTable(int first, bool deleteMode)
+bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
 {
     if (!OnGetRecordset()) return false;
     auto* doc = GetFormDocument();
@@ -291,12 +291,12 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode)
         if (!ReopenRecordset(NeverMatchingRetryClause(LastClause), false)) {
             // The grid must never be left on a closed recordset.
             ReopenRecordset("", true);
-            if (Grid) Grid->ResetToFirst(first != 0);
+            if (Grid && moveGrid) Grid->ResetToFirst(first != 0);
             OnRowsRequeried();
             return false;
         }
     }
-    if (Grid) Grid->ResetToFirst(first != 0);
+    if (Grid && moveGrid) Grid->ResetToFirst(first != 0);
     OnRowsRequeried();
     return true;
 }

@@ -88,7 +88,9 @@ public:
     bool SaveBeforeClose();
     CDaoRecordset* OnGetRecordset();
 
-    bool RequeryTable(int first, bool deleteMode);
+    // moveGrid false leaves the grid where it is, with a row being added
+    // (the rows under it are read again all the same).
+    bool RequeryTable(int first, bool deleteMode, bool moveGrid = true);
     // Sets LastClause, SearchActive and SortActive; a form whose rows are
     // restricted to a master row puts its own terms first.
     virtual std::string BuildSearchSortClause();

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int MaterialsSupplierSelection = 0; // MatSupplDependncySel
-
 bool IsTableId(const std::string& name)
 {
     return UpperAscii(name) == "TABLEID";
@@ -49,6 +47,7 @@ bool CMaterialsDoc::LoadSupplierColumns()
     SupplierColumnNames.clear();
     SupplierFieldNames.clear();
     SupplierWidths.fill(0);
+    SupplierDependencyColumns.fill({});
     std::vector<CDaoFieldInfo> fields;
     try {
         fields = TableFields(TableName(1));
@@ -56,15 +55,18 @@ bool CMaterialsDoc::LoadSupplierColumns()
         AfxMessageBox(e.Description());
         return false;
     }
-    const DependencyFlags* shown = HasApp() ? App().DependencySelection(MaterialsSupplierSelection) : nullptr;
+    const DependencyFlags* shown = HasApp() ? App().DependencySelection(DependencySelectionIndex::MaterialsSupplier) : nullptr;
     const auto& widths = App().GridColumnWidths[TableSlotOf(TableRole::Supplier)];
     std::vector<std::string> listed;
+    std::size_t offered = 0;
     for (std::size_t ordinal = 0; ordinal < fields.size(); ++ordinal) {
         const auto& field = fields[ordinal];
         SupplierFieldNames.push_back(field.m_strName);
         const bool eligible = field.m_nType != dbLongBinary && field.m_nType != dbMemo &&
                               !(field.m_lAttributes & dbHyperlinkField) && !IsTableId(field.m_strName);
         if (!eligible) continue;
+        if (ordinal >= 2 && offered < SupplierDependencyColumns.size())
+            SupplierDependencyColumns[offered++] = {field.m_strName, int(ordinal)};
         if (shown && (ordinal >= shown->size() || !(*shown)[ordinal])) continue;
         if (listed.size() < SupplierWidths.size() && ordinal < widths.size())
             SupplierWidths[listed.size()] = widths[ordinal];

@@ -4,6 +4,7 @@
 // use a material, its bill list and Components.
 
 #include "forms/framework/RecordFormDoc.h"
+#include "forms/framework/core/DependencyColumn.h"
 
 class CMaterialsDoc : public CRecordFormDoc
 {
@@ -30,4 +31,7 @@ public:
     std::vector<std::string> FieldNames;
     std::vector<std::string> SupplierFieldNames;
     std::array<int, MaxFormColumns> SupplierWidths{};
+    // The Supplier columns the pick list may show (from ordinal 2 on), for
+    // Setup Dependency Table Displays.
+    DependencyColumns SupplierDependencyColumns{};
 };

@@ -147,6 +147,39 @@ void CMaterialsView::WarnRemoteUpdate()
     OnCancelEdits();
 }
 
+int CMaterialsView::OpenViewSlot() const
+{
+    return OpenViewIndex::Materials;
+}
+
+std::vector<DependencyParent> CMaterialsView::DependencyParents() const
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc) return {};
+    return {{TableSlotOf(TableRole::Supplier), DependencySelectionIndex::MaterialsSupplier, " " + doc->TableName(1) + " ",
+             &doc->SupplierDependencyColumns}};
+}
+
+bool CMaterialsView::RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode)
+{
+    if (tableKind == TableKind::Supplier) return RefreshPickList(0, first != 0) || RefreshPickList(0, first != 0);
+    if (tableKind != TableKind::Materials) return true;
+    if (!Grid) return false;
+    if (skipRequery) {
+        Grid->ResetToFirst(first != 0);
+        return true;
+    }
+    // The pattern's requery already falls back to an empty list; a second
+    // try covers a database that was busy for a moment.
+    return RequeryTable(first, deleteMode) || RequeryTable(first, deleteMode);
+}
+
+bool CMaterialsView::RequeryList(int tableKind, bool deleteMode)
+{
+    if (tableKind != TableKind::Materials) return true;
+    return RequeryTable(1, deleteMode, false) || RequeryTable(1, deleteMode, false);
+}
+
 int CMaterialsView::FindPriceColumn(const std::string& name) const
 {
     const std::string wanted = UpperAscii(name);

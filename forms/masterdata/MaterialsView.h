@@ -8,12 +8,13 @@
 // material's values are written into its bill-list rows in the same
 // transaction as the material itself.
 
+#include "forms/framework/DependentView.h"
 #include "forms/framework/PickListFormView.h"
 #include "forms/framework/core/TwoTablePrint.h"
 
 class CMaterialsDoc;
 
-class CMaterialsView : public CPickListFormView
+class CMaterialsView : public CPickListFormView, public CDependentView
 {
     Q_OBJECT
 public:
@@ -36,8 +37,15 @@ public:
     int DeleteLinkedRecords();
     int FindPriceColumn(const std::string& name) const;
     std::string GetRowText(int column);
-    bool IsAdding() const;
-    void WarnRemoteUpdate();
+    bool IsAdding() const override;
+    void WarnRemoteUpdate() override;
+
+    // Notices of the forms whose rows it shows: kind 3 its own Materials
+    // list, kind 1 the Supplier pick list.
+    int OpenViewSlot() const override;
+    std::vector<DependencyParent> DependencyParents() const override;
+    bool RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode) override;
+    bool RequeryList(int tableKind, bool deleteMode) override;
 
     std::string ComponentsLinkFilter;
     std::string BillLinkFilter;

@@ -18,6 +18,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -546,4 +547,27 @@ TEST_F(MainFrameTest, TheSecurityDialogsAreRefusedWhileAFormIsOpen)
         EXPECT_EQ(dialogs.Count(), 0);
         app.FormOpen[FormIndex::Materials] = 0;
     }
+}
+
+TEST(MainFrameLifetime, GoesWithFormsAndWindowsOfOthersStillOpen)
+{
+    // Closing the forms as the frame goes activates the windows left, one of
+    // them not the program's own: the frame must not answer that any more.
+    CTenderApp app;
+    MemoryProfileStore store;
+    auto frame = std::make_unique<CMainFrame>(&store);
+    auto forms = MakeDocTemplate<PlainDoc, CChildFrame, PlainView>(302);
+    auto reports = MakeDocTemplate<ReportDoc, CMDIChildWnd, PlainView>(301);
+    app.DocTemplates[TemplateIndex::Supplier] = forms.get();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    frame->show();
+    QMdiSubWindow* foreign = frame->MdiArea()->addSubWindow(new QLabel(QStringLiteral("not a form")));
+    foreign->show();
+    frame->DispatchCommand(ID_FILE_NEW);
+    frame->DispatchCommand(ID_SUPPLIER);
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 3);
+    frame.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(forms->GetDocumentCount(), 0);
+    EXPECT_EQ(reports->GetDocumentCount(), 0);
 }
