@@ -197,9 +197,11 @@ TEST_F(MainFrameTest, FormsWithoutAWindowAreGreyedAndAFailedFormStaysOpenable)
     EXPECT_TRUE(Enabled(ID_SUPPLIER));
     for (UINT id :
          {ID_CLIENT, ID_MATERIALS, ID_PARTS, ID_PROJECTS, ID_BILLOFQTY, ID_PLANT, ID_SKILL, ID_SUNDRIES,
-          ID_OPEN_DATABASE, ID_CREATE_DATABASE, ID_CONFIG_DATABASE,
-          ID_SETUP_DEPENDENCY_DISPLAYS, ID_SETUP_PRINT_COLUMN_WIDTHS})
+          ID_CONFIG_DATABASE, ID_SETUP_DEPENDENCY_DISPLAYS, ID_SETUP_PRINT_COLUMN_WIDTHS})
         EXPECT_FALSE(Enabled(id)) << id;
+    // The database choice needs no form window: it is offered from the start.
+    for (UINT id : {ID_OPEN_DATABASE, ID_CREATE_DATABASE})
+        EXPECT_TRUE(Enabled(id)) << id;
 
     app.DocTemplates[TemplateIndex::Client] = broken.get();
     EXPECT_TRUE(Enabled(ID_CLIENT));
