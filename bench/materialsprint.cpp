@@ -3,16 +3,16 @@
 // Order dialog answered, the whole-table question, the print sets, the
 // engine into a new report window, and that window painted) against the
 // report engine writing the same lines from the same rows into a string.
-// Both sides run alternately in one process; medians and their ratio are
-// printed. The report view's own speed is what the ratio shows.
+// The two run in turns; the ratio shows what the dialog, the report window
+// and its painting add to the engine's own work.
 //
-//     build/bench_materialsprint    (QT_QPA_PLATFORM=offscreen when there is no display)
+//     build/bench_materialsprint [--rounds=N]    (offscreen when there is no display)
 //     PARLOWEN_BENCH_ROWS=20000 build/bench_materialsprint   (a smaller table)
 
+#include "bench/BenchSupport.h"
 #include "sampledb/LargeDb.h"
 
 #include "app/core/CommandIds.h"
-#include "app/core/ProfileStore.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/PrintOrderDlg.h"
 #include "forms/framework/TableGrid.h"
@@ -22,31 +22,16 @@
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportEngine.h"
-#include "shell/MainFrame.h"
-#include "shell/TenderApp.h"
 
-#include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/MDIChildWnd.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,17 +39,6 @@ long Rows()
 {
     const char* rows = std::getenv("PARLOWEN_BENCH_ROWS");
     return rows ? std::max(1L, std::atol(rows)) : 100000;
-}
-
-std::string SchemaFile()
-{
-    std::vector<fs::path> candidates;
-    if (const char* src = std::getenv("PARLOWEN_SOURCE_DIR"))
-        candidates.push_back(fs::path(src) / "sampledb" / "schema.txt");
-    candidates.push_back(fs::path(__FILE__).parent_path().parent_path() / "sampledb" / "schema.txt");
-    for (const auto& c : candidates)
-        if (fs::exists(c)) return c.string();
-    throw std::runtime_error("sampledb/schema.txt not found; set PARLOWEN_SOURCE_DIR");
 }
 
 class StringOutput : public ReportOutput
@@ -93,42 +67,30 @@ public:
 struct Bench
 {
     QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    MemoryProfileStore profile;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> materialsTemplate;
-    std::unique_ptr<CDocTemplate> reports;
-    CMessageBoxHook boxes;
+    std::string path = dir.filePath(QStringLiteral("bench.mdb")).toStdString();
+    std::unique_ptr<bench::FormApp> form;
+    CDocTemplate* reports = nullptr;
     CModalDialogHook dialogs;
     CMaterialsView* view = nullptr;
-    std::size_t formLines = 0;
-    std::size_t stringLines = 0;
+    long formLines = 0;
+    long stringLines = 0;
 
-    Bench() : path(dir.filePath(QStringLiteral("bench.mdb")).toStdString())
+    Bench()
     {
-        sampledb::MakeLargeDatabase(path, SchemaFile(), Rows(), 0);
-        app.Database->Open(path);
-        app.DbPath = path;
+        sampledb::MakeLargeDatabase(path, bench::SchemaFile(), Rows(), 0);
+        form = std::make_unique<bench::FormApp>(path);
+        auto& app = form->app;
         app.DependencySelections[0] = {1, 1, 1, 0, 0, 1, 1};
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        frame->LoadColumnWidths();
-        materialsTemplate = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(304);
-        app.DocTemplates[TemplateIndex::Materials] = materialsTemplate.get();
-        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-        app.DocTemplates[TemplateIndex::Report] = reports.get();
-        app.FormOpen[FormIndex::Materials] = 1;
+        form->frame->LoadColumnWidths();
+        reports = form->AddTemplate<CDocument, CMDIChildWnd, CReportView>(TemplateIndex::Report, 301);
+        CDocTemplate* t =
+            form->AddTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(TemplateIndex::Materials, 304);
         app.FormKind = FormKind::Materials;
-        auto* doc = materialsTemplate->OpenDocumentFile(nullptr);
-        view = doc ? dynamic_cast<CMaterialsView*>(doc->GetFirstView()) : nullptr;
+        view = form->Open<CMaterialsView>(t, FormIndex::Materials);
         if (!view || !view->Grid) throw std::runtime_error("the Materials form did not open");
         // The final check and the whole-table question are answered Yes, the
-        // report's size note OK, and the report closes unsaved.
-        boxes.SetResponder([](const MessageBoxRecord& box) {
+        // report's notes OK, and the report closes unsaved.
+        form->boxes.SetResponder([](const MessageBoxRecord& box) {
             if (box.text.startsWith(QStringLiteral("Save changes"))) return IDNO;
             if (box.text.startsWith(QStringLiteral("OK to continue")) ||
                 box.text.startsWith(QStringLiteral("Detected that you intend")))
@@ -138,14 +100,12 @@ struct Bench
     }
     ~Bench()
     {
-        reports->CloseAllDocuments();
-        materialsTemplate->CloseAllDocuments();
-        app.DocTemplates[TemplateIndex::Report] = nullptr;
-        AfxSetMainWnd(nullptr);
+        // The report windows go before the form and the application.
+        if (reports) reports->CloseAllDocuments();
     }
 
     // Print Listing, grouped, into a new report window that is then painted.
-    void Form()
+    void Form(bench::Stopwatch& watch)
     {
         dialogs.Push([](QDialog* d) {
             auto* dialog = static_cast<CPrintOrderDlg*>(d);
@@ -153,13 +113,12 @@ struct Bench
             dialog->findChild<QPushButton*>("IDOK")->click();
         });
         view->onMessage(ID_PRINT_LIST, 0, 0);
-        QCoreApplication::processEvents();
         if (reports->GetDocumentCount() != 1) throw std::runtime_error("no report was printed");
         auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
         if (!report) throw std::runtime_error("no report view");
-        report->repaint();
-        formLines = static_cast<std::size_t>(frame->Reports().Engine().ReportLineIndex);
-        paused([&] { reports->CloseAllDocuments(); });
+        bench::Paint(form->frame.get());
+        formLines = form->frame->Reports().Engine().ReportLineIndex;
+        watch.Untimed([&] { reports->CloseAllDocuments(); });
     }
 
     // The engine's lines of the same print sets, into a string.
@@ -186,79 +145,31 @@ struct Bench
         host.Output = &out;
         ReportEngine engine(host);
         host.Engine = &engine;
-        engine.Currency = frame->Reports().Currency;
+        engine.Currency = form->frame->Reports().Currency;
         engine.ListKind = ListKind::Materials;
         engine.SkipReportPrompt = 1;
         engine.PrintListToReport(spec, nullptr);
-        benchmark::DoNotOptimize(out.Text.data());
-        stringLines = static_cast<std::size_t>(engine.ReportLineIndex);
-    }
-
-    template <typename F> void paused(F f)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        untimed += std::chrono::steady_clock::now() - start;
-    }
-    std::chrono::steady_clock::duration untimed{};
-
-    double Time(void (Bench::*side)())
-    {
-        untimed = {};
-        const auto start = std::chrono::steady_clock::now();
-        (this->*side)();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start - untimed)
-            .count();
+        bench::Keep(out.Text.size());
+        stringLines = engine.ReportLineIndex;
     }
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Made at the first run, gone before the application object: the windows
-// must not outlive it.
-std::unique_ptr<Bench> theBench;
-
-void BM_GroupedMaterialsPrint(benchmark::State& state)
-{
-    if (!theBench) theBench = std::make_unique<Bench>();
-    Bench& bench = *theBench;
-    std::vector<double> form, string;
-    bool formFirst = true;
-    for (auto _ : state) {
-        // Interleaved, each side first in turn.
-        if (formFirst) {
-            form.push_back(bench.Time(&Bench::Form));
-            string.push_back(bench.Time(&Bench::String));
-        } else {
-            string.push_back(bench.Time(&Bench::String));
-            form.push_back(bench.Time(&Bench::Form));
-        }
-        formFirst = !formFirst;
-    }
-    const double f = Median(form), s = Median(string);
-    state.counters["form_ms"] = f;
-    state.counters["string_ms"] = s;
-    state.counters["ratio"] = s > 0 ? f / s : 0;
-    std::printf("grouped Materials print of %ld rows (%zu report lines, %zu to the string): form median "
-                "%.0f ms, engine to a string median %.0f ms, ratio %.2f\n",
-                Rows(), bench.formLines, bench.stringLines, f, s, s > 0 ? f / s : 0);
-}
-
 } // namespace
-
-BENCHMARK(BM_GroupedMaterialsPrint)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theBench.reset();
+    {
+        Bench b;
+        char what[96];
+        std::snprintf(what, sizeof what, "grouped Materials print of %ld rows", Rows());
+        std::vector<bench::Comparison> comparisons = {
+            {what, [&](bench::Stopwatch& w) { b.Form(w); }, [&](bench::Stopwatch&) { b.String(); }, 0, "form",
+             "engine to a string"},
+        };
+        bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 3), 0);
+        std::printf("report lines: %ld in the window, %ld in the string\n", b.formLines, b.stringLines);
+    }
     return 0;
 }
