@@ -1,26 +1,57 @@
-// Printing a Materials list grouped under its suppliers: the engine writing
-// its lines to a plain string, against the same print into a report view
-// (lines inserted, then the styles applied). Run with QT_QPA_PLATFORM=offscreen.
+// A print into the report window against the same print written to a plain
+// string, on the Supplier listing and on Materials grouped under their
+// suppliers, at 1,000, 10,000 and 100,000 rows; then saving and reopening the
+// 100,000-row listing against writing and reading the same bytes as plain
+// text. The two sides of each figure run interleaved in one run; medians and
+// ratios are printed. The window side counts until its first screen is
+// painted. Run: bench_report [repeats] [memory|lines|files|window]
+// (QT_QPA_PLATFORM=offscreen by default).
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "reports/ReportDoc.h"
+#include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportEngine.h"
 #include "tests/reports/core/MemoryRows.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <benchmark/benchmark.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QThread>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int SupplierCount = 100;
+constexpr int SupplierGroups = 100;
 
+// The Supplier table's printed columns, and its Materials under the grouped print.
 struct Tables
 {
     MemoryRows suppliers{{TextField("Supplier", "SupplName", 50), TextField("Supplier", "ContactName", 40),
+                          TextField("Supplier", "Address", 80), TextField("Supplier", "Phone", 20),
+                          TextField("Supplier", "Fax", 20), TextField("Supplier", "Cell", 20),
+                          TextField("Supplier", "E_Mail", 60),
+                          TypedField("Supplier", "Rating", ReportFieldType::Long),
                           TypedField("Supplier", "TableID", ReportFieldType::Long)},
                          {}};
+    MemoryRows groups{{TextField("Supplier", "SupplName", 50), TextField("Supplier", "ContactName", 40),
+                       TypedField("Supplier", "TableID", ReportFieldType::Long)},
+                      {}};
     MemoryRows materials{{TextField("Materials", "MaterialRef", 15), TextField("Materials", "Supplier", 50),
                           TextField("Materials", "Description", 60), TextField("Materials", "Unit", 10),
                           TypedField("Materials", "ListPrice", ReportFieldType::Currency),
@@ -30,34 +61,49 @@ struct Tables
 
     explicit Tables(int rows)
     {
-        char name[32];
-        for (int s = 0; s < SupplierCount; ++s) {
-            std::snprintf(name, sizeof name, "Supplier %03d", s);
-            suppliers.Rows.push_back({T(name), T("Contact person"), Long(10)});
+        char a[64], b[64], c[96];
+        for (int r = 0; r < rows; ++r) {
+            std::snprintf(a, sizeof a, "Supplier %06d", r);
+            std::snprintf(b, sizeof b, "%d Quarry Road, Unit %d, Northfield Industrial Estate", r % 900, r % 40);
+            std::snprintf(c, sizeof c, "orders%06d@supplier-example.com", r);
+            suppliers.Rows.push_back({T(a), T("Contact person"), T(b), T("0123 456789"), T("0123 456780"),
+                                      T("07700 900123"), T(c), Long(1 + r % 10), Long(10)});
+        }
+        for (int s = 0; s < SupplierGroups; ++s) {
+            std::snprintf(a, sizeof a, "Supplier %03d", s);
+            groups.Rows.push_back({T(a), T("Contact person"), Long(10)});
         }
         for (int r = 0; r < rows; ++r) {
-            std::snprintf(name, sizeof name, "Supplier %03d", r * SupplierCount / rows);
-            char ref[16];
-            std::snprintf(ref, sizeof ref, "M%06d", r);
-            materials.Rows.push_back({T(ref), T(name), T("Cement 42.5N 50 kg bag, grey"), T("bag"),
+            std::snprintf(a, sizeof a, "Supplier %03d", int(long(r) * SupplierGroups / rows));
+            std::snprintf(b, sizeof b, "M%06d", r);
+            materials.Rows.push_back({T(b), T(a), T("Cement 42.5N 50 kg bag, grey"), T("bag"),
                                       Money(96 + r % 7), Money(106.56 + r % 5), Long(12)});
         }
-        for (auto& row : suppliers.Rows)
-            for (size_t c = 0; c < row.size(); ++c)
-                row[c].Type = suppliers.Fields[c].Type;
-        for (auto& row : materials.Rows)
-            for (size_t c = 0; c < row.size(); ++c)
-                row[c].Type = materials.Fields[c].Type;
+        for (MemoryRows* set : {&suppliers, &groups, &materials})
+            for (auto& row : set->Rows)
+                for (size_t i = 0; i < row.size(); ++i)
+                    row[i].Type = set->Fields[i].Type;
     }
 
-    PrintListSpec Spec()
+    PrintListSpec Listing()
     {
+        suppliers.MoveFirst();
+        PrintListSpec spec;
+        spec.MainSet = &suppliers;
+        const int widths[] = {5, 20, 14, 24, 12, 12, 12, 20, 6, 6};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        return spec;
+    }
+    PrintListSpec Grouped()
+    {
+        materials.MoveFirst();
+        groups.MoveFirst();
         PrintListSpec spec;
         spec.LinkColumn = 1;
         spec.LinkCount = 1;
         spec.KeyWidth = 1;
         spec.MainSet = &materials;
-        spec.LinkSets[0] = &suppliers;
+        spec.LinkSets[0] = &groups;
         spec.GroupByLink = 1;
         const int widths[] = {5, 10, 14, 30, 6, 11, 11, 7};
         std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
@@ -68,88 +114,230 @@ struct Tables
 class StringOutput : public ReportOutput
 {
 public:
-    int ReportKind() const override { return 2; }
+    int ReportKind() const override { return -1; }
     void AddReportLine(const std::string& text, int, int) override { Text += text; }
     std::string Text;
 };
 
-class BenchHost : public ReportHost
+class StringHost : public ReportHost
 {
 public:
     ReportOutput* Output = nullptr;
-    ReportEngine* Engine = nullptr;
     ReportOutput* FindReport(int) override { return nullptr; }
     bool AskOkCancel(const std::string&) override { return true; }
-    // The new report takes the requested kind over.
-    ReportOutput* OpenNewReport() override
-    {
-        Engine->ListKind = -1;
-        return Output;
-    }
+    ReportOutput* OpenNewReport() override { return Output; }
     void ShowMessage(const std::string&, const std::string&, ReportMessageIcon) override {}
 };
 
-void EngineToString(benchmark::State& state)
+long RssKb()
 {
-    Tables tables(static_cast<int>(state.range(0)));
-    PrintListSpec spec = tables.Spec();
-    size_t lines = 0;
-    for (auto _ : state) {
-        BenchHost host;
-        StringOutput out;
-        host.Output = &out;
-        ReportEngine engine(host);
-        host.Engine = &engine;
-        engine.ListKind = 2;
-        engine.SkipReportPrompt = 1;
-        engine.PrintListToReport(spec, nullptr);
-        lines = static_cast<size_t>(engine.ReportLineIndex);
-        benchmark::DoNotOptimize(out.Text.data());
-    }
-    state.counters["lines"] = static_cast<double>(lines);
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
 }
 
-void EngineToView(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    Tables tables(static_cast<int>(state.range(0)));
-    PrintListSpec spec = tables.Spec();
-    size_t lines = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto view = std::make_unique<CReportView>();
-        view->resize(1200, 800);
-        view->show();
-        view->ReportListKind = 2;
-        view->OnInitialUpdate();
-        state.ResumeTiming();
-        BenchHost host;
-        host.Output = view.get();
-        ReportEngine engine(host);
-        host.Engine = &engine;
-        engine.ListKind = 2;
-        engine.SkipReportPrompt = 1;
-        engine.PrintListToReport(spec, nullptr);
-        view->ApplyPendingStyles();
-        lines = static_cast<size_t>(engine.ReportLineIndex);
-        state.PauseTiming();
-        view.reset();
-        state.ResumeTiming();
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+struct Window
+{
+    std::unique_ptr<CMDIFrameWnd> frame = std::make_unique<CMDIFrameWnd>();
+    std::unique_ptr<CDocTemplate> reports = MakeDocTemplate<CReportDoc, CMDIChildWnd, CReportView>(ReportTemplateId);
+    std::unique_ptr<CReportTarget> target = std::make_unique<CReportTarget>(reports.get());
+
+    Window()
+    {
+        frame->resize(1200, 800);
+        frame->show();
+        target->Currency = CurrencyFormat::UnitedStates();
     }
-    state.counters["lines"] = static_cast<double>(lines);
+    ~Window() { Close(); }
+    void Close()
+    {
+        reports->CloseAllDocuments();
+        QCoreApplication::processEvents();
+    }
+    CReportView* View() const
+    {
+        if (reports->GetDocumentCount() == 0) return nullptr;
+        return dynamic_cast<CReportView*>(reports->GetDocuments().back()->GetFirstView());
+    }
+    // The print as the forms start it, until the window has painted its first screen.
+    CReportView* Print(const PrintListSpec& spec)
+    {
+        target->Engine().ListKind = 2;
+        target->Engine().SkipReportPrompt = 1;
+        target->PrintListToReport(&spec, nullptr);
+        QCoreApplication::processEvents();
+        CReportView* view = View();
+        if (view) view->Edit()->viewport()->repaint();
+        return view;
+    }
+};
+
+std::string PrintToString(const PrintListSpec& spec)
+{
+    StringHost host;
+    StringOutput out;
+    host.Output = &out;
+    ReportEngine engine(host);
+    engine.Currency = CurrencyFormat::UnitedStates();
+    engine.ListKind = 2;
+    engine.SkipReportPrompt = 1;
+    engine.PrintListToReport(spec, nullptr);
+    return std::move(out.Text);
+}
+
+struct Figure
+{
+    double String = 0, View = 0;
+};
+
+Figure Measure(Tables& tables, bool grouped, int repeats)
+{
+    std::vector<double> toString, toView;
+    for (int i = 0; i < repeats; ++i) {
+        toString.push_back(TimeMs([&] { PrintToString(grouped ? tables.Grouped() : tables.Listing()); }));
+        Window window;
+        toView.push_back(TimeMs([&] { window.Print(grouped ? tables.Grouped() : tables.Listing()); }));
+    }
+    return {Median(toString), Median(toView)};
 }
 
 } // namespace
-
-BENCHMARK(EngineToString)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineToView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     CMessageBoxHook boxes; // the wide-report hint must not wait for a click
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // A part alone: memory, lines or files; all three by default.
+    const std::string only = argc > 2 ? argv[2] : "";
+    auto runs = [&](const char* part) { return only.empty() || only == part; };
+
+    // Memory first, in a process that has held nothing larger yet.
+    Tables big(100000);
+    if (only == "window") {
+        // To look at: the 100,000-row listing in its window, at its start and half way down.
+        Window window;
+        window.frame->showMaximized();
+        QCoreApplication::processEvents();
+        const double ms = TimeMs([&] { window.Print(big.Listing()); });
+        std::printf("first screen of the 100000-row listing after %.0f ms\n", ms);
+        auto settle = [] {
+            for (int i = 0; i < 25; ++i) {
+                QCoreApplication::processEvents();
+                QThread::msleep(20);
+            }
+        };
+        settle();
+        const char* shot = std::getenv("REPORT_SHOT");
+        if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-top.xwd").c_str());
+        QScrollBar* bar = window.View()->Edit()->verticalScrollBar();
+        const double scroll = TimeMs([&] {
+            bar->setValue(bar->maximum() / 2);
+            window.View()->Edit()->viewport()->repaint();
+        });
+        std::printf("scrolled half way (%d of %d) in %.0f ms\n", bar->value(), bar->maximum(), scroll);
+        settle();
+        if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-middle.xwd").c_str());
+        return 0;
+    }
+    if (runs("memory")) {
+        std::size_t textBytes = PrintToString(big.Listing()).size();
+        const long before = RssKb();
+        Window window;
+        window.Print(big.Listing());
+        const long shown = RssKb();
+        // The layout goes on in the background; the window stays usable.
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const long later = RssKb();
+        // As after a jump to the end: the whole text laid out.
+        window.View()->TextDocument()->documentLayout()->documentSize();
+        const long whole = RssKb();
+        auto times = [&](long kb) { return kb * 1e3 / double(textBytes); };
+        std::printf("memory at 100000 listing rows: text %.1f MB; with the first screen shown +%.1f MB (%.2fx the "
+                    "text), after 1 s of background layout +%.1f MB (%.2fx), laid out to its end +%.1f MB (%.2fx)\n",
+                    textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (later - before) / 1e3,
+                    times(later - before), (whole - before) / 1e3, times(whole - before));
+    }
+
+    if (runs("lines")) std::printf("%-10s %7s %12s %12s %7s\n", "print", "rows", "string ms", "window ms", "ratio");
+    for (const bool grouped : {false, true}) {
+        if (!runs("lines")) break;
+        double view10k = 0, view100k = 0;
+        for (const int rows : {1000, 10000, 100000}) {
+            Tables small(rows);
+            Tables& tables = rows == 100000 ? big : small;
+            const Figure f = Measure(tables, grouped, rows == 100000 ? std::max(1, repeats / 2) : repeats);
+            std::printf("%-10s %7d %12.1f %12.1f %6.2fx\n", grouped ? "grouped" : "listing", rows, f.String,
+                        f.View, f.View / f.String);
+            if (rows == 10000) view10k = f.View;
+            if (rows == 100000) view100k = f.View;
+            std::fflush(stdout);
+        }
+        std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window\n", grouped ? "grouped" : "listing",
+                    view100k / view10k);
+    }
+
+    // Save and reopen of the 100,000-row listing.
+    if (!runs("files")) return 0;
+    const QString dir = QDir::tempPath() + QStringLiteral("/parlowen-bench-report");
+    QDir().mkpath(dir);
+    const std::string trf = FromQ(dir + QStringLiteral("/listing.trf"));
+    const QString plain = dir + QStringLiteral("/listing.txt");
+    std::vector<double> save, write, open, read;
+    qint64 fileBytes = 0;
+    {
+        Window window;
+        CReportView* view = window.Print(big.Listing());
+        auto* doc = dynamic_cast<CReportDoc*>(view->GetDocument());
+        for (int i = 0; i < std::max(1, repeats / 2); ++i) {
+            save.push_back(TimeMs([&] { doc->OnSaveDocument(trf); }));
+            QFile saved(ToQ(trf));
+            saved.open(QIODevice::ReadOnly);
+            const QByteArray bytes = saved.readAll();
+            fileBytes = bytes.size();
+            write.push_back(TimeMs([&] {
+                QSaveFile out(plain);
+                out.open(QIODevice::WriteOnly);
+                out.write(bytes);
+                out.commit();
+            }));
+            open.push_back(TimeMs([&] {
+                CReportDoc reopened;
+                if (!reopened.OnOpenDocument(trf)) std::printf("the saved report did not open\n");
+            }));
+            read.push_back(TimeMs([&] {
+                QFile in(plain);
+                in.open(QIODevice::ReadOnly);
+                QTextDocument text;
+                text.setPlainText(QString::fromUtf8(in.readAll()));
+            }));
+        }
+    }
+    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx\n", Median(save), fileBytes / 1e6,
+                Median(write), Median(save) / Median(write));
+    std::printf("reopen %.1f ms against reading the same bytes as plain text %.1f ms: %.2fx\n", Median(open),
+                Median(read), Median(open) / Median(read));
+    QFile::remove(ToQ(trf));
+    QFile::remove(plain);
     return 0;
 }
