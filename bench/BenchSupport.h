@@ -96,10 +96,10 @@ inline void AppendRows(CDaoDatabase& db, const std::string& table, const std::ve
 // The Supplier names of a large price list: words a user searches by, and a number.
 inline std::string SupplierName(long i)
 {
-    static const char* const words[] = {"Alpha", "Bravo",   "Charlie", "Delta", "Echo",   "Foxtrot", "Golf",
-                                        "Hotel", "India",   "Juliett", "Kilo",  "Lima",   "Mike",    "November",
-                                        "Oscar", "Papa",    "Quebec",  "Romeo", "Sierra", "Tango",   "Uniform",
-                                        "Victor", "Whiskey", "Xray",   "Yankee", "Zulu"};
+    static const char* const words[] = {
+        "Alpha",   "Bravo", "Charlie", "Delta",  "Echo",     "Foxtrot", "Golf",   "Hotel",  "India",
+        "Juliett", "Kilo",  "Lima",    "Mike",   "November", "Oscar",   "Papa",   "Quebec", "Romeo",
+        "Sierra",  "Tango", "Uniform", "Victor", "Whiskey",  "Xray",    "Yankee", "Zulu"};
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s %s %06ld", words[(i * 7) % 26], words[(i / 26) % 26], i);
     return buf;
@@ -172,7 +172,8 @@ public:
         f(*this);
         Figure out;
         out.wallMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall - pausedWall).count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall - pausedWall)
+                .count();
         out.cpuMs = ProcessCpuMs() - cpu - pausedCpu;
         return out;
     }
@@ -246,7 +247,8 @@ inline Results RunComparisons(const std::vector<Comparison>& comparisons, int ro
         const bool met = c.goal <= 0 || wall <= c.goal;
         if (!met) ++results.missed;
         std::printf("%-44s %s %9.3f ms %9.3f ms CPU | %s %9.3f ms %9.3f ms CPU | ratio %.2f wall, %.2f CPU",
-                    c.what.c_str(), c.programName, a.wallMs, a.cpuMs, c.peerName, b.wallMs, b.cpuMs, wall, cpu);
+                    c.what.c_str(), c.programName, a.wallMs, a.cpuMs, c.peerName, b.wallMs, b.cpuMs, wall,
+                    cpu);
         if (c.goal > 0) std::printf(" (goal at most %.1f%s)", c.goal, met ? "" : ", MISSED");
         std::printf("\n");
     }
@@ -309,7 +311,10 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(keys.size());
     }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : fieldCount; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : fieldCount;
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -433,7 +438,8 @@ struct FormApp
     FormApp& operator=(const FormApp&) = delete;
 
     // A record form's template, kept where the application looks for it.
-    template <typename Doc, typename Frame, typename View> CDocTemplate* AddTemplate(int index, unsigned resourceId)
+    template <typename Doc, typename Frame, typename View>
+    CDocTemplate* AddTemplate(int index, unsigned resourceId)
     {
         templates.push_back(MakeDocTemplate<Doc, Frame, View>(resourceId));
         app.DocTemplates[index] = templates.back().get();

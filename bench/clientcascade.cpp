@@ -42,7 +42,9 @@ void MakeDatabase(const std::string& path)
         return std::string(buf);
     };
     bench::AppendRows(db, "Projects", {"ProjNo", "ClientID", "ProjectTitle"}, Projects,
-                      [&](long p, std::vector<std::string>& v) { v = {project(p), "C100", "Coastline block"}; });
+                      [&](long p, std::vector<std::string>& v) {
+                          v = {project(p), "C100", "Coastline block"};
+                      });
     bench::AppendRows(db, "MaterialBillList", {"Materials", "Supplier", "ProjNo", "NumItems"},
                       Projects * MaterialRows, [&](long i, std::vector<std::string>& v) {
                           const long p = i / MaterialRows, r = i % MaterialRows;
@@ -52,12 +54,18 @@ void MakeDatabase(const std::string& path)
                           std::snprintf(supplier, sizeof supplier, "Supplier %03ld", (m * 7) % 50);
                           v = {ref, supplier, project(p), std::to_string(1 + r % 12)};
                       });
-    bench::AppendRows(db, "LabourBillList", {"SkillRef", "ProjNo", "NumHours", "HowMany"}, Projects * LabourRows,
-                      [&](long i, std::vector<std::string>& v) { v = {"LB-BRK", project(i / LabourRows), "16", "2"}; });
+    bench::AppendRows(db, "LabourBillList", {"SkillRef", "ProjNo", "NumHours", "HowMany"},
+                      Projects * LabourRows, [&](long i, std::vector<std::string>& v) {
+                          v = {"LB-BRK", project(i / LabourRows), "16", "2"};
+                      });
     bench::AppendRows(db, "PlantBillList", {"PlantRef", "ProjNo", "NumHours"}, Projects * PlantRows,
-                      [&](long i, std::vector<std::string>& v) { v = {"PL-MIX350", project(i / PlantRows), "8"}; });
+                      [&](long i, std::vector<std::string>& v) {
+                          v = {"PL-MIX350", project(i / PlantRows), "8"};
+                      });
     bench::AppendRows(db, "Sundries", {"ProjNo", "Item", "Cost"}, Projects * SundryRows,
-                      [&](long i, std::vector<std::string>& v) { v = {project(i / SundryRows), "Site toilet", "1350"}; });
+                      [&](long i, std::vector<std::string>& v) {
+                          v = {project(i / SundryRows), "Site toilet", "1350"};
+                      });
     db.Close();
 }
 

@@ -164,8 +164,8 @@ struct Bench
     void RetypeColumnBare()
     {
         const std::string type = bareToDouble ? "REAL" : "INTEGER";
-        Exec(bare, "BEGIN IMMEDIATE; ALTER TABLE Items ADD COLUMN Tmp " + type + "; UPDATE Items SET Tmp = CAST(Qty AS " +
-                       type +
+        Exec(bare, "BEGIN IMMEDIATE; ALTER TABLE Items ADD COLUMN Tmp " + type +
+                       "; UPDATE Items SET Tmp = CAST(Qty AS " + type +
                        ") WHERE Qty IS NOT NULL; ALTER TABLE Items DROP COLUMN Qty;"
                        " ALTER TABLE Items RENAME COLUMN Tmp TO Qty; COMMIT");
         bareToDouble = !bareToDouble;
@@ -185,8 +185,10 @@ struct Bench
     {
         const std::string cols =
             bareFront ? "Price, Ref, Description, Qty, TableID" : "Ref, Description, Qty, Price, TableID";
-        Exec(bare, "BEGIN IMMEDIATE; CREATE TABLE ItemsNew AS SELECT " + cols +
-                       " FROM Items ORDER BY rowid; DROP TABLE Items; ALTER TABLE ItemsNew RENAME TO Items; COMMIT");
+        Exec(
+            bare,
+            "BEGIN IMMEDIATE; CREATE TABLE ItemsNew AS SELECT " + cols +
+                " FROM Items ORDER BY rowid; DROP TABLE Items; ALTER TABLE ItemsNew RENAME TO Items; COMMIT");
         bareFront = !bareFront;
     }
 };

@@ -41,7 +41,8 @@ void ReadColumns(sqlite3_stmt* s)
             Keep(static_cast<std::size_t>(sqlite3_column_double(s, i)));
             break;
         case SQLITE_TEXT: {
-            std::string t(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+            std::string t(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                          sqlite3_column_bytes(s, i));
             Keep(t.size());
             break;
         }
@@ -57,8 +58,8 @@ struct Bench
     std::string path = dir.filePath(QStringLiteral("large.mdb")).toStdString();
     CDaoDatabase layer;
     sqlite3* bare = nullptr;
-    std::unique_ptr<CDaoRecordset> all;   // the layer's read-all recordset, opened once
-    sqlite3_stmt* allBare = nullptr;      // and the bare one, prepared once
+    std::unique_ptr<CDaoRecordset> all;    // the layer's read-all recordset, opened once
+    sqlite3_stmt* allBare = nullptr;       // and the bare one, prepared once
     std::unique_ptr<CDaoRecordset> edited; // the row the layer updates
     sqlite3_stmt* update = nullptr;
     long round = 0;

@@ -108,19 +108,19 @@ int main(int argc, char** argv)
         for (long rows : {1000L, 100000L}) {
             Table& t = *(tables[rows] = std::make_unique<Table>(dir, rows));
             const std::string n = rows == 1000 ? "1,000" : "100,000";
-            comparisons.push_back(
-                {"first fill, " + n + " rows",
-                 [&t](bench::Stopwatch& w) {
-                     w.Untimed([&] { t.grid.reset(); });
-                     t.rs->Requery(); // the rows read again, as the peer's query does
-                     t.grid = t.MakeGrid();
-                 },
-                 [&t](bench::Stopwatch& w) {
-                     w.Untimed([&] { t.peer.reset(); });
-                     t.peer = std::make_unique<bench::TablePeer>(t.path, QSize(t.grid->width, t.grid->height));
-                     t.peer->Show(t.columns, "Materials", "");
-                 },
-                 2.0, "grid", "QTableView"});
+            comparisons.push_back({"first fill, " + n + " rows",
+                                   [&t](bench::Stopwatch& w) {
+                                       w.Untimed([&] { t.grid.reset(); });
+                                       t.rs->Requery(); // the rows read again, as the peer's query does
+                                       t.grid = t.MakeGrid();
+                                   },
+                                   [&t](bench::Stopwatch& w) {
+                                       w.Untimed([&] { t.peer.reset(); });
+                                       t.peer = std::make_unique<bench::TablePeer>(
+                                           t.path, QSize(t.grid->width, t.grid->height));
+                                       t.peer->Show(t.columns, "Materials", "");
+                                   },
+                                   2.0, "grid", "QTableView"});
             comparisons.push_back({"page down, " + n + " rows",
                                    [&t](bench::Stopwatch& w) {
                                        if (t.grid->currentPos + VisibleRows * 2 > t.grid->lastPos)

@@ -44,12 +44,14 @@ struct Bench
                 std::snprintf(buf, sizeof buf, "PL-%02ld", i % 10);
                 return std::string(buf);
             };
-            bench::AppendRows(db, "PlantList", {"PlantRef", "Description", "Category", "HireRate", "StockOnHand"}, 10,
+            bench::AppendRows(db, "PlantList",
+                              {"PlantRef", "Description", "Category", "HireRate", "StockOnHand"}, 10,
                               [&](long i, std::vector<std::string>& v) {
                                   v = {ref(i), "Backhoe loader", "Earthmoving", "450", "2"};
                               });
             // The saved item's rows stand among the others, as projects add them.
-            bench::AppendRows(db, "PlantBillList", {"PlantRef", "Description", "ProjNo", "NumHours", "HireRate"},
+            bench::AppendRows(db, "PlantBillList",
+                              {"PlantRef", "Description", "ProjNo", "NumHours", "HireRate"},
                               UsedRows + OtherRows, [&](long i, std::vector<std::string>& v) {
                                   char project[32];
                                   std::snprintf(project, sizeof project, "P%04ld", i / 10);
@@ -93,7 +95,8 @@ struct Bench
             db.Execute("UPDATE [PlantBillList] SET [Description] = 'Backhoe loader', [HireRate] = " + rate +
                            " WHERE [PlantBillID] = " + std::to_string(id),
                        dbFailOnError);
-        db.Execute("UPDATE [PlantList] SET [HireRate] = " + rate + " WHERE [PlantRef] = 'PL-00'", dbFailOnError);
+        db.Execute("UPDATE [PlantList] SET [HireRate] = " + rate + " WHERE [PlantRef] = 'PL-00'",
+                   dbFailOnError);
         tx.Commit();
     }
 };

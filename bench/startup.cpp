@@ -32,7 +32,8 @@ std::string SampleDatabase()
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
     const fs::path sample = (binary ? fs::path(binary) : exe.parent_path()) / "Tenderdb" / "Sampledb.mdb";
-    if (!fs::exists(sample, ec)) throw std::runtime_error(sample.string() + " not found; build the sample first");
+    if (!fs::exists(sample, ec))
+        throw std::runtime_error(sample.string() + " not found; build the sample first");
     return sample.string();
 }
 
@@ -56,8 +57,8 @@ struct GrownSample
             rs.Open(dbOpenSnapshot, "SELECT SupplName FROM Supplier");
             have = rs.GetRecordCount();
         }
-        bench::AppendRows(db, "Supplier", {"SupplName", "ContactName", "Address", "Phone", "Rating"}, rows - have,
-                          [](long i, std::vector<std::string>& v) {
+        bench::AppendRows(db, "Supplier", {"SupplName", "ContactName", "Address", "Phone", "Rating"},
+                          rows - have, [](long i, std::vector<std::string>& v) {
                               v = {bench::SupplierName(i), "Contact " + std::to_string(i % 977),
                                    "1 Long Road, Harbour Town", "041 555 0000", std::to_string(1 + i % 10)};
                           });

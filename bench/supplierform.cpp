@@ -101,8 +101,7 @@ struct Bench
         for (std::size_t r = 0; r < found.size() && r < PageRows; ++r) {
             sqlite3_bind_int64(row, 1, found[r]);
             if (sqlite3_step(row) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(row); ++c)
-                {
+                for (int c = 0; c < sqlite3_column_count(row); ++c) {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
                     bench::Keep(std::string(text ? text : "", sqlite3_column_bytes(row, c)).size());
                 }

@@ -404,6 +404,7 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     // and the lock held since the open keeps every other copy out of it.
     fs::rename(work, impl.path, ec);
     if (ec) fail(ec.message());
+    impl.DropStatements();
     sqlite3_close_v2(db);
     impl.db = nullptr;
     // Opened by its own name, so that its journal is found there.
@@ -463,6 +464,7 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
 
 void CDaoDatabase::Close()
 {
+    m_impl->DropStatements();
     if (!m_impl->db) return;
     if (!sqlite3_get_autocommit(m_impl->db)) sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements of recordsets still open on this database are finalized by
@@ -724,7 +726,15 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
         AlterTextColumnFromSql(*this, tokens, sql);
         return;
     }
-    std::string translated;
+    // Statements that differ only in their values (a cascade's, a save's
+    // copies) share one prepared form; one that sorts or groups keeps its
+    // numbers, which there may name columns.
+    bool shared = true;
+    for (std::size_t t = 0; t < tokens.size(); ++t)
+        if (word(t, "ORDER") || word(t, "GROUP")) shared = false;
+    std::vector<JetToken> values;
+    std::vector<JetToken>* taken = shared ? &values : nullptr;
+    std::string translated, shape;
     if (word(0, "DELETE")) {
         std::size_t i = 1;
         // "DELETE * FROM t" and "DELETE t.* FROM t" mean "DELETE FROM t".
@@ -736,19 +746,22 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
         if (!word(i, "FROM") || !isName(i + 1))
             Throw(daoErrSyntax, "Syntax error in DELETE statement:\n" + sql);
         TableMeta t = m_impl->Table(tokens[i + 1].text);
-        translated = "DELETE FROM " + QuoteIdent(t.name);
+        translated = shape = "DELETE FROM " + QuoteIdent(t.name);
         std::size_t rest = i + 2;
         if (rest < tokens.size()) {
             if (!word(rest, "WHERE")) Throw(daoErrSyntax, "Syntax error in DELETE statement:\n" + sql);
-            translated +=
-                " WHERE " + TranslateTokens(std::vector<JetToken>(tokens.begin() + rest + 1, tokens.end()));
+            const std::vector<JetToken> where(tokens.begin() + rest + 1, tokens.end());
+            translated += " WHERE " + TranslateTokens(where);
+            if (taken) shape += " WHERE " + TranslateTokens(where, taken);
         }
     } else if (word(0, "UPDATE") && isName(1)) {
         m_impl->Table(tokens[1].text);
         translated = TranslateTokens(tokens);
+        if (taken) shape = TranslateTokens(tokens, taken);
     } else if (word(0, "INSERT") && word(1, "INTO") && isName(2)) {
         m_impl->Table(tokens[2].text);
         translated = TranslateTokens(tokens);
+        if (taken) shape = TranslateTokens(tokens, taken);
     } else {
         Throw(daoErrSyntax, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'UPDATE', 'CREATE TABLE', "
                             "'ALTER TABLE' or 'DROP TABLE':\n" +
@@ -756,8 +769,29 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
     }
     if (m_impl->readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     m_impl->Atomic([&] {
-        Stmt s(db, translated);
-        s.Exec();
+        sqlite3_stmt* st = shared ? m_impl->CachedStatement(shape) : nullptr;
+        if (!st) {
+            Stmt s(db, translated);
+            s.Exec();
+        } else {
+            for (std::size_t v = 0; v < values.size(); ++v) {
+                const JetToken& value = values[v];
+                const int at = static_cast<int>(v) + 1;
+                if (value.kind == JetToken::String)
+                    sqlite3_bind_text(st, at, value.text.data(), static_cast<int>(value.text.size()),
+                                      SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_int64(st, at, std::stoll(value.text));
+            }
+            int rc = SQLITE_ROW;
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(st);
+            const int ext = rc == SQLITE_DONE ? 0 : sqlite3_extended_errcode(db);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            // The message names the statement as it was written.
+            if (rc != SQLITE_DONE) ThrowSqlite(db, ext ? ext : rc, translated);
+        }
         m_impl->recordsAffected = sqlite3_changes(db);
     });
 }

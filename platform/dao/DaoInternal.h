@@ -200,6 +200,15 @@ struct DaoDatabaseImpl
     // an outermost transaction begins.
     void StartTableCache();
     std::uint64_t catalogChanges = 0; // catalog rows written, transactions rolled back
+
+    // Prepared action statements by their text with '?' for their values,
+    // kept for the connection they belong to. Null when the text does not
+    // prepare (the caller then runs it the ordinary way, for its message).
+    sqlite3_stmt* CachedStatement(const std::string& sql);
+    void DropStatements() noexcept;
+    ~DaoDatabaseImpl();
+    sqlite3* statementsDb = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
     struct TableCache
     {
         std::uint64_t changes = 0, rollbacks = 0;

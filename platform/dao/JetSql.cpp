@@ -4,6 +4,8 @@
 #include "platform/dao/OleDateTime.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <set>
 
 namespace dao {
@@ -47,6 +49,17 @@ std::string FunctionName(const std::string& upper)
     if (plain.count(upper)) return upper;
     return "";
 }
+
+} // namespace
+
+bool IsWholeNumber(const std::string& text)
+{
+    std::int64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+namespace {
 
 // The tokens written out again, for a message.
 std::string JoinTokens(const std::vector<JetToken>& tokens)
@@ -216,7 +229,7 @@ std::vector<JetToken> TokenizeJet(const std::string& sql)
     return out;
 }
 
-std::string TranslateTokens(const std::vector<JetToken>& tokens)
+std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<JetToken>* values)
 {
     // A clause goes between brackets of the statement it joins (a filter, a
     // find): one that closes more brackets than it opens would end them.
@@ -267,10 +280,20 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens)
             emit(QuoteIdent(t.text), !out.empty() && out.back() == '.');
             break;
         case JetToken::String:
-            emit(QuoteText(t.text));
+            if (values) {
+                values->push_back(t);
+                emit("?");
+            } else {
+                emit(QuoteText(t.text));
+            }
             break;
         case JetToken::Number:
-            emit(t.text);
+            if (values && IsWholeNumber(t.text)) {
+                values->push_back(t);
+                emit("?");
+            } else {
+                emit(t.text);
+            }
             break;
         case JetToken::Date: {
             COleDateTime dt;

@@ -53,8 +53,12 @@ struct SelectParts
 // "SELECT cols FROM table [WHERE ...] [ORDER BY ...]" or a bare table name.
 SelectParts ParseSelect(const std::string& sql);
 
-// An expression, WHERE clause or ORDER BY list in SQLite's words.
-std::string TranslateTokens(const std::vector<JetToken>& tokens);
+// An expression, WHERE clause or ORDER BY list in SQLite's words. With
+// values, text and whole-number literals are taken out, in order, and a '?'
+// stands in their place, so that statements differing only in such values
+// share one prepared form; Like patterns stay (SQLite reads a literal
+// pattern to use an index), as do other numbers (SQLite reads their text).
+std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<JetToken>* values = nullptr);
 std::string TranslateExpression(const std::string& jet);
 
 // The engine's Like: * any run, ? one character, # one digit, [abc] [a-z] [!a]
@@ -83,6 +87,9 @@ private:
 // the case of ASCII letters alone; sets and # are the engine's). SQLite can
 // then answer a prefix from an index. Empty when the layer must match itself.
 std::optional<std::string> SqliteLikePattern(std::string_view pattern);
+
+// Digits alone that fit a 64-bit integer.
+bool IsWholeNumber(const std::string& text);
 
 // Whether the text is one of True/False/Yes/No/On/Off; value -1 or 0.
 bool JetBooleanWord(const std::string& word, int& value);

@@ -1,6 +1,7 @@
 #include "DaoFixture.h"
 #include "platform/dao/JetSql.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -354,6 +355,11 @@ TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
                 got += Text(rs.GetFieldValue(0)) + "|";
             EXPECT_EQ(got, expected) << sql;
         }
+        // An action statement picks the same rows.
+        CDaoTransaction tx(db);
+        db.Execute("DELETE FROM Names WHERE Name Like '" + literal + "'");
+        EXPECT_EQ(static_cast<std::size_t>(db.GetRecordsAffected()), std::count(expected.begin(), expected.end(), '|'));
+        tx.Rollback();
     }
     // Numbers are matched by their text, and a malformed pattern is refused.
     CDaoRecordset rs(&db);

@@ -3,6 +3,8 @@
 // in what the recordsets and table definitions show.
 #include "DaoFixture.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 class TableCacheTest : public DaoTest
@@ -71,6 +73,69 @@ TEST_F(TableCacheTest, ChangesToATableInsideATransactionAreSeenAtOnceAndUndoneWi
     CDaoTransaction tx(db);
     EXPECT_EQ(Shape(db), "Name,Town,Age,TableID Town(25) 4");
     tx.Commit();
+}
+
+} // namespace
+
+namespace {
+
+// Action statements that differ only in their values share one prepared
+// form: each must still do its own work, and a failing one must say what it
+// was and leave nothing.
+TEST_F(TableCacheTest, StatementsOfOneShapeEachDoTheirOwnWorkAndFailAlone)
+{
+    const std::string path = MakePeople({{"Ann", "Perth", 30}, {"Bob", "Cork", 40}, {"O'Neil", "Derry", 50}});
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(path.c_str(), &raw);
+        sqlite3_exec(raw,
+                     "CREATE TRIGGER NoOld BEFORE UPDATE ON People WHEN NEW.Age > 120 "
+                     "BEGIN SELECT RAISE(ABORT, 'too old'); END",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    CDaoDatabase db;
+    db.Open(path);
+    struct Step
+    {
+        const char* sql;
+        long affected;
+    } steps[] = {
+        {"UPDATE People SET Age = 31, Town = 'Hobart' WHERE Name = 'Ann'", 1},
+        {"UPDATE People SET Age = 41, Town = 'Galway' WHERE Name = 'Bob'", 1},
+        {"UPDATE People SET Age = 51, Town = 'Sligo' WHERE Name = 'O''Neil'", 1},
+        {"UPDATE People SET Age = 99, Town = 'Nowhere' WHERE Name = 'Nobody'", 0},
+        {"DELETE FROM People WHERE Name IN ('Bob', 'x')", 1},
+        {"DELETE FROM People WHERE Name IN ('Bob', 'y')", 0},
+        {"INSERT INTO People (Name, Town, Age) VALUES ('Cy', '', 7)", 1},
+    };
+    for (const Step& step : steps) {
+        db.Execute(step.sql);
+        EXPECT_EQ(db.GetRecordsAffected(), step.affected) << step.sql;
+    }
+    std::string rows;
+    {
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT Name, Town, Age FROM People ORDER BY Name");
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows += Text(rs.GetFieldValue(0)) + "/" + Text(rs.GetFieldValue(1)) + "/" +
+                    Text(rs.GetFieldValue(2)) + " ";
+    }
+    EXPECT_EQ(rows, "Ann/Hobart/31 Cy//7 O'Neil/Sligo/51 ");
+
+    // Refused by the trigger: the message names the statement's own values.
+    try {
+        db.Execute("UPDATE People SET Age = 130, Town = 'Perth' WHERE Name = 'Ann'");
+        ADD_FAILURE() << "the trigger did not refuse";
+    } catch (const CDaoException& e) {
+        EXPECT_NE(e.Description().find("too old"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find("'Perth'"), std::string::npos) << e.Description();
+    }
+    // A duplicate key is refused the same way, and neither changed a row.
+    EXPECT_THROW(db.Execute("UPDATE People SET Name = 'Ann' WHERE Name = 'Cy'"), CDaoException);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT Town, Age FROM People WHERE Name = 'Ann'");
+    EXPECT_EQ(Text(rs.GetFieldValue(0)) + "/" + Text(rs.GetFieldValue(1)), "Hobart/31");
 }
 
 } // namespace
