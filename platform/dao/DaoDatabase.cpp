@@ -385,7 +385,8 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     if (fs::exists(work, ec)) Throw(daoErrDatabaseExists, "Database '" + work + "' already exists.");
     const auto fail = [&](const std::string& why) {
         fs::remove(work, ec);
-        Throw(daoErrEngine, "The database '" + impl.path + "' could not be compacted into '" + work + "': " + why);
+        Throw(daoErrEngine,
+              "The database '" + impl.path + "' could not be compacted into '" + work + "': " + why);
     };
     try {
         // The copy keeps the password: its hash travels in the catalog.
@@ -409,8 +410,8 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     impl.db = nullptr;
     // Opened by its own name, so that its journal is found there.
     sqlite3* compacted = nullptr;
-    if (sqlite3_open_v2(impl.path.c_str(), &compacted, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(impl.path.c_str(), &compacted, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close_v2(compacted);
         impl.lock.reset();
         Throw(daoErrEngine, "The compacted database '" + impl.path + "' cannot be opened.");
@@ -653,7 +654,8 @@ void CreateTableFromSql(CDaoDatabase& database, const std::vector<JetToken>& tok
 // ALTER TABLE name ALTER COLUMN column TEXT(size): a Text column made wider
 // or narrower, every row kept; a size below the longest value stored is
 // refused, so no value is ever cut.
-void AlterTextColumnFromSql(CDaoDatabase& database, const std::vector<JetToken>& tokens, const std::string& sql)
+void AlterTextColumnFromSql(CDaoDatabase& database, const std::vector<JetToken>& tokens,
+                            const std::string& sql)
 {
     auto word = [&](std::size_t i, const char* w) {
         return i < tokens.size() && tokens[i].kind == JetToken::Ident && UpperAscii(tokens[i].text) == w;
@@ -670,10 +672,10 @@ void AlterTextColumnFromSql(CDaoDatabase& database, const std::vector<JetToken>&
     if (tokens[6].kind != JetToken::Ident || (type != "TEXT" && type != "CHAR" && type != "VARCHAR"))
         Throw(daoErrSyntax, "Only the size of a Text field can be altered:\n" + sql);
     const std::string& sizeText = tokens[8].text;
-    const long size = sizeText.size() > 3 || sizeText.find('.') != std::string::npos
-                          ? 0
-                          : std::atol(sizeText.c_str());
-    if (size < 1 || size > 255) Throw(daoErrSyntax, "The size of a Text field must be from 1 to 255:\n" + sql);
+    const long size =
+        sizeText.size() > 3 || sizeText.find('.') != std::string::npos ? 0 : std::atol(sizeText.c_str());
+    if (size < 1 || size > 255)
+        Throw(daoErrSyntax, "The size of a Text field must be from 1 to 255:\n" + sql);
     DaoDatabaseImpl& impl = database.Impl();
     if (impl.readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     sqlite3* db = impl.Db();
@@ -681,8 +683,7 @@ void AlterTextColumnFromSql(CDaoDatabase& database, const std::vector<JetToken>&
     const int i = t.FieldIndex(tokens[5].text);
     if (i < 0) Throw(daoErrItemNotFound, "The table '" + t.name + "' has no field '" + tokens[5].text + "'.");
     const CDaoFieldInfo& field = t.fields[i].info;
-    if (field.m_nType != dbText)
-        Throw(daoErrSyntax, "Only the size of a Text field can be altered:\n" + sql);
+    if (field.m_nType != dbText) Throw(daoErrSyntax, "Only the size of a Text field can be altered:\n" + sql);
     impl.Atomic([&] {
         Stmt longest(db, "SELECT ifnull(max(length(" + QuoteIdent(field.m_strName) + ")), 0) FROM " +
                              QuoteIdent(t.name));

@@ -104,8 +104,8 @@ std::vector<std::string> StockReturnStatements(const std::string& materialsTable
         std::string refs, pairs;
         std::size_t terms = 0;
         auto flush = [&] {
-            statements.push_back(head + (bySupplier ? pairs
-                                                    : BracketName(BillStockName::MaterialRef) + " IN (" + refs + ")"));
+            statements.push_back(
+                head + (bySupplier ? pairs : BracketName(BillStockName::MaterialRef) + " IN (" + refs + ")"));
             refs.clear();
             pairs.clear();
             terms = 0;

@@ -313,9 +313,11 @@ TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
 {
     std::string path = PathOf("like.mdb");
     const std::vector<std::string> names = {
-        "Bravo Bricks", "bravo tiles", "BRAVO", "Brava", "Alpha Bravo", "Café Olé", "CAFÉ NOIR",
-        "café", "Élan", "élan vital", "50% off", "500 off", "a_b", "axb", "back\\slash", "B1 mix",
-        "b9", "Zulu", "",    "[x]", "Ölmühle", "ölmühle GmbH", "Charlie's", "bravo\nnext"};
+        "Bravo Bricks", "bravo tiles",  "BRAVO",     "Brava",      "Alpha Bravo",
+        "Café Olé",     "CAFÉ NOIR",    "café",      "Élan",       "élan vital",
+        "50% off",      "500 off",      "a_b",       "axb",        "back\\slash",
+        "B1 mix",       "b9",           "Zulu",      "",           "[x]",
+        "Ölmühle",      "ölmühle GmbH", "Charlie's", "bravo\nnext"};
     {
         CDaoDatabase db;
         db.Create(path);
@@ -332,10 +334,11 @@ TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
     }
     CDaoDatabase db;
     db.Open(path);
-    const char* patterns[] = {"Bravo*", "bravo*", "BRAV?", "br*o*", "*bravo*", "*o",   "B#*",    "b#",
-                              "[a-c]*", "[!a-c]*", "[B]ravo*", "Café*", "café*", "caf?", "CAFÉ*", "élan*",
-                              "Élan*",  "ölmühle*", "50%*",  "5_*",    "a_b",   "a?b",  "back\\*", "*\\*",
-                              "[[]x]",  "*'s",     "",       "*",      "?",     "bravo?next", "Zulu"};
+    const char* patterns[] = {"Bravo*", "bravo*",     "BRAV?",   "br*o*",    "*bravo*", "*o",    "B#*",
+                              "b#",     "[a-c]*",     "[!a-c]*", "[B]ravo*", "Café*",   "café*", "caf?",
+                              "CAFÉ*",  "élan*",      "Élan*",   "ölmühle*", "50%*",    "5_*",   "a_b",
+                              "a?b",    "back\\*",    "*\\*",    "[[]x]",    "*'s",     "",      "*",
+                              "?",      "bravo?next", "Zulu"};
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
         std::string expected;
@@ -358,7 +361,8 @@ TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
         // An action statement picks the same rows.
         CDaoTransaction tx(db);
         db.Execute("DELETE FROM Names WHERE Name Like '" + literal + "'");
-        EXPECT_EQ(static_cast<std::size_t>(db.GetRecordsAffected()), std::count(expected.begin(), expected.end(), '|'));
+        EXPECT_EQ(static_cast<std::size_t>(db.GetRecordsAffected()),
+                  std::count(expected.begin(), expected.end(), '|'));
         tx.Rollback();
     }
     // Numbers are matched by their text, and a malformed pattern is refused.

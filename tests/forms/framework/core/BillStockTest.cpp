@@ -68,10 +68,10 @@ TEST(StockReturnStatements, MaterialsOfOneCountShareAStatementAndFindTheirRowsBy
     const auto statements = StockReturnStatements("Materials", returns, true);
     ASSERT_EQ(statements.size(), 2u);
     EXPECT_EQ(statements[0].rfind("UPDATE [Materials] SET [StockOnHand] = ", 0), 0u) << statements[0];
-    EXPECT_NE(
-        statements[0].find(" WHERE ([MaterialRef] = 'O''X-1' AND [Supplier] = 'O''Brien') OR ([MaterialRef] = "
-                           "'C-3' AND [Supplier] = 'Acme')"),
-        std::string::npos)
+    EXPECT_NE(statements[0].find(
+                  " WHERE ([MaterialRef] = 'O''X-1' AND [Supplier] = 'O''Brien') OR ([MaterialRef] = "
+                  "'C-3' AND [Supplier] = 'Acme')"),
+              std::string::npos)
         << statements[0];
     EXPECT_EQ(statements[1].find("B-2"), std::string::npos);
     EXPECT_EQ(StockReturnStatements("Materials", returns, false)[1].find("[Supplier]"), std::string::npos);
