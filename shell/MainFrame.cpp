@@ -95,7 +95,7 @@ const CommandText CommandTexts[] = {
      "Set the margins, header and footer of printed reports\nPage Setup", nullptr},
     {ID_FILE_PRINT_SETUP, "P&rint Setup...", "Choose the printer and the paper reports print on\nPrint Setup",
      nullptr},
-    {ID_FILE_SEND_MAIL, "Sen&d Mail...", "Send the active report by e-mail\nSend Mail", "mail"},
+    {ID_FILE_SEND_MAIL, "Send &e-mail....", "Send the active report by e-mail\nSend e-mail", "mail"},
     {ID_SELECT_TEXT_FONT, "Select &Text Font...", "Select the font of the selected text\nSelect Text Font",
      "font"},
     {ID_SELECT_PRINTER_FONT, "Select &Printer Font...",
@@ -522,6 +522,7 @@ void CMainFrame::MapFrameCommands()
                     [this](UINT id) { OnOpenRecentFile(id); });
     MapUpdateCommandUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + RecentFileList::MaxFiles - 1,
                             [reportTemplate](CCmdUI* ui) { ui->Enable(reportTemplate() != nullptr); });
+    MapCommand(ID_FILE_SEND_MAIL, [this] { OnFileSendMail(); });
     MapUpdateCommandUI(ID_FILE_SEND_MAIL, [this](CCmdUI* ui) { OnUpdateSendMail(ui); });
 
     for (const auto& g : GridLineCommands) {
@@ -678,17 +679,6 @@ void CMainFrame::OnUpdateBillofQty(CCmdUI* ui)
 void CMainFrame::OnUpdateSundries(CCmdUI* ui)
 {
     ui->Enable(FormCanOpen(FormCommands[8]));
-}
-
-void CMainFrame::OnUpdateSendMail(CCmdUI* ui)
-{
-    CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
-    // A command nobody on the route carries out would be offered and then do
-    // nothing: it stays grey until a mail handler is there.
-    bool handled = false;
-    for (CCmdTarget* target : CommandRoute())
-        if (target && target->HasCommandHandler(ID_FILE_SEND_MAIL)) handled = true;
-    ui->Enable(handled && report && report->GetDocumentCount() > 0);
 }
 
 void CMainFrame::OnUpdateTableMapCommands(CCmdUI* ui)

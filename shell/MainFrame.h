@@ -21,6 +21,7 @@
 #include <string>
 
 class CDocument;
+class CReportDoc;
 class CReportTarget;
 class QDragEnterEvent;
 class QDropEvent;
@@ -94,8 +95,14 @@ public:
     void OnUpdateProjects(CCmdUI* ui);
     void OnUpdateBillofQty(CCmdUI* ui);
     void OnUpdateSundries(CCmdUI* ui);
-    // Send e-mail: while a report document is open.
+    // Send e-mail: offered only where the desktop can send mail, enabled
+    // while a report is open; the active report, else the first one.
     void OnUpdateSendMail(CCmdUI* ui);
+    void OnFileSendMail();
+    CReportDoc* ReportToMail() const;
+    // Decided at the first menu update and kept for the run.
+    static bool MailCanBeSent();
+    static void ForgetMailAvailability();
     // Setup Form Sizes: while the table-role map of the open database loads.
     void OnUpdateTableMapCommands(CCmdUI* ui);
     // Start-up and a change of database: exactly the Supplier command.

@@ -36,6 +36,23 @@ bool AnyFormOpen(const CTenderApp& app)
 const char* const FormsOpenText =
     "Detected some forms to be open !!\nPlease Close all the forms before continuing !!";
 
+// The database commands wait until no record form is open.
+bool RefusedWhileFormsOpen(const CTenderApp& app)
+{
+    if (!AnyFormOpen(app)) return false;
+    AfxMessageBox(FormsOpenText, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+// Another database is open: its tables are mapped afresh (the form-size
+// entry of the Bill of Quantities keeps its name).
+void SwitchToDatabase(CTenderApp& app)
+{
+    if (!app.ReopenDatabase()) return;
+    for (int slot = 0; slot < TableSlotCount; ++slot)
+        if (slot != BillOfQtyFormSlot) app.Tables[size_t(slot)].Name.clear();
+}
+
 // Copies source to a file that must not exist yet; the exclusive create
 // makes sure no file that appeared meanwhile is replaced.
 bool CopyToNewFile(const std::string& source, const std::string& target, std::string& error)
@@ -166,27 +183,15 @@ std::string CTenderApp::CreateDatabaseFromTemplate(const std::string& fileName)
 
 void CMainFrame::OnOpenDatabase()
 {
-    if (!HasTheApp()) return;
-    CTenderApp& app = TheApp();
-    if (AnyFormOpen(app)) {
-        AfxMessageBox(FormsOpenText, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    app.RequestedDbPath.clear();
-    if (!app.ReopenDatabase()) return;
-    // The new database's tables are mapped afresh.
-    for (int slot = 0; slot < TableSlotCount; ++slot)
-        if (slot != BillOfQtyFormSlot) app.Tables[size_t(slot)].Name.clear();
+    if (!HasTheApp() || RefusedWhileFormsOpen(TheApp())) return;
+    TheApp().RequestedDbPath.clear();
+    SwitchToDatabase(TheApp());
 }
 
 void CMainFrame::OnCreateDatabase()
 {
-    if (!HasTheApp()) return;
+    if (!HasTheApp() || RefusedWhileFormsOpen(TheApp())) return;
     CTenderApp& app = TheApp();
-    if (AnyFormOpen(app)) {
-        AfxMessageBox(FormsOpenText, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     QString typed;
     std::string created;
     while (created.empty()) {
@@ -214,9 +219,7 @@ void CMainFrame::OnCreateDatabase()
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     app.RequestedDbPath = created;
-    if (!app.ReopenDatabase()) return;
-    for (int slot = 0; slot < TableSlotCount; ++slot)
-        if (slot != BillOfQtyFormSlot) app.Tables[size_t(slot)].Name.clear();
+    SwitchToDatabase(app);
 }
 
 bool CMainFrame::LoadColumnNames(const std::string& tableName,

@@ -75,7 +75,7 @@ public:
     std::string SecurityFileName = "TEMP1";
     std::string SecurityBackupName = "TEMP2";
     double VatPercent = 0;
-    std::array<std::string, 3> MailSelection;
+    std::array<std::string, 3> MailSelection; // the last mail's address, client name and contact
 
     // The administrator's password as the PASSWORD table keeps it (a hash or
     // an old plain value), for comparing typed passwords; the security file's

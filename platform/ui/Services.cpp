@@ -57,6 +57,31 @@ std::string FindProgram(const std::string& program)
     return QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
 }
 
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs,
+               std::string* output)
+{
+    if (program.empty()) return -1;
+    QStringList args;
+    for (const auto& a : arguments)
+        args << QString::fromStdString(a);
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QString::fromStdString(program), args);
+    if (!process->waitForStarted() || !process->waitForFinished(timeoutMs)) {
+        if (process->state() == QProcess::NotRunning) {
+            delete process;
+            return -1;
+        }
+        // Still running: it goes on by itself, and the object with it.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return -1;
+    }
+    if (output) *output = process->readAllStandardOutput().toStdString();
+    const int code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    delete process;
+    return code;
+}
+
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments)
 {
     if (program.empty()) return false;

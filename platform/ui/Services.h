@@ -36,6 +36,11 @@ bool OpenAddress(const std::string& address);
 // Starts a program without a shell and without waiting; a bare name is looked
 // up on the PATH. False when it could not be started.
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments = {});
+// Runs a program without a shell and waits for it (at most timeoutMs; one
+// still running then is left to run). Its exit code; -1 when it could not be
+// started or did not end in time; output, when given, gets what it wrote.
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs,
+               std::string* output = nullptr);
 // The full path of a program on the PATH, empty when it is not installed.
 std::string FindProgram(const std::string& program);
 inline bool IsProgramInstalled(const std::string& program)

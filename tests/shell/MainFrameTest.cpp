@@ -231,8 +231,6 @@ TEST_F(MainFrameTest, ReportsOpenNewAndFromAFile)
     frame.DispatchCommand(ID_FILE_NEW);
     EXPECT_EQ(app.FormKind, FormKind::Report);
     EXPECT_EQ(report->GetDocumentCount(), 1);
-    // Open reports alone do not offer mail that nothing on the route can send.
-    EXPECT_FALSE(Enabled(ID_FILE_SEND_MAIL));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("tender.trf");

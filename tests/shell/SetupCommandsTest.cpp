@@ -1,5 +1,7 @@
 // The Select Database, Security and print-width commands on copies of the
 // sample database, through the running program's main window.
+#include "RunningProgram.h"
+
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
@@ -44,12 +46,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Shipped(const char* name)
-{
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    return std::string(binary ? binary : ".") + "/Tenderdb/" + name;
-}
-
 void Execute(const std::string& path, const std::string& sql)
 {
     CDaoDatabase db;
@@ -57,59 +53,6 @@ void Execute(const std::string& path, const std::string& sql)
     db.Execute(sql, dbFailOnError);
     db.Close();
 }
-
-// The program started on a copy of the sample database, with the Supplier
-// form open as start-up leaves it.
-struct RunningProgram
-{
-    QTemporaryDir dir;
-    std::string sample = Copy("Sampledb.mdb", "Sampledb.mdb");
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    CModalDialogHook dialogs;
-    CMessageBoxHook boxes;
-    CTenderApp app;
-    CMainFrame* frame = nullptr;
-
-    RunningProgram()
-    {
-        app.SamplePathOverride = {sample};
-        app.SetProfile(&profile);
-        dialogs.Push([](QDialog* d) { d->accept(); }); // the start-up notice
-        if (!app.InitInstance()) throw std::runtime_error("the program did not start");
-        frame = app.MainFrame();
-        boxes.Clear();
-    }
-    ~RunningProgram() { app.ExitInstance(); }
-
-    std::string Copy(const char* shipped, const char* name)
-    {
-        const std::string to = dir.filePath(QString::fromLatin1(name)).toStdString();
-        fs::copy_file(Shipped(shipped), to);
-        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
-        return to;
-    }
-    void CloseForms()
-    {
-        for (CDocTemplate* t : app.DocTemplates)
-            if (t) t->CloseAllDocuments();
-        QCoreApplication::processEvents();
-    }
-    bool Enabled(UINT id)
-    {
-        frame->UpdateCommandUI(id);
-        return frame->CommandAction(id)->isEnabled();
-    }
-    void PickFile(const std::string& path)
-    {
-        dialogs.Push([path](QDialog* d) {
-            auto* files = qobject_cast<QFileDialog*>(d);
-            ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(path));
-            d->accept();
-        });
-    }
-    std::string Title() const { return frame->windowTitle().toStdString(); }
-};
 
 // Types into a width edit as a user does, one key at a time.
 void TypeWidth(QDialog* d, int k, const char* text)
