@@ -1,6 +1,7 @@
 #include "forms/framework/BillRows.h"
 
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/core/BillListCopy.h"
 #include "forms/framework/core/BillStock.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
@@ -73,4 +74,49 @@ void DeleteBillRows(CDaoDatabase& database, const std::string& billTable, const 
     if (!stockTable.empty()) ReturnStockOfRows(database, billTable, criterion, stockTable);
     database.Execute("DELETE FROM" + PaddedTableName(billTable) + "WHERE " + criterion, dbFailOnError);
     tx.Commit();
+}
+
+bool CopyIntoBillRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
+                      const std::vector<SavedColumn>& row)
+{
+    CDaoRecordset bill(&database);
+    bill.Open(dbOpenDynaset, "SELECT * FROM" + PaddedTableName(billTable) + "WHERE " + criterion);
+    std::vector<std::string> billNames;
+    for (int f = 0, n = bill.GetFieldCount(); f < n; ++f) {
+        CDaoFieldInfo info;
+        bill.GetFieldInfo(f, info, AFX_DAO_PRIMARY_INFO);
+        billNames.push_back(info.m_strName);
+    }
+    std::vector<std::string> names;
+    std::vector<int> entries;
+    std::vector<bool> links;
+    for (const auto& column : row) {
+        names.push_back(column.name);
+        entries.push_back(column.billField);
+        links.push_back(column.link);
+    }
+    const auto writes = BillCopyFields(names, billNames, entries, links);
+    if (writes.empty()) return false;
+    // Written as text, as every value the forms store, and converted by the
+    // layer to each bill field's own type.
+    std::vector<std::pair<int, COleVariant>> values;
+    for (const auto& [field, column] : writes) {
+        const COleVariant& value = row[static_cast<std::size_t>(column)].value;
+        values.emplace_back(field, value.IsNullOrEmpty() ? COleVariant::Null() : COleVariant(VariantToText(value)));
+    }
+    CDaoTransaction tx(database);
+    try {
+        for (; !bill.IsEOF(); bill.MoveNext()) {
+            bill.Edit();
+            for (const auto& [field, value] : values)
+                bill.SetFieldValue(field, value);
+            bill.Update();
+        }
+    } catch (const CDaoException&) {
+        // The caller reports the error; the bill list is not left in the middle of an edit.
+        if (bill.GetEditMode() != dbEditNone) bill.CancelUpdate();
+        throw;
+    }
+    tx.Commit();
+    return true;
 }

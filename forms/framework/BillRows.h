@@ -5,7 +5,10 @@
 // materials bill row took is given back wherever such a row goes (the rule is
 // in core/BillStock.h).
 
+#include "platform/dao/OleVariant.h"
+
 #include <string>
+#include <vector>
 
 class CDaoDatabase;
 
@@ -21,3 +24,20 @@ bool TableHasColumn(CDaoDatabase& database, const std::string& table, const std:
 // CDaoException, and then nothing of it is kept.
 void DeleteBillRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
                     const std::string& stockTable);
+
+// One column of a price-list row being saved, as its form sees it.
+struct SavedColumn
+{
+    std::string name;   // the column's source field name
+    int billField = -1; // the bill-list field its link map names; -1 none
+    bool link = false;  // the grid treats it as a link column
+    COleVariant value;  // the value about to be stored
+};
+
+// Writes a saved price-list row into the rows of billTable that use it (the
+// criterion, a WHERE text, selects them): each bill field once, as
+// BillCopyFields chooses, through the database layer's own conversion. All
+// the rows or none: one transaction (nested in the caller's); throws
+// CDaoException. False when no field is to be written.
+bool CopyIntoBillRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
+                      const std::vector<SavedColumn>& row);

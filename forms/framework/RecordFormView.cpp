@@ -697,6 +697,19 @@ void CRecordFormView::OnGridDblClick(int column)
     OpenAddress(*address);
 }
 
+std::vector<SavedColumn> CRecordFormView::SavedRow(int linkIndex) const
+{
+    std::vector<SavedColumn> row;
+    auto* doc = GetFormDocument();
+    if (!doc || !Grid || !Recordset) return row;
+    // The values come from the row's edit buffer, as they are about to be
+    // stored, not from the cells' display text (dates as dates, memo lines).
+    for (int c = 0; c < ColumnCount && c < ::LinkMap::Columns; ++c)
+        row.push_back({Criteria.columnNames[static_cast<std::size_t>(c)], doc->LinkMap.At(c, linkIndex),
+                       Grid->GetLinkColumn(c) != -1, Recordset->GetFieldValue(c)});
+    return row;
+}
+
 // --- delete ---
 
 bool CRecordFormView::CanBlockDelete()

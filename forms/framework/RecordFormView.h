@@ -6,6 +6,7 @@
 // notices to other forms, hyperlinks) and the print hand-off. Every record
 // form's view derives from it and gives its layout, texts and rules.
 
+#include "forms/framework/BillRows.h"
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/SqlText.h"
@@ -202,6 +203,9 @@ protected:
     virtual LRESULT AnswerLinkedDelete();
 
     bool GridExists() const { return Grid != nullptr; }
+    // The row being saved, column by column, with the field of linked table
+    // linkIndex each column's link map names (CopyIntoBillRows).
+    std::vector<SavedColumn> SavedRow(int linkIndex) const;
     // The add or edit mode message ("... in Add Mode !!") when a mode is on.
     bool RefuseWhileEditing();
 

@@ -10,7 +10,6 @@
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/masterdata/MaterialsDoc.h"
-#include "forms/masterdata/core/BillListCopy.h"
 #include "forms/masterdata/core/MaterialsLinks.h"
 #include "forms/masterdata/core/PriceRule.h"
 
@@ -357,37 +356,8 @@ bool CMaterialsView::CopyIntoBillList()
 {
     auto* doc = GetMaterialsDocument();
     if (!doc || CheckLinks(TableKind::MaterialBillList) != 1 || BillLinkFilter.empty()) return false;
-    CDaoRecordset bill(doc->GetDatabase());
-    bill.Open(dbOpenDynaset, doc->BuildTableSql(TableKind::MaterialBillList, "", false));
-    std::vector<std::string> billNames;
-    std::vector<int> billTypes;
-    for (int f = 0; f < bill.GetFieldCount(); ++f) {
-        CDaoFieldInfo info;
-        bill.GetFieldInfo(f, info, AFX_DAO_ALL_INFO);
-        billNames.push_back(SourceName(info));
-        billTypes.push_back(info.m_nType);
-    }
-    bill.Close();
-    std::vector<std::string> materialsNames;
-    std::vector<int> entries;
-    std::vector<bool> links;
-    for (int c = 0; c < ColumnCount && c < ::LinkMap::Columns; ++c) {
-        materialsNames.push_back(Criteria.columnNames[c]);
-        entries.push_back(doc->LinkMap.At(c, CMaterialsDoc::BillListLink));
-        links.push_back(Grid->GetLinkColumn(c) != -1);
-    }
-    const auto writes = BillCopyFields(materialsNames, billNames, entries, links);
-    if (writes.empty()) return false;
-    std::string set;
-    for (const auto& [field, column] : writes) {
-        const std::string value = Grid->GetColumnText(column);
-        set +=
-            (set.empty() ? "" : ", ") + BracketName(billNames[field]) + " = " +
-            (value.empty() || value == "NULL" ? std::string("Null") : ValueLiteral(value, billTypes[field]));
-    }
-    doc->GetDatabase()->Execute("UPDATE" + doc->TableNames[2] + "SET " + set + " WHERE " + BillLinkFilter,
-                                dbFailOnError);
-    return true;
+    return CopyIntoBillRows(*doc->GetDatabase(), doc->TableName(2), BillLinkFilter,
+                            SavedRow(CMaterialsDoc::BillListLink));
 }
 
 void CMaterialsView::SendChangeNotices()

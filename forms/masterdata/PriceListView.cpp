@@ -93,50 +93,14 @@ void CPriceListView::OnGridBeforeUpdate()
     const int links = CheckLinks();
     if (links == 0) return;
     int updated = 0;
-    // A failed check leaves LinkRecordset on no rows or on the whole bill
-    // list: nothing is copied then.
-    if (links == 1 && LinkRecordset && LinkRecordset->IsOpen() && LinkRecordset->CanUpdate()) {
-        CopyIntoBillRows();
+    // A failed check names no rows: nothing is copied then.
+    // The rows go together with the price-list row (the grid's save
+    // transaction), or none of them does.
+    auto* doc = GetFormDocument();
+    if (links == 1 && !LinkFilter.empty() &&
+        CopyIntoBillRows(*doc->GetDatabase(), doc->TableName(1), LinkFilter, SavedRow(0)))
         updated = 1;
-    }
     // Posted: the main frame handles it once the grid has written the row.
     if (HasApp() && App().FormOpen[FormIndex::BillofQty])
         PostMessage(AfxGetMainWnd(), WM_REFRESH_BILLOFQTY, WPARAM(Layout().templateId), LPARAM(updated));
-}
-
-void CPriceListView::CopyIntoBillRows()
-{
-    auto* doc = GetFormDocument();
-    // The values come from the row's edit buffer, as they are about to be
-    // stored, not from the cells' display text (dates as dates, memo lines).
-    std::vector<std::pair<int, COleVariant>> values;
-    for (int c = 1; c < ColumnCount; ++c) {
-        const int target = doc->LinkMap.At(c, 0);
-        if (target == -1 || Grid->GetLinkColumn(c) == -1) continue;
-        const COleVariant value = Recordset->GetFieldValue(c);
-        values.emplace_back(target, value.vt == VT_NULL || value.vt == VT_EMPTY
-                                        ? COleVariant()
-                                        : COleVariant(VariantToText(value)));
-    }
-    // A savepoint inside the grid's save: the rows go together with the
-    // price-list row, or none of them does.
-    CDaoTransaction tx(*doc->GetDatabase());
-    try {
-        for (LinkRecordset->MoveFirst(); !LinkRecordset->IsEOF(); LinkRecordset->MoveNext()) {
-            if (LinkRecordset->GetEditMode() == dbEditNone) LinkRecordset->Edit();
-            for (const auto& [target, value] : values) {
-                if (value.vt == VT_EMPTY)
-                    LinkRecordset->SetFieldNull(target);
-                else
-                    LinkRecordset->SetFieldValue(target, value);
-            }
-            LinkRecordset->Update();
-        }
-    } catch (const CDaoException&) {
-        // The grid reports the error and keeps the typed values; the bill
-        // list must not stay in the middle of an edit.
-        if (LinkRecordset->GetEditMode() != dbEditNone) LinkRecordset->CancelUpdate();
-        throw;
-    }
-    tx.Commit();
 }

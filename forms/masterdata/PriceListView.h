@@ -32,10 +32,6 @@ protected:
     QString LinkedDeleteWarning() const;
 
 private:
-    // Writes the mapped columns of the row being saved into every bill-list
-    // row LinkRecordset holds; all of them or none (throws CDaoException).
-    void CopyIntoBillRows();
-
     PriceListTexts texts;
 };
 

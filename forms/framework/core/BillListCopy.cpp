@@ -1,8 +1,8 @@
-#include "forms/masterdata/core/BillListCopy.h"
+#include "forms/framework/core/BillListCopy.h"
 
 #include <algorithm>
 
-std::vector<BillFieldWrite> BillCopyFields(const std::vector<std::string>& materialsNames,
+std::vector<BillFieldWrite> BillCopyFields(const std::vector<std::string>& rowNames,
                                            const std::vector<std::string>& billNames,
                                            const std::vector<int>& billEntries,
                                            const std::vector<bool>& linkColumns)
@@ -23,7 +23,7 @@ std::vector<BillFieldWrite> BillCopyFields(const std::vector<std::string>& mater
             return i >= 0 && static_cast<std::size_t>(i) < names.size() ? names[i] : std::string();
         };
         const std::string billName = nameOf(billNames, field);
-        const bool keptIsNamesake = nameOf(materialsNames, it->second) == billName;
+        const bool keptIsNamesake = nameOf(rowNames, it->second) == billName;
         if (!keptIsNamesake) it->second = column;
     }
     return writes;
