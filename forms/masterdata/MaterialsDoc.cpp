@@ -28,19 +28,6 @@ CMaterialsDoc::CMaterialsDoc()
 {
 }
 
-bool CMaterialsDoc::OnNewDocument()
-{
-    // The pick list must be known before the link map and the recordsets.
-    if (!IsDatabaseOpen() || !ScanTableIds() || !LoadColumns(0)) return false;
-    if (!LoadSupplierColumns()) return false;
-    if (SupplierSelect.empty()) {
-        AfxMessageBox(
-            QStringLiteral("No columns found to display in Supplier Table !!\nOperation Cancelled !!"));
-        return false;
-    }
-    return CRecordFormDoc::OnNewDocument();
-}
-
 bool CMaterialsDoc::LoadSupplierColumns()
 {
     SupplierSelect.clear();
@@ -79,7 +66,15 @@ bool CMaterialsDoc::LoadSupplierColumns()
 
 bool CMaterialsDoc::BuildLinkMap()
 {
-    if (SelectList.empty() || SupplierSelect.empty()) return false;
+    // The pick list is known before the link map and the recordsets; the
+    // pattern has found the tables and the Materials columns by now.
+    if (!LoadSupplierColumns()) return false;
+    if (SupplierSelect.empty()) {
+        AfxMessageBox(
+            QStringLiteral("No columns found to display in Supplier Table !!\nOperation Cancelled !!"));
+        return false;
+    }
+    if (SelectList.empty()) return false;
     try {
         std::vector<MaterialsLinkColumn> materials;
         const auto mainFields = TableFields(TableName(0));

@@ -20,7 +20,6 @@ public:
 
     CMaterialsDoc();
 
-    bool OnNewDocument() override;
     bool LoadSupplierColumns();
     bool BuildLinkMap() override;
     std::string BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const override;

@@ -511,7 +511,15 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, unsigned l
     auto tables = ListTables(m_impl->Db());
     if (index < 0 || index >= static_cast<int>(tables.size()))
         Throw(daoErrItemNotFound, "Item not found in this collection.");
-    GetTableDefInfo(tables[index].second, info, options);
+    if (options & (AFX_DAO_SECONDARY_INFO | AFX_DAO_ALL_INFO)) {
+        GetTableDefInfo(tables[index].second, info, options);
+        return;
+    }
+    // The catalogue's list already spells the name: a scan of every table
+    // need not read each one's description.
+    info = CDaoTableDefInfo();
+    info.m_strName = tables[index].second;
+    info.m_bUpdatable = !m_impl->readOnly;
 }
 
 void CDaoDatabase::GetTableDefInfo(const std::string& name, CDaoTableDefInfo& info, unsigned long options)

@@ -235,6 +235,37 @@ void CDaoTableDef::Open(const std::string& name)
     m_strName = t.name;
     m_bOpen = true;
     m_bNew = false;
+    KeepMeta(std::move(t));
+}
+
+namespace {
+
+// Moves whenever anything is written to the file: by this connection (its
+// change count) or by another one (the pager's data version).
+std::pair<long long, unsigned> FileState(sqlite3* db)
+{
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return {static_cast<long long>(sqlite3_total_changes64(db)), version};
+}
+
+} // namespace
+
+void CDaoTableDef::KeepMeta(TableMeta meta)
+{
+    const auto [changes, version] = FileState(m_pDatabase->Impl().Db());
+    m_readMeta = std::make_shared<const TableMeta>(std::move(meta));
+    m_readChanges = changes;
+    m_readVersion = version;
+}
+
+const TableMeta& CDaoTableDef::ReadMeta()
+{
+    sqlite3* db = m_pDatabase->Impl().Db();
+    const auto [changes, version] = FileState(db);
+    if (!m_readMeta || m_readMeta->name != m_strName || changes != m_readChanges || version != m_readVersion)
+        KeepMeta(m_pDatabase->Impl().Table(m_strName));
+    return *m_readMeta;
 }
 
 void CDaoTableDef::Create(const std::string& name, long attributes, const std::string& srcTable,
@@ -298,6 +329,7 @@ void CDaoTableDef::Append()
 
 void CDaoTableDef::Close()
 {
+    m_readMeta.reset();
     m_bOpen = false;
     m_bNew = false;
     m_pendingFields.clear();
@@ -317,7 +349,7 @@ short CDaoTableDef::GetFieldCount()
 {
     RequireOpen();
     if (m_bNew) return static_cast<short>(m_pendingFields.size());
-    return static_cast<short>(m_pDatabase->Impl().Table(m_strName).fields.size());
+    return static_cast<short>(ReadMeta().fields.size());
 }
 
 void CDaoTableDef::GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options)
@@ -329,7 +361,7 @@ void CDaoTableDef::GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long op
         info = m_pendingFields[index];
         return;
     }
-    TableMeta t = m_pDatabase->Impl().Table(m_strName);
+    const TableMeta& t = ReadMeta();
     if (index < 0 || index >= static_cast<int>(t.fields.size()))
         Throw(daoErrItemNotFound, "Item not found in this collection.");
     info = t.fields[index].info;
@@ -346,7 +378,7 @@ void CDaoTableDef::GetFieldInfo(const std::string& name, CDaoFieldInfo& info, un
             }
         Throw(daoErrItemNotFound, "Item not found in this collection.");
     }
-    TableMeta t = m_pDatabase->Impl().Table(m_strName);
+    const TableMeta& t = ReadMeta();
     int i = t.FieldIndex(name);
     if (i < 0) Throw(daoErrItemNotFound, "Item not found in this collection.");
     info = t.fields[i].info;
@@ -556,7 +588,7 @@ short CDaoTableDef::GetIndexCount()
 {
     RequireOpen();
     if (m_bNew) return static_cast<short>(m_pendingIndexes.size());
-    return static_cast<short>(m_pDatabase->Impl().Table(m_strName).indexes.size());
+    return static_cast<short>(ReadMeta().indexes.size());
 }
 
 namespace {
@@ -583,7 +615,7 @@ void CDaoTableDef::GetIndexInfo(int index, CDaoIndexInfo& info, unsigned long op
         info = m_pendingIndexes[index];
         return;
     }
-    TableMeta t = m_pDatabase->Impl().Table(m_strName);
+    const TableMeta& t = ReadMeta();
     if (index < 0 || index >= static_cast<int>(t.indexes.size()))
         Throw(daoErrItemNotFound, "Item not found in this collection.");
     FillIndexInfo(t.indexes[index], info);

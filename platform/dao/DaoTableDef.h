@@ -5,10 +5,14 @@
 
 #include "platform/dao/DaoFieldInfo.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CDaoDatabase;
+namespace dao {
+struct TableMeta;
+}
 
 struct CDaoTableDefInfo
 {
@@ -94,6 +98,16 @@ private:
     // A checked copy of a field description, as this table's field.
     CDaoFieldInfo FieldOfThisTable(const CDaoFieldInfo& info) const;
 
+    // The table's description as this object last read it. The field and
+    // index readers use it again while the file has not changed since
+    // (nothing written through this connection, no commit of another seen),
+    // so that walking a table's fields reads the catalogue once.
+    const dao::TableMeta& ReadMeta();
+    void KeepMeta(dao::TableMeta meta);
+
+    std::shared_ptr<const dao::TableMeta> m_readMeta;
+    long long m_readChanges = -1;
+    unsigned m_readVersion = 0;
     std::string m_strName;
     bool m_bOpen = false;
     bool m_bNew = false; // created, not yet appended

@@ -333,6 +333,49 @@ TEST_F(DatabaseTest, FieldsAddedToAndDeletedFromATableWithRowsKeepEveryRow)
     EXPECT_EQ(ix.m_pFieldInfos.at(0).m_strName, "Name");
 }
 
+TEST_F(DatabaseTest, AnOpenTableDefinitionSeesFieldsAddedSinceByAnyConnection)
+{
+    std::string path = MakePeople({{"A", "x", 1}});
+    CDaoDatabase db, other;
+    db.Open(path);
+    other.Open(path);
+    CDaoTableDef reader(&db);
+    reader.Open("People");
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < reader.GetFieldCount(); ++i) {
+            CDaoFieldInfo info;
+            reader.GetFieldInfo(i, info);
+            out.push_back(info.m_strName);
+        }
+        return out;
+    };
+    const std::vector<std::string> before{"Name", "Town", "Age", "TableID"};
+    EXPECT_EQ(names(), before);
+    {
+        // Another object on the same connection.
+        CDaoTableDef writer(&db);
+        writer.Open("People");
+        CDaoFieldInfo rating = Field("Rating", dbLong);
+        writer.CreateField(rating);
+    }
+    std::vector<std::string> after{"Name", "Rating", "Town", "Age", "TableID"};
+    EXPECT_EQ(names(), after);
+    {
+        // Another user; this connection reads the file before it asks again.
+        CDaoTableDef writer(&other);
+        writer.Open("People");
+        writer.DeleteField("Town");
+    }
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM People");
+    rs.Close();
+    after.erase(after.begin() + 2);
+    EXPECT_EQ(names(), after);
+    CDaoFieldInfo gone;
+    EXPECT_EQ(ErrorOf([&] { reader.GetFieldInfo("Town", gone); }), daoErrItemNotFound);
+}
+
 TEST_F(DatabaseTest, ATextFieldIsResizedKeepingItsRowsButNeverCutsAValue)
 {
     std::string path = MakePeople({{"Anna", "Springfontein", 1}, {"B", "y", 2}});
