@@ -5,6 +5,7 @@
 // menu's recent files. The shell's main frame is the one implementation.
 
 #include "app/core/GridLineMode.h"
+#include "app/core/OwnMarkup.h"
 #include "app/core/PrintList.h"
 #include "platform/ui/MDIFrameWnd.h"
 
@@ -19,6 +20,8 @@ public:
     int ListKind = -1;
     // Set by a print so that a new report opens without asking; the engine clears it.
     int SkipReportPrompt = 0;
+    // Set by the last Bill of Quantities form opened in the run.
+    ::OwnMarkupFlags OwnMarkupFlags{};
 
     // A form's print hands over its filled print job after setting ListKind.
     virtual void PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail = nullptr) = 0;

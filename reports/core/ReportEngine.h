@@ -4,24 +4,13 @@
 
 #include "app/core/CurrencyFormat.h"
 #include "app/core/GridLineMode.h"
+#include "app/core/OwnMarkup.h"
 #include "app/core/PrintList.h"
 #include "reports/core/ReportHost.h"
 
 #include <string>
 #include <vector>
 
-// Per bill category: its table carries a markup column of its own.
-namespace OwnMarkup {
-enum : int
-{
-    Materials = 0,
-    Components = 1,
-    Plant = 2,
-    Labour = 3,
-    Sundries = 4,
-    Count = 5,
-};
-} // namespace OwnMarkup
 
 class ReportEngine
 {

@@ -60,15 +60,19 @@ FormTableScan ScanFormTables(const std::vector<TableDefInfo>& tables, const std:
     return scan;
 }
 
+UserMessage TooManyColumnsMessage()
+{
+    return UserMessage{"Max columns allowed for tables = " + std::to_string(MaxFormColumns) + " !!",
+                       "FATAL ERROR", UserMessage::Icon::Warning};
+}
+
 FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn)
 {
     FormColumnList list;
     list.columnIndex.fill(-1);
     list.longBinaryPositions.fill(-1);
     if (fields.size() > static_cast<std::size_t>(MaxFormColumns)) {
-        list.failure =
-            UserMessage{"Max columns allowed for tables = " + std::to_string(MaxFormColumns) + " !!",
-                        "FATAL ERROR", UserMessage::Icon::Warning};
+        list.failure = TooManyColumnsMessage();
         return list;
     }
     std::vector<const ColumnField*> listed;

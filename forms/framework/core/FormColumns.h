@@ -31,6 +31,9 @@ struct FormTableScan
 // The role a TableID default names: the integer at its start, 0 when none.
 int TableRoleOf(const std::string& defaultValue);
 
+// The refusal of a table with more columns than a form shows.
+UserMessage TooManyColumnsMessage();
+
 // Finds the tables of the given roles. The engine's own tables (names holding
 // "MSys") are neither read nor counted; more than 16 others fail, and so does
 // a table of a wanted role whose name cannot be written into SQL.
