@@ -14,6 +14,8 @@
 #include "forms/masterdata/SkillView.h"
 #include "forms/masterdata/SupplierDoc.h"
 #include "forms/masterdata/SupplierView.h"
+#include "forms/tender/BillofQtyDoc.h"
+#include "forms/tender/BillofQtyView.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportShell.h"
 #include "reports/core/ReportFonts.h"
@@ -44,6 +46,9 @@ bool CTenderApp::InitInstance()
     auto plant = MakeDocTemplate<CPlantDoc, CChildFrame, CPlantView>(DocTemplateId::Plant);
     DocTemplates[TemplateIndex::Plant] = plant.get();
     AddDocTemplate(std::move(plant));
+    auto bill = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
+    DocTemplates[TemplateIndex::BillofQty] = bill.get();
+    AddDocTemplate(std::move(bill));
 
     mainFrame = std::make_unique<CMainFrame>(Profile);
     AfxSetMainWnd(mainFrame.get());

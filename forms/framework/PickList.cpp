@@ -2,6 +2,7 @@
 
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/Requery.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/core/LinkMap.h"
 
@@ -103,18 +104,6 @@ void CPickList::CreateGrids(QWidget* owner, QPoint at)
     OneColumnGrid->hide();
 }
 
-bool CPickList::Reopen(const CRecordFormDoc& doc, const std::string& clause, bool quiet)
-{
-    try {
-        CloseRecordsetQuietly(Recordset.get());
-        Recordset->Open(dbOpenDynaset, doc.BuildTableSql(setup.kind, clause, false));
-        return true;
-    } catch (const CDaoException& e) {
-        if (!quiet) AfxMessageBox(e.Description());
-        return false;
-    }
-}
-
 SearchSortClause CPickList::BuildClause(const std::string& restriction)
 {
     const auto own = BuildSearchSortClause(Criteria, ColumnCount, SortOrder);
@@ -135,12 +124,9 @@ bool CPickList::Requery(const CRecordFormDoc& doc, const std::string& restrictio
             return false;
         }
     }
-    const auto clause = BuildClause(restriction);
-    if (Reopen(doc, clause.text, true) && GetLastRecordPosition(Recordset.get()) != -1) return true;
-    if (Reopen(doc, NeverMatchingRetryClause(clause), false)) return true;
-    // A grid is never left on a closed recordset.
-    Reopen(doc, "", true);
-    return false;
+    const int kind = setup.kind;
+    return RequeryWithRetry(*Recordset, BuildClause(restriction),
+                            [&doc, kind](const std::string& text) { return doc.BuildTableSql(kind, text, false); });
 }
 
 bool CPickList::Refresh(const CRecordFormDoc& doc, const std::string& restriction, bool oneColumnShown,

@@ -103,8 +103,6 @@ public:
     std::vector<std::string> PickedKey;
 
 private:
-    bool Reopen(const CRecordFormDoc& doc, const std::string& clause, bool quiet);
-
     PickListSetup setup;
 };
 

@@ -9,6 +9,7 @@
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/Requery.h"
 #include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
@@ -242,19 +243,6 @@ LRESULT CRecordFormView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 
 // --- requery, search and sort ---
 
-bool CRecordFormView::ReopenRecordset(const std::string& clause, bool quiet)
-{
-    auto* doc = GetFormDocument();
-    try {
-        if (Recordset->IsOpen()) Recordset->Close();
-        Recordset->Open(dbOpenDynaset, doc->BuildTableSql(doc->FormTables().mainKind, clause, false));
-        return true;
-    } catch (const CDaoException& e) {
-        if (!quiet) ShowDaoError(e);
-        return false;
-    }
-}
-
 bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
 {
     if (!OnGetRecordset()) return false;
@@ -281,24 +269,13 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
         OnRowsRequeried();
         return true;
     }
-    try {
-        if (Recordset->IsOpen()) Recordset->Close();
-    } catch (const CDaoException& e) {
-        ShowDaoError(e);
-        return false;
-    }
-    if (!ReopenRecordset(clause, true) || GetLastRecordPosition(Recordset) == -1) {
-        if (!ReopenRecordset(NeverMatchingRetryClause(LastClause), false)) {
-            // The grid must never be left on a closed recordset.
-            ReopenRecordset("", true);
-            if (Grid && moveGrid) Grid->ResetToFirst(first != 0);
-            OnRowsRequeried();
-            return false;
-        }
-    }
+    const int kind = doc->FormTables().mainKind;
+    const bool requeried = RequeryWithRetry(*Recordset, LastClause, [doc, kind](const std::string& text) {
+        return doc->BuildTableSql(kind, text, false);
+    });
     if (Grid && moveGrid) Grid->ResetToFirst(first != 0);
     OnRowsRequeried();
-    return true;
+    return requeried;
 }
 
 std::string CRecordFormView::BuildSearchSortClause()
@@ -432,18 +409,21 @@ void CRecordFormView::OnSize(UINT type, int cx, int cy)
     // Cascade and Tile place the form; only the user's own resize is kept.
     const bool arranged = GetParentFrame() && GetParentFrame()->IsBeingArranged();
     if (type == SIZE_RESTORED && !FormOpening && shownSettled && usable && !arranged) {
-        if (ResizeNoteArmed) {
-            ResizeNoteArmed = false;
-            AfxMessageBox(
-                QStringLiteral("Note: After resizing, restart form to allow\ncontrols to resize to new "
-                               "form dimensions.\nAdjust rowOffset in \"Setup Form Sizes\"."));
-        }
         auto* doc = GetFormDocument();
-        const int slot = doc ? doc->MainSlot() : 0;
-        App().Tables[slot].FormWidth = cx + 10;
-        App().Tables[slot].FormHeight = cy + 30;
+        KeepFormSize(doc ? doc->MainSlot() : 0, cx, cy, ResizeNoteArmed);
     }
     if (auto* frame = AppFrame()) frame->SaveFormAndColumnSettings();
+}
+
+void CRecordFormView::KeepFormSize(int slot, int cx, int cy, bool& noteArmed)
+{
+    if (noteArmed) {
+        noteArmed = false;
+        AfxMessageBox(QStringLiteral("Note: After resizing, restart form to allow\ncontrols to resize to new "
+                                     "form dimensions.\nAdjust rowOffset in \"Setup Form Sizes\"."));
+    }
+    App().Tables[slot].FormWidth = cx + 10;
+    App().Tables[slot].FormHeight = cy + 30;
 }
 
 void CRecordFormView::showEvent(QShowEvent* event)

@@ -134,6 +134,12 @@ public:
     // The pattern's hint line, and its first sentence alone (the examples).
     static QString HyperlinkHint();
     static QString HyperlinkExamples();
+    // The painted texts of the forms, in the size of the old 8-point system
+    // font so that they fit the boxes the layouts give them.
+    static const QFont& FormTextFont();
+    // A form's size the user set, kept for the next time it opens (its
+    // controls follow only then); the note says so once per armed action.
+    static void KeepFormSize(int tableSlot, int cx, int cy, bool& noteArmed);
 
     // --- the members every record form's view keeps ---
     int ColumnCount = 0;
@@ -183,9 +189,6 @@ protected:
     // After every requery of the form's own table (the rows or their order
     // may have changed under the current row).
     virtual void OnRowsRequeried() {}
-    // The painted texts of the forms, in the size of the old 8-point system
-    // font so that they fit the boxes the layouts give them.
-    static const QFont& FormTextFont();
     // A width for a column without a stored one (0: the grid's width by type).
     virtual int DefaultColumnWidth(const std::string& upperName) const { return 0; }
     // Tells the open forms that depend on this one about the row being saved.
@@ -211,7 +214,6 @@ protected:
 
 private:
     void CreateWindows();
-    bool ReopenRecordset(const std::string& clause, bool quiet);
     void CloseViewRecordsets();
 
     RecordViewLayout layout;

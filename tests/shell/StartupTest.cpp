@@ -82,8 +82,8 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         ASSERT_TRUE(app.InitInstance());
         // One application object carries the templates the commands reach.
         EXPECT_EQ(AfxGetApp(), &app);
-        // report, Supplier, Client, Materials, Labour Skill, Plant
-        EXPECT_EQ(app.GetDocTemplates().size(), 6u);
+        // report, Supplier, Client, Materials, Labour Skill, Plant, Bill of Quantities
+        EXPECT_EQ(app.GetDocTemplates().size(), 7u);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Client], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Materials], nullptr);
         EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
@@ -109,8 +109,11 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         ASSERT_NE(app.DocTemplates[TemplateIndex::LabourSkill], nullptr);
         EXPECT_EQ(app.DocTemplates[TemplateIndex::Plant]->GetResourceId(), 308u);
         EXPECT_EQ(app.DocTemplates[TemplateIndex::LabourSkill]->GetResourceId(), 309u);
+        ASSERT_NE(app.DocTemplates[TemplateIndex::BillofQty], nullptr);
+        EXPECT_EQ(app.DocTemplates[TemplateIndex::BillofQty]->GetResourceId(), 307u);
         frame->OnPlant();
         frame->OnSkill();
+        frame->OnBillofQty();
         QStringList titles;
         for (QMdiSubWindow* child : frame->MdiArea()->subWindowList())
             titles << child->windowTitle();
@@ -118,11 +121,14 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         EXPECT_TRUE(titles.contains(QStringLiteral("LabourSkill Form"))) << titles.join(',').toStdString();
         EXPECT_EQ(app.FormOpen[FormIndex::Plant], 1);
         EXPECT_EQ(app.FormOpen[FormIndex::LabourSkill], 1);
+        EXPECT_TRUE(titles.contains(QStringLiteral("Bill of Quantities Form"))) << titles.join(',').toStdString();
+        EXPECT_EQ(app.FormOpen[FormIndex::BillofQty], 1);
 
         frame->close();
         EXPECT_FALSE(frame->isVisible());
         EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
         EXPECT_EQ(app.FormOpen[FormIndex::Plant], 0);
+        EXPECT_EQ(app.FormOpen[FormIndex::BillofQty], 0);
         app.ExitInstance();
         EXPECT_TRUE(!app.Database || !app.Database->IsOpen());
     }

@@ -30,18 +30,3 @@ std::string ProjectLinkTerm(const std::string& billColumn, const ProjectKey& key
         literal = ValueLiteral(*key.value, key.type);
     return BracketName(billColumn) + " = " + literal + " ";
 }
-
-SearchSortClause JoinLinkAndSearch(const std::string& linkTerm, const SearchSortClause& search)
-{
-    if (linkTerm.empty()) return search;
-    SearchSortClause out = search;
-    const bool sortOnly = search.text.rfind(" ORDER", 0) == 0;
-    if (search.text.empty() || sortOnly) {
-        out.text = linkTerm + search.text;
-        return out;
-    }
-    const std::string head = linkTerm + "And ";
-    out.text = head + search.text;
-    if (search.firstLike != std::string::npos) out.firstLike = search.firstLike + head.size();
-    return out;
-}

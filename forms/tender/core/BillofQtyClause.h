@@ -19,8 +19,5 @@ struct ProjectKey
 // "[column] = literal ": the link of a bill list to the current project. The
 // literal is one of the key field's type, written from the stored value; with
 // no project (or a NULL key) the list is tied to a value no project holds.
+// It restricts the list's own search and sort (RestrictClause).
 std::string ProjectLinkTerm(const std::string& billColumn, const ProjectKey& key);
-
-// The text of a list: the link term (empty: none) before the search terms,
-// then the sort. The never-matching retry still cuts at the first Like term.
-SearchSortClause JoinLinkAndSearch(const std::string& linkTerm, const SearchSortClause& search);

@@ -164,6 +164,7 @@ LoadedColumns LoadBillofQtyColumns(int table, const std::vector<LoaderField>& fi
         }
         out.shownNames.push_back(f.name);
         out.shownTypes.push_back(f.type);
+        out.shownSizes.push_back(f.size);
         out.shownOrdinals.push_back(j);
     }
     if (anyBesidesKeys) out.selectList = BuildSelectList(out.shownNames);

@@ -70,6 +70,7 @@ struct LoadedColumns
     std::string selectList; // "SELECT [a], [b] "; empty when nothing can be shown
     std::vector<std::string> shownNames;
     std::vector<int> shownTypes;
+    std::vector<long> shownSizes;
     std::vector<int> shownOrdinals; // table position of each shown column
     std::vector<std::string> allNames;
     // Entry k: the shown position the k-th leading key column was moved to.

@@ -75,11 +75,3 @@ void FillBillBrowseSettings(GridColumnSettings& s, const std::array<int, 16>& pi
     for (int c = 0; c < GridColumnSettings::MaxColumns; ++c)
         s.SetLink(c, pickLinks[size_t(c)] != -1);
 }
-
-void FillPickSettings(GridColumnSettings& s, const std::array<int, 16>& pickLinks,
-                      const std::array<int, 16>& widths)
-{
-    Start(s, false, false, widths);
-    for (int entry : pickLinks)
-        if (entry >= 0 && entry < GridColumnSettings::MaxColumns) s.SetLink(entry, true);
-}

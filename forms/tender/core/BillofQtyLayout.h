@@ -52,7 +52,7 @@ struct BillofQtyPlaces
 
 BillofQtyPlaces PlaceBillofQty(const BillofQtyHeights& heights);
 
-// The settings of the form's grids (pick links: per bill column the pick
+// The settings of the form's Projects and bill-list grids (pick links: per bill column the pick
 // list's column; project links: per Projects column the bill list's column).
 void FillProjectsSettings(GridColumnSettings& s, int fieldCount, const ::LinkMap& projectLinks,
                           const std::array<int, 16>& widths);
@@ -63,5 +63,3 @@ void FillBillEditSettings(GridColumnSettings& s, int fieldCount, const std::arra
                           const std::array<bool, 16>& projectKeyColumns, const std::array<int, 16>& widths);
 void FillBillBrowseSettings(GridColumnSettings& s, const std::array<int, 16>& pickLinks,
                             const std::array<int, 16>& widths);
-void FillPickSettings(GridColumnSettings& s, const std::array<int, 16>& pickLinks,
-                      const std::array<int, 16>& widths);

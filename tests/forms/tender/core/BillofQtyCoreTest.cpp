@@ -229,7 +229,7 @@ TEST(BillofQtyClause, ProjectKeysAreLiteralsOfTheirTypeAndSearchesFollowTheLink)
         block.criteria[1] = c.count;
         block.ascending = c.ascending;
         const auto clause =
-            JoinLinkAndSearch(ProjectLinkTerm("ProjNo", c.key), BuildSearchSortClause(block, 2, *c.sort));
+            RestrictClause(ProjectLinkTerm("ProjNo", c.key), BuildSearchSortClause(block, 2, *c.sort));
         EXPECT_EQ(clause.text, c.expected) << c.name;
     }
 }
@@ -245,12 +245,9 @@ TEST(BillofQtyClause, TheRetryCutsAtTheFirstLikeAndKeepsTheProjectLink)
     std::array<int, 16> noSort;
     noSort.fill(-1);
     const auto clause =
-        JoinLinkAndSearch(ProjectLinkTerm("ProjNo", {false, "P'1", T}), BuildSearchSortClause(block, 2, noSort));
+        RestrictClause(ProjectLinkTerm("ProjNo", {false, "P'1", T}), BuildSearchSortClause(block, 2, noSort));
     EXPECT_EQ(NeverMatchingRetryClause(clause),
               std::string("[ProjNo] = 'P''1' And [Like Name] = 5 And [Unit] ") + NeverMatchingCriterion);
-    // No project link: the list's own terms as the pattern writes them.
-    EXPECT_EQ(JoinLinkAndSearch("", BuildSearchSortClause(block, 2, noSort)).firstLike,
-              BuildSearchSortClause(block, 2, noSort).firstLike);
 }
 
 TEST(BillofQtyLayout, RowOffsetsAreClampedAndPlacesFollowTheGridHeights)
@@ -296,13 +293,6 @@ TEST(BillofQtyLayout, EditGridsTypeOnlyTheColumnsNoPickOrProjectFills)
     }
     EXPECT_EQ(edit.ColumnWidth(3), 77);
     EXPECT_TRUE(edit.HasHintLine());
-
-    GridColumnSettings pickSettings;
-    FillPickSettings(pickSettings, pick, widths);
-    EXPECT_TRUE(pickSettings.IsLink(0));
-    EXPECT_FALSE(pickSettings.IsLink(1));
-    EXPECT_TRUE(pickSettings.IsLink(2));
-    EXPECT_FALSE(pickSettings.NoAutomaticDateTime());
 
     ::LinkMap projects(4);
     projects.Set(1, 3, 0); // Sundries only: no link column of the form

@@ -1,0 +1,1535 @@
+#include "forms/tender/BillofQtyView.h"
+
+#include "app/AppFrame.h"
+#include "app/Application.h"
+#include "app/Bitmaps.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
+#include "app/core/Roles.h"
+#include "app/core/ValueHelpers.h"
+#include "forms/framework/RecordFormView.h"
+#include "forms/framework/RecordNavigator.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/Requery.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+#include "forms/tender/BillofQtyDoc.h"
+#include "forms/tender/core/BillofQtyClause.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+using namespace BillofQtyList;
+namespace Id = BillofQtyId;
+
+constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
+
+int ListOfKindStatic(int kind)
+{
+    switch (kind) {
+    case TableKind::Projects:
+        return Projects;
+    case TableKind::MaterialBillList:
+        return MaterialBill;
+    case TableKind::PlantBillList:
+        return PlantBill;
+    case TableKind::LabourBillList:
+        return LabourBill;
+    case TableKind::Materials:
+        return Materials;
+    case TableKind::PlantList:
+        return PlantList;
+    case TableKind::LabourSkill:
+        return LabourSkill;
+    default:
+        return -1;
+    }
+}
+
+int TableOfList(int list)
+{
+    static constexpr int tables[] = {BillofQtyTable::Projects,  BillofQtyTable::MaterialBill,
+                                     BillofQtyTable::PlantBill, BillofQtyTable::LabourBill,
+                                     BillofQtyTable::Materials, BillofQtyTable::PlantList,
+                                     BillofQtyTable::LabourSkill};
+    return tables[list];
+}
+
+bool IsBillKind(int kind)
+{
+    return kind == TableKind::MaterialBillList || kind == TableKind::PlantBillList ||
+           kind == TableKind::LabourBillList;
+}
+
+// The bill list's entry of the Projects links: 0, 1 or 2.
+int BillIndex(int kind)
+{
+    return ListOfKindStatic(kind) - MaterialBill;
+}
+
+int PickKindOf(int billKind)
+{
+    switch (billKind) {
+    case TableKind::MaterialBillList:
+        return TableKind::Materials;
+    case TableKind::PlantBillList:
+        return TableKind::PlantList;
+    default:
+        return TableKind::LabourSkill;
+    }
+}
+
+int BillKindOfPick(int pickKind)
+{
+    switch (pickKind) {
+    case TableKind::Materials:
+        return TableKind::MaterialBillList;
+    case TableKind::PlantList:
+        return TableKind::PlantBillList;
+    default:
+        return TableKind::LabourBillList;
+    }
+}
+
+// The names the warnings give a bill list.
+const char* BillLabel(int kind, bool detailHandlers)
+{
+    switch (kind) {
+    case TableKind::MaterialBillList:
+        return detailHandlers ? "Materials Bill List" : "Material Bill List";
+    case TableKind::PlantBillList:
+        return "Plant Bill List";
+    default:
+        return "Labour Bill List";
+    }
+}
+
+const char* RecordsLabel(int billKind)
+{
+    switch (billKind) {
+    case TableKind::MaterialBillList:
+        return "Material Bill";
+    case TableKind::PlantBillList:
+        return "Plant Bill";
+    default:
+        return "Labour Bill";
+    }
+}
+
+const QString NoRecordsFound = QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\n"
+                                              "apostrophes, forward slashes etc.");
+
+void Warn(const std::string& text)
+{
+    AfxMessageBox(text, MB_OK, "WARNING");
+}
+
+const QFont& FormTextFont()
+{
+    return CRecordFormView::FormTextFont();
+}
+
+} // namespace
+
+int CBillofQtyView::ListOfKind(int kind)
+{
+    return ListOfKindStatic(kind);
+}
+
+CBillofQtyView::CBillofQtyView()
+{
+    for (auto& order : SortOrder)
+        order.fill(-1);
+    if (HasApp()) {
+        BillRights = App().Rights[RightsIndex::BillOfQty];
+        Rows = BillofQtyGridRows(App().Tables[BillOfQtyFormSlot].FormRowOffset);
+    } else {
+        Rows = BillofQtyGridRows(0);
+    }
+    const struct
+    {
+        int kind;
+        int table;
+        const char* label;
+        const char* emptyText;
+        int gridId;
+    } picks[] = {
+        {TableKind::Materials, BillofQtyTable::Materials, "Material",
+         "No Materials available for selection !!\n\n OPERATION CANCELLED !!\n\n", Id::MaterialsPickGrid},
+        {TableKind::PlantList, BillofQtyTable::PlantList, "Plant",
+         "No Plants available for selection !!\n\n OPERATION CANCELLED !!\n\n", Id::PlantListPickGrid},
+        {TableKind::LabourSkill, BillofQtyTable::LabourSkill, "Skill",
+         "No Labour Skills available for selection !!\n\n OPERATION CANCELLED !!\n\n", Id::LabourSkillPickGrid},
+    };
+    for (const auto& p : picks) {
+        PickListSetup setup;
+        setup.kind = p.kind;
+        setup.linkIndex = 0; // each bill list's own map links its pick list first
+        setup.tableNameIndex = p.table;
+        setup.label = p.label;
+        setup.emptyPickText = p.emptyText;
+        setup.listGridId = p.gridId;
+        setup.oneColumnGridId = 0;
+        setup.rows = Rows.pick;
+        PickLists.emplace_back(setup);
+    }
+    const struct
+    {
+        int id;
+        const char* text;
+        int x, width;
+    } boxes[] = {{Id::MaterialBillCheck, "Materials Bill List.", 67, 69},
+                 {Id::PlantBillCheck, "Plant Bill List.", 138, 57},
+                 {Id::LabourBillCheck, "Labour Bill List.", 203, 63}};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new QCheckBox(QString::fromUtf8(boxes[i].text), this);
+        box->setObjectName(QStringLiteral("BillCheck%1").arg(boxes[i].id));
+        box->setGeometry(DluRect(boxes[i].x, 17, boxes[i].width, 10));
+        box->setFont(DialogFont());
+        box->hide();
+        const int kind = BillKinds[i];
+        connect(box, &QCheckBox::clicked, this, [this, kind] { OnCheckBill(kind); });
+        checks[size_t(i)] = box;
+    }
+}
+
+CBillofQtyView::~CBillofQtyView()
+{
+    if (destroyed) return;
+    destroyed = true;
+    if (HasApp()) App().FormOpen[FormIndex::BillofQty] = 0;
+    // A pending bill-list row is offered for saving while its owner exists.
+    for (CTableGrid* grid : {MaterialBillEditGrid, PlantBillEditGrid, LabourBillEditGrid})
+        if (grid) grid->SaveOnClose();
+}
+
+CBillofQtyDoc* CBillofQtyView::GetBillofQtyDocument() const
+{
+    return dynamic_cast<CBillofQtyDoc*>(GetDocument());
+}
+
+bool CBillofQtyView::SaveBeforeClose()
+{
+    for (CTableGrid* grid : {MaterialBillEditGrid, PlantBillEditGrid, LabourBillEditGrid})
+        if (grid && !grid->SaveBeforeClose()) return false;
+    return true;
+}
+
+CDaoRecordset* CBillofQtyView::OnGetRecordset()
+{
+    if (Recordsets[Projects]) return Recordsets[Projects];
+    auto* doc = GetBillofQtyDocument();
+    if (!doc || !doc->IsDatabaseOpen()) return nullptr;
+    try {
+        auto& set = doc->Sets[BillofQtyTable::Projects];
+        if (!set) set = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+        if (!set->IsOpen()) set->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Projects, "", false));
+        Recordsets[Projects] = set.get();
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description());
+    }
+    return Recordsets[Projects];
+}
+
+int CBillofQtyView::CheckedKind() const
+{
+    if (PlantBillChecked) return TableKind::PlantBillList;
+    if (LabourBillChecked) return TableKind::LabourBillList;
+    return TableKind::MaterialBillList;
+}
+
+CTableGrid* CBillofQtyView::EditGridOf(int kind) const
+{
+    switch (kind) {
+    case TableKind::MaterialBillList:
+        return MaterialBillEditGrid;
+    case TableKind::PlantBillList:
+        return PlantBillEditGrid;
+    case TableKind::LabourBillList:
+        return LabourBillEditGrid;
+    default:
+        return nullptr;
+    }
+}
+
+CTableGrid* CBillofQtyView::BrowseGridOf(int kind) const
+{
+    switch (kind) {
+    case TableKind::MaterialBillList:
+        return MaterialBillBrowseGrid;
+    case TableKind::PlantBillList:
+        return PlantBillBrowseGrid;
+    case TableKind::LabourBillList:
+        return LabourBillBrowseGrid;
+    default:
+        return nullptr;
+    }
+}
+
+const CPickList* CBillofQtyView::PickListOf(int kind) const
+{
+    const int pickKind = IsBillKind(kind) ? PickKindOf(kind) : kind;
+    const int index = ListOfKind(pickKind) - Materials;
+    if (index < 0 || index >= static_cast<int>(PickLists.size())) return nullptr;
+    return &PickLists[size_t(index)];
+}
+
+CPickList* CBillofQtyView::PickListOf(int kind)
+{
+    return const_cast<CPickList*>(static_cast<const CBillofQtyView*>(this)->PickListOf(kind));
+}
+
+CTableGrid* CBillofQtyView::PickGridOf(int kind) const
+{
+    const CPickList* pick = PickListOf(kind);
+    return pick ? pick->ListGrid : nullptr;
+}
+
+bool CBillofQtyView::PickSortOn(int billKind) const
+{
+    const CPickList* pick = PickListOf(billKind);
+    return pick && pick->SortActive;
+}
+
+bool CBillofQtyView::PickSearchOn(int billKind) const
+{
+    const CPickList* pick = PickListOf(billKind);
+    return pick && pick->SearchActive;
+}
+
+CTableGrid* CBillofQtyView::GridOfId(int gridId) const
+{
+    for (CTableGrid* grid : {ProjectsGrid, MaterialBillEditGrid, MaterialBillBrowseGrid, PlantBillEditGrid,
+                             PlantBillBrowseGrid, LabourBillEditGrid, LabourBillBrowseGrid, MaterialsPickGrid,
+                             PlantListPickGrid, LabourSkillPickGrid})
+        if (grid && grid->GridId() == gridId) return grid;
+    return nullptr;
+}
+
+CTableGrid* CBillofQtyView::ShownBillGrid(int kind) const
+{
+    return BrowseLayout ? BrowseGridOf(kind) : EditGridOf(kind);
+}
+
+QCheckBox* CBillofQtyView::BillCheck(int kind) const
+{
+    const int i = BillIndex(kind);
+    return i >= 0 && i < 3 ? checks[size_t(i)] : nullptr;
+}
+
+bool CBillofQtyView::HasGrids() const
+{
+    return ProjectsGrid && MaterialBillEditGrid && MaterialBillBrowseGrid && PlantBillEditGrid &&
+           PlantBillBrowseGrid && LabourBillEditGrid && LabourBillBrowseGrid && MaterialsPickGrid &&
+           PlantListPickGrid && LabourSkillPickGrid;
+}
+
+// --- building the form ---
+
+void CBillofQtyView::FillCriteria(int list, int count)
+{
+    // The select list's columns as the document read them: the bill lists'
+    // recordsets open only once the current project is known.
+    const LoadedColumns& columns = GetBillofQtyDocument()->ColumnsOf(TableOfList(list));
+    ColumnCriteria& block = Criteria[size_t(list)];
+    ColumnCounts[size_t(list)] = count;
+    for (int i = 0; i < count && i < ColumnCriteria::Slots && i < int(columns.shownNames.size()); ++i) {
+        block.columnNames[size_t(i)] = columns.shownNames[size_t(i)];
+        block.criteria[size_t(i)].clear();
+        block.sizes[size_t(i)] = static_cast<int>(columns.shownSizes[size_t(i)]);
+        block.types[size_t(i)] = columns.shownTypes[size_t(i)];
+        block.sortSelected[size_t(i)] = false;
+        block.sortPrecedence[size_t(i)] = 0;
+        SortOrder[size_t(list)][size_t(i)] = -1;
+    }
+    block.ascending = true;
+}
+
+void CBillofQtyView::OnInitialUpdate()
+{
+    auto* doc = GetBillofQtyDocument();
+    if (!doc || !doc->IsDatabaseOpen()) return;
+    for (int list = 0; list < Count; ++list) {
+        Recordsets[size_t(list)] = doc->SetOf(TableOfList(list));
+        if (Recordsets[size_t(list)]) Recordsets[size_t(list)]->m_pDatabase = doc->GetDatabase();
+    }
+    MaterialBillHidden = doc->MaterialBillKeyCount;
+    PlantBillHidden = doc->PlantBillKeyCount;
+    LabourBillHidden = doc->LabourBillKeyCount;
+    CView::OnInitialUpdate();
+    if (!OnGetRecordset()) return;
+    MaterialBillChecked = true;
+    UpdateCheckBoxes();
+    for (auto* box : checks)
+        box->show();
+
+    const ::LinkMap* pickMaps[] = {&doc->MaterialBillLinks, &doc->PlantBillLinks, &doc->LabourBillLinks};
+    GridColumnSettings* edits[] = {&MaterialBillEditSettings, &PlantBillEditSettings, &LabourBillEditSettings};
+    GridColumnSettings* browses[] = {&MaterialBillBrowseSettings, &PlantBillBrowseSettings,
+                                     &LabourBillBrowseSettings};
+    const int hidden[] = {MaterialBillHidden, PlantBillHidden, LabourBillHidden};
+    try {
+        const int projectFields = int(doc->ColumnsOf(BillofQtyTable::Projects).shownNames.size());
+        FillProjectsSettings(ProjectsGridSettings, projectFields, doc->ProjectsLinks, doc->ProjectsGridWidths);
+        FillCriteria(Projects, projectFields);
+        for (int b = 0; b < 3; ++b) {
+            const int billList = MaterialBill + b;
+            const int pickList = Materials + b;
+            CPickList& pick = PickLists[size_t(b)];
+            pick.Open(*doc);
+            Recordsets[size_t(pickList)] = pick.Recordset.get();
+            pick.Widths = doc->GridWidths[size_t(TableOfList(pickList))];
+            pick.Prepare(*pickMaps[b], LinkMap::Columns);
+            std::array<int, 16> pickLinks;
+            std::array<bool, 16> projectKey{};
+            for (int c = 0; c < 16; ++c) {
+                pickLinks[size_t(c)] = pickMaps[b]->At(c, 0);
+                const int key = doc->ProjectsLinks.At(c, b);
+                if (key >= 0 && key < 16) projectKey[size_t(key)] = true;
+            }
+            const int billFields = int(doc->ColumnsOf(TableOfList(billList)).shownNames.size());
+            const auto& billWidths = doc->GridWidths[size_t(TableOfList(billList))];
+            FillBillEditSettings(*edits[b], billFields, pickLinks, projectKey, billWidths);
+            FillBillBrowseSettings(*browses[b], pickLinks, billWidths);
+            FillCriteria(billList, billFields - hidden[b]);
+        }
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description());
+        return;
+    }
+    CreateGrids();
+    CreateButtons();
+    LayoutBillLists();
+    UpdateButtons();
+    LayoutLock = 0;
+}
+
+void CBillofQtyView::CreateGrids()
+{
+    const auto make = [this](int id, int y, int list, int rows, GridColumnSettings& settings, int hidden,
+                             bool readOnly) {
+        GridCreateParams p;
+        p.owner = this;
+        p.gridId = id;
+        p.x = BillofQtyPlaces::GridX;
+        p.y = y;
+        p.recordset = Recordsets[size_t(list)];
+        p.visibleRows = rows;
+        p.columnSettings = &settings;
+        p.hiddenTrailingFields = hidden;
+        p.maxRecords = -1;
+        p.readOnly = readOnly;
+        p.oneRowColumnWidth = 120;
+        p.columnsPerView = 5;
+        p.widthExtra = 0;
+        // Rows are added by the Add button only, never by an empty list itself.
+        p.addAllowed = false;
+        return new CTableGrid(p);
+    };
+    BillofQtyHeights heights;
+    ProjectsNavigator = new CRecordNavigator(this, Id::ProjectsNavigator, BillofQtyPlaces::ProjectsNavigatorX,
+                                             BillofQtyPlaces::ProjectsNavigatorY);
+    ProjectsGrid = make(Id::ProjectsGrid, BillofQtyPlaces::ProjectsGridY, Projects, Rows.projects,
+                        ProjectsGridSettings, 0, true);
+    heights.projects = ProjectsGrid->height;
+    places = PlaceBillofQty(heights);
+
+    // The bill lists follow the first project before their grids read them.
+    for (int kind : BillKinds)
+        RequeryTable(kind);
+
+    BillNavigator = new CRecordNavigator(this, Id::BillNavigator, BillofQtyPlaces::BillNavigatorX,
+                                         places.billNavigatorY);
+    MaterialBillEditGrid = make(Id::MaterialBillEditGrid, places.billEditY, MaterialBill, Rows.billEdit,
+                                MaterialBillEditSettings, MaterialBillHidden, false);
+    heights.materialBillEdit = MaterialBillEditGrid->height;
+    places = PlaceBillofQty(heights);
+    MaterialBillBrowseGrid = make(Id::MaterialBillBrowseGrid, places.browseY[0], MaterialBill, Rows.billBrowse,
+                                  MaterialBillBrowseSettings, MaterialBillHidden, true);
+    heights.materialBillBrowse = MaterialBillBrowseGrid->height;
+    places = PlaceBillofQty(heights);
+    PlantBillEditGrid = make(Id::PlantBillEditGrid, places.billEditY, PlantBill, Rows.billEdit,
+                             PlantBillEditSettings, PlantBillHidden, false);
+    PlantBillBrowseGrid = make(Id::PlantBillBrowseGrid, places.browseY[1], PlantBill, Rows.billBrowse,
+                               PlantBillBrowseSettings, PlantBillHidden, true);
+    heights.plantBillBrowse = PlantBillBrowseGrid->height;
+    places = PlaceBillofQty(heights);
+    LabourBillEditGrid = make(Id::LabourBillEditGrid, places.billEditY, LabourBill, Rows.billEdit,
+                              LabourBillEditSettings, LabourBillHidden, false);
+    LabourBillBrowseGrid = make(Id::LabourBillBrowseGrid, places.browseY[2], LabourBill, Rows.billBrowse,
+                                LabourBillBrowseSettings, LabourBillHidden, true);
+    for (auto& pick : PickLists)
+        pick.CreateGrids(this, QPoint(BillofQtyPlaces::GridX, places.pickY));
+    MaterialsPickGrid = PickLists[0].ListGrid;
+    PlantListPickGrid = PickLists[1].ListGrid;
+    LabourSkillPickGrid = PickLists[2].ListGrid;
+    ProjectsNavigator->show();
+    BillNavigator->show();
+    ProjectsGrid->show();
+}
+
+void CBillofQtyView::CreateButtons()
+{
+    const int y = places.recordButtonsY;
+    const int e = places.pickButtonsY;
+    const struct
+    {
+        CTwoStateButton** slot;
+        int id;
+        int left, top, right, bottom;
+        int normal, grey;
+    } buttons[] = {
+        {&AddButton, Id::AddRecord, 185, y, 259, y + 23, 2, 3},
+        {&DeleteButton, Id::DeleteRecord, 262, y, 336, y + 23, 6, 7},
+        {&EditButton, Id::EditRecord, 339, y, 413, y + 23, 8, 9},
+        {&CancelEditsButton, Id::CancelEdits, 416, y, 490, y + 23, 4, 5},
+        {&PrintButton, Id::PrintList, 589, 6, 669, 29, 26, 27},
+        {&BillSortButton, Id::BillSort, 493, y, 553, y + 23, 14, 15},
+        {&BillSearchButton, Id::BillSearch, 556, y, 616, y + 23, 16, 17},
+        {&ProjectsSortButton, Id::ProjectsSort, 526, 6, 586, 29, 14, 15},
+        {&ProjectsSearchButton, Id::ProjectsSearch, 526, 33, 586, 56, 16, 17},
+        {&HelpButton, Id::FormHelp, 589, 33, 669, 56, 10, 11},
+        {&PickSortButton, Id::PickSort, 396, e, 456, e + 23, 14, 15},
+        {&PickSearchButton, Id::PickSearch, 459, e, 519, e + 23, 16, 17},
+    };
+    for (const auto& b : buttons) {
+        *b.slot = new CTwoStateButton(this, b.id, QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1)),
+                                      b.normal, b.grey);
+        (*b.slot)->show();
+    }
+    // The tender print comes with the print of the bill of quantities.
+    PrintButton->SetEnabledLook(false);
+}
+
+LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case Id::CancelEdits:
+        OnCancelEdits();
+        return 0;
+    case Id::AddRecord:
+        OnAddRecord();
+        return 0;
+    case Id::EditRecord:
+        OnEditRecord();
+        return 0;
+    case Id::DeleteRecord:
+        OnDeleteRecord();
+        return 0;
+    case Id::PickSort:
+        OnSortPickList();
+        return 0;
+    case Id::PickSearch:
+        OnSearchPickList();
+        return 0;
+    case Id::ProjectsSort:
+        OnSortOptions();
+        return 0;
+    case Id::ProjectsSearch:
+        OnSearchOptions();
+        return 0;
+    case Id::BillSort:
+        OnSortDetailList();
+        return 0;
+    case Id::BillSearch:
+        OnSearchDetailList();
+        return 0;
+    case Id::FormHelp:
+        OnFormHelp();
+        return 0;
+    case WM_NAVIGATE:
+        OnGridNavigate(wParam, static_cast<int>(lParam));
+        return 0;
+    case WM_GRID_STATECHANGED:
+        OnGridStateChanged(static_cast<int>(wParam));
+        return 0;
+    case WM_GRID_CLICKED:
+        OnGridClicked(static_cast<int>(wParam));
+        return 0;
+    case WM_GRID_COLUMNNOTIFY:
+        OnGridColumnNotify(static_cast<int>(wParam), lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// --- requery, search and sort ---
+
+int CBillofQtyView::GetLinkedColumn(int kind) const
+{
+    if (kind != TableKind::Projects) return -1;
+    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c)
+        if (ProjectsGridSettings.IsLink(c)) return c;
+    return -1;
+}
+
+std::string CBillofQtyView::BuildSearchSortClause(int kind)
+{
+    const int list = ListOfKind(kind);
+    auto* doc = GetBillofQtyDocument();
+    if (list < 0 || !doc) return {};
+    const int k = GetLinkedColumn(TableKind::Projects);
+    if (k == -1) {
+        // Without a project link no list of the form is searched or sorted.
+        LastClause[size_t(list)] = {};
+        return {};
+    }
+    const SearchSortClause search =
+        ::BuildSearchSortClause(Criteria[size_t(list)], ColumnCounts[size_t(list)], SortOrder[size_t(list)]);
+    SearchOn[size_t(list)] = search.searchActive;
+    SortOn[size_t(list)] = search.sortActive;
+    std::string link;
+    if (IsBillKind(kind)) {
+        const int column = doc->ProjectsLinks.At(k, BillIndex(kind));
+        const auto& names = doc->ShownNamesOf(TableOfList(list));
+        // A list the project key does not reach is shown unrestricted.
+        if (column >= 0 && column < static_cast<int>(names.size())) {
+            ProjectKey key;
+            CDaoRecordset* projects = Recordsets[Projects];
+            try {
+                CDaoFieldInfo info;
+                projects->GetFieldInfo(k, info, AFX_DAO_ALL_INFO);
+                key.type = info.m_nType;
+                if (ProjectsGrid && ProjectsGrid->lastPos != -1 && !projects->IsBOF() && !projects->IsEOF()) {
+                    key.noProject = false;
+                    key.value = KeyLiteralText(ToDbValue(projects->GetFieldValue(k)));
+                }
+            } catch (const CDaoException&) {
+                key.noProject = true;
+            }
+            link = ProjectLinkTerm(names[size_t(column)], key);
+        }
+    }
+    LastClause[size_t(list)] = RestrictClause(link, search);
+    return LastClause[size_t(list)].text;
+}
+
+bool CBillofQtyView::RequeryTable(int kind)
+{
+    const int list = ListOfKind(kind);
+    auto* doc = GetBillofQtyDocument();
+    if (list < 0) return doc && doc->IsDatabaseOpen();
+    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) return doc && pick->Requery(*doc, "");
+    if (kind == TableKind::Projects) {
+        if (!OnGetRecordset()) return false;
+    } else {
+        if (!doc || !doc->IsDatabaseOpen()) return false;
+        if (!Recordsets[size_t(list)]) {
+            auto& set = doc->Sets[size_t(TableOfList(list))];
+            try {
+                set = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+                set->Open(dbOpenDynaset, doc->BuildTableSql(kind, "", false));
+            } catch (const CDaoException& e) {
+                AfxMessageBox(e.Description());
+                return false;
+            }
+            Recordsets[size_t(list)] = set.get();
+        }
+    }
+    BuildSearchSortClause(kind);
+    return RequeryWithRetry(*Recordsets[size_t(list)], LastClause[size_t(list)],
+                            [doc, kind](const std::string& clause) { return doc->BuildTableSql(kind, clause, false); });
+}
+
+bool CBillofQtyView::RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn)
+{
+    const int list = ListOfKind(kind);
+    if (list < 0) return true;
+    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
+        auto* doc = GetBillofQtyDocument();
+        return doc && pick->Refresh(*doc, "", false, backToFirstColumn);
+    }
+    if (!IsBillKind(kind) || !skipRequery) {
+        if (!RequeryTable(kind) && !RequeryTable(kind)) return false;
+    }
+    CTableGrid* grid = nullptr;
+    if (kind == TableKind::Projects)
+        grid = ProjectsGrid;
+    else if (IsBillKind(kind)) {
+        if (BrowseLayout && BlockDeleteActive) return true;
+        grid = ShownBillGrid(kind);
+    } else
+        grid = PickGridOf(kind);
+    if (grid) grid->ResetToFirst(backToFirstColumn);
+    return true;
+}
+
+void CBillofQtyView::OrderSortColumns(int kind)
+{
+    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
+        pick->OrderSortColumns();
+        return;
+    }
+    const int list = ListOfKind(kind);
+    if (list < 0) return;
+    SortOrder[size_t(list)] = ::OrderSortColumns(Criteria[size_t(list)], ColumnCounts[size_t(list)]);
+}
+
+void CBillofQtyView::ResetSort(int kind)
+{
+    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
+        pick->ResetSort();
+        return;
+    }
+    const int list = ListOfKind(kind);
+    if (list < 0) return;
+    ColumnCriteria& block = Criteria[size_t(list)];
+    for (int c = 0; c < ColumnCriteria::Slots; ++c) {
+        block.sortSelected[size_t(c)] = false;
+        block.sortPrecedence[size_t(c)] = 0;
+        SortOrder[size_t(list)][size_t(c)] = -1;
+    }
+    SortOn[size_t(list)] = false;
+    block.ascending = true;
+}
+
+void CBillofQtyView::ResetSearch(int kind, bool activate)
+{
+    const int list = ListOfKind(kind);
+    if (list < 0) return;
+    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
+        pick->ClearSearch();
+    } else {
+        for (auto& criterion : Criteria[size_t(list)].criteria)
+            criterion.clear();
+        SearchOn[size_t(list)] = false;
+    }
+    if (!HasGrids()) return;
+    if (kind == TableKind::Projects) {
+        for (int k : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
+                      TableKind::LabourBillList})
+            RefreshGrid(k, false, true);
+        Repaint();
+        ActivateGrid(Id::ProjectsGrid);
+        return;
+    }
+    RefreshGrid(kind, false, true);
+    Repaint();
+    const int billKind = IsBillKind(kind) ? kind : BillKindOfPick(kind);
+    if (activate)
+        ActivateGrid(ShownBillGrid(billKind)->GridId());
+    else if (IsBillKind(kind))
+        ActivateGrid(Id::ProjectsGrid);
+}
+
+// --- layouts and state ---
+
+void CBillofQtyView::LayoutBillLists()
+{
+    if (!HasGrids()) return;
+    const int checked = CheckedKind();
+    CTableGrid* edit = EditGridOf(checked);
+    if (LayoutLock == 0 && edit->IsEditing()) {
+        for (int kind : BillKinds) {
+            BrowseGridOf(kind)->hide();
+            EditGridOf(kind)->setVisible(kind == checked);
+            if (kind == checked)
+                PickListOf(kind)->Show(false);
+            else
+                PickListOf(kind)->Hide();
+        }
+        PickSortButton->show();
+        PickSearchButton->show();
+        BrowseLayout = false;
+        ActivateGrid(edit->GridId());
+        Repaint();
+        return;
+    }
+    for (int kind : BillKinds) {
+        EditGridOf(kind)->hide();
+        PickListOf(kind)->Hide();
+    }
+    // The checked list stands first; the others keep their order behind it.
+    std::array<int, 3> order{};
+    switch (checked) {
+    case TableKind::PlantBillList:
+        order = {TableKind::PlantBillList, TableKind::LabourBillList, TableKind::MaterialBillList};
+        break;
+    case TableKind::LabourBillList:
+        order = {TableKind::LabourBillList, TableKind::PlantBillList, TableKind::MaterialBillList};
+        break;
+    default:
+        order = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
+        break;
+    }
+    for (int slot = 0; slot < 3; ++slot)
+        BrowseGridOf(order[size_t(slot)])->move(BillofQtyPlaces::GridX, places.browseY[size_t(slot)]);
+    PickSortButton->hide();
+    PickSearchButton->hide();
+    for (int kind : BillKinds)
+        BrowseGridOf(kind)->show();
+    const int pickKind = PickKindOf(checked);
+    ResetSort(pickKind);
+    ResetSearch(pickKind, false);
+    ActivateGrid(Id::ProjectsGrid);
+    BrowseLayout = true;
+    Repaint();
+}
+
+void CBillofQtyView::ActivateGrid(int gridId)
+{
+    CTableGrid* grid = GridOfId(gridId);
+    if (!grid) return;
+    if (gridId == Id::ProjectsGrid) {
+        if (RestoreEditedGrid()) return;
+        activeGridId = gridId;
+        grid->FocusColumn(-1);
+        return;
+    }
+    activeGridId = gridId;
+    grid->FocusColumn(-1);
+    for (int kind : BillKinds) {
+        if (grid == EditGridOf(kind)) DeleteButton->SetEnabledLook(!grid->addMode && grid->lastPos != -1);
+        if (grid == BrowseGridOf(kind)) RefreshBillNavigator();
+    }
+}
+
+bool CBillofQtyView::RestoreEditedGrid()
+{
+    CTableGrid* grid = nullptr;
+    for (int kind : BillKinds)
+        if (EditGridOf(kind) && EditGridOf(kind)->GridId() == PendingGridId) grid = EditGridOf(kind);
+    PendingGridId = -1;
+    if (!grid) return false;
+    activeGridId = grid->GridId();
+    grid->FocusColumn(-1);
+    return true;
+}
+
+void CBillofQtyView::RepositionMaster()
+{
+    if (!ProjectsGrid) return;
+    if (MasterPosition != -1 && MasterPosition != 0)
+        ProjectsGrid->GoToRecord(MasterPosition);
+    else
+        ProjectsGrid->MoveFirst();
+}
+
+void CBillofQtyView::OnMasterRowChanged()
+{
+    if (!HasGrids()) return;
+    if (!ForceMasterChange && ProjectsGrid->currentPos == MasterPosition) return;
+    ForceMasterChange = false;
+    if (BrowseLayout) {
+        MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        for (int kind : BillKinds) {
+            RequeryTable(kind);
+            if (GetLastRecordPosition(Recordsets[size_t(ListOfKind(kind))]) != -1)
+                EditGridOf(kind)->SetAddMode(false);
+        }
+        for (int kind : BillKinds)
+            RefreshGrid(kind, true, false);
+    } else {
+        LayoutLock = -1;
+        if (!OnCancelEdits()) {
+            LayoutLock = 0;
+            return;
+        }
+        MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        for (int kind : BillKinds)
+            RefreshGrid(kind, false, true);
+    }
+    LayoutLock = 1;
+    LayoutBillLists();
+    UpdateButtons();
+    LayoutLock = 0;
+}
+
+void CBillofQtyView::UpdateDeleteButton(int gridId)
+{
+    CTableGrid* grid = GridOfId(gridId);
+    if (!grid || !DeleteButton) return;
+    for (int kind : BillKinds) {
+        if (grid == EditGridOf(kind)) DeleteButton->SetEnabledLook(grid->lastPos != -1 && !grid->addMode);
+        if (grid == BrowseGridOf(kind)) DeleteButton->SetEnabledLook(grid->lastPos != -1);
+    }
+}
+
+void CBillofQtyView::UpdateButtons()
+{
+    if (!HasGrids() || !AddButton) return;
+    const int kind = CheckedKind();
+    const int list = ListOfKind(kind);
+    CTableGrid* edit = EditGridOf(kind);
+    CTableGrid* browse = BrowseGridOf(kind);
+    CTableGrid* pick = PickGridOf(kind);
+    const bool noProjects = ProjectsGrid->lastPos == -1;
+    const bool unlocked = LayoutLock == 0;
+    AddButton->SetEnabledLook(
+        !((!BrowseLayout && unlocked && edit->IsEditing()) || SearchOn[size_t(list)] || noProjects));
+    if (BrowseLayout)
+        EditButton->SetEnabledLook(browse->lastPos != -1);
+    else if (unlocked)
+        EditButton->SetEnabledLook(!(edit->IsEditing() || edit->lastPos == -1 || noProjects));
+    else
+        EditButton->SetEnabledLook(true);
+    CancelEditsButton->SetEnabledLook(!BrowseLayout && unlocked && edit->IsEditing());
+    if (pick->lastPos != -1) {
+        PickSortButton->SetEnabledLook(true);
+        PickSearchButton->SetEnabledLook(true);
+    } else {
+        if (!PickSortOn(kind)) PickSortButton->SetEnabledLook(false);
+        if (!PickSearchOn(kind)) PickSearchButton->SetEnabledLook(false);
+    }
+    if (ProjectsGrid->lastPos != -1)
+        ProjectsSortButton->SetEnabledLook(true);
+    else if (!SortOn[Projects])
+        ProjectsSortButton->SetEnabledLook(false);
+    Repaint();
+}
+
+void CBillofQtyView::RefreshBillNavigator()
+{
+    if (!HasGrids()) return;
+    const int kind = CheckedKind();
+    if (!BrowseLayout) {
+        OnGridStateChanged(EditGridOf(kind)->GridId());
+        return;
+    }
+    for (int k : BillKinds)
+        if (BrowseGridOf(k)->GridId() == activeGridId) {
+            OnGridStateChanged(activeGridId);
+            return;
+        }
+    OnGridStateChanged(BrowseGridOf(kind)->GridId());
+}
+
+int CBillofQtyView::CurrentBillKind()
+{
+    for (int kind : BillKinds)
+        if (activeGridId == EditGridOf(kind)->GridId() || activeGridId == BrowseGridOf(kind)->GridId())
+            return kind;
+    const int kind = CheckedKind();
+    ActivateGrid(ShownBillGrid(kind)->GridId());
+    return kind;
+}
+
+// --- grid notices ---
+
+void CBillofQtyView::OnGridNavigate(WPARAM command, int navigatorId)
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    if (navigatorId == Id::ProjectsNavigator) {
+        ProjectsGrid->Navigate(static_cast<int>(command));
+        OnMasterRowChanged();
+        RefreshBillNavigator();
+        return;
+    }
+    if (navigatorId != Id::BillNavigator) return;
+    CTableGrid* target = nullptr;
+    if (BrowseLayout) {
+        for (int kind : BillKinds)
+            if (BrowseGridOf(kind)->GridId() == activeGridId) target = BrowseGridOf(kind);
+        if (!target) target = BrowseGridOf(CheckedKind());
+        target->Navigate(static_cast<int>(command));
+        return;
+    }
+    for (int kind : BillKinds)
+        if (EditGridOf(kind)->GridId() == activeGridId) target = EditGridOf(kind);
+    if (!target) target = MaterialBillEditGrid;
+    target->Navigate(static_cast<int>(command));
+    if (BrowseLayout) {
+        ActivateGrid(Id::ProjectsGrid);
+        RefreshBillNavigator();
+    }
+}
+
+void CBillofQtyView::OnGridStateChanged(int gridId)
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    CTableGrid* grid = GridOfId(gridId);
+    if (!grid) return;
+    bool bill = false;
+    for (int kind : BillKinds)
+        bill = bill || grid == EditGridOf(kind) || grid == BrowseGridOf(kind);
+    if (bill) {
+        if (gridId == Id::LabourBillBrowseGrid && Initialising) {
+            Initialising = false;
+            RefreshBillNavigator();
+        } else {
+            BillNavigator->SetState(grid->currentPos, grid->lastPos);
+            if (!Initialising) UpdateDeleteButton(gridId);
+        }
+    } else if (grid == ProjectsGrid) {
+        ProjectsNavigator->SetState(grid->currentPos, grid->lastPos);
+    }
+    Repaint();
+}
+
+void CBillofQtyView::OnGridClicked(int gridId)
+{
+    if (!HasGrids()) return;
+    for (int kind : BillKinds) {
+        if (gridId == EditGridOf(kind)->GridId()) {
+            ActivateGrid(BrowseLayout ? int(Id::ProjectsGrid) : gridId);
+            Repaint();
+            return;
+        }
+        if (gridId == BrowseGridOf(kind)->GridId()) {
+            if (activeGridId != gridId) ActivateGrid(gridId);
+            return;
+        }
+        if (gridId == PickGridOf(kind)->GridId()) {
+            ActivateGrid(EditGridOf(kind)->GridId());
+            return;
+        }
+    }
+    if (gridId != Id::ProjectsGrid) return;
+    if (EditGridOf(CheckedKind())->IsEditing()) {
+        RefreshBillNavigator();
+        return;
+    }
+    if (!(SearchOn[Projects] && ProjectsGrid->lastPos == -1)) OnMasterRowChanged();
+}
+
+void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
+{
+    if (!HasGrids()) return;
+    const char* text = reinterpret_cast<const char*>(lParam);
+    const bool cancel = text == GridCancelText;
+    for (int kind : BillKinds) {
+        CTableGrid* edit = EditGridOf(kind);
+        if (gridId == edit->GridId()) {
+            if (cancel) {
+                if (edit->IsEditing()) {
+                    CancelPending = true;
+                    return;
+                }
+                if (LayoutLock != -1) {
+                    LayoutLock = -1;
+                    OnCancelEdits();
+                }
+            }
+            if (BrowseLayout) {
+                LayoutLock = 1;
+                LayoutBillLists();
+                LayoutLock = 0;
+                RefreshGrid(kind, true, false);
+                UpdateButtons();
+            }
+            Repaint();
+            return;
+        }
+        if (gridId == BrowseGridOf(kind)->GridId()) {
+            if (activeGridId != gridId) ActivateGrid(gridId);
+            return;
+        }
+    }
+    if (gridId != Id::ProjectsGrid) return;
+    if (PendingGridId != -1) {
+        PendingGridId = -1;
+        OnMasterRowChanged();
+        return;
+    }
+    if (!(SearchOn[Projects] && ProjectsGrid->lastPos == -1)) {
+        OnMasterRowChanged();
+        RefreshBillNavigator();
+    }
+}
+
+// --- record buttons ---
+
+void CBillofQtyView::OnEditRecord()
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    if (HasApp() && !App().CheckAccess(BillRights, 'E')) return;
+    const int kind = CheckedKind();
+    CTableGrid* edit = EditGridOf(kind);
+    edit->BeginEdit();
+    LayoutBillLists();
+    RefreshGrid(kind, false, false);
+    if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(PickKindOf(kind), false, true);
+    ActivateGrid(edit->GridId());
+    UpdateButtons();
+    RefreshBillNavigator();
+}
+
+void CBillofQtyView::OnAddRecord()
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    if (HasApp() && !App().CheckAccess(BillRights, 'C')) return;
+    const int kind = CheckedKind();
+    CTableGrid* edit = EditGridOf(kind);
+    // The flag lets the layout see the list as being edited before the new row opens.
+    edit->addMode = true;
+    LayoutBillLists();
+    RefreshGrid(kind, false, false);
+    if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(PickKindOf(kind), false, true);
+    ActivateGrid(edit->GridId());
+    edit->addMode = false;
+    edit->BeginAdd();
+    UpdateButtons();
+}
+
+void CBillofQtyView::OnDeleteRecord()
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    if (HasApp() && !App().CheckAccess(BillRights, 'D')) return;
+    for (int kind : BillKinds) {
+        CTableGrid* edit = EditGridOf(kind);
+        if (activeGridId == edit->GridId() && edit->IsEditing()) {
+            AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK,
+                          QStringLiteral("Table in Edit Mode !!"));
+            ActivateGrid(edit->GridId());
+            return;
+        }
+    }
+    const int kind = CurrentBillKind();
+    CTableGrid* grid = GridOfId(activeGridId);
+    if (grid == EditGridOf(kind)) {
+        grid->DeleteRow();
+        if (grid->lastPos == -1) {
+            LayoutLock = 1;
+            LayoutBillLists();
+            LayoutLock = 0;
+            RefreshGrid(kind, true, false);
+            grid->SetAddMode(false);
+        } else {
+            ActivateGrid(grid->GridId());
+        }
+    } else if (grid == BrowseGridOf(kind)) {
+        grid->DeleteRow();
+        ActivateGrid(grid->GridId());
+    }
+    if (BrowseLayout) {
+        const int checked = CheckedKind();
+        if (BrowseGridOf(checked)->lastPos == -1) {
+            BrowseGridOf(checked)->SetAddMode(false);
+            ResetSearch(checked, false);
+        }
+    }
+    UpdateButtons();
+}
+
+bool CBillofQtyView::OnCancelEdits()
+{
+    UserAction = true;
+    if (!HasGrids()) return true;
+    PendingGridId = -1;
+    BrowseLayout = true;
+    bool stayed = false;
+    CTableGrid* edit = EditGridOf(CheckedKind());
+    if (!edit->EndEditPrompt(true)) {
+        BrowseLayout = false;
+        RepositionMaster();
+        PendingGridId = edit->GridId();
+        stayed = true;
+    }
+    if (LayoutLock == -1) {
+        CancelPending = true;
+        for (int kind : BillKinds)
+            RequeryTable(kind);
+        for (CTableGrid* grid : {MaterialBillBrowseGrid, LabourBillBrowseGrid, PlantBillBrowseGrid})
+            grid->ResetToFirst(true);
+    }
+    LayoutLock = 0;
+    if (!stayed) LayoutBillLists();
+    RefreshBillNavigator();
+    UpdateButtons();
+    if (stayed) {
+        if (CancelPending) ActivateGrid(Id::ProjectsGrid);
+        CancelPending = false;
+        return false;
+    }
+    CancelPending = false;
+    return true;
+}
+
+// --- sort and search ---
+
+bool CBillofQtyView::RefuseProjectsWhileEditing()
+{
+    CTableGrid* edit = EditGridOf(CheckedKind());
+    if (!edit->IsEditing() || edit->lastPos == -1) return false;
+    Warn(std::string(BillLabel(CheckedKind(), false)) + " table in " + (edit->addMode ? "Add" : "Edit") +
+         " Mode !!\nCancel first before continuing !!");
+    ProjectsGrid->FocusColumn(-1);
+    return true;
+}
+
+bool CBillofQtyView::RefuseBillWhileEditing(int kind)
+{
+    CTableGrid* edit = EditGridOf(kind);
+    if (!edit->IsEditing()) return false;
+    Warn(std::string(BillLabel(kind, true)) + " table in " + (edit->addMode ? "Add" : "Edit") +
+         " Mode !!\nCancel first before continuing !!");
+    ActivateGrid(edit->GridId());
+    return true;
+}
+
+void CBillofQtyView::OnSortOptions()
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    if (!SortOn[Projects] && ProjectsGrid->lastPos == -1) {
+        Warn("No Projects records found to sort !!");
+        ProjectsGrid->FocusColumn(-1);
+        return;
+    }
+    if (RefuseProjectsWhileEditing()) return;
+    auto* doc = GetBillofQtyDocument();
+    CSortOptionsDlg dialog(this, Criteria[Projects], doc->TableNames[BillofQtyTable::Projects] + "Sort Options",
+                           false);
+    if (dialog.DoModal() != IDOK) {
+        ActivateGrid(Id::ProjectsGrid);
+        return;
+    }
+    OrderSortColumns(TableKind::Projects);
+    for (int kind : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
+                     TableKind::LabourBillList})
+        RefreshGrid(kind, false, true);
+    MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+    ActivateGrid(Id::ProjectsGrid);
+    UpdateButtons();
+}
+
+void CBillofQtyView::OnSearchOptions()
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    if (!SearchOn[Projects] && ProjectsGrid->lastPos == -1) {
+        Warn("No Projects records found to search !!");
+        ProjectsGrid->FocusColumn(-1);
+        return;
+    }
+    if (RefuseProjectsWhileEditing()) return;
+    auto* doc = GetBillofQtyDocument();
+    CSearchOptionsDlg dialog(this, Criteria[Projects],
+                             doc->TableNames[BillofQtyTable::Projects] + "Search Options", false,
+                             ProjectsGrid->DateOrder());
+    if (dialog.DoModal() != IDOK) {
+        ActivateGrid(Id::ProjectsGrid);
+        return;
+    }
+    for (int kind : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
+                     TableKind::LabourBillList})
+        RefreshGrid(kind, false, true);
+    MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+    UpdateButtons();
+    if (ProjectsGrid->lastPos != -1) return;
+    if (AfxMessageBox(NoRecordsFound + QStringLiteral("\n\nDo yo wish to reset the Search Engine?"),
+                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        ResetSearch(TableKind::Projects, true);
+    else
+        ActivateGrid(Id::ProjectsGrid);
+}
+
+void CBillofQtyView::OnSortDetailList()
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    const int kind = CurrentBillKind();
+    const int list = ListOfKind(kind);
+    CTableGrid* shown = ShownBillGrid(kind);
+    if (!SortOn[size_t(list)] && shown->lastPos == -1) {
+        Warn(std::string("No ") + RecordsLabel(kind) + " records found to sort !!");
+        ActivateGrid(shown->GridId());
+        return;
+    }
+    if (RefuseBillWhileEditing(kind)) return;
+    auto* doc = GetBillofQtyDocument();
+    CSortOptionsDlg dialog(this, Criteria[size_t(list)],
+                           doc->TableNames[size_t(TableOfList(list))] + "Sort Options", false);
+    if (dialog.DoModal() != IDOK) {
+        ActivateGrid(shown->GridId());
+        return;
+    }
+    OrderSortColumns(kind);
+    RefreshGrid(kind, false, true);
+    ActivateGrid(shown->GridId());
+    UpdateButtons();
+}
+
+void CBillofQtyView::OnSearchDetailList()
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    const int kind = CurrentBillKind();
+    const int list = ListOfKind(kind);
+    CTableGrid* shown = ShownBillGrid(kind);
+    if (!SearchOn[size_t(list)] && shown->lastPos == -1) {
+        Warn(std::string("No ") + RecordsLabel(kind) + " records found to search !!");
+        ActivateGrid(shown->GridId());
+        return;
+    }
+    if (RefuseBillWhileEditing(kind)) return;
+    auto* doc = GetBillofQtyDocument();
+    CSearchOptionsDlg dialog(this, Criteria[size_t(list)],
+                             doc->TableNames[size_t(TableOfList(list))] + "Search Options", false,
+                             shown->DateOrder());
+    if (dialog.DoModal() != IDOK) {
+        ActivateGrid(shown->GridId());
+        return;
+    }
+    RefreshGrid(kind, false, true);
+    UpdateButtons();
+    const bool empty = shown->lastPos == -1;
+    ActivateGrid(shown->GridId());
+    if (!empty) return;
+    if (AfxMessageBox(NoRecordsFound + QStringLiteral("\n\nDo yo wish to reset the Search Engine?"),
+                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        ResetSearch(kind, true);
+    else
+        ActivateGrid(shown->GridId());
+}
+
+void CBillofQtyView::OnSortPickList()
+{
+    UserAction = true;
+    if (!HasGrids() || BrowseLayout) return;
+    const int billKind = CheckedKind();
+    CPickList& pick = *PickListOf(billKind);
+    CTableGrid* edit = EditGridOf(billKind);
+    if (!pick.SortActive && !pick.HasRows()) {
+        Warn("No " + pick.Setup().label + " records found to sort !!");
+        ActivateGrid(edit->GridId());
+        return;
+    }
+    auto* doc = GetBillofQtyDocument();
+    CSortOptionsDlg dialog(this, pick.Criteria, doc->TableNames[size_t(pick.Setup().tableNameIndex)] + "Sort Options",
+                           false);
+    if (dialog.DoModal() == IDOK) {
+        pick.OrderSortColumns();
+        pick.Refresh(*doc, "", false, true);
+    }
+    ActivateGrid(edit->GridId());
+    UpdateButtons();
+}
+
+void CBillofQtyView::OnSearchPickList()
+{
+    UserAction = true;
+    if (!HasGrids() || BrowseLayout) return;
+    const int billKind = CheckedKind();
+    CPickList& pick = *PickListOf(billKind);
+    CTableGrid* edit = EditGridOf(billKind);
+    if (!pick.SearchActive && !pick.HasRows()) {
+        Warn("No " + pick.Setup().label + " records found to search !!");
+        ActivateGrid(edit->GridId());
+        return;
+    }
+    auto* doc = GetBillofQtyDocument();
+    CSearchOptionsDlg dialog(this, pick.Criteria,
+                             doc->TableNames[size_t(pick.Setup().tableNameIndex)] + "Search Options", false,
+                             pick.ListGrid->DateOrder());
+    if (dialog.DoModal() != IDOK) {
+        ActivateGrid(edit->GridId());
+        return;
+    }
+    pick.Refresh(*doc, "", false, true);
+    UpdateButtons();
+    if (pick.HasRows()) return;
+    AfxMessageBox(NoRecordsFound, MB_OK);
+    ResetSearch(PickKindOf(billKind), true);
+}
+
+void CBillofQtyView::OnFormHelp()
+{
+    UserAction = true;
+    ShowHelp(HelpContext);
+}
+
+// --- the bill-list choice ---
+
+void CBillofQtyView::UpdateCheckBoxes()
+{
+    checks[0]->setChecked(MaterialBillChecked);
+    checks[1]->setChecked(PlantBillChecked);
+    checks[2]->setChecked(LabourBillChecked);
+}
+
+void CBillofQtyView::OnCheckMaterialBill()
+{
+    OnCheckBill(TableKind::MaterialBillList);
+}
+void CBillofQtyView::OnCheckPlantBill()
+{
+    OnCheckBill(TableKind::PlantBillList);
+}
+void CBillofQtyView::OnCheckLabourBill()
+{
+    OnCheckBill(TableKind::LabourBillList);
+}
+
+void CBillofQtyView::OnCheckBill(int kind)
+{
+    UserAction = true;
+    if (!HasGrids()) return;
+    if (kind == TableKind::MaterialBillList) PendingGridId = -1;
+    if (kind == CheckedKind()) {
+        UpdateCheckBoxes();
+        return;
+    }
+    LayoutLock = -1;
+    for (int other : BillKinds) {
+        if (other == kind || other != CheckedKind()) continue;
+        if (EditGridOf(other)->IsEditing() && !OnCancelEdits()) {
+            LayoutLock = 0;
+            UpdateCheckBoxes();
+            UpdateButtons();
+            return;
+        }
+    }
+    for (int k : BillKinds) {
+        ResetSort(k);
+        ResetSearch(k, false);
+    }
+    MaterialBillChecked = kind == TableKind::MaterialBillList;
+    PlantBillChecked = kind == TableKind::PlantBillList;
+    LabourBillChecked = kind == TableKind::LabourBillList;
+    UpdateCheckBoxes();
+    LayoutLock = 0;
+    // A browse layout moves the new list's browse grid up first.
+    BrowseLayout = true;
+    ForceMasterChange = true;
+    OnMasterRowChanged();
+    RefreshBillNavigator();
+}
+
+// --- window ---
+
+void CBillofQtyView::OnSize(UINT type, int cx, int cy)
+{
+    if (!HasApp()) return;
+    const bool arranged = GetParentFrame() && GetParentFrame()->IsBeingArranged();
+    if (type == SIZE_RESTORED && !Initialising && shownSettled && !arranged && HasGrids()) {
+        CRecordFormView::KeepFormSize(BillOfQtyFormSlot, cx, cy, UserAction);
+    }
+    if (auto* frame = AppFrame()) frame->SaveFormAndColumnSettings();
+}
+
+void CBillofQtyView::showEvent(QShowEvent* event)
+{
+    CView::showEvent(event);
+    if (!shownSettled) QTimer::singleShot(0, this, [this] { shownSettled = true; });
+}
+
+void CBillofQtyView::OnActivateView(bool activate)
+{
+    if (!HasGrids() || !activate) return;
+    CTableGrid* edit = EditGridOf(CheckedKind());
+    (edit->IsEditing() ? edit : ProjectsGrid)->FocusColumn(-1);
+}
+
+void CBillofQtyView::Repaint()
+{
+    update();
+}
+
+void CBillofQtyView::paintEvent(QPaintEvent* event)
+{
+    CView::paintEvent(event);
+    QPainter painter(this);
+    ResourceIcon(DocTemplateId::BillOfQty).paint(&painter, DluRect(8, 2, 21, 20));
+    const QColor red(120, 0, 0);
+    DrawLabel(painter, 90, 6, QStringLiteral("1. Select one of the Bill Lists to edit :"), &FormTextFont(), red);
+    DrawLabel(painter, 90, 45,
+              QStringLiteral("2. Select a Project below for which the Bill List is to be edited for."),
+              &FormTextFont(), red);
+    if (!HasGrids()) return;
+    DrawLabel(painter, 90, places.projectsGridBottom + 14, QStringLiteral("3. Select Mode --->"), &FormTextFont(),
+              red);
+    DrawPickHint(painter);
+    DrawPickListStatus(painter);
+    DrawBillListStatus(painter);
+    DrawSearchSortStatus(painter);
+}
+
+void CBillofQtyView::DrawSearchSortStatus(QPainter& painter)
+{
+    painter.fillRect(QRect(QPoint(277, 3), QPoint(399, 20)), palette().button());
+    Draw3DFrame(painter, 278, 4, 396, 22, QColor(128, 128, 128), QColor(255, 255, 255));
+    const bool search = SearchOn[Projects], sort = SortOn[Projects];
+    if (!search && !sort) {
+        DrawLabel(painter, 282, 6, QStringLiteral("Proj.Srch/Sort Inactive."), &FormTextFont(),
+                  QColor(128, 128, 128));
+        return;
+    }
+    painter.fillRect(QRect(QPoint(279, 5), QPoint(394, 20)), QColor(0, 120, 0));
+    DrawLabel(painter, 282, 6,
+              search && sort ? QStringLiteral("Proj.Srch+Sort Active.")
+              : search       ? QStringLiteral("Projects Search Active.")
+                             : QStringLiteral("Projects Sort Active."),
+              &FormTextFont(), QColor(255, 255, 255));
+}
+
+void CBillofQtyView::DrawBillListStatus(QPainter& painter)
+{
+    painter.fillRect(QRect(QPoint(401, 2), QPoint(523, 59)), palette().button());
+    Draw3DFrame(painter, 402, 3, 520, 57, QColor(128, 128, 128), QColor(255, 255, 255));
+    const struct
+    {
+        int list;
+        const char* name;
+        QColor colour;
+        int top, bottom, textY;
+    } bands[] = {{MaterialBill, "Materials", QColor(0, 0, 120), 4, 19, 5},
+                 {PlantBill, "Plant", QColor(0, 120, 0), 21, 38, 22},
+                 {LabourBill, "Labour", QColor(120, 0, 0), 40, 57, 41}};
+    bool any = false;
+    for (const auto& b : bands) {
+        const bool search = SearchOn[size_t(b.list)], sort = SortOn[size_t(b.list)];
+        if (!search && !sort) continue;
+        any = true;
+        painter.fillRect(QRect(QPoint(403, b.top), QPoint(518, b.bottom - 1)), b.colour);
+        Draw3DFrame(painter, 403, b.top, 519, b.bottom, QColor(128, 128, 128), QColor(255, 255, 255));
+        const std::string text = std::string(b.name) +
+                                 (search && sort ? " Sort+Srch on." : sort ? " Sort on." : " Search on.");
+        DrawLabel(painter, 408, b.textY, ToQ(text), &FormTextFont(), QColor(255, 255, 255));
+    }
+    if (!any) {
+        DrawLabel(painter, 411, 19, QStringLiteral("Search/Sorts not"), &FormTextFont(), QColor(128, 128, 128));
+        DrawLabel(painter, 411, 31, QStringLiteral("active for Bill Lists."), &FormTextFont(),
+                  QColor(128, 128, 128));
+    }
+}
+
+void CBillofQtyView::DrawPickListStatus(QPainter& painter)
+{
+    if (BrowseLayout) return;
+    const int y = places.billEditBottom;
+    painter.fillRect(QRect(QPoint(273, y + 3), QPoint(394, y + 26)), palette().button());
+    Draw3DFrame(painter, 274, y + 4, 391, y + 26, QColor(128, 128, 128), QColor(255, 255, 255));
+    const bool search = PickSearchOn(CheckedKind()), sort = PickSortOn(CheckedKind());
+    if (!search && !sort) {
+        DrawLabel(painter, 279, y + 9, QStringLiteral("Sort/Search Inactive."), &FormTextFont(),
+                  QColor(128, 128, 128));
+        return;
+    }
+    painter.fillRect(QRect(QPoint(276, y + 6), QPoint(386, y + 24)), QColor(0, 120, 0));
+    DrawLabel(painter, search && sort ? 280 : 281, y + 9,
+              search && sort ? QStringLiteral("Sort+Search Active.")
+              : sort         ? QStringLiteral("Sort Active.")
+                             : QStringLiteral("Search Active."),
+              &FormTextFont(), QColor(255, 255, 255));
+}
+
+void CBillofQtyView::DrawPickHint(QPainter& painter)
+{
+    if (BrowseLayout) return;
+    const int kind = CheckedKind();
+    const bool possible = PickGridOf(kind)->lastPos != -1 && EditGridOf(kind)->GetLinkColumn(-1) != -1;
+    DrawLabel(painter, 5, places.billEditBottom + 12,
+              QStringLiteral("4. Selecting items will automatically add it to Bill List."), &FormTextFont(),
+              possible ? QColor(120, 0, 0) : QColor(128, 128, 128));
+}

@@ -1,0 +1,253 @@
+#pragma once
+// The Bill of Quantities form's view: the project list on top, and below it
+// either the current project's three bill lists one above the other (the
+// browse layout) or the edit grid of the chosen bill list with its pick list
+// (the edit layout). Three check boxes choose the bill list that is edited;
+// every list is searched and sorted on its own, and the bill lists always
+// show only the current project's rows.
+
+#include "forms/framework/DependentView.h"
+#include "forms/framework/PickList.h"
+#include "forms/framework/core/ColumnCriteria.h"
+#include "forms/framework/core/GridColumnSettings.h"
+#include "forms/framework/core/SqlText.h"
+#include "forms/tender/core/BillofQtyLayout.h"
+
+#include "platform/ui/View.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class CBillofQtyDoc;
+class CDaoRecordset;
+class CRecordNavigator;
+class CTableGrid;
+class CTwoStateButton;
+class QCheckBox;
+
+namespace BillofQtyList {
+// The seven lists of the form, in the order their flags are kept.
+enum : int
+{
+    Projects = 0,
+    MaterialBill,
+    PlantBill,
+    LabourBill,
+    Materials,
+    PlantList,
+    LabourSkill,
+    Count,
+};
+} // namespace BillofQtyList
+
+namespace BillofQtyId {
+// The form's windows and commands.
+enum : int
+{
+    MaterialBillCheck = 1006,
+    PlantBillCheck = 1007,
+    LabourBillCheck = 1008,
+    BillNavigator = 32816,
+    MaterialBillEditGrid = 32817,
+    MaterialBillBrowseGrid = 32819,
+    PlantBillEditGrid = 32820,
+    PlantBillBrowseGrid = 32821,
+    LabourBillEditGrid = 32822,
+    LabourBillBrowseGrid = 32823,
+    ProjectsNavigator = 32825,
+    ProjectsGrid = 32826,
+    MaterialsPickGrid = 32827,
+    PlantListPickGrid = 32829,
+    LabourSkillPickGrid = 32830,
+    CancelEdits = 32831,
+    AddRecord = 32832,
+    EditRecord = 32833,
+    DeleteRecord = 32834,
+    PrintList = 32835,
+    PickSort = 32837,
+    PickSearch = 32838,
+    ProjectsSort = 32839,
+    ProjectsSearch = 32840,
+    BillSort = 32841,
+    BillSearch = 32842,
+    FormHelp = 32845,
+};
+} // namespace BillofQtyId
+
+class CBillofQtyView : public CView, public CDependentView
+{
+    Q_OBJECT
+public:
+    enum : int
+    {
+        IDD = 128,
+        HelpContext = 98423,
+    };
+
+    CBillofQtyView();
+    ~CBillofQtyView() override;
+
+    void OnInitialUpdate() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnActivateView(bool activate) override;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    CBillofQtyDoc* GetBillofQtyDocument() const;
+    CDaoRecordset* OnGetRecordset();
+    // The pending bill-list edit saved as the form closes; false keeps it open.
+    bool SaveBeforeClose();
+
+    // --- what the main frame asks of the open form ---
+    int OpenViewSlot() const override { return OpenViewIndex::BillofQty; }
+    std::vector<DependencyParent> DependencyParents() const override { return {}; }
+    bool RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode) override
+    {
+        return RefreshGrid(tableKind, skipRequery, first != 0);
+    }
+
+    // --- requery, search and sort ---
+    bool RequeryTable(int kind);
+    // Also the entry of the change notices of other forms.
+    bool RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn);
+    std::string BuildSearchSortClause(int kind);
+    void OrderSortColumns(int kind);
+    void ResetSort(int kind);
+    void ResetSearch(int kind, bool activate);
+    // kind 7: the first Projects column linked to a bill list; -1 none.
+    int GetLinkedColumn(int kind) const;
+
+    // --- layouts and state ---
+    bool HasGrids() const;
+    void LayoutBillLists();
+    void ActivateGrid(int gridId);
+    bool RestoreEditedGrid();
+    void OnMasterRowChanged() override;
+    void RepositionMaster();
+    void UpdateButtons();
+    void RefreshBillNavigator();
+    void UpdateDeleteButton(int gridId);
+    int CurrentBillKind();
+
+    // --- buttons and check boxes ---
+    void OnEditRecord();
+    void OnAddRecord();
+    void OnDeleteRecord();
+    bool OnCancelEdits();
+    void OnSortOptions();
+    void OnSearchOptions();
+    void OnSortDetailList();
+    void OnSearchDetailList();
+    void OnSortPickList();
+    void OnSearchPickList();
+    void OnFormHelp();
+    void OnCheckMaterialBill();
+    void OnCheckPlantBill();
+    void OnCheckLabourBill();
+
+    // --- grid notices ---
+    void OnGridNavigate(WPARAM command, int navigatorId);
+    void OnGridStateChanged(int gridId);
+    void OnGridClicked(int gridId);
+    void OnGridColumnNotify(int gridId, LPARAM lParam);
+
+    // The list of a TableKind (BillofQtyList order); -1 for others.
+    static int ListOfKind(int kind);
+    // The kind of the checked bill list.
+    int CheckedKind() const;
+    CTableGrid* EditGridOf(int kind) const;
+    CTableGrid* BrowseGridOf(int kind) const;
+    CTableGrid* PickGridOf(int kind) const;
+    // The pick list of a bill kind or pick kind; none for others.
+    CPickList* PickListOf(int kind);
+    const CPickList* PickListOf(int kind) const;
+    CTableGrid* GridOfId(int gridId) const;
+    CTableGrid* ShownBillGrid(int kind) const;
+    int ActiveGridId() const { return activeGridId; }
+    QCheckBox* BillCheck(int kind) const;
+    const BillofQtyPlaces& Places() const { return places; }
+
+    // --- members (the flags, criteria and orders of the pick lists are theirs) ---
+    int PendingGridId = -1;
+    int LayoutLock = 1;
+    BillofQtyRows Rows;
+    int MasterPosition = -1;
+    bool BlockDeleteActive = false;
+    bool UserAction = true;
+    bool Initialising = true;
+    bool CancelPending = false;
+    bool ForceMasterChange = false;
+    bool BrowseLayout = false;
+    std::string BillRights;
+    std::array<bool, BillofQtyList::Count> SortOn{};
+    std::array<bool, BillofQtyList::Count> SearchOn{};
+    std::array<std::array<int, ColumnCriteria::Slots>, BillofQtyList::Count> SortOrder{};
+    std::array<ColumnCriteria, BillofQtyList::Count> Criteria;
+    std::array<int, BillofQtyList::Count> ColumnCounts{};
+    std::array<SearchSortClause, BillofQtyList::Count> LastClause;
+    std::array<CDaoRecordset*, BillofQtyList::Count> Recordsets{}; // the document's
+    int MaterialBillHidden = 1;
+    int PlantBillHidden = 1;
+    int LabourBillHidden = 1;
+    bool MaterialBillChecked = false;
+    bool PlantBillChecked = false;
+    bool LabourBillChecked = false;
+
+    CTableGrid* ProjectsGrid = nullptr;
+    CTableGrid* MaterialBillEditGrid = nullptr;
+    CTableGrid* MaterialBillBrowseGrid = nullptr;
+    CTableGrid* PlantBillEditGrid = nullptr;
+    CTableGrid* PlantBillBrowseGrid = nullptr;
+    CTableGrid* LabourBillEditGrid = nullptr;
+    CTableGrid* LabourBillBrowseGrid = nullptr;
+    CTableGrid* MaterialsPickGrid = nullptr;
+    CTableGrid* PlantListPickGrid = nullptr;
+    CTableGrid* LabourSkillPickGrid = nullptr;
+    CRecordNavigator* ProjectsNavigator = nullptr;
+    CRecordNavigator* BillNavigator = nullptr;
+    CTwoStateButton* CancelEditsButton = nullptr;
+    CTwoStateButton* AddButton = nullptr;
+    CTwoStateButton* EditButton = nullptr;
+    CTwoStateButton* DeleteButton = nullptr;
+    CTwoStateButton* PrintButton = nullptr;
+    CTwoStateButton* PickSortButton = nullptr;
+    CTwoStateButton* PickSearchButton = nullptr;
+    CTwoStateButton* ProjectsSortButton = nullptr;
+    CTwoStateButton* ProjectsSearchButton = nullptr;
+    CTwoStateButton* BillSortButton = nullptr;
+    CTwoStateButton* BillSearchButton = nullptr;
+    CTwoStateButton* HelpButton = nullptr;
+
+    GridColumnSettings ProjectsGridSettings;
+    GridColumnSettings MaterialBillEditSettings, MaterialBillBrowseSettings;
+    GridColumnSettings PlantBillEditSettings, PlantBillBrowseSettings;
+    GridColumnSettings LabourBillEditSettings, LabourBillBrowseSettings;
+    // The pick lists of the three bill lists: Materials, PlantList, LabourSkill.
+    std::vector<CPickList> PickLists;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FillCriteria(int list, int count);
+    bool PickSortOn(int billKind) const;
+    bool PickSearchOn(int billKind) const;
+    void CreateGrids();
+    void CreateButtons();
+    void OnCheckBill(int kind);
+    void UpdateCheckBoxes();
+    bool RefuseProjectsWhileEditing();
+    bool RefuseBillWhileEditing(int kind);
+    void DrawSearchSortStatus(class QPainter& painter);
+    void DrawBillListStatus(QPainter& painter);
+    void DrawPickListStatus(QPainter& painter);
+    void DrawPickHint(QPainter& painter);
+    void Repaint();
+
+    std::array<QCheckBox*, 3> checks{};
+    int activeGridId = BillofQtyId::ProjectsGrid;
+    BillofQtyPlaces places;
+    bool destroyed = false;
+    bool shownSettled = false;
+};

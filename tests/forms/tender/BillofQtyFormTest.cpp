@@ -1,0 +1,431 @@
+#include "app/AppFrame.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/GridCell.h"
+#include "forms/framework/RecordNavigator.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+#include "forms/tender/BillofQtyDoc.h"
+#include "forms/tender/BillofQtyView.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "support/TestDatabase.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Id = BillofQtyId;
+
+// The Bill of Quantities form on a copy of the sample database, in a main frame of its own.
+struct BillForm
+{
+    QTemporaryDir dir;
+    std::string path;
+    CTenderApp app;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CDocTemplate> billTemplate;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    CBillofQtyView* view = nullptr;
+    CBillofQtyDoc* doc = nullptr;
+
+    // prepare: changes made through the database layer before the form opens.
+    explicit BillForm(const std::function<void(CDaoDatabase&)>& prepare = {})
+    {
+        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
+        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
+        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
+        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path))) << "the build makes the sample database";
+        if (prepare) {
+            CDaoDatabase db;
+            db.Open(path, true);
+            prepare(db);
+            db.Close();
+        }
+        app.DbPath = path;
+        app.TitleSuffix = " - sampledb.mdb";
+        // ProjDependncySel as a new installation has it.
+        app.DependencySelections[6] = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+        app.Database->Open(path);
+        frame = std::make_unique<CMainFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 760);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        billTemplate = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
+        app.DocTemplates[TemplateIndex::BillofQty] = billTemplate.get();
+    }
+
+    ~BillForm()
+    {
+        if (billTemplate) billTemplate->CloseAllDocuments();
+        AfxSetMainWnd(nullptr);
+    }
+
+    bool Open()
+    {
+        frame->OnBillofQty();
+        QCoreApplication::processEvents();
+        auto docs = billTemplate->GetDocuments();
+        if (docs.empty()) return false;
+        doc = dynamic_cast<CBillofQtyDoc*>(docs.front());
+        view = doc ? dynamic_cast<CBillofQtyView*>(doc->GetFirstView()) : nullptr;
+        return view && view->HasGrids();
+    }
+
+    // The texts of one shown column of a grid, row by row.
+    static std::vector<std::string> Column(CTableGrid& grid, int column)
+    {
+        std::vector<std::string> values;
+        const long keep = grid.currentPos;
+        for (long p = 0; p <= grid.lastPos; ++p) {
+            grid.GoToRecord(p);
+            values.push_back(grid.GetFieldText(column, true, false));
+        }
+        if (grid.lastPos >= 0) grid.GoToRecord(keep);
+        return values;
+    }
+    std::string CurrentProject() { return view->ProjectsGrid->GetFieldText(0, true, false); }
+    void NextProject()
+    {
+        view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, Id::ProjectsNavigator);
+    }
+    long Count(const std::string& table, const std::string& where)
+    {
+        return CountRows(*app.Database, table, where);
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : boxes.Records())
+            texts.push_back(r.text.toStdString());
+        return texts;
+    }
+};
+
+struct BillGrid
+{
+    const char* table;
+    int kind;
+    int list;
+};
+const BillGrid Bills[] = {{"MaterialBillList", TableKind::MaterialBillList, BillofQtyList::MaterialBill},
+                          {"PlantBillList", TableKind::PlantBillList, BillofQtyList::PlantBill},
+                          {"LabourBillList", TableKind::LabourBillList, BillofQtyList::LabourBill}};
+
+} // namespace
+
+TEST(BillofQtyForm, OpensOnTheSampleWithItsTablesListsAndTheMaterialsListFirst)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.app.FormOpen[FormIndex::BillofQty], 1);
+    EXPECT_EQ(f.doc->GetTitle(), "Bill of Quantities Form");
+    const char* names[] = {" MaterialBillList ", " PlantBillList ", " LabourBillList ", " Materials ",
+                           " PlantList ",        " LabourSkill ",   " Projects ",       " Components ",
+                           " Sundries "};
+    for (int t = 0; t < BillofQtyTable::Count; ++t)
+        EXPECT_EQ(f.doc->TableNames[size_t(t)], names[t]) << t;
+    EXPECT_EQ(f.doc->TableNames[9], "");
+    EXPECT_EQ(f.doc->MaterialBillSelect, "SELECT [Materials], [Supplier], [Description], [Unit], [ProjNo], "
+                                         "[NumItems], [UnitCost], [MatBillID] ");
+    EXPECT_EQ(f.doc->MaterialBillKeyColumns[0], 7);
+    EXPECT_EQ(f.doc->ProjectsSelect, "SELECT [ProjNo], [ClientID], [ClientName], [ProjectTitle], [TenderDate], "
+                                     "[SiteContact], [SiteAddress], [Scope] ");
+    EXPECT_EQ(f.doc->ComponentsSelect.find("ListPrice"), std::string::npos);
+    EXPECT_EQ(f.doc->ProjectsHasMarkup, 1);
+    EXPECT_EQ(f.doc->ProjectsMarkupColumn, "Markup");
+    // Materials and Components keep markups of their own; plant, labour and sundries take the project's.
+    EXPECT_EQ(f.frame->OwnMarkupFlags, (OwnMarkupFlags{1, 1, 0, 0, 0}));
+    // The project key reaches all three bill lists and Sundries.
+    EXPECT_EQ(f.doc->ProjectsLinks.At(0, 0), 4);
+    EXPECT_EQ(f.doc->ProjectsLinks.At(0, 1), 2);
+    EXPECT_EQ(f.doc->ProjectsLinks.At(0, 2), 2);
+    EXPECT_EQ(f.doc->ProjectsLinks.At(0, 3), 0);
+    EXPECT_EQ(f.doc->MaterialBillLinks.At(0, 0), 0);
+    EXPECT_EQ(f.doc->MaterialBillLinks.At(1, 1), 2);
+
+    // Browse layout: the three bill lists of P1001 under the projects, Materials checked.
+    EXPECT_TRUE(f.view->BrowseLayout);
+    EXPECT_TRUE(f.view->BillCheck(TableKind::MaterialBillList)->isChecked());
+    EXPECT_FALSE(f.view->BillCheck(TableKind::PlantBillList)->isChecked());
+    EXPECT_EQ(f.view->ActiveGridId(), Id::ProjectsGrid);
+    EXPECT_EQ(f.view->ProjectsGrid->lastPos, 3);
+    EXPECT_EQ(f.CurrentProject(), "P1001");
+    EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 5);
+    EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 2);
+    EXPECT_EQ(f.view->LabourBillBrowseGrid->lastPos, 2);
+    for (CTableGrid* g : {f.view->MaterialBillEditGrid, f.view->MaterialsPickGrid, f.view->PlantListPickGrid})
+        EXPECT_FALSE(g->isVisible());
+    const auto& p = f.view->Places();
+    EXPECT_EQ(p.projectsGridBottom, 62 + f.view->ProjectsGrid->height);
+    EXPECT_EQ(f.view->MaterialBillBrowseGrid->y(), p.projectsGridBottom + 36);
+    EXPECT_EQ(f.view->PlantBillBrowseGrid->y(), f.view->MaterialBillBrowseGrid->y() +
+                                                      f.view->MaterialBillBrowseGrid->height + 1);
+    EXPECT_EQ(f.view->AddButton->geometry().topLeft(), QPoint(185, p.projectsGridBottom + 9));
+    // The project key is typed by nobody: it and the picked columns are link columns.
+    EXPECT_TRUE(f.view->MaterialBillEditSettings.IsLink(4));
+    EXPECT_FALSE(f.view->MaterialBillEditSettings.IsEditable(4));
+    EXPECT_TRUE(f.view->MaterialBillEditSettings.IsEditable(5)); // NumItems
+    EXPECT_TRUE(f.view->PickLists[0].ListSettings.IsLink(0));
+    EXPECT_TRUE(f.view->ProjectsGridSettings.IsLink(0));
+    EXPECT_EQ(f.view->Criteria[BillofQtyList::MaterialBill].UsedSlots(), 7); // the key cannot be searched
+}
+
+TEST(BillofQtyForm, EachProjectShowsExactlyItsOwnBillRows)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    for (const char* project : {"P1001", "P1002", "P1003", "P1004"}) {
+        ASSERT_EQ(f.CurrentProject(), project);
+        for (const auto& b : Bills) {
+            CTableGrid& grid = *f.view->BrowseGridOf(b.kind);
+            const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
+            const auto shown = BillForm::Column(grid, keyColumn);
+            EXPECT_EQ(long(shown.size()), f.Count(b.table, std::string("ProjNo = '") + project + "'"))
+                << project << " " << b.table;
+            for (const auto& key : shown)
+                EXPECT_EQ(key, project) << b.table;
+        }
+        f.NextProject();
+    }
+}
+
+TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.NextProject();
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1003");
+
+    // The Plant Bill List moves into the first slot; the Materials list follows last.
+    f.view->BillCheck(TableKind::PlantBillList)->click();
+    EXPECT_TRUE(f.view->PlantBillChecked);
+    EXPECT_FALSE(f.view->BillCheck(TableKind::MaterialBillList)->isChecked());
+    EXPECT_EQ(f.view->PlantBillBrowseGrid->y(), f.view->Places().browseY[0]);
+    EXPECT_EQ(f.view->MaterialBillBrowseGrid->y(), f.view->Places().browseY[2]);
+    EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 1); // PL-EXC15, PL-TIP6
+
+    // Sort the plant list by PlantRef descending, then search it for the tipper.
+    f.dialogs.Push([](QDialog* d) {
+        auto* dlg = static_cast<CSortOptionsDlg*>(d);
+        dlg->ColumnBox(0)->click();
+        if (dlg->AscendingBox()->isChecked()) dlg->AscendingBox()->click();
+        d->accept();
+    });
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(Id::BillSort, 0, 0);
+    EXPECT_TRUE(f.view->SortOn[BillofQtyList::PlantBill]);
+    EXPECT_EQ(BillForm::Column(*f.view->PlantBillBrowseGrid, 0), (std::vector<std::string>{"PL-TIP6", "PL-EXC15"}));
+    f.dialogs.Push([](QDialog* d) {
+        QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(1), "Tip");
+        d->accept();
+    });
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(Id::BillSearch, 0, 0);
+    EXPECT_TRUE(f.view->SearchOn[BillofQtyList::PlantBill]);
+    EXPECT_EQ(BillForm::Column(*f.view->PlantBillBrowseGrid, 0), (std::vector<std::string>{"PL-TIP6"}));
+    EXPECT_EQ(f.view->LastClause[BillofQtyList::PlantBill].text,
+              "[ProjNo] = 'P1003' And [Description] Like 'Tip*'  ORDER BY [PlantRef] DESC");
+
+    // Edit the row's hours: the edit layout shows the plant pick list.
+    f.view->onMessage(Id::EditRecord, 0, 0);
+    CTableGrid& edit = *f.view->PlantBillEditGrid;
+    ASSERT_TRUE(edit.editMode);
+    EXPECT_FALSE(f.view->BrowseLayout);
+    EXPECT_TRUE(edit.isVisible());
+    EXPECT_TRUE(f.view->PlantListPickGrid->isVisible());
+    EXPECT_FALSE(f.view->PlantBillBrowseGrid->isVisible());
+    EXPECT_EQ(f.view->PlantListPickGrid->lastPos, 7);
+    edit.FocusColumn(3); // NumHours
+    CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, "9.5");
+    f.boxes.Answer(IDYES); // Save Edited Rec.No: 1 ?
+    EXPECT_TRUE(f.view->OnCancelEdits());
+    EXPECT_EQ(f.boxes.Last().text, "Save Edited Rec.No: 1 ?");
+    EXPECT_TRUE(f.view->BrowseLayout);
+    EXPECT_EQ(f.Count("PlantBillList", "ProjNo = 'P1003' AND PlantRef = 'PL-TIP6' AND NumHours = 9.5"), 1);
+    EXPECT_EQ(f.Count("PlantBillList", "ProjNo = 'P1003' AND PlantRef = 'PL-EXC15' AND NumHours = 12"), 1);
+    EXPECT_EQ(f.Count("PlantBillList", ""), 8);
+
+    // Back to the Materials list: every bill list has lost its search and sort.
+    f.view->BillCheck(TableKind::MaterialBillList)->click();
+    for (int list : {BillofQtyList::MaterialBill, BillofQtyList::PlantBill, BillofQtyList::LabourBill}) {
+        EXPECT_FALSE(f.view->SortOn[size_t(list)]) << list;
+        EXPECT_FALSE(f.view->SearchOn[size_t(list)]) << list;
+    }
+    EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 1);
+}
+
+TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.dialogs.Push([](QDialog* d) {
+        QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "O'Brien Nobody");
+        d->accept();
+    });
+    f.boxes.Answer(IDYES); // OK to continue ?
+    f.boxes.Answer(IDNO);  // no reset
+    f.view->onMessage(Id::ProjectsSearch, 0, 0);
+    EXPECT_EQ(f.boxes.Last().text.left(19), "NO RECORDS FOUND !!");
+    EXPECT_EQ(f.view->ProjectsGrid->lastPos, -1);
+    for (const auto& b : Bills)
+        EXPECT_EQ(f.view->BrowseGridOf(b.kind)->lastPos, -1) << b.table;
+    EXPECT_EQ(f.view->LastClause[BillofQtyList::MaterialBill].text, "[ProjNo] = ' ' ");
+
+    f.dialogs.Push([](QDialog* d) {
+        static_cast<CSearchOptionsDlg*>(d)->Field(2)->clear();
+        QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "O'Brien");
+        d->accept();
+    });
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(Id::ProjectsSearch, 0, 0);
+    EXPECT_EQ(f.CurrentProject(), "P1002");
+    EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 3);
+}
+
+TEST(BillofQtyForm, TwoUsersChangingOneBillRowKeepEachOthersColumns)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.view->onMessage(Id::EditRecord, 0, 0);
+    CTableGrid& edit = *f.view->MaterialBillEditGrid;
+    ASSERT_TRUE(edit.editMode);
+    const std::string row = "ProjNo = 'P1001' AND Materials = '" + edit.GetFieldText(0, true, false) + "'";
+
+    // Another copy of the program changes the row's price while this one edits its count.
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute("UPDATE MaterialBillList SET UnitCost = 99.5 WHERE " + row, dbFailOnError);
+    }
+    // NumItems stands behind the columns the grid shows: the arrow keys scroll to it.
+    edit.FocusColumn(0);
+    for (int c = 0; c < 5; ++c)
+        QTest::keyClick(edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn()), Qt::Key_Right);
+    ASSERT_EQ(edit.FocusAbsoluteColumn(), 5);
+    CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, "11");
+    f.boxes.Answer(IDYES);
+    EXPECT_TRUE(f.view->OnCancelEdits());
+    // Only the typed column is written: the other user's price stays.
+    EXPECT_EQ(f.Count("MaterialBillList", row + " AND NumItems = 11 AND UnitCost = 99.5"), 1);
+    EXPECT_EQ(f.Count("MaterialBillList", ""), 20);
+}
+
+TEST(BillofQtyForm, RecordButtonsFollowTheUsersRights)
+{
+    struct Case
+    {
+        const char* rights;
+        int button;
+        bool acts;
+    } cases[] = {{"R", Id::EditRecord, false}, {"RE", Id::EditRecord, true}, {"RE", Id::AddRecord, false},
+                 {"RC", Id::AddRecord, true},  {"R", Id::DeleteRecord, false}, {"RD", Id::DeleteRecord, true}};
+    for (const auto& c : cases) {
+        BillForm f;
+        f.app.AccessControlOn = 1;
+        f.app.Rights[RightsIndex::BillOfQty] = std::string(c.rights);
+        ASSERT_TRUE(f.Open()) << c.rights;
+        const long before = f.Count("MaterialBillList", "");
+        f.boxes.SetResponder([](const MessageBoxRecord& r) { return r.text == "Are You Sure ?" ? IDYES : IDOK; });
+        f.view->onMessage(c.button, 0, 0);
+        const bool acted = f.view->MaterialBillEditGrid->IsEditing() || f.Count("MaterialBillList", "") != before;
+        EXPECT_EQ(acted, c.acts) << c.rights << " " << c.button;
+        if (!c.acts) EXPECT_TRUE(f.view->BrowseLayout) << c.rights;
+        f.view->OnCancelEdits();
+    }
+}
+
+TEST(BillofQtyForm, RefusesDatabasesItCannotShow)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CDaoDatabase&)> prepare;
+        std::string message;
+    } cases[] = {
+        // The sample holds 13 tables.
+        {"seventeen tables",
+         [](CDaoDatabase& db) {
+             for (int i = 0; i < 4; ++i)
+                 CreateTable(db, "Extra" + std::to_string(i), std::vector<TestField>{{"Name"}});
+         },
+         "Max number of tables allowed in Database = 16 !!"},
+        {"a bill list with nothing but its key",
+         [](CDaoDatabase& db) {
+             CDaoTableDef def(&db);
+             def.Open("PlantBillList");
+             for (const char* name : {"PlantRef", "Description", "ProjNo", "NumHours", "HireRate"})
+                 def.DeleteField(name);
+         },
+         "No columns found to display in PlantBillList Table !!\nOperation Cancelled !!"},
+    };
+    for (const auto& c : cases) {
+        BillForm f(c.prepare);
+        EXPECT_FALSE(f.Open()) << c.what;
+        ASSERT_GE(f.boxes.Count(), 1) << c.what;
+        EXPECT_EQ(f.boxes.Last().text.toStdString(), c.message) << c.what;
+        EXPECT_EQ(f.app.FormOpen[FormIndex::BillofQty], 0) << c.what;
+    }
+    // Sixteen tables still open.
+    BillForm sixteen([](CDaoDatabase& db) {
+        for (int i = 0; i < 3; ++i)
+            CreateTable(db, "Extra" + std::to_string(i), std::vector<TestField>{{"Name"}});
+    });
+    EXPECT_TRUE(sixteen.Open());
+}
+
+TEST(BillofQtyForm, TheRowOffsetSetsEveryGridsRowsWithinWhatAGridHolds)
+{
+    struct Case
+    {
+        int offset;
+        int edit, browse, projects, pick;
+    } cases[] = {{-5, 2, 2, 2, 2}, {2, 6, 5, 5, 6}, {60, 35, 35, 35, 35}};
+    for (const auto& c : cases) {
+        BillForm f;
+        f.app.Tables[BillOfQtyFormSlot].FormRowOffset = c.offset;
+        ASSERT_TRUE(f.Open()) << c.offset;
+        // What the grids are asked for; a grid gives a row to its column scroll bar itself.
+        EXPECT_EQ(f.view->Rows.billEdit, c.edit) << c.offset;
+        EXPECT_EQ(f.view->Rows.billBrowse, c.browse) << c.offset;
+        EXPECT_EQ(f.view->Rows.projects, c.projects) << c.offset;
+        EXPECT_EQ(f.view->Rows.pick, c.pick) << c.offset;
+        EXPECT_GE(f.view->ProjectsGrid->VisibleRows(), c.projects - 1) << c.offset;
+        EXPECT_LE(f.view->ProjectsGrid->VisibleRows(), c.projects) << c.offset;
+    }
+}
