@@ -773,9 +773,14 @@ void CBillofQtyView::LayoutBillLists()
     PickSearchButton->hide();
     for (int kind : BillKinds)
         BrowseGridOf(kind)->show();
+    // The pick list loses its search and sort; a list with neither is left
+    // as it is, as re-reading a large price list on every project change
+    // would cost more than the bill lists themselves.
     const int pickKind = PickKindOf(checked);
-    ResetSort(pickKind);
-    ResetSearch(pickKind, false);
+    if (PickSortOn(checked) || PickSearchOn(checked)) {
+        ResetSort(pickKind);
+        ResetSearch(pickKind, false);
+    }
     ActivateGrid(Id::ProjectsGrid);
     BrowseLayout = true;
     Repaint();
