@@ -5,8 +5,12 @@
 #include "platform/dao/JetSql.h"
 #include "platform/dao/LockFile.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <filesystem>
@@ -352,6 +356,57 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     m_impl->RememberFile();
 }
 
+namespace {
+
+[[noreturn]] void ThrowDamaged(const std::string& path)
+{
+    Throw(daoErrUnrecognizedFormat,
+          "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
+}
+
+// A full check: every page, every row against every index. A quick check
+// passes an index that lost rows, which then hides them from every read.
+bool IsSound(sqlite3* db)
+{
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    const bool sound = rc == SQLITE_ROW &&
+                       std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    // Another copy writing for longer than the busy timeout says nothing of
+    // the file: the next start checks it.
+    return sound || (rc & 0xff) == SQLITE_BUSY;
+}
+
+// An index is rebuilt from its table's rows; a damaged table cannot be
+// mended that way, and is left as it was.
+bool IsSoundOrMended(sqlite3* db)
+{
+    if (IsSound(db)) return true;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK && IsSound(db) &&
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+// The compacted copy takes the old file's place for everyone who shared it:
+// same group and mode bits, and same owner where we may give it away.
+bool TakeOwnership(const std::string& path, const struct stat& old)
+{
+    struct stat now
+    {
+    };
+    if (::stat(path.c_str(), &now) != 0) return false;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+    if (::chown(path.c_str(), old.st_uid, old.st_gid) == 0) return true;
+    return now.st_gid == old.st_gid || ::chown(path.c_str(), static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+} // namespace
+
 void CDaoDatabase::CheckIntegrity(const std::string& path)
 {
     sqlite3* db = nullptr;
@@ -359,18 +414,19 @@ void CDaoDatabase::CheckIntegrity(const std::string& path)
     bool sound = rc == SQLITE_OK;
     if (sound) {
         sqlite3_busy_timeout(db, 5000);
-        // The place for a fuller check: every page and index of the file is
-        // read here, once, where a damaged file would otherwise be kept.
-        sqlite3_stmt* check = nullptr;
-        sound = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
-                sqlite3_step(check) == SQLITE_ROW &&
-                std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
-        sqlite3_finalize(check);
+        sound = IsSound(db);
     }
     sqlite3_close_v2(db);
-    if (!sound)
-        Throw(daoErrUnrecognizedFormat,
-              "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
+    if (!sound) ThrowDamaged(path);
+}
+
+void CDaoDatabase::CheckAndMend()
+{
+    DaoDatabaseImpl& impl = *m_impl;
+    sqlite3* db = impl.Db();
+    if (!sqlite3_get_autocommit(db))
+        Throw(daoErrEngine, "The database cannot be checked while a transaction is open.");
+    if (!(impl.readOnly ? IsSound(db) : IsSoundOrMended(db))) ThrowDamaged(impl.path);
 }
 
 void CDaoDatabase::CompactInPlace(const std::string& work)
@@ -388,6 +444,21 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
         Throw(daoErrEngine,
               "The database '" + impl.path + "' could not be compacted into '" + work + "': " + why);
     };
+    struct stat old
+    {
+    };
+    if (::stat(impl.path.c_str(), &old) != 0) fail(std::strerror(errno));
+    // Readable by us alone until the swap: a complete copy of every row is
+    // never left open to others, whatever the umask.
+    const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        Throw(daoErrEngine, "The database '" + impl.path + "' could not be compacted into '" + work +
+                                "': " + std::strerror(errno));
+    ::close(fd);
+    // Others would be locked out of a copy that cannot keep the group.
+    if (!TakeOwnership(work, old))
+        fail("the compacted copy cannot keep the group and owner of the database, so others could no longer "
+             "use it.");
     try {
         // The copy keeps the password: its hash travels in the catalog.
         Stmt vacuum(db, "VACUUM INTO ?");
@@ -396,11 +467,20 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     } catch (const CDaoException& e) {
         fail(e.Description());
     }
-    try {
-        CheckIntegrity(work);
-    } catch (const CDaoException& e) {
-        fail(e.Description());
+    // The copy takes index damage along as it stands; mended here, before it
+    // takes the file's place, or refused.
+    {
+        sqlite3* copy = nullptr;
+        const bool opened = sqlite3_open_v2(work.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                            nullptr) == SQLITE_OK;
+        const bool sound = opened && IsSoundOrMended(copy);
+        sqlite3_close_v2(copy);
+        if (!sound) {
+            fs::remove(work, ec);
+            ThrowDamaged(impl.path);
+        }
     }
+    if (::chmod(work.c_str(), old.st_mode & 07777) != 0) fail(std::strerror(errno));
     // One rename: at every moment one complete database stands at the path,
     // and the lock held since the open keeps every other copy out of it.
     fs::rename(work, impl.path, ec);

@@ -47,14 +47,20 @@ public:
     bool IsOpen() const;
 
     // Compacts a database this connection holds exclusively: a compacted
-    // copy is written to work, checked whole, and put in place of the file
-    // with one rename while nobody else can open it; the connection then goes
-    // on, shared, with the compacted file. When a step fails the file stays
-    // as it was, work is removed, and a CDaoException says why.
+    // copy is written to work (readable by its owner only), checked whole,
+    // its damaged indexes rebuilt, given the file's owner, group and mode,
+    // and put in place of the file with one rename while nobody else can open
+    // it; the connection then goes on, shared, with the compacted file. When
+    // a step fails the file stays as it was, work is removed, and a
+    // CDaoException says why (daoErrUnrecognizedFormat: the data is damaged).
     void CompactInPlace(const std::string& work);
     // Reads a whole database file through: throws (daoErrUnrecognizedFormat,
     // "damaged") when it is not sound. Opening checks only what it reads.
     static void CheckIntegrity(const std::string& path);
+    // The same check of this open database, which rebuilds damaged indexes
+    // from their tables when it may write; throws the same when a table is
+    // damaged.
+    void CheckAndMend();
 
     std::string GetName() const; // the file path
     std::string GetConnect() const;

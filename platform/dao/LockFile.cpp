@@ -19,6 +19,26 @@ bool SetLock(int fd, short type)
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+// Everyone who may write the database must be able to lock it, so a new
+// lock file takes the database's mode bits, group and, where we may give it,
+// owner, whatever the creator's umask.
+int OpenOrCreate(const std::string& path, const std::string& databasePath)
+{
+    struct stat db
+    {
+    };
+    const bool known = ::stat(databasePath.c_str(), &db) == 0;
+    const mode_t mode = known ? (db.st_mode & 0666) : 0666;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return errno == EEXIST ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (known) {
+        // A group we are not in stays ours; the mode bits still open it to the others.
+        if (::fchown(fd, db.st_uid, db.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), db.st_gid);
+        (void)!::fchmod(fd, mode);
+    }
+    return fd;
+}
+
 } // namespace
 
 LockFile::~LockFile()
@@ -42,7 +62,7 @@ LockFile::Result LockFile::Acquire(const std::string& databasePath, bool exclusi
     // The last user out removes the file; retry when we locked a file that
     // was removed (or replaced) between our open and our lock.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = OpenOrCreate(path, databasePath);
         if (fd < 0) return Result::CannotCreate;
         if (!SetLock(fd, exclusive ? F_WRLCK : F_RDLCK)) {
             int err = errno;

@@ -1,0 +1,290 @@
+// A database file that several users share through the layer: what its
+// compaction leaves behind, who may still use it afterwards, and damage
+// found in it.
+
+#include "DaoFixture.h"
+
+#include "platform/dao/LockFile.h"
+
+#include <grp.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace {
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+void Raw(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
+}
+
+std::string RawText(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return text;
+}
+
+class SharedFileTest : public DaoTest
+{
+protected:
+    // People with count rows, written in one go past the layer.
+    std::string MakeRows(int count, const std::string& file = "people.mdb")
+    {
+        const std::string path = MakePeople({}, file);
+        Raw(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                      std::to_string(count) +
+                      ") INSERT INTO People(Name, Town, Age, TableID) SELECT 'N' || (100000 + i), "
+                      "'xxxxxxxxxxxxxxxxxxxx', i, 12 FROM n");
+        return path;
+    }
+
+    long OrderedCount(const std::string& path, const std::string& connect = "")
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, connect);
+        CDaoRecordset rs(&db);
+        // Ordered by the unique Name: read through its index.
+        rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+        long n = 0;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            ++n;
+        return n;
+    }
+
+    // A row the table has and its Name index lost, as a crash of some other
+    // writer can leave it: the index is hidden from the schema while the row
+    // goes in, then put back as it was.
+    void LoseIndexEntry(const std::string& path)
+    {
+        const std::string index =
+            RawText(path, "SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name='People' "
+                          "AND sql IS NOT NULL");
+        ASSERT_FALSE(index.empty());
+        const std::string rootpage =
+            RawText(path, "SELECT rootpage FROM sqlite_schema WHERE name='" + index + "'");
+        const std::string sql = RawText(path, "SELECT sql FROM sqlite_schema WHERE name='" + index + "'");
+        Raw(path, "PRAGMA writable_schema=ON; DELETE FROM sqlite_schema WHERE name='" + index + "';");
+        Raw(path, "INSERT INTO People(Name, Town, Age) VALUES('Hidden', 'x', 99)");
+        std::string quoted;
+        for (char c : sql)
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        Raw(path, "PRAGMA writable_schema=ON; INSERT INTO sqlite_schema VALUES('index', '" + index +
+                      "', 'People', " + rootpage + ", '" + quoted + "');");
+    }
+};
+
+} // namespace
+
+// A database shared by a group stays the group's after a compaction, and so
+// does its lock file; while the compacted copy is being written it is the
+// owner's alone.
+TEST_F(SharedFileTest, CompactionKeepsOwnerGroupAndModeAndTheLockFileFollowsTheDatabase)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "giving files to other users needs the super-user";
+    const std::string path = MakeRows(300);
+    const uid_t owner = 4242;
+    const gid_t group = 4343;
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    const mode_t oldMask = ::umask(022);
+
+    CDaoDatabase db;
+    db.Open(path, true);
+    const struct stat lock = StatOf(LockFile::PathFor(path));
+    EXPECT_EQ(lock.st_mode & 0777, 0664u);
+    EXPECT_EQ(lock.st_gid, group);
+    const ino_t before = StatOf(path).st_ino;
+    db.CompactInPlace(PathOf("work.mdb"));
+    db.Close();
+    ::umask(oldMask);
+
+    const struct stat after = StatOf(path);
+    EXPECT_NE(after.st_ino, before);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(OrderedCount(path), 300);
+}
+
+// A user who cannot give the copy the database's group would lock the
+// group out with it: the compaction is left out, the file kept.
+TEST_F(SharedFileTest, ACompactionThatCannotKeepTheGroupLeavesTheFileAlone)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "taking another user's identity needs the super-user";
+    const std::string path = MakeRows(50);
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(path.c_str(), nobody, 0), 0); // group root, which that user is not in
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    const ino_t before = StatOf(path).st_ino;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+        try {
+            CDaoDatabase db;
+            db.Open(path, true);
+            try {
+                db.CompactInPlace(PathOf("work.mdb"));
+                _exit(3); // compacted: the group would be lost
+            } catch (const CDaoException&) {
+            }
+            _exit(std::filesystem::exists(PathOf("work.mdb")) ? 4 : 0);
+        } catch (...) {
+            _exit(5);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(StatOf(path).st_ino, before);
+    EXPECT_EQ(StatOf(path).st_gid, 0u);
+    EXPECT_EQ(OrderedCount(path), 50);
+}
+
+// Killed at any moment of a compaction, the database stands whole with its
+// password, and what is left of the work file was never readable by others.
+TEST_F(SharedFileTest, AKilledCompactionLeavesTheDatabaseWholeAndItsWorkFilePrivate)
+{
+    const std::string path = MakeRows(40000);
+    {
+        CDaoDatabase db;
+        db.Open(path, true);
+        db.NewPassword("", "pw");
+    }
+    const std::string work = PathOf("work.mdb");
+    const mode_t oldMask = ::umask(022);
+    int seen = 0;
+    for (int round = 0; round < 4; ++round) {
+        std::filesystem::remove(work);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                CDaoDatabase db;
+                db.Open(path, true, false, ";pwd=pw");
+                db.CompactInPlace(work);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        // Killed while the copy is being written, a little later each round.
+        bool killed = false;
+        int sightings = 0;
+        for (int spin = 0; spin < 2000000 && !killed; ++spin) {
+            struct stat st
+            {
+            };
+            if (::stat(work.c_str(), &st) == 0) {
+                ++seen;
+                EXPECT_EQ(st.st_mode & 077, 0u) << "the work file was open to others";
+                if (++sightings > round * 200) {
+                    kill(child, SIGKILL);
+                    killed = true;
+                }
+            } else if (sightings > 0) {
+                break; // swapped in already
+            }
+        }
+        if (!killed) kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        CDaoDatabase db;
+        EXPECT_EQ(ErrorOf([&] { db.Open(path, false, false, ";pwd="); }), daoErrNotValidPassword);
+        db.Open(path, false, false, ";pwd=pw");
+        db.Close();
+        EXPECT_NO_THROW(CDaoDatabase::CheckIntegrity(path));
+        EXPECT_EQ(OrderedCount(path, ";pwd=pw"), 40000);
+    }
+    ::umask(oldMask);
+    EXPECT_GT(seen, 0) << "no compaction was caught writing its copy";
+}
+
+// An index that lost a row hides it from every read through the index; the
+// compaction's copy is mended before it takes the file's place, and an open
+// database is mended by the check. A damaged table is refused.
+TEST_F(SharedFileTest, IndexDamageIsFoundAndMendedAndTableDamageRefused)
+{
+    const std::string path = MakeRows(30);
+    LoseIndexEntry(path);
+    ASSERT_EQ(OrderedCount(path), 30) << "the damage did not take";
+    EXPECT_EQ(ErrorOf([&] { CDaoDatabase::CheckIntegrity(path); }), daoErrUnrecognizedFormat);
+
+    std::filesystem::copy_file(path, PathOf("second.mdb"));
+    {
+        CDaoDatabase db;
+        db.Open(path, true);
+        db.CompactInPlace(PathOf("work.mdb"));
+    }
+    EXPECT_NO_THROW(CDaoDatabase::CheckIntegrity(path));
+    EXPECT_EQ(OrderedCount(path), 31);
+
+    // Shared with another user, without compaction.
+    const std::string second = PathOf("second.mdb");
+    {
+        CDaoDatabase other, mine;
+        other.Open(second);
+        mine.Open(second);
+        mine.CheckAndMend();
+    }
+    EXPECT_NO_THROW(CDaoDatabase::CheckIntegrity(second));
+    EXPECT_EQ(OrderedCount(second), 31);
+
+    // The table's own root page scribbled over.
+    const std::string broken = MakeRows(400, "broken.mdb");
+    {
+        const long page = std::stol(RawText(broken, "PRAGMA page_size"));
+        const long root =
+            std::stol(RawText(broken, "SELECT rootpage FROM sqlite_schema WHERE name='People'"));
+        std::fstream f(broken, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((root - 1) * page);
+        f << "garbage garbage garbage garbage";
+    }
+    const std::string bytes = [&] {
+        std::ifstream in(broken, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    CDaoDatabase db;
+    db.Open(broken, true);
+    EXPECT_NE(ErrorOf([&] { db.CompactInPlace(PathOf("work2.mdb")); }), 0);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("work2.mdb")));
+    try {
+        db.CheckAndMend();
+        FAIL() << "a damaged table passed";
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), daoErrUnrecognizedFormat);
+        EXPECT_NE(e.Description().find("is damaged and cannot be opened"), std::string::npos);
+    }
+    db.Close();
+    std::ifstream in(broken, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "a damaged file was changed";
+}
