@@ -10,6 +10,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
+#include "platform/ui/WaitCursor.h"
 #include "shell/NoticeDlg.h"
 #include "shell/PasswordHash.h"
 #include "shell/core/AccessRights.h"
@@ -20,14 +21,17 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const WorkFileName = "TEMPXXX.MDB";
+const char* const WorkFilePrefix = "TEMPXXX-";
 const char* const ExclusiveUseText =
     "\n\nYou must have exclusive use of the database before changing the system password !!\nOther users "
     "on the system should log out before retrying this operation !!";
@@ -89,16 +93,9 @@ std::vector<std::string> CTenderApp::SampleDatabasePaths() const
     return paths;
 }
 
-void CTenderApp::RecoverWorkFile()
+std::string CTenderApp::WorkFilePath() const
 {
-    // A work file beside a missing database is the database itself: an
-    // earlier run was stopped between removing the old file and renaming.
-    const std::string folder = DbFolder();
-    if (folder.empty() || !EndsWithMdb(DbPath) || FileExists(DbPath)) return;
-    const std::string work = folder + WorkFileName;
-    if (!FileExists(work)) return;
-    std::error_code ec;
-    fs::rename(work, DbPath, ec);
+    return DbFolder() + WorkFilePrefix + DbBaseName() + ".MDB";
 }
 
 bool CTenderApp::ChooseDatabase(bool trySamplePaths, bool search)
@@ -115,7 +112,6 @@ bool CTenderApp::ChooseDatabase(bool trySamplePaths, bool search)
         found = true;
     }
     if (search) {
-        RecoverWorkFile();
         if (FileExists(DbPath)) found = true;
         if (found && !EndsWithMdb(DbPath)) found = false;
         if (!found && trySamplePaths) {
@@ -179,18 +175,40 @@ bool CTenderApp::OpenWithPassword(bool exclusive)
     return true;
 }
 
+// Another copy's exclusive hold (its start-up compaction, mostly) ends by
+// itself within seconds; only what is still failing then is a real failure.
+bool CTenderApp::OpenSharedWaiting()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(ExclusiveHoldWaitMs);
+    std::optional<CWaitCursor> wait;
+    for (;;) {
+        try {
+            return OpenWithPassword(false);
+        } catch (const CDaoException& e) {
+            if (e.ErrorCode() != daoErrFileInUse || Clock::now() >= until) throw;
+        }
+        if (!wait) wait.emplace();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 bool CTenderApp::OpenDatabase()
 {
     if (!Database) return false;
     if (!Database->IsOpen()) {
         try {
-            OpenWithPassword(false);
+            OpenSharedWaiting();
         } catch (const CDaoException&) {
             // Answered by the question below.
         }
     }
+    return Database->IsOpen() || OpenAnotherDatabase();
+}
+
+bool CTenderApp::OpenAnotherDatabase()
+{
     for (;;) {
-        if (Database->IsOpen()) return true;
         const int answer = AfxMessageBox(
             "Could not open the Access database files !!\n\nPossible causes :\n1.Microsoft Access "
             "Drivers not found.\n2.Not a valid Access database file for this version.\n3.The Security "
@@ -201,11 +219,12 @@ bool CTenderApp::OpenDatabase()
         RequestedDbPath.clear();
         if (!ChooseDatabase(false, false)) return false;
         try {
-            OpenWithPassword(false);
+            OpenSharedWaiting();
         } catch (const CDaoException& e) {
             AfxMessageBox(e.Description(), MB_OK);
             return false;
         }
+        if (Database->IsOpen()) return true;
     }
 }
 
@@ -239,7 +258,7 @@ bool CTenderApp::CloseDatabase()
 
 void CTenderApp::CompactDatabase()
 {
-    const std::string work = DbFolder() + WorkFileName;
+    const std::string work = WorkFilePath();
     // One open, exclusive, serves the compaction and then the run: the
     // compacted file takes the old one's place while this copy of the
     // program holds it alone, and the connection goes on with it shared.
@@ -251,17 +270,39 @@ void CTenderApp::CompactDatabase()
             // Answered by the open below.
         }
     }
+    // The swap is one rename, so a work file is never the only copy of the
+    // database: one found while this copy holds the file (alone or shared,
+    // so nobody is compacting it) was left by a compaction that was stopped.
+    std::error_code ignored;
+    bool checked = false;
+    std::string damage;
     if (Database && Database->IsOpen()) {
-        std::error_code ignored;
-        if (FileExists(DbPath)) fs::remove(work, ignored);
+        fs::remove(work, ignored);
         try {
             Database->CompactInPlace(work);
-        } catch (const CDaoException&) {
+            checked = true;
+        } catch (const CDaoException& e) {
             // The old file stays in use, opened the ordinary way below.
+            CloseDatabase();
+            if (e.ErrorCode() == daoErrUnrecognizedFormat) damage = e.Description();
+        }
+    }
+    if (damage.empty()) {
+        if (!OpenDatabase()) return;
+        fs::remove(WorkFilePath(), ignored);
+        // Once a run, not at every open: the compaction has checked its copy.
+        if (checked) return;
+        try {
+            Database->CheckAndMend();
+            return;
+        } catch (const CDaoException& e) {
+            damage = e.Description();
             CloseDatabase();
         }
     }
-    OpenDatabase();
+    // Rows a damaged table hides or garbles would be lost at the next save.
+    AfxMessageBox(damage, MB_OK | MB_ICONEXCLAMATION);
+    OpenAnotherDatabase();
 }
 
 bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string& oldPassword,

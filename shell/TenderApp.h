@@ -91,6 +91,12 @@ public:
     std::string DbFolder() const;
     // The file name of DbPath less its last four characters.
     std::string DbBaseName() const;
+    // The compaction's work file beside the database, named after it so that
+    // two databases in one folder never share one.
+    std::string WorkFilePath() const;
+    // How long a shared open waits for another copy's exclusive hold (its
+    // start-up compaction, say) to end before it gives up.
+    int ExclusiveHoldWaitMs = 30000;
 
     void LoadButtonBitmaps(bool load);
     void AppendToMainTitle(QWidget* mainWindow) const override;
@@ -198,8 +204,10 @@ private:
     // Last, so that it goes first: its forms borrow the database.
     std::unique_ptr<CMainFrame> mainFrame;
 
-    void RecoverWorkFile();
     bool OpenWithPassword(bool exclusive);
+    bool OpenSharedWaiting();
+    // The open-failure question and what follows it.
+    bool OpenAnotherDatabase();
     bool CloseDatabase();
 };
 

@@ -150,13 +150,22 @@ TEST_F(DatabaseChoiceTest, ARequestedNameIsTakenInTheFolderOfTheDatabase)
     EXPECT_EQ(dialogs.Count(), 0);
 }
 
-TEST_F(DatabaseChoiceTest, ALeftOverWorkFileBesideAMissingDatabaseIsTheDatabase)
+// A work file is never the only copy of a database (the swap is one rename),
+// so one left beside a missing database is never taken for it.
+TEST_F(DatabaseChoiceTest, ALeftOverWorkFileIsNeverTakenForAMissingDatabase)
 {
     Touch(Path("TEMPXXX.MDB"));
+    app.DbPath = Path("other.mdb");
+    Touch(app.WorkFilePath());
     app.DbPath = Path("prices.mdb");
-    ASSERT_TRUE(app.ChooseDatabase(true, true));
-    EXPECT_EQ(app.DbPath, Path("prices.mdb"));
-    EXPECT_TRUE(fs::exists(Path("prices.mdb")));
-    EXPECT_FALSE(fs::exists(Path("TEMPXXX.MDB")));
-    EXPECT_EQ(dialogs.Count(), 0);
+    AnswerNotice(false);
+    EXPECT_FALSE(app.ChooseDatabase(true, true));
+    EXPECT_EQ(dialogs.Count(), 1);
+    EXPECT_FALSE(fs::exists(Path("prices.mdb")));
+    EXPECT_FALSE(fs::exists(Path("prices.sec")));
+    // Two databases of one folder never share one.
+    const std::string prices = app.WorkFilePath();
+    app.DbPath = Path("other.mdb");
+    EXPECT_NE(app.WorkFilePath(), prices);
+    EXPECT_EQ(fs::path(prices).parent_path(), fs::path(Path("prices.mdb")).parent_path());
 }
