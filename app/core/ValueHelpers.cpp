@@ -352,6 +352,9 @@ std::string VariantToText(const DbValue& value, const ShortDateWriter& shortDate
     case VarType::CY:
         return CurrencyValueText(value.number);
     case VarType::Date: {
+        // A file may hold any number in a date field; one no calendar can
+        // show is shown as it stands.
+        if (!(value.number >= -657434.0 && value.number < 2958466.0)) return NumberText(value.number);
         int year = 0, month = 0, day = 0;
         CalendarFromOle(value.number, year, month, day);
         if (shortDate) return shortDate(year, month, day);

@@ -434,6 +434,7 @@ COleVariant FromNumber(double d, const std::string& text, const CDaoFieldInfo& f
     case dbDouble:
         return COleVariant(d);
     case dbDate:
+        if (!COleDateTime::InRange(d)) ConversionError(text, f);
         return COleVariant::Date(d);
     default:
         return COleVariant(text);
@@ -593,7 +594,7 @@ COleVariant ConvertForField(const COleVariant& value, const CDaoFieldInfo& f)
         COleDateTime dt;
         if (dt.ParseDateTime(text)) return COleVariant::Date(dt.m_dt);
         double d = 0;
-        if (ParseDecimal(text, d)) return COleVariant::Date(d);
+        if (ParseDecimal(text, d)) return FromNumber(d, text, f);
         ConversionError(text, f);
     }
     double d = 0;

@@ -45,6 +45,7 @@ bool ValidDate(int year, int month, int day)
 // time as a positive fraction after the minus sign.
 void Split(double dt, long& days, long& seconds)
 {
+    if (!COleDateTime::InRange(dt)) dt = 0; // an invalid date: never converted to a day count
     double whole = std::trunc(dt);
     double frac = std::fabs(dt - whole);
     days = static_cast<long>(whole);

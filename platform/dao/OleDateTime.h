@@ -20,8 +20,14 @@ public:
     double m_dt = 0;
     DateTimeStatus m_status = valid;
 
+    // The dates the program can show: 1 January 100 to 31 December 9999.
+    static constexpr double MinDate = -657434.0;
+    static constexpr double EndDate = 2958466.0; // 1 January 10000, not included
+    static bool InRange(double oleDate) { return oleDate >= MinDate && oleDate < EndDate; }
+
     COleDateTime() = default;
-    explicit COleDateTime(double oleDate) : m_dt(oleDate) {}
+    // A number outside the range (a file may hold any) is an invalid date.
+    explicit COleDateTime(double oleDate) : m_dt(oleDate), m_status(InRange(oleDate) ? valid : invalid) {}
     COleDateTime(int year, int month, int day, int hour, int minute, int second);
 
     static COleDateTime GetCurrentTime();

@@ -294,6 +294,12 @@ TEST(ValueHelpers, VariantTextByType)
         {{99 | VarType::ByRef, 0, 0, {}}, "Pointer to "},
         {{99, 0, 0, {}}, ""},
         {{VarType::Date, 0, 37001, {}}, "2001-04-20"},
+        // What a file may hold in a date field, beyond any calendar.
+        {{VarType::Date, 0, 2958465.5, {}}, "9999-12-31"},
+        {{VarType::Date, 0, -657434, {}}, "0100-01-01"},
+        {{VarType::Date, 0, 1e26, {}}, "1e+26"},
+        {{VarType::Date, 0, -1e300, {}}, "-1e+300"},
+        {{VarType::Date, 0, 2147483648.0 * 86400, {}}, "185542587187200"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VariantToText(c.value), c.text) << c.text;
