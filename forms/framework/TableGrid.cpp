@@ -691,6 +691,7 @@ bool CTableGrid::CommitCell(int row, int column)
         LoadCell(row, column);
         return false;
     }
+    KeepRowAsRead();
     const std::string text = CommittedText(FromQ(cell->text()), columns[size_t(c)], settings->IsUpperCase(c));
     cell->setText(ToQ(text));
     pendingValues[size_t(c)] = text;
@@ -699,8 +700,23 @@ bool CTableGrid::CommitCell(int row, int column)
     return true;
 }
 
+void CTableGrid::KeepRowAsRead()
+{
+    if (!editMode || rowAsRead || lastPos == -1) return;
+    try {
+        if (recordset->IsBOF() || recordset->IsEOF()) return;
+        std::vector<COleVariant> values;
+        for (short i = 0; i < recordset->GetFieldCount(); ++i)
+            values.push_back(recordset->GetFieldValue(i));
+        rowAsRead = std::move(values);
+    } catch (const CDaoException&) {
+        // Without them the save checks only what changes while it runs.
+    }
+}
+
 void CTableGrid::ClearPending()
 {
+    rowAsRead.reset();
     for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
         pendingValues[size_t(c)] = "NULL";
         defaultOnly[size_t(c)] = false;
@@ -765,7 +781,9 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
         auto openBuffer = [this] {
             if (recordset->GetEditMode() == dbEditNone) {
-                if (editMode)
+                if (editMode && rowAsRead)
+                    recordset->Edit(*rowAsRead);
+                else if (editMode)
                     recordset->Edit();
                 else
                     recordset->AddNew();
@@ -787,6 +805,9 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
     } catch (const CDaoException& e) {
         saveFailed = true;
         CancelRecordsetEdit();
+        // Told of the other user's change, the user may cancel, or save
+        // again over it.
+        if (e.ErrorCode() == daoErrDataChanged) rowAsRead.reset();
         NotifyPosition(GridRowNotice::Moved);
         AfxMessageBox(e.Description() + (notChangedSuffix ? NotChangedSuffix : ""), MB_OK);
         RestorePosition();
@@ -848,6 +869,7 @@ void CTableGrid::SetColumnText(const std::string& textIn, int column)
     const std::string text = NormalizeCurrency(textIn, columns[size_t(column)]);
     const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
     if (!visible) {
+        KeepRowAsRead();
         pendingValues[size_t(column)] = text;
         defaultOnly[size_t(column)] = false;
         settings->SetModified(column, true);
@@ -865,6 +887,7 @@ void CTableGrid::PutColumnText(const std::string& text, int column)
     if (column == -1) column = FocusAbsoluteColumn();
     if (column < 0 || column >= columnCount) return;
     const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
+    KeepRowAsRead();
     if (visible)
         if (CGridCell* cell = Cell(focusRow, column - firstColumn)) cell->setText(ToQ(text));
     pendingValues[size_t(column)] = text;

@@ -19,6 +19,7 @@
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/GridGeometry.h"
 #include "forms/framework/core/GridScroll.h"
+#include "platform/dao/OleVariant.h"
 #include "platform/ui/Message.h"
 
 #include <QFont>
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,11 @@ private:
     bool HasTypedNewRow() const;
     void ClearPending();
     void CancelRecordsetEdit();
+    // The focus record's values as the user found them, kept at the row's
+    // first change, so that its save can tell a change another user made
+    // meanwhile from none.
+    void KeepRowAsRead();
+    std::optional<std::vector<COleVariant>> rowAsRead;
 
     // notices
     void NotifyState();

@@ -16,6 +16,17 @@ using namespace dao;
 
 namespace {
 
+[[noreturn]] void ThrowChangedMeanwhile()
+{
+    Throw(daoErrDataChanged, "The record was changed by another person or process since you began "
+                             "editing it; your changes were not saved. Cancel, look at the record "
+                             "again and repeat your changes.");
+}
+
+} // namespace
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 using Row = std::vector<COleVariant>;
 
@@ -780,6 +791,17 @@ void CDaoRecordset::Edit()
         r.current[i] = r.buffer[r.cols[i]];
 }
 
+void CDaoRecordset::Edit(const std::vector<COleVariant>& asRead)
+{
+    Edit();
+    DaoRecordsetImpl& r = *m_impl;
+    for (std::size_t i = 0; i < r.cols.size() && i < asRead.size(); ++i)
+        if (r.snapshot[r.cols[i]] != asRead[i]) {
+            r.EndEdit();
+            ThrowChangedMeanwhile();
+        }
+}
+
 void CDaoRecordset::AddNew()
 {
     DaoRecordsetImpl& r = *m_impl;
@@ -811,11 +833,7 @@ void CDaoRecordset::Update()
                 Throw(daoErrRecordDeleted,
                       "Record is deleted: another person or process deleted it while you "
                       "were editing it.");
-            if (*now != r.snapshot)
-                Throw(daoErrDataChanged,
-                      "The record was changed by another person or process since you began "
-                      "editing it; your changes were not saved. Cancel, look at the record "
-                      "again and repeat your changes.");
+            if (*now != r.snapshot) ThrowChangedMeanwhile();
             std::string set;
             std::vector<int> changed;
             for (std::size_t i = 0; i < r.table.fields.size(); ++i)

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDaoDatabase;
 struct DaoRecordsetImpl;
@@ -113,6 +114,10 @@ public:
     void SetFieldNull(const std::string& name, bool null = true);
 
     void Edit();
+    // Edit of the current record as the caller read it earlier (asRead: the
+    // values of this recordset's fields then): refused with
+    // daoErrDataChanged, no edit begun, when the stored row differs now.
+    void Edit(const std::vector<COleVariant>& asRead);
     void AddNew();
     // Writes the edit buffer after the checks of every field (type, size,
     // required, zero length, validation rule, unique indexes). A refused or

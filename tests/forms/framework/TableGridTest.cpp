@@ -852,3 +852,58 @@ TEST_F(GridTest, OtherUsersMayWriteWhileTheDeleteQuestionWaitsForTheUser)
     EXPECT_EQ(shared.Count("Log"), 1);
     otherUser.Close();
 }
+
+// Two users on one row: the save finds that the other user changed the row
+// since this user began to edit it, says so in the layer's words and keeps
+// the typed value for a second save or a cancel.
+TEST_F(GridTest, AnotherUsersChangeOfTheRowBeingEditedIsNotOverwritten)
+{
+    GridTestDb shared(5);
+    shared.db->Close(); // opened again as the users share it
+    shared.db->Open(shared.path);
+    auto rsShared = shared.OpenSupplier();
+    auto grid = MakeGrid(owner, rsShared.get(), settings);
+    CDaoDatabase otherUser;
+    otherUser.Open(shared.path);
+    struct Case
+    {
+        const char* otherChange; // of the first row, between this user's typing and save
+        bool saveAgain;          // after the refusal; else the edit is cancelled
+    } cases[] = {
+        {"Rating = 9", true},
+        {"Notes = 'the other user''s note'", false},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 10 && grid->currentPos > 0; ++i)
+            Key(*grid, Qt::Key_Up);
+        for (int i = 0; i < 10 && grid->FocusVisibleColumn() != 1; ++i)
+            Key(*grid, grid->FocusVisibleColumn() > 1 ? Qt::Key_Left : Qt::Key_Right);
+        ASSERT_EQ(grid->FocusVisibleColumn(), 1);
+        grid->BeginEdit();
+        Type(*grid, "8");
+        Key(*grid, Qt::Key_Right); // committed, the row not saved yet
+        otherUser.Execute(std::string("UPDATE Supplier SET ") + c.otherChange + " WHERE SupplName = '" +
+                          SupplierName(0) + "'");
+        const std::string theirs = shared.FieldOf(SupplierName(0), "Rating");
+        boxes.Clear();
+        Key(*grid, Qt::Key_Down);
+        ASSERT_EQ(boxes.Count(), 1) << c.otherChange;
+        EXPECT_TRUE(boxes.Last().text.startsWith("The record was changed by another person or process since "
+                                                 "you began editing it; your changes were not saved."))
+            << boxes.Last().text.toStdString();
+        EXPECT_EQ(shared.FieldOf(SupplierName(0), "Rating"), theirs) << c.otherChange;
+        EXPECT_EQ(grid->currentPos, 0);
+        EXPECT_EQ(Text(*grid, 0, 1), "8");
+        EXPECT_TRUE(grid->IsRowModified());
+        boxes.Clear();
+        if (c.saveAgain) {
+            Key(*grid, Qt::Key_Down);
+            EXPECT_EQ(boxes.Count(), 0);
+            EXPECT_EQ(shared.FieldOf(SupplierName(0), "Rating"), "8");
+        }
+        EXPECT_TRUE(grid->EndEditPrompt(true, 1));
+        EXPECT_EQ(shared.FieldOf(SupplierName(0), "Rating"), c.saveAgain ? "8" : theirs);
+    }
+    EXPECT_EQ(shared.FieldOf(SupplierName(0), "Notes"), "the other user's note");
+    otherUser.Close();
+}
