@@ -67,6 +67,39 @@ bool InFloatRange(const std::string& part, double smallest, double largest)
     return v == 0 || (v >= smallest && v <= largest);
 }
 
+// One code point of UTF-8 text at i, which moves past it.
+char32_t NextCodePoint(const std::string& text, std::size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = more ? lead & (0x3F >> more) : lead;
+    for (int k = 0; k < more && i < text.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    return c;
+}
+
+// Where the Like pattern of a text criterion breaks: a '[' whose set is
+// never closed, or a range written backwards. Bracketing a character is how
+// the pattern takes it as it stands ([[], [*], [?], [#]).
+bool IsLikePatternText(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (NextCodePoint(text, i) != '[') continue;
+        if (i < text.size() && text[i] == '!') ++i;
+        for (;;) {
+            if (i >= text.size()) return false;
+            const char32_t low = NextCodePoint(text, i);
+            if (low == ']') break;
+            if (i + 1 < text.size() && text[i] == '-' && text[i + 1] != ']') {
+                ++i;
+                if (NextCodePoint(text, i) < low) return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsSearchNumberText(const std::string& part, bool pointAllowed)
@@ -90,6 +123,10 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
     if (criterion.empty()) return std::nullopt;
     const FieldKind kind = FieldKindOf(name);
     const int maxLength = MaxTextLength(kind, size);
+    // Typed or pasted, a NUL ends the text for the database engine: nothing
+    // after it would be searched for.
+    if (criterion.find('\0') != std::string::npos)
+        return Warn(Format("Field \"%s\" holds a character that cannot be searched for !!", name), "ERROR");
 
     int tildes = 0;
     for (char ch : criterion)
@@ -129,6 +166,14 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
             return Warn(text, "ERROR");
         }
     }
+
+    // A text criterion without a range is a Like pattern (the view appends
+    // its '*').
+    if ((daoType == FieldType::Text || daoType == FieldType::Memo) && !range && !IsLikePatternText(start))
+        return Warn(Format("Unmatched \"[\" in field \"%s\" !!\nTo search for one of the characters [ * ? #\n"
+                           "enclose it in brackets: [[] [*] [?] [#]",
+                           name),
+                    "ERROR");
 
     auto numbersFail = [&](bool point, auto inRange) {
         for (const std::string* part : {&start, &end}) {

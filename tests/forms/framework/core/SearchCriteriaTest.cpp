@@ -223,3 +223,46 @@ TEST(SearchOptionsEditing, NeverShowsOrChecksTheHiddenLastColumn)
     state.StoreOffered();
     EXPECT_EQ(block.criteria[1], "99999");
 }
+
+// A text criterion is a Like pattern: a set left open, a backwards range or
+// a NUL would fail in the database with no rows and no word; bracketing a
+// character searches for it as it stands.
+TEST(SearchCriterionChecks, TextPatternsThatWouldFailInTheDatabaseAreRefused)
+{
+    struct Case
+    {
+        std::string criterion;
+        const char* message;
+    } cases[] = {
+        {"[", "Unmatched \"[\" in field \"Description\" !!\nTo search for one of the characters [ * ? #\n"
+              "enclose it in brackets: [[] [*] [?] [#]"},
+        {"]x[", "Unmatched \"[\""},
+        {"ab[cd", "Unmatched \"[\""},
+        {"[!", "Unmatched \"[\""},
+        {"[z-a]", "Unmatched \"[\""},
+        {"[\xC3\xA9-a]", "Unmatched \"[\""},
+        {std::string("a\0b", 3), "Field \"Description\" holds a character that cannot be searched for !!"},
+        {std::string("\0", 1), "Field \"Description\" holds a character"},
+        {"[*]", ""},
+        {"[?]x", ""},
+        {"[#]", ""},
+        {"[[]", ""},
+        {"a]b", ""},
+        {"[a-c]x", ""},
+        {"[!a]", ""},
+        {"[]", ""},
+        {"caf\xC3\xA9 [\xC3\xA0-\xC3\xBF]", ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = ValidateCriterion(c.criterion, "Description", 60, FieldType::Text, DMY);
+        if (!*c.message) {
+            EXPECT_FALSE(result) << c.criterion << ": " << (result ? result->text : "");
+            continue;
+        }
+        ASSERT_TRUE(result) << c.criterion;
+        EXPECT_EQ(result->text.rfind(c.message, 0), 0u) << c.criterion << "\n" << result->text;
+        EXPECT_EQ(result->caption, "ERROR");
+    }
+    EXPECT_TRUE(ValidateCriterion("[", "Notes", 0, FieldType::Memo, DMY));
+    EXPECT_TRUE(ValidateCriterion(std::string("1\0", 2), "Rating", 4, FieldType::Long, DMY));
+}
