@@ -23,6 +23,9 @@ std::string EncodePlainText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
+    // Readers drop one byte-order mark at the start: a text that begins with
+    // U+FEFF of its own gets one in front of it, and keeps its own.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") out += "\xEF\xBB\xBF";
     for (char c : text) {
         if (c == '\n')
             out += "\r\n";

@@ -198,6 +198,7 @@ private:
     int FontIndex = 0;
     int FontCharset = 0;
     std::string FontName;
+    char32_t FontHighSurrogate = 0;
 
     std::vector<TextColour> Colours;
     int Red = -1, Green = -1, Blue = -1;
@@ -323,10 +324,13 @@ private:
                 FontIndex = int(v);
                 FontCharset = 0;
                 FontName.clear();
+                FontHighSurrogate = 0;
             } else if (w == "fcharset") {
                 FontCharset = int(v);
             } else if (w == "u") {
-                if (SkipChars == 0) AppendFontChar(char32_t(v < 0 ? v + 65536 : v));
+                if (SkipChars == 0)
+                    JoinUnit(FontHighSurrogate, char32_t(v < 0 ? v + 65536 : v),
+                             [this](char32_t c) { AppendFontChar(c); });
                 SkipChars = St.Uc;
             } else if (IsSkippedDestination(w)) {
                 St.Dest = Destination::Skip;
@@ -423,11 +427,21 @@ private:
     // Face names keep only what a font table entry can hold.
     void AppendFontChar(char32_t c)
     {
+        FlushFontSurrogate();
         if (FontPending && IsFaceNameChar(c)) AppendUtf8(FontName, c);
+    }
+
+    // A half pair with nothing after it in the name.
+    void FlushFontSurrogate()
+    {
+        if (!FontHighSurrogate) return;
+        FontHighSurrogate = 0;
+        if (FontPending) AppendUtf8(FontName, 0xFFFD);
     }
 
     void CommitFont()
     {
+        FlushFontSurrogate();
         if (!FontPending) return;
         FontPending = false;
         if (!Fonts.count(FontIndex) && int(Fonts.size()) >= Limits.MaxFonts) return Fail(TooManyFonts);
@@ -534,25 +548,34 @@ private:
         if (c) AppendChar(c);
     }
 
-    void Unicode(long unit)
+    // A \uN unit is a UTF-16 unit: the two halves of a pair (kept in high
+    // meanwhile) make one character, a half alone stands as U+FFFD.
+    template <class Add> static void JoinUnit(char32_t& high, char32_t u, Add add)
     {
-        const auto u = char32_t(unit);
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (HighSurrogate) AppendChar(0xFFFD);
-            HighSurrogate = u;
+            if (high) {
+                high = 0;
+                add(0xFFFD);
+            }
+            high = u;
             return;
         }
         if (u >= 0xDC00 && u <= 0xDFFF) {
-            if (HighSurrogate) {
-                const char32_t c = 0x10000 + ((HighSurrogate - 0xD800) << 10) + (u - 0xDC00);
-                HighSurrogate = 0;
-                AppendChar(c);
-            } else {
-                AppendChar(0xFFFD);
-            }
+            const char32_t c = high ? 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00) : 0xFFFD;
+            high = 0;
+            add(c);
             return;
         }
-        AppendChar(u);
+        if (high) {
+            high = 0;
+            add(0xFFFD);
+        }
+        add(u);
+    }
+
+    void Unicode(long unit)
+    {
+        JoinUnit(HighSurrogate, char32_t(unit), [this](char32_t c) { AppendChar(c); });
     }
 
     void AppendChar(char32_t c)

@@ -30,6 +30,11 @@ TEST(PlainText, WritesUtf8WithCrLf)
 {
     EXPECT_EQ(EncodePlainText("Seq\tItem\ncafé\n"), "Seq\tItem\r\ncaf\xC3\xA9\r\n");
     EXPECT_EQ(DecodePlainText(EncodePlainText("a\n\nb")), "a\n\nb");
+    // A text that starts with U+FEFF of its own keeps it through the file.
+    for (const std::string text :
+         {"\xEF\xBB\xBFmark", "\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF", "x\xEF\xBB\xBF"})
+        EXPECT_EQ(DecodePlainText(EncodePlainText(text)), text);
+    EXPECT_EQ(EncodePlainText("plain"), "plain");
 }
 
 TEST(ReportFileProbe, DecidesRichTextPlainTextOrWordDocumentOnTheFirstBytes)

@@ -84,6 +84,29 @@ TEST(RtfCodec, WriterKeepsWideCharactersAsUnicodeWithAFallbackAndLatinOnesAsCode
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
 }
 
+// Font names keep characters beyond the Basic Multilingual Plane, which RTF
+// writes as surrogate pairs, as the body text does; a half pair alone stands
+// as the replacement character.
+TEST(RtfCodec, FontNamesKeepCharactersBeyondTheBasicPlane)
+{
+    for (const std::string face : {"Emoji \xF0\x9F\x98\x80 Sans", "\xF0\x9D\x90\x80", "Arial"}) {
+        RichDocument d;
+        d.Paragraphs.push_back(
+            Paragraph({{"text", Style(face, 20)}}, TextAlignment::Left, {}, Style(face, 20)));
+        const RtfReadResult read = ReadRtf(WriteRtf(d));
+        ASSERT_TRUE(read.Ok) << read.Error;
+        ASSERT_EQ(read.Document.Paragraphs.size(), 1u);
+        EXPECT_EQ(read.Document.Paragraphs[0].Runs.at(0).Style.Face, face);
+    }
+    const RtfReadResult lone = ReadRtf("{\\rtf1\\ansi\\uc1{\\fonttbl{\\f0 A\\u-10179?B;}{\\f1 C\\u-9216?;}}"
+                                       "\\f0 x\\f1 y\\par}");
+    ASSERT_TRUE(lone.Ok) << lone.Error;
+    ASSERT_EQ(lone.Document.Paragraphs.at(0).Runs.size(), 2u);
+    EXPECT_EQ(lone.Document.Paragraphs[0].Runs[0].Style.Face, "A\xEF\xBF\xBD"
+                                                              "B");
+    EXPECT_EQ(lone.Document.Paragraphs[0].Runs[1].Style.Face, "C\xEF\xBF\xBD");
+}
+
 TEST(RtfCodec, EmptyDocumentRoundTrips)
 {
     const std::string rtf = WriteRtf(RichDocument{});
