@@ -8,6 +8,8 @@
 #include "forms/masterdata/ClientView.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
+#include "forms/masterdata/PartsDoc.h"
+#include "forms/masterdata/PartsView.h"
 #include "forms/masterdata/PlantDoc.h"
 #include "forms/masterdata/PlantView.h"
 #include "forms/masterdata/SkillDoc.h"
@@ -40,6 +42,9 @@ bool CTenderApp::InitInstance()
     auto materials = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(DocTemplateId::Materials);
     DocTemplates[TemplateIndex::Materials] = materials.get();
     AddDocTemplate(std::move(materials));
+    auto parts = MakeDocTemplate<CPartsDoc, CChildFrame, CPartsView>(DocTemplateId::Parts);
+    DocTemplates[TemplateIndex::Parts] = parts.get();
+    AddDocTemplate(std::move(parts));
     auto skill = MakeDocTemplate<CSkillDoc, CChildFrame, CSkillView>(DocTemplateId::LabourSkill);
     DocTemplates[TemplateIndex::LabourSkill] = skill.get();
     AddDocTemplate(std::move(skill));

@@ -146,12 +146,13 @@ bool CRecordFormDoc::LoadColumns(int firstColumn)
         // The definition gives the fields in the order "SELECT *" lists them,
         // without opening a recordset on every row of the table.
         for (const auto& info : TableFields(TableName(0)))
-            fields.push_back({info.m_strName, info.m_nType, static_cast<int>(fields.size())});
+            fields.push_back(
+                {info.m_strName, info.m_nType, static_cast<int>(fields.size()), info.m_lAttributes});
     } catch (const CDaoException& e) {
         ShowDaoError(e);
         return false;
     }
-    const FormColumnList list = LoadFormColumns(fields, firstColumn);
+    const FormColumnList list = LoadFormColumns(fields, firstColumn, formTables.hyperlinksLast);
     if (list.failure) {
         ShowUserMessageNoOwner(*list.failure);
         return false;
@@ -196,6 +197,35 @@ bool CRecordFormDoc::BuildLinkMap()
     } catch (const CDaoException& e) {
         ShowDaoError(e);
         return false;
+    }
+    return true;
+}
+
+bool CRecordFormDoc::LoadPickList(int tableIndex, int role, int selection, int firstOffered,
+                                  PickListColumns& out) const
+{
+    out = {};
+    std::vector<ColumnField> fields;
+    try {
+        for (const auto& info : TableFields(TableName(tableIndex)))
+            fields.push_back(
+                {info.m_strName, info.m_nType, static_cast<int>(fields.size()), info.m_lAttributes});
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return false;
+    }
+    const DependencyFlags* shown = HasApp() ? App().DependencySelection(selection) : nullptr;
+    out.columns = LoadPickColumns(fields, shown, firstOffered);
+    if (out.columns.failure) {
+        ShowUserMessageNoOwner(*out.columns.failure);
+        return false;
+    }
+    if (HasApp()) {
+        const auto& widths = App().GridColumnWidths[TableSlotOf(role)];
+        for (std::size_t p = 0; p < out.columns.ordinals.size() && p < out.widths.size(); ++p) {
+            const int ordinal = out.columns.ordinals[p];
+            if (ordinal >= 0 && ordinal < static_cast<int>(widths.size())) out.widths[p] = widths[ordinal];
+        }
     }
     return true;
 }

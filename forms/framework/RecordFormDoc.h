@@ -32,6 +32,16 @@ struct RecordFormTables
     // The table as the form's messages name it ("Supplier").
     std::string label;
     std::vector<Linked> linked; // in the order of the link map's indexes
+    // Hyperlink columns stand last with the pictures (hidden by the grid).
+    bool hyperlinksLast = false;
+};
+
+// The columns a pick list shows of one of the form's tables, with the grid
+// widths stored for them (by list position).
+struct PickListColumns
+{
+    PickColumnList columns;
+    std::array<int, MaxFormColumns> widths{};
 };
 
 class CRecordFormDoc : public CDocument
@@ -51,6 +61,10 @@ public:
     virtual bool ScanTableIds();
     virtual bool LoadColumns(int firstColumn);
     virtual bool BuildLinkMap();
+    // The pick-list columns of TableNames[tableIndex] (a table of the role)
+    // that the dependency selection shows; false when the user was told why
+    // there are none.
+    bool LoadPickList(int tableIndex, int role, int selection, int firstOffered, PickListColumns& out) const;
     // The SELECT (or DELETE) statement of one of the form's tables.
     virtual std::string BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const;
 

@@ -1830,6 +1830,8 @@ void CTableGrid::DeleteRow()
         lastPos = GetLastPosition();
         UpdateScrollRange();
     } catch (const CDaoException& e) {
+        // The owner reads this to know that what it wrote for the row was taken back.
+        saveFailed = true;
         ShowError(e.Description());
         lastPos = GetLastPosition();
         try {

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/core/Roles.h"
+#include "app/core/Settings.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/masterdata/core/MaterialsLinkMap.h"
@@ -9,14 +10,6 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
-namespace {
-
-bool IsTableId(const std::string& name)
-{
-    return UpperAscii(name) == "TABLEID";
-}
-
-} // namespace
 
 CMaterialsDoc::CMaterialsDoc()
     : CRecordFormDoc(RecordFormTables{TableRole::Materials,
@@ -30,38 +23,14 @@ CMaterialsDoc::CMaterialsDoc()
 
 bool CMaterialsDoc::LoadSupplierColumns()
 {
-    SupplierSelect.clear();
-    SupplierColumnNames.clear();
-    SupplierFieldNames.clear();
-    SupplierWidths.fill(0);
-    SupplierDependencyColumns.fill({});
-    std::vector<CDaoFieldInfo> fields;
-    try {
-        fields = TableFields(TableName(1));
-    } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
-        return false;
-    }
-    const DependencyFlags* shown = HasApp() ? App().DependencySelection(DependencySelectionIndex::MaterialsSupplier) : nullptr;
-    const auto& widths = App().GridColumnWidths[TableSlotOf(TableRole::Supplier)];
-    std::vector<std::string> listed;
-    std::size_t offered = 0;
-    for (std::size_t ordinal = 0; ordinal < fields.size(); ++ordinal) {
-        const auto& field = fields[ordinal];
-        SupplierFieldNames.push_back(field.m_strName);
-        const bool eligible = field.m_nType != dbLongBinary && field.m_nType != dbMemo &&
-                              !(field.m_lAttributes & dbHyperlinkField) && !IsTableId(field.m_strName);
-        if (!eligible) continue;
-        if (ordinal >= 2 && offered < SupplierDependencyColumns.size())
-            SupplierDependencyColumns[offered++] = {field.m_strName, int(ordinal)};
-        if (shown && (ordinal >= shown->size() || !(*shown)[ordinal])) continue;
-        if (listed.size() < SupplierWidths.size() && ordinal < widths.size())
-            SupplierWidths[listed.size()] = widths[ordinal];
-        listed.push_back(field.m_strName);
-    }
-    SupplierColumnNames = listed;
-    SupplierSelect = listed.empty() ? std::string() : BuildSelectList(listed);
-    return true;
+    PickListColumns pick;
+    const bool loaded = LoadPickList(1, TableRole::Supplier, DependencySelectionIndex::MaterialsSupplier, 2, pick);
+    SupplierSelect = pick.columns.selectList;
+    SupplierColumnNames = pick.columns.names;
+    SupplierFieldNames = pick.columns.fieldNames;
+    SupplierWidths = pick.widths;
+    SupplierDependencyColumns = pick.columns.descriptors;
+    return loaded;
 }
 
 bool CMaterialsDoc::BuildLinkMap()

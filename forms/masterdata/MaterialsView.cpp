@@ -10,8 +10,8 @@
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/masterdata/MaterialsDoc.h"
+#include "forms/masterdata/PricedRow.h"
 #include "forms/masterdata/core/MaterialsLinks.h"
-#include "forms/masterdata/core/PriceRule.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -181,33 +181,17 @@ bool CMaterialsView::RequeryList(int tableKind, bool deleteMode)
 
 int CMaterialsView::FindPriceColumn(const std::string& name) const
 {
-    const std::string wanted = UpperAscii(name);
-    for (int c = 0; c < ColumnCount && c < ColumnCriteria::Slots; ++c)
-        if (UpperAscii(Criteria.columnNames[c]) == wanted) return c;
-    return -1;
+    return FindNamedColumn(Criteria, ColumnCount, name);
 }
 
 std::string CMaterialsView::GetRowText(int column)
 {
-    if (!Grid || column < 0) return {};
-    // The cell as the user sees it, also in the add row of an empty table.
-    const std::string text = Grid->GetColumnText(column);
-    return text == "NULL" ? std::string() : text;
+    return Grid ? RowCellText(*Grid, column) : std::string();
 }
 
 void CMaterialsView::ApplyPriceRule()
 {
-    const auto cell = [this](const char* name) -> std::optional<std::string> {
-        const int c = FindPriceColumn(name);
-        if (c < 0) return std::nullopt;
-        return GetRowText(c);
-    };
-    PriceCells cells{cell("ListPrice"), cell("Discount"), cell("SettlmDiscnt"),
-                     cell("NetPrice"),  cell("Markup"),   FindPriceColumn("UnitCost") >= 0};
-    const auto priced = ::ApplyPriceRule(cells);
-    if (!priced) return;
-    Grid->PutColumnText(priced->netPrice, FindPriceColumn("NetPrice"));
-    Grid->PutColumnText(priced->unitCost, FindPriceColumn("UnitCost"));
+    PriceEditedRow(*Grid, Criteria, ColumnCount);
 }
 
 int CMaterialsView::GetLinkedColumn(int target) const

@@ -66,7 +66,7 @@ UserMessage TooManyColumnsMessage()
                        "FATAL ERROR", UserMessage::Icon::Warning};
 }
 
-FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn)
+FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn, bool hyperlinksLast)
 {
     FormColumnList list;
     list.columnIndex.fill(-1);
@@ -79,10 +79,21 @@ FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int first
     std::vector<const ColumnField*> pictures;
     for (const auto& field : fields) {
         if (field.ordinal < firstColumn) continue;
-        if (field.type == FieldType::LongBinary)
+        if (field.type == FieldType::LongBinary ||
+            (hyperlinksLast && (field.attributes & FieldAttribute::Hyperlink)))
             pictures.push_back(&field);
         else if (!EqualsNoCase(field.name, "TableID"))
             listed.push_back(&field);
+    }
+    if (hyperlinksLast) {
+        // The last picture keeps the very last place, where it stood before.
+        for (std::size_t i = pictures.size(); i-- > 0;) {
+            if (pictures[i]->type != FieldType::LongBinary) continue;
+            const ColumnField* last = pictures[i];
+            pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(i));
+            pictures.push_back(last);
+            break;
+        }
     }
     const bool anyShown = !listed.empty();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -114,4 +125,35 @@ std::array<int, MaxFormColumns> StoredColumnWidths(const FormColumnList& columns
         if (ordinal >= 0 && ordinal < rowLength && gridWidthsRow) widths[p] = gridWidthsRow[ordinal];
     }
     return widths;
+}
+
+PickColumnList LoadPickColumns(const std::vector<ColumnField>& fields, const std::array<int, 16>* shown,
+                               int firstOffered)
+{
+    PickColumnList list;
+    if (fields.size() > static_cast<std::size_t>(MaxFormColumns)) {
+        list.failure = TooManyColumnsMessage();
+        return list;
+    }
+    std::size_t offered = 0;
+    for (const auto& field : fields) {
+        list.fieldNames.push_back(field.name);
+        const bool eligible = field.type != FieldType::LongBinary && field.type != FieldType::Memo &&
+                              !(field.attributes & FieldAttribute::Hyperlink) &&
+                              !EqualsNoCase(field.name, "TableID");
+        if (!eligible) continue;
+        if (field.ordinal >= firstOffered && offered < list.descriptors.size())
+            list.descriptors[offered++] = DependencyColumn{field.name, field.ordinal};
+        const bool flagged = !shown || (field.ordinal >= 0 && field.ordinal < static_cast<int>(shown->size()) &&
+                                        (*shown)[static_cast<std::size_t>(field.ordinal)]);
+        if (!flagged) continue;
+        if (!IsSafeSqlName(field.name)) {
+            list.failure = UserMessage{UnsafeNameMessage(field.name), "ERROR", UserMessage::Icon::Warning};
+            return list;
+        }
+        list.names.push_back(field.name);
+        list.ordinals.push_back(field.ordinal);
+    }
+    if (!list.names.empty()) list.selectList = BuildSelectList(list.names);
+    return list;
 }

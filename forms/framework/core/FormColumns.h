@@ -2,6 +2,7 @@
 // What a record-form document reads from the database before it opens its
 // recordsets: the tables of its roles and the main table's column list.
 
+#include "forms/framework/core/DependencyColumn.h"
 #include "forms/framework/core/UserMessage.h"
 
 #include <array>
@@ -45,6 +46,7 @@ struct ColumnField
     std::string name;
     int type = 0;
     int ordinal = 0;
+    long attributes = 0;
 };
 
 struct FormColumnList
@@ -58,8 +60,30 @@ struct FormColumnList
 };
 
 // The select list of a main table: every field from firstColumn on except
-// TableID, long-binary fields last; more than 16 fields fail.
-FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn);
+// TableID, long-binary fields last; more than 16 fields fail. With
+// hyperlinksLast the hyperlink fields are moved too: they and the long-binary
+// ones follow the others in field order, except that the last long-binary
+// field stands at the very end. The moved fields are counted as long-binary.
+FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn,
+                               bool hyperlinksLast = false);
+
+// The columns a pick list shows of a parent table.
+struct PickColumnList
+{
+    std::string selectList;               // empty when no column is shown
+    std::vector<std::string> fieldNames;  // every field, by field index
+    std::vector<std::string> names;       // the shown columns, by list position
+    std::vector<int> ordinals;            // their field indexes
+    DependencyColumns descriptors{};      // offered for the selection, named ones first
+    std::optional<UserMessage> failure;
+};
+
+// Pictures, memos, hyperlinks and TableID are never shown nor offered; an
+// eligible field from firstOffered on is offered for the selection, and shown
+// when its flag in shown (by field index) is set; without a selection every
+// eligible field shows. More than 16 fields fail.
+PickColumnList LoadPickColumns(const std::vector<ColumnField>& fields, const std::array<int, 16>* shown,
+                               int firstOffered);
 
 // The grid width stored for each list position; widths are kept by the
 // column's ordinal, so a column keeps its width wherever the list puts it.

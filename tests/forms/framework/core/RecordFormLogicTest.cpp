@@ -132,6 +132,53 @@ TEST(FormColumnLoad, ListsPicturesLastAndNeverTableID)
     EXPECT_EQ(LoadFormColumns(fields, 2).selectList, "SELECT [Cost], [Note], [Drawing] ");
 }
 
+TEST(FormColumnLoad, HyperlinksMoveWithThePicturesAndTheLastPictureStaysLast)
+{
+    const long link = FieldAttribute::Hyperlink;
+    const std::vector<ColumnField> fields = {
+        {"Ref", FieldType::Text, 0},      {"L1", FieldType::LongBinary, 1}, {"L2", FieldType::LongBinary, 2},
+        {"H", FieldType::Memo, 3, link},  {"Note", FieldType::Text, 4},     {"TableID", FieldType::Long, 5}};
+    const auto list = LoadFormColumns(fields, 0, true);
+    EXPECT_EQ(list.selectList, "SELECT [Ref], [Note], [L1], [H], [L2] ");
+    EXPECT_EQ(list.longBinaryCount, 3);
+    EXPECT_EQ(LoadFormColumns(fields, 0).selectList, "SELECT [Ref], [H], [Note], [L1], [L2] ");
+    // Nothing but moved columns: nothing to show.
+    EXPECT_EQ(LoadFormColumns({{"H", FieldType::Memo, 0, link}, {"L", FieldType::LongBinary, 1},
+                               {"TableID", FieldType::Long, 2}},
+                              0, true)
+                  .selectList,
+              "");
+}
+
+TEST(PickColumnLoad, ShowsTheSelectedEligibleColumnsAndOffersThoseFromTheFirstOffered)
+{
+    const std::vector<ColumnField> fields = {
+        {"Ref", FieldType::Text, 0},      {"Supplier", FieldType::Text, 1},
+        {"Note", FieldType::Memo, 2},     {"Site", FieldType::Memo, 3, FieldAttribute::Hyperlink},
+        {"Cost", FieldType::Currency, 4}, {"Picture", FieldType::LongBinary, 5},
+        {"TableID", FieldType::Long, 6}};
+    std::array<int, 16> shown{};
+    shown = {1, 0, 1, 1, 1, 1, 1};
+    const auto list = LoadPickColumns(fields, &shown, 1);
+    ASSERT_FALSE(list.failure);
+    EXPECT_EQ(list.selectList, "SELECT [Ref], [Cost] ");
+    EXPECT_EQ(list.ordinals, (std::vector<int>{0, 4}));
+    EXPECT_EQ(list.fieldNames.size(), 7u);
+    EXPECT_EQ(CountNamedDependencyColumns(list.descriptors), 2);
+    EXPECT_EQ(list.descriptors[0].name, "Supplier");
+    EXPECT_EQ(list.descriptors[1].flagIndex, 4);
+
+    shown.fill(0);
+    EXPECT_EQ(LoadPickColumns(fields, &shown, 1).selectList, "");
+    EXPECT_EQ(LoadPickColumns(fields, nullptr, 2).selectList, "SELECT [Ref], [Supplier], [Cost] ");
+    std::vector<ColumnField> seventeen;
+    for (int i = 0; i < 17; ++i)
+        seventeen.push_back({"C" + std::to_string(i), FieldType::Text, i});
+    const auto refused = LoadPickColumns(seventeen, nullptr, 1);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->text, "Max columns allowed for tables = 16 !!");
+}
+
 TEST(FormColumnLoad, RefusesTablesItCannotShow)
 {
     std::vector<ColumnField> sixteen;

@@ -1,5 +1,5 @@
 #include "forms/masterdata/core/PartsLinkMap.h"
-#include "forms/masterdata/core/PartsRollUp.h"
+#include "forms/masterdata/core/ComponentCost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "forms/masterdata/core/PartsRollUp.h"
+#include "forms/masterdata/core/ComponentCost.h"
 
 #include "app/core/ValueHelpers.h"
 

@@ -1,0 +1,244 @@
+#include "forms/masterdata/PartsView.h"
+
+#include "app/Application.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
+#include "app/core/Roles.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/masterdata/PartsDoc.h"
+#include "forms/masterdata/PricedRow.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+
+RecordViewLayout PartsViewLayout()
+{
+    RecordViewLayout layout;
+    layout.label = "Components";
+    layout.linkedLabel = "Materials";
+    layout.tableSlot = TableSlotOf(TableRole::Components);
+    layout.rightsIndex = RightsIndex::Parts;
+    layout.formIndex = FormIndex::Parts;
+    layout.templateId = FormTemplateId::Parts;
+    layout.listKind = ListKind::Parts;
+    layout.helpContext = CPartsView::HelpContext;
+    layout.gridId = IDC_PARTS_GRID;
+    layout.navigatorId = IDC_PARTS_NAVIGATOR;
+    layout.gridX = 5;
+    layout.gridY = 67;
+    layout.navigatorX = 6;
+    layout.navigatorY = 42;
+    layout.baseRows = 8;
+    layout.statusBox = QRect(270, 7, 130, 24);
+    layout.statusTextAt = QPoint(277, 12);
+    layout.hint = QStringLiteral(" ");
+    layout.drawStartHere = false;
+    layout.buttons = {{
+        {ID_PRINT_LIST, LayoutBox(501, 36, 581, 59), 12, 13},
+        {ID_ADD_RECORD, LayoutBox(100, 8, 174, 31), 2, 3},
+        {ID_DELETE_RECORD, LayoutBox(180, 8, 254, 31), 6, 7},
+        {ID_EDIT_RECORD, LayoutBox(100, 36, 174, 59), 8, 9},
+        {ID_CANCEL_EDITS, LayoutBox(180, 36, 254, 59), 4, 5},
+        {ID_SORT_RECORDS, LayoutBox(271, 36, 331, 59), 14, 15},
+        {ID_SEARCH_RECORDS, LayoutBox(337, 36, 397, 59), 16, 17},
+        {ID_FORM_HELP, LayoutBox(415, 36, 495, 59), 10, 11},
+    }};
+    return layout;
+}
+
+CPartsView::CPartsView() : CRecordFormView(PartsViewLayout()) {}
+
+CPartsView::~CPartsView() = default;
+
+CPartsDoc* CPartsView::GetPartsDocument() const
+{
+    return dynamic_cast<CPartsDoc*>(GetDocument());
+}
+
+int CPartsView::DefaultColumnWidth(const std::string& upperName) const
+{
+    int width = 0;
+    if (upperName.find("MATSUPPL") != std::string::npos) width = 70;
+    if (upperName.find("DESCR") != std::string::npos) width = 180;
+    if (upperName.find("LIST") != std::string::npos) width = 60;
+    if (upperName.find("DISCOUNT") != std::string::npos || upperName.find("MARKUP") != std::string::npos)
+        width = 50;
+    if (upperName.find("SETTLM") != std::string::npos) width = 65;
+    return width;
+}
+
+CPartsRollUp* CPartsView::RollUp()
+{
+    if (rollUp) return rollUp.get();
+    auto* doc = GetPartsDocument();
+    if (!doc || !Recordset || !Recordset->IsOpen()) return nullptr;
+    rollUp = std::make_unique<CPartsRollUp>(*doc, FindPartsColumns(*doc, *Recordset, ColumnCount));
+    return rollUp.get();
+}
+
+LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (Grid && static_cast<int>(wParam) == Layout().gridId) {
+        if (msg == WM_GRID_ROWCHANGED) {
+            // The grid tells its owner where it stands after a write it could
+            // not make: what this form wrote for the row is gone again.
+            if (Grid->saveFailed && !Notices.Empty()) Notices.ResendAfterRollback();
+            return 0;
+        }
+        if (msg == WM_GRID_COLUMNNOTIFY) {
+            if (lParam == reinterpret_cast<LPARAM>(GridCancelText)) {
+                EditedRowStored.clear();
+                EditedRowPosition = -1;
+                return 0;
+            }
+            KeepEditedRow();
+            FillFromSameCode(false);
+            return 0;
+        }
+    }
+    return CRecordFormView::onMessage(msg, wParam, lParam);
+}
+
+void CPartsView::KeepEditedRow()
+{
+    if (!Grid || !Recordset || !Grid->editMode || Grid->lastPos == -1) return;
+    if (!EditedRowStored.empty() && EditedRowPosition == Grid->currentPos) return;
+    auto* rollUpRows = RollUp();
+    if (!rollUpRows) return;
+    try {
+        // Until the grid writes, the record holds the row as stored.
+        if (Recordset->GetEditMode() != dbEditNone || Recordset->IsBOF() || Recordset->IsEOF()) return;
+        EditedRowStored = ReadComponentValues(*Recordset, rollUpRows->Columns().count);
+        EditedRowPosition = Grid->currentPos;
+    } catch (const CDaoException&) {
+        EditedRowStored.clear();
+    }
+}
+
+bool CPartsView::PartCodePending() const
+{
+    const std::string& code = Grid->PendingValue(0);
+    return !code.empty() && code != "NULL";
+}
+
+LRESULT CPartsView::OnGridQueryChange(int column, int action)
+{
+    if (!Grid) return 0;
+    // Every question while a row is edited prices it again; the Components
+    // form never refuses a change: its materials follow instead.
+    if (Grid->IsEditing()) PriceEditedRow(*Grid, Criteria, ColumnCount);
+    KeepEditedRow();
+    if (action == GridAction::RowSave) Notices.Begin();
+    return 0;
+}
+
+void CPartsView::FillFromSameCode(bool toRecord)
+{
+    if (!Grid || !Grid->IsEditing() || !PartCodePending()) return;
+    auto* r = RollUp();
+    if (!r) return;
+    const auto& columns = r->Columns();
+    const std::vector<ComponentValues> rows = r->RowsWithCode(Grid->PendingValue(0));
+    std::vector<std::vector<std::string>> identities;
+    for (const auto& row : rows)
+        identities.push_back(r->AsComponentRow(row).identity);
+    std::vector<std::string> edited;
+    if (Grid->editMode && !EditedRowStored.empty()) edited = r->AsComponentRow(EditedRowStored).identity;
+    const auto chosen = ChooseFillRow(identities, edited);
+    if (!chosen) return;
+    const ComponentValues& source = rows[*chosen];
+    for (int c : {columns.supplier, columns.description, columns.money}) {
+        if (c < 0 || c >= static_cast<int>(source.size())) continue;
+        if (toRecord) {
+            if (source[size_t(c)].empty())
+                Recordset->SetFieldNull(c);
+            else
+                Recordset->SetFieldValue(c, COleVariant(source[size_t(c)]));
+        } else if (RowCellText(*Grid, c) != source[size_t(c)]) {
+            Grid->SetColumnText(source[size_t(c)], c);
+        }
+    }
+}
+
+void CPartsView::RollUpMaterial(const ComponentValues& materialOf, const ComponentValues& storedEdited,
+                                const std::optional<ComponentValues>& written)
+{
+    auto* r = RollUp();
+    const double cost = r->Cost(materialOf, storedEdited, written);
+    if (r->WriteBillListCost(materialOf, cost))
+        Notices.Send(FormIndex::BillofQty, WM_REFRESH_BILLOFQTY, FormTemplateId::Parts, 1);
+    if (r->WriteMaterialsCost(materialOf, cost))
+        Notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::Parts, 0);
+}
+
+void CPartsView::SpreadToSameCode(const ComponentValues& stored, const ComponentValues& written)
+{
+    auto* r = RollUp();
+    const auto& columns = r->Columns();
+    if (written.empty() || written[0].empty()) return;
+    // Only what this edit changed (typed, picked or filled) reaches the code's other rows.
+    std::vector<std::pair<int, std::string>> values;
+    for (int c : {columns.supplier, columns.description, columns.money}) {
+        if (c < 0 || c >= static_cast<int>(written.size())) continue;
+        const std::string& pending = Grid->PendingValue(c);
+        if (!pending.empty() && pending != "NULL") values.push_back({c, written[size_t(c)]});
+    }
+    const auto spread = r->SpreadToCode(written[0], stored, values);
+    std::vector<MaterialKey> done;
+    for (const auto& row : spread) {
+        const MaterialKey material = r->MaterialOf(row);
+        if (std::find(done.begin(), done.end(), material) != done.end()) continue;
+        done.push_back(material);
+        // The edited row is still unwritten: it counts with its new values.
+        RollUpMaterial(row, stored, written);
+    }
+}
+
+void CPartsView::OnGridBeforeUpdate()
+{
+    if (!Grid || !Recordset) return;
+    auto* r = RollUp();
+    if (!r) return;
+    const bool changed = Grid->IsEditing() && Grid->IsRowModified();
+    const bool deleting = !Grid->IsEditing();
+    Notices.Begin();
+    if (changed || deleting) {
+        // Database errors leave this handler: the grid takes the whole write
+        // back, the row's own change with everything written for it here.
+        const int count = r->Columns().count;
+        ComponentValues stored;
+        if (deleting)
+            stored = ReadComponentValues(*Recordset, count);
+        else if (Grid->editMode && EditedRowPosition == Grid->currentPos)
+            stored = EditedRowStored;
+        if (changed) FillFromSameCode(true);
+        const ComponentValues written = deleting ? ComponentValues{} : ReadComponentValues(*Recordset, count);
+        const ComponentChange change = deleting       ? ComponentChange::Delete
+                                       : Grid->addMode ? ComponentChange::Add
+                                                       : ComponentChange::Edit;
+        if (change == ComponentChange::Edit && stored.empty()) stored = written;
+        const std::optional<ComponentValues> pending =
+            deleting ? std::nullopt : std::optional<ComponentValues>(written);
+        for (const auto& material : RollUpTargets(change, r->MaterialOf(stored), r->MaterialOf(written)))
+            RollUpMaterial(!deleting && material == r->MaterialOf(written) ? written : stored, stored, pending);
+        if (change == ComponentChange::Edit) SpreadToSameCode(stored, written);
+    }
+    EditedRowStored.clear();
+    EditedRowPosition = -1;
+}
+
+int CPartsView::CheckLinks()
+{
+    auto* r = RollUp();
+    if (!r || !Recordset) return 0;
+    try {
+        if (Recordset->IsBOF() || Recordset->IsEOF()) return 0;
+        return r->MaterialHasRows(ReadComponentValues(*Recordset, r->Columns().count)) ? 1 : 0;
+    } catch (const CDaoException&) {
+        return -1;
+    } catch (const std::invalid_argument&) {
+        return -1;
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The Components form's view. A material assembled from components costs
+// what its components cost: every save or delete of a component rolls that
+// cost up into the material's Materials row and its bill-list rows, and
+// tells the open Materials and Bill of Quantities forms. A part code that
+// other rows carry gives the row its supplier, description and money value,
+// and an edit of those spreads to the code's other rows. All of it happens
+// in the transaction of the row's own write, or not at all.
+
+#include "forms/framework/FormNotices.h"
+#include "forms/framework/RecordFormView.h"
+#include "forms/masterdata/PartsRollUp.h"
+
+#include <memory>
+#include <optional>
+
+class CPartsDoc;
+
+class CPartsView : public CRecordFormView
+{
+    Q_OBJECT
+public:
+    enum : int
+    {
+        IDD = 126,
+        HelpContext = 98421,
+    };
+
+    CPartsView();
+    ~CPartsView() override;
+
+    CPartsDoc* GetPartsDocument() const;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnGridQueryChange(int column, int action) override;
+    void OnGridBeforeUpdate() override;
+    // 1: the current component's material has a Materials row or bill-list
+    // rows; -1: they could not be read.
+    int CheckLinks() override;
+
+    // The part-code auto-fill: into the grid's row (what the user sees) or
+    // into the record about to be written.
+    void FillFromSameCode(bool toRecord);
+    CPartsRollUp* RollUp();
+
+    // The stored values of the row being edited, taken before its write.
+    ComponentValues EditedRowStored;
+    long EditedRowPosition = -1;
+    CFormNotices Notices;
+
+protected:
+    int DefaultColumnWidth(const std::string& upperName) const override;
+
+private:
+    void KeepEditedRow();
+    bool PartCodePending() const;
+    void RollUpMaterial(const ComponentValues& materialOf, const ComponentValues& storedEdited,
+                        const std::optional<ComponentValues>& written);
+    void SpreadToSameCode(const ComponentValues& stored, const ComponentValues& written);
+
+    std::unique_ptr<CPartsRollUp> rollUp;
+};
+
+RecordViewLayout PartsViewLayout();

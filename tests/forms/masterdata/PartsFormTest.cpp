@@ -1,0 +1,442 @@
+#include "app/core/CommandIds.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Settings.h"
+#include "app/core/ValueHelpers.h"
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+#include "forms/masterdata/PartsDoc.h"
+#include "forms/masterdata/PartsView.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+static void LoadHelpPages()
+{
+    Q_INIT_RESOURCE(help);
+}
+
+namespace {
+
+// A main frame that keeps the form-change notices it receives, with what a
+// dependent form would read at that moment.
+class NoticeFrame : public CMainFrame
+{
+public:
+    using CMainFrame::CMainFrame;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg >= WM_REFRESH_BILLOFQTY && msg <= WM_REFRESH_PROJECTS) {
+            notices.push_back({msg, wParam, lParam});
+            if (onNotice) readAtNotice.push_back(onNotice());
+        }
+        return CMainFrame::onMessage(msg, wParam, lParam);
+    }
+    struct Notice
+    {
+        UINT msg;
+        WPARAM sender;
+        LPARAM lParam;
+    };
+    std::vector<Notice> notices;
+    std::function<std::string()> onNotice;
+    std::vector<std::string> readAtNotice;
+};
+
+// Column positions of the sample's Components table in the form.
+enum Col : int
+{
+    PartRef = 0,
+    MaterialRef,
+    MatSupplier,
+    Supplier,
+    Description,
+    NumItems,
+    UnitCost,
+    ListPrice,
+    Discount,
+    SettlmDiscnt,
+    NetPrice,
+    Markup,
+};
+
+// The Components form on a copy of the sample database, in a main frame of its own.
+struct PartsForm
+{
+    QTemporaryDir dir;
+    std::string path;
+    CTenderApp app;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    std::unique_ptr<NoticeFrame> frame;
+    std::unique_ptr<CDocTemplate> partsTemplate;
+    CMessageBoxHook boxes;
+    CPartsView* view = nullptr;
+    CPartsDoc* doc = nullptr;
+
+    explicit PartsForm(const char* prepare = nullptr)
+    {
+        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
+        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
+        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
+        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path))) << "the build makes the sample database";
+        if (prepare) Sql(prepare);
+        // The pick lists show the columns the default selections name.
+        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
+            ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
+                           app.DependencySelections[i].size());
+        app.DbPath = path;
+        app.TitleSuffix = " - sampledb.mdb";
+        app.Database->Open(path);
+        frame = std::make_unique<NoticeFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 700);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        partsTemplate = MakeDocTemplate<CPartsDoc, CChildFrame, CPartsView>(305);
+        app.DocTemplates[TemplateIndex::Parts] = partsTemplate.get();
+    }
+
+    ~PartsForm()
+    {
+        if (partsTemplate) partsTemplate->CloseAllDocuments();
+        AfxSetMainWnd(nullptr);
+    }
+
+    void Sql(const char* sql)
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+
+    bool Open()
+    {
+        frame->OnParts();
+        QCoreApplication::processEvents();
+        auto docs = partsTemplate->GetDocuments();
+        if (docs.empty()) return false;
+        doc = dynamic_cast<CPartsDoc*>(docs.front());
+        view = doc ? dynamic_cast<CPartsView*>(doc->GetFirstView()) : nullptr;
+        return view && view->Grid;
+    }
+
+    CTableGrid& Grid() { return *view->Grid; }
+    void GoTo(const std::string& part, const std::string& material)
+    {
+        for (long p = 0; p <= Grid().lastPos; ++p) {
+            Grid().GoToRecord(p);
+            if (Grid().GetFieldText(PartRef, true, false) == part &&
+                Grid().GetFieldText(MaterialRef, true, false) == material)
+                return;
+        }
+        ADD_FAILURE() << part << " of " << material << " not found";
+    }
+    void Command(UINT id) { view->onMessage(id, 0, 0); }
+    // Types the cells of the row being added or edited and saves it.
+    void Save(const std::map<int, std::string>& cells)
+    {
+        for (const auto& [c, text] : cells)
+            Grid().SetColumnText(text, c);
+        boxes.Answer(IDYES);
+        Command(ID_CANCEL_EDITS);
+    }
+    void Delete(const std::string& part, const std::string& material)
+    {
+        GoTo(part, material);
+        boxes.Answer(IDOK);  // the row with the cursor
+        boxes.Answer(IDYES); // are you sure
+        Command(ID_DELETE_RECORD);
+    }
+
+    std::string Value(const std::string& sql)
+    {
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot, sql);
+        return rs.IsEOF() ? std::string("none") : VariantToText(rs.GetFieldValue(0));
+    }
+    // Money as the program writes it.
+    std::string Amount(const std::string& sql) { return FormatAmount(ParseAmount(Value(sql))); }
+    std::string Cost(const std::string& material)
+    {
+        return Amount("SELECT UnitCost FROM Materials WHERE MaterialRef = '" + material + "'");
+    }
+    long Count(const std::string& table, const std::string& where)
+    {
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot, "SELECT * FROM " + table + " WHERE " + where);
+        long n = 0;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            ++n;
+        return n;
+    }
+    std::vector<std::string> BillCosts(const std::string& material)
+    {
+        std::vector<std::string> costs;
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot, "SELECT UnitCost FROM MaterialBillList WHERE Materials = '" + material + "'");
+        for (; !rs.IsEOF(); rs.MoveNext())
+            costs.push_back(FormatAmount(ParseAmount(VariantToText(rs.GetFieldValue(0)))));
+        return costs;
+    }
+    std::string AllTexts() const
+    {
+        std::string all;
+        for (const auto& t : Texts())
+            all += t + " | ";
+        return all;
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : boxes.Records())
+            texts.push_back(r.text.toStdString());
+        return texts;
+    }
+};
+
+// A material of its own, used by one bill row, made of component A (2 x 10.00).
+const char* const KitMaterial =
+    "INSERT INTO Materials VALUES ('KIT-1', 'Acme Building Supplies', 'Kit', 'each', 50, 0, 0, 50, 20, 60, "
+    "0, 0, 0, NULL, 12);"
+    "INSERT INTO MaterialBillList VALUES (100, 'KIT-1', 'Acme Building Supplies', 'Kit', 'each', 'P1002', 3, "
+    "60, 17);"
+    "INSERT INTO Components VALUES ('P-A', 'KIT-1', 'Acme Building Supplies', 'Acme Building Supplies', "
+    "'Part A', 2, 10, 0, 0, 0, 0, 0, 13);";
+
+} // namespace
+
+TEST(PartsForm, OpensFromItsCommandWithItsTablesLinksAndLayout)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    EXPECT_EQ(f.app.FormOpen[FormIndex::Parts], 1);
+    EXPECT_EQ(f.doc->GetTitle(), "Components Form");
+    EXPECT_EQ(f.doc->TableNames[0], " Components ");
+    EXPECT_EQ(f.doc->TableNames[1], " Materials ");
+    EXPECT_EQ(f.doc->TableNames[2], " MaterialBillList ");
+    EXPECT_EQ(f.doc->TableNames[3], " Supplier ");
+    EXPECT_EQ(f.doc->TableNames[4], " Materials ");
+    EXPECT_EQ(f.doc->MaterialsPick.columns.names,
+              (std::vector<std::string>{"MaterialRef", "Supplier", "Description", "Unit", "UnitCost"}));
+    EXPECT_EQ(f.doc->SupplierPick.columns.names.front(), "SupplName");
+    EXPECT_EQ(f.doc->LinkMap.At(MaterialRef, CPartsDoc::MaterialsLink), 0);
+    EXPECT_EQ(f.doc->LinkMap.At(MatSupplier, CPartsDoc::MaterialsLink), 1);
+    EXPECT_EQ(f.doc->LinkMap.At(Supplier, CPartsDoc::SupplierLink), 0);
+    EXPECT_EQ(f.doc->LinkMap.At(MaterialRef, CPartsDoc::BillListLink), 1);
+    EXPECT_EQ(f.doc->LinkMap.At(MatSupplier, CPartsDoc::BillListLink), 2);
+    EXPECT_EQ(f.doc->BuildTableSql(TableKind::RollUpMaterialBillList, "", false),
+              "SELECT * FROM [MaterialBillList] ");
+    EXPECT_EQ(f.doc->BuildTableSql(TableKind::RollUpMaterials, "", false), "SELECT * FROM [Materials] ");
+    EXPECT_EQ(f.Grid().lastPos, 11);
+    EXPECT_EQ(f.view->Layout().gridId, 32799);
+    EXPECT_EQ(f.view->AddButton->geometry().topLeft(), QPoint(100, 8));
+    EXPECT_EQ(f.view->PrintButton->geometry().topLeft(), QPoint(501, 36));
+    EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(MatSupplier), 70);
+    EXPECT_EQ(f.view->ColumnSettings.ColumnWidth(Description), 180);
+    LoadHelpPages();
+    EXPECT_TRUE(CHelpWindow::PageFor(CPartsView::HelpContext).endsWith(QStringLiteral("98421.html")));
+}
+
+TEST(PartsForm, SavingAndDeletingComponentsRollTheCostUpIntoTheMaterialAndItsBillRows)
+{
+    PartsForm f(KitMaterial);
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    f.Command(ID_ADD_RECORD);
+    ASSERT_TRUE(f.Grid().addMode);
+    f.Save({{PartRef, "P-B"},
+            {MaterialRef, "KIT-1"},
+            {MatSupplier, "Acme Building Supplies"},
+            {Supplier, "Acme Building Supplies"},
+            {Description, "Part B"},
+            {NumItems, "1"},
+            {UnitCost, "5.00"}});
+    EXPECT_FALSE(f.Grid().IsEditing());
+    EXPECT_EQ(f.Cost("KIT-1"), "25.00");
+    EXPECT_EQ(f.Amount("SELECT ListPrice FROM Materials WHERE MaterialRef = 'KIT-1'"), "0.00");
+    EXPECT_EQ(f.Amount("SELECT NetPrice FROM Materials WHERE MaterialRef = 'KIT-1'"), "0.00");
+    EXPECT_EQ(f.BillCosts("KIT-1"), (std::vector<std::string>{"25.00"}));
+
+    // A negative quantity adds nothing.
+    f.Command(ID_ADD_RECORD);
+    f.Save({{PartRef, "P-C"},
+            {MaterialRef, "KIT-1"},
+            {MatSupplier, "Acme Building Supplies"},
+            {NumItems, "-3"},
+            {UnitCost, "7.00"}});
+    EXPECT_EQ(f.Cost("KIT-1"), "25.00");
+
+    f.Delete("P-A", "KIT-1");
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-A'"), 0);
+    EXPECT_EQ(f.Cost("KIT-1"), "5.00");
+    EXPECT_EQ(f.BillCosts("KIT-1"), (std::vector<std::string>{"5.00"}));
+    f.Delete("P-B", "KIT-1");
+    EXPECT_EQ(f.Cost("KIT-1"), "0.00");
+    EXPECT_EQ(f.BillCosts("KIT-1"), (std::vector<std::string>{"0.00"}));
+    // Other materials are left alone.
+    EXPECT_EQ(f.Cost("DRS-813"), "1338.00");
+}
+
+TEST(PartsForm, MovingAComponentRollsUpBothMaterials)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    // To a material with components of its own, and to one without any.
+    struct Case
+    {
+        const char* part;
+        const char* from;
+        const char* to;
+        const char* toSupplier;
+        const char* fromCost;
+        const char* toCost;
+    } cases[] = {
+        {"P-DOOR813", "DRS-813", "GTE-3000", "Metro Steel Traders", "666.00", "3165.60"},
+        {"P-ANG50", "GTE-3000", "DOR-813", "Coastal Timber Merchants", "1344.00", "1821.60"},
+    };
+    for (const auto& c : cases) {
+        f.GoTo(c.part, c.from);
+        f.Command(ID_EDIT_RECORD);
+        ASSERT_TRUE(f.Grid().editMode);
+        f.Save({{MaterialRef, c.to}, {MatSupplier, c.toSupplier}});
+        EXPECT_FALSE(f.Grid().IsEditing()) << f.AllTexts();
+        EXPECT_EQ(f.Cost(c.from), c.fromCost) << c.part;
+        EXPECT_EQ(f.Cost(c.to), c.toCost) << c.part;
+        EXPECT_EQ(f.BillCosts(c.from).front(), c.fromCost) << c.part;
+    }
+}
+
+TEST(PartsForm, AnEditedCodeFillsFromItsRowsAndSpreadsToThemCountingTheEditedRowAsWritten)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    // A new money value of P-FIXPACK (priced from its list price) reaches its
+    // two other rows and their materials.
+    f.GoTo("P-FIXPACK", "DRS-813");
+    f.Command(ID_EDIT_RECORD);
+    f.Save({{ListPrice, "104.00"}});
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-FIXPACK' AND UnitCost = 130"), 3);
+    EXPECT_EQ(f.Cost("DRS-813"), "1348.00");
+    EXPECT_EQ(f.Cost("GTE-3000"), "2513.60");
+    EXPECT_EQ(f.Cost("BTH-KIT"), "1084.40");
+    EXPECT_EQ(f.BillCosts("DRS-813"), (std::vector<std::string>{"1348.00", "1348.00"}));
+    // Description and supplier of the other rows stay as they were.
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-FIXPACK' AND Description = 'Fixings pack'"), 3);
+
+    // P-DOOR813 of DRS-813 becomes a P-FIXPACK of DBB-12: it takes the code's
+    // values, and DRS-813, rolled up again for its own P-FIXPACK, no longer
+    // counts the row that left it.
+    f.GoTo("P-DOOR813", "DRS-813");
+    f.Command(ID_EDIT_RECORD);
+    f.Grid().SetColumnText("P-FIXPACK", PartRef);
+    f.view->onMessage(WM_GRID_COLUMNNOTIFY, IDC_PARTS_GRID, Description); // the user moves on
+    EXPECT_EQ(f.Grid().GetColumnText(Description), "Fixings pack");
+    f.Save({{Description, "typed over"}, {MaterialRef, "DBB-12"}, {MatSupplier, "Brightline Electrical"}});
+    EXPECT_FALSE(f.Grid().IsEditing()) << f.AllTexts();
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-FIXPACK' AND MaterialRef = 'DBB-12' AND "
+                                    "Description = 'Fixings pack' AND UnitCost = 130"),
+              1);
+    EXPECT_EQ(f.Cost("DRS-813"), "676.00");
+    EXPECT_EQ(f.Cost("DBB-12"), "2318.80");
+    EXPECT_EQ(f.Cost("GTE-3000"), "2513.60");
+
+    // A code no other row has fills nothing: the row is saved as typed.
+    f.Command(ID_ADD_RECORD);
+    f.Save({{PartRef, "P-NEW"}, {MaterialRef, "DBB-12"}, {MatSupplier, "Brightline Electrical"},
+            {Description, "New part"}, {NumItems, "1"}, {UnitCost, "1.20"}});
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-NEW' AND Description = 'New part'"), 1);
+    EXPECT_EQ(f.Cost("DBB-12"), "2320.00");
+}
+
+TEST(PartsForm, ASaveTheDatabaseRefusesTakesEveryRollUpBackAndTellsTheOpenFormsAgain)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    f.app.FormOpen[FormIndex::Materials] = 1;
+    f.app.FormOpen[FormIndex::BillofQty] = 1;
+    f.frame->onNotice = [&] { return f.Cost("DRS-813") + "/" + f.Cost("GTE-3000"); };
+    // P-FIXPACK of GTE-3000 exists already: the moved row's write is refused.
+    f.GoTo("P-FIXPACK", "DRS-813");
+    f.Command(ID_EDIT_RECORD);
+    f.Save({{MaterialRef, "GTE-3000"}, {MatSupplier, "Metro Steel Traders"}});
+    EXPECT_EQ(f.Cost("DRS-813"), "1338.00");
+    EXPECT_EQ(f.Cost("GTE-3000"), "2493.60");
+    EXPECT_EQ(f.BillCosts("DRS-813"), (std::vector<std::string>{"1338.00", "1338.00"}));
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-FIXPACK' AND MaterialRef = 'DRS-813'"), 1);
+    // The open forms were told while the roll-ups stood (the moved row's new
+    // and old material, then the code's other rows, which take its priced
+    // cost), and once more each after they were taken back.
+    ASSERT_EQ(f.frame->notices.size(), 10u) << f.AllTexts();
+    for (const auto& n : f.frame->notices) {
+        EXPECT_EQ(n.sender, WPARAM(FormTemplateId::Parts));
+        EXPECT_EQ(n.lParam, n.msg == WM_REFRESH_BILLOFQTY ? 1 : 0);
+    }
+    EXPECT_EQ(f.frame->readAtNotice[1], "1338.00/2613.60");
+    EXPECT_EQ(f.frame->readAtNotice[3], "1218.00/2613.60");
+    EXPECT_EQ(f.frame->readAtNotice[8], "1338.00/2493.60");
+    EXPECT_EQ(f.frame->readAtNotice[9], "1338.00/2493.60");
+    EXPECT_NE(f.frame->notices[8].msg, f.frame->notices[9].msg);
+
+    // The refused row stays in the grid for the user; dropped, a delete that
+    // fails is taken back the same way.
+    EXPECT_TRUE(f.Grid().editMode);
+    f.boxes.Answer(IDNO);
+    f.Command(ID_CANCEL_EDITS);
+    ASSERT_FALSE(f.Grid().IsEditing());
+    f.frame->notices.clear();
+    f.frame->readAtNotice.clear();
+    f.Sql("CREATE TRIGGER NoDelete BEFORE DELETE ON Components BEGIN SELECT RAISE(ABORT, 'kept'); END;");
+    f.Delete("P-FRM813", "DRS-813");
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-FRM813'"), 1);
+    EXPECT_EQ(f.Cost("DRS-813"), "1338.00");
+    ASSERT_EQ(f.frame->notices.size(), 4u) << f.AllTexts();
+    EXPECT_EQ(f.frame->readAtNotice[1], "792.00/2493.60");
+    EXPECT_EQ(f.frame->readAtNotice.back(), "1338.00/2493.60");
+    f.app.FormOpen[FormIndex::Materials] = 0;
+    f.app.FormOpen[FormIndex::BillofQty] = 0;
+}
+
+TEST(PartsForm, TheRollUpReadsWhatAnotherUserSavedAndAnotherUsersDeleteStopsTheSave)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    CDaoDatabase other;
+    other.Open(f.path);
+    f.GoTo("P-DOOR813", "DRS-813");
+    f.Command(ID_EDIT_RECORD);
+    // Meanwhile another user prices the frame of the same door set.
+    other.Execute("UPDATE Components SET UnitCost = 600 WHERE PartRef = 'P-FRM813'");
+    f.Save({{NumItems, "2"}});
+    EXPECT_EQ(f.Cost("DRS-813"), "2064.00"); // 2 x 672 + 600 + 120
+
+    // The other user deletes the row being edited: the save is refused whole.
+    f.GoTo("P-FIXPACK", "DRS-813");
+    f.Command(ID_EDIT_RECORD);
+    other.Execute("DELETE FROM Components WHERE PartRef = 'P-FIXPACK' AND MaterialRef = 'DRS-813'");
+    f.boxes.Clear();
+    f.Save({{UnitCost, "200.00"}});
+    EXPECT_EQ(f.Cost("DRS-813"), "2064.00");
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-FIXPACK' AND UnitCost = 200"), 0);
+    EXPECT_NE(f.AllTexts().find("deleted"), std::string::npos) << f.AllTexts();
+    other.Close();
+}
