@@ -13,6 +13,8 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
+#include <algorithm>
+
 RecordViewLayout PartsViewLayout()
 {
     RecordViewLayout layout;
@@ -48,7 +50,78 @@ RecordViewLayout PartsViewLayout()
     return layout;
 }
 
-CPartsView::CPartsView() : CRecordFormView(PartsViewLayout()) {}
+PickListFormLayout PartsPickListLayout()
+{
+    const int offset = HasApp() ? App().Tables[TableSlotOf(TableRole::Components)].FormRowOffset : 0;
+    PickListSetup materials;
+    materials.kind = TableKind::Materials;
+    materials.linkIndex = CPartsDoc::MaterialsLink;
+    materials.tableNameIndex = 1;
+    materials.label = "Materials";
+    materials.emptyPickText = "No Materials available for selection !!\n\n OPERATION CANCELLED !!\n\n";
+    materials.listGridId = IDC_PARTS_MATERIALS_LIST;
+    materials.oneColumnGridId = IDC_PARTS_MATERIAL_ROW;
+    materials.rows = std::max(2, 5 + offset);
+    materials.oneColumnColumns = std::max(2, 5 + offset);
+    materials.secondColumnChooses = true;
+    materials.keyColumns = 2;
+
+    PickListSetup supplier;
+    supplier.kind = TableKind::Supplier;
+    supplier.linkIndex = CPartsDoc::SupplierLink;
+    supplier.tableNameIndex = 3;
+    supplier.label = "Supplier";
+    supplier.emptyPickText = "No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n";
+    supplier.listGridId = IDC_PARTS_SUPPLIER_LIST;
+    supplier.rows = std::max(2, 5 + offset);
+    supplier.keyColumns = 1;
+
+    PickListFormLayout layout;
+    layout.lists = {materials, supplier};
+    layout.sortButton = {ID_PARTS_SORT_PICKLIST, LayoutBox(455, 12, 515, 35), 14, 15};
+    layout.searchButton = {ID_PARTS_SEARCH_PICKLIST, LayoutBox(521, 12, 581, 35), 16, 17};
+    layout.statusBox = LayoutBox(327, 11, 449, 35);
+    layout.statusTextAt = QPoint(332, 17);
+    layout.inactiveTextAt = QPoint(339, 17);
+    layout.hint = QStringLiteral("Selecting a record below will add it to the Components Table.");
+    layout.hintAt = QPoint(5, 18);
+    layout.listAt = QPoint(5, 39);
+    return layout;
+}
+
+CPartsView::CPartsView() : CPickListFormView(PartsViewLayout(), PartsPickListLayout()) {}
+
+void CPartsView::AdjustColumnSettings()
+{
+    CPickListFormView::AdjustColumnSettings();
+    if (auto* doc = GetPartsDocument()) {
+        PickLists[MaterialsList].Widths = doc->MaterialsPick.widths;
+        PickLists[SupplierList].Widths = doc->SupplierPick.widths;
+    }
+}
+
+CPartsView::PickStatus CPartsView::PickListStatus() const
+{
+    PickStatus status = CPickListFormView::PickListStatus();
+    const auto flagsText = [](const CPickList& list, const char* prefix, const char* sortOnly) {
+        if (list.SortActive && list.SearchActive) return QString::fromUtf8(prefix) + "Sort+Srch Active.";
+        if (list.SortActive) return QString::fromUtf8(prefix) + sortOnly;
+        if (list.SearchActive) return QString::fromUtf8(prefix) + "Search Active.";
+        return QString();
+    };
+    const QString materials = flagsText(PickLists[MaterialsList], "Mat.", "Sort Active");
+    const QString supplier = flagsText(PickLists[SupplierList], "Suppl.", "Sort Active.");
+    const QString inUse = PickMode == SupplierList ? supplier : PickMode == MaterialsList ? materials : QString();
+    if (!inUse.isEmpty()) {
+        status.text = inUse;
+        status.active = true;
+        return status;
+    }
+    status.active = false;
+    status.text = materials.isEmpty() && supplier.isEmpty() ? QString() : QStringLiteral("Some on but Inactive--->");
+    status.at = QPoint(330, status.at.y());
+    return status;
+}
 
 CPartsView::~CPartsView() = default;
 
@@ -80,25 +153,26 @@ CPartsRollUp* CPartsView::RollUp()
 
 LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (Grid && static_cast<int>(wParam) == Layout().gridId) {
-        if (msg == WM_GRID_ROWCHANGED) {
-            // The grid tells its owner where it stands after a write it could
-            // not make: what this form wrote for the row is gone again.
-            if (Grid->saveFailed && !Notices.Empty()) Notices.ResendAfterRollback();
-            return 0;
-        }
-        if (msg == WM_GRID_COLUMNNOTIFY) {
-            if (lParam == reinterpret_cast<LPARAM>(GridCancelText)) {
-                EditedRowStored.clear();
-                EditedRowPosition = -1;
-                return 0;
-            }
-            KeepEditedRow();
-            FillFromSameCode(false);
-            return 0;
-        }
+    if (Grid && msg == WM_GRID_ROWCHANGED && static_cast<int>(wParam) == Layout().gridId) {
+        // The grid tells its owner where it stands after a write it could
+        // not make: what this form wrote for the row is gone again.
+        if (Grid->saveFailed && !Notices.Empty()) Notices.ResendAfterRollback();
+        return 0;
     }
-    return CRecordFormView::onMessage(msg, wParam, lParam);
+    if (msg != WM_GRID_COLUMNNOTIFY) return CPickListFormView::onMessage(msg, wParam, lParam);
+    if (lParam == reinterpret_cast<LPARAM>(GridCancelText)) {
+        if (static_cast<int>(wParam) == Layout().gridId) {
+            EditedRowStored.clear();
+            EditedRowPosition = -1;
+        }
+        return CPickListFormView::onMessage(msg, wParam, lParam);
+    }
+    KeepEditedRow();
+    CPickListFormView::onMessage(msg, wParam, lParam);
+    // The row's supplier, description and money value follow its part code,
+    // after a pick as after typing.
+    FillFromSameCode(false);
+    return 0;
 }
 
 void CPartsView::KeepEditedRow()
@@ -227,6 +301,10 @@ void CPartsView::OnGridBeforeUpdate()
     }
     EditedRowStored.clear();
     EditedRowPosition = -1;
+    CPickListFormView::OnGridBeforeUpdate();
+    // The Materials list shows the costs just rolled up.
+    RefreshPickList(MaterialsList, false);
+    ActivateGrid(ActiveGrid, false);
 }
 
 int CPartsView::CheckLinks()

@@ -8,7 +8,7 @@
 // in the transaction of the row's own write, or not at all.
 
 #include "forms/framework/FormNotices.h"
-#include "forms/framework/RecordFormView.h"
+#include "forms/framework/PickListFormView.h"
 #include "forms/masterdata/PartsRollUp.h"
 
 #include <memory>
@@ -16,7 +16,7 @@
 
 class CPartsDoc;
 
-class CPartsView : public CRecordFormView
+class CPartsView : public CPickListFormView
 {
     Q_OBJECT
 public:
@@ -24,6 +24,12 @@ public:
     {
         IDD = 126,
         HelpContext = 98421,
+    };
+    // The pick lists, in PickLists.
+    enum : int
+    {
+        MaterialsList = 0,
+        SupplierList = 1,
     };
 
     CPartsView();
@@ -49,6 +55,8 @@ public:
 
 protected:
     int DefaultColumnWidth(const std::string& upperName) const override;
+    void AdjustColumnSettings() override;
+    PickStatus PickListStatus() const override;
 
 private:
     void KeepEditedRow();
@@ -61,3 +69,4 @@ private:
 };
 
 RecordViewLayout PartsViewLayout();
+PickListFormLayout PartsPickListLayout();

@@ -3,6 +3,8 @@
 #include "app/core/Settings.h"
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/GridCell.h"
+#include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
@@ -13,6 +15,7 @@
 #include "shell/TenderApp.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
@@ -21,6 +24,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -90,6 +94,7 @@ struct PartsForm
     std::unique_ptr<NoticeFrame> frame;
     std::unique_ptr<CDocTemplate> partsTemplate;
     CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
     CPartsView* view = nullptr;
     CPartsDoc* doc = nullptr;
 
@@ -153,6 +158,65 @@ struct PartsForm
         ADD_FAILURE() << part << " of " << material << " not found";
     }
     void Command(UINT id) { view->onMessage(id, 0, 0); }
+    CPickList& List(int list) { return view->PickLists[size_t(list)]; }
+    // Types into a cell as the user does and moves on.
+    void Type(int column, const char* text)
+    {
+        Grid().FocusColumn(column);
+        // A column out of view is reached the user's way, a step at a time.
+        for (int steps = 0; Grid().FocusAbsoluteColumn() < column && steps < 16; ++steps)
+            Grid().onMessage(WM_GRID_CELLKEY, GridKey::Right, 0);
+        CGridCell* cell = Grid().Cell(Grid().FocusRow(), column - Grid().FirstColumn());
+        ASSERT_NE(cell, nullptr) << column;
+        cell->setFocus();
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        // Off the last column the grid would go on to the next row.
+        if (column + 1 >= Grid().ColumnCount()) return;
+        QTest::keyClick(cell, Qt::Key_Right);
+        QTest::keyClick(cell, Qt::Key_Right);
+    }
+    // The user steps onto a column of the row being edited.
+    void StepOnto(int column)
+    {
+        Grid().FocusColumn(column);
+        view->onMessage(WM_GRID_COLUMNNOTIFY, IDC_PARTS_GRID, column);
+    }
+    // A click on the list's row whose first column holds the text.
+    void Pick(int list, const std::string& first)
+    {
+        CTableGrid& grid = *List(list).ListGrid;
+        for (long p = 0; p <= grid.lastPos; ++p) {
+            grid.GoToRecord(p);
+            for (int row = 0; row < grid.VisibleRows(); ++row) {
+                CGridCell* cell = grid.Cell(row, 0);
+                if (!cell || cell->text().toStdString() != first) continue;
+                QTest::mouseClick(cell, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << first << " not in the list";
+    }
+    // One search through the dialog the command opens: a criterion for one slot.
+    void Search(unsigned command, int slot, const char* text)
+    {
+        dialogs.Push([slot, text](QDialog* d) {
+            auto* dlg = static_cast<CSearchOptionsDlg*>(d);
+            dlg->Field(slot)->setFocus();
+            QTest::keyClicks(dlg->Field(slot), text);
+            dlg->accept();
+        });
+        view->onMessage(command, 0, 0);
+    }
+    std::vector<std::string> Column(int c)
+    {
+        std::vector<std::string> values;
+        for (long p = 0; p <= Grid().lastPos; ++p) {
+            Grid().GoToRecord(p);
+            values.push_back(Grid().GetFieldText(c, true, false));
+        }
+        return values;
+    }
     // Types the cells of the row being added or edited and saves it.
     void Save(const std::map<int, std::string>& cells)
     {
@@ -439,4 +503,104 @@ TEST(PartsForm, TheRollUpReadsWhatAnotherUserSavedAndAnotherUsersDeleteStopsTheS
     EXPECT_EQ(f.Count("Components", "PartRef = 'P-FIXPACK' AND UnitCost = 200"), 0);
     EXPECT_NE(f.AllTexts().find("deleted"), std::string::npos) << f.AllTexts();
     other.Close();
+}
+
+TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    auto& materials = f.List(CPartsView::MaterialsList);
+    auto& suppliers = f.List(CPartsView::SupplierList);
+    // Browsing: the one-row list shows the material of the current component.
+    EXPECT_TRUE(f.view->OneColumnShown);
+    f.GoTo("P-ANG50", "GTE-3000");
+    EXPECT_EQ(materials.OneColumnGrid->GetFieldText(0, true), "GTE-3000");
+    for (UINT command : {NavigatorCommand::Last, NavigatorCommand::First, NavigatorCommand::Next}) {
+        f.view->onMessage(WM_NAVIGATE, command, IDC_PARTS_NAVIGATOR);
+        EXPECT_EQ(materials.OneColumnGrid->GetFieldText(0, true), f.Grid().GetFieldText(MaterialRef, true, false));
+    }
+    EXPECT_EQ(f.Grid().currentPos, 1);
+
+    // The components of one material, in descending order of part code.
+    f.Search(ID_SEARCH_RECORDS, MaterialRef, "DRS-813");
+    EXPECT_TRUE(f.view->SearchActive);
+    f.view->Criteria.sortSelected[PartRef] = true;
+    f.view->Criteria.sortPrecedence[PartRef] = 1;
+    f.view->Criteria.ascending = false;
+    f.view->OrderSortColumns();
+    ASSERT_TRUE(f.view->RequeryTable(1, false));
+    EXPECT_EQ(f.Column(PartRef), (std::vector<std::string>{"P-FRM813", "P-FIXPACK", "P-DOOR813"}));
+    f.view->ResetSearch();
+    f.view->ResetSort();
+    ASSERT_EQ(f.Grid().lastPos, 11);
+
+    // A new part of the sliding gate: its material and supplier are picked.
+    f.Command(ID_ADD_RECORD);
+    ASSERT_TRUE(f.Grid().addMode);
+    f.Type(PartRef, "P-HINGE");
+    f.StepOnto(MaterialRef);
+    EXPECT_FALSE(f.view->OneColumnShown);
+    EXPECT_FALSE(materials.ListGrid->isHidden());
+    EXPECT_FALSE(f.view->ColumnSettings.IsEditable(MaterialRef));
+    f.Search(ID_PARTS_SEARCH_PICKLIST, 0, "GTE*");
+    EXPECT_TRUE(materials.SearchActive);
+    ASSERT_EQ(materials.ListGrid->lastPos, 0);
+    f.Pick(CPartsView::MaterialsList, "GTE-3000");
+    EXPECT_EQ(f.Grid().GetColumnText(MaterialRef), "GTE-3000");
+    EXPECT_EQ(f.Grid().GetColumnText(MatSupplier), "Metro Steel Traders");
+    EXPECT_EQ(materials.PickedKey, (std::vector<std::string>{"GTE-3000", "Metro Steel Traders"}));
+    f.StepOnto(Supplier);
+    EXPECT_FALSE(suppliers.ListGrid->isHidden());
+    EXPECT_TRUE(materials.ListGrid->isHidden());
+    f.Pick(CPartsView::SupplierList, "Acme Building Supplies");
+    EXPECT_EQ(f.Grid().GetColumnText(Supplier), "Acme Building Supplies");
+    f.Type(Description, "Gate hinge");
+    f.Type(NumItems, "3");
+    f.Type(ListPrice, "40");
+    f.Type(Markup, "25");
+    f.boxes.Answer(IDYES);
+    f.Command(ID_CANCEL_EDITS);
+    ASSERT_FALSE(f.Grid().IsEditing()) << f.AllTexts();
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-HINGE' AND MaterialRef = 'GTE-3000' AND "
+                                    "MatSupplier = 'Metro Steel Traders' AND Supplier = 'Acme Building Supplies' "
+                                    "AND NumItems = 3 AND UnitCost = 50"),
+              1);
+    EXPECT_EQ(f.Cost("GTE-3000"), "2643.60");
+    EXPECT_EQ(f.BillCosts("GTE-3000"), (std::vector<std::string>{"2643.60"}));
+    // Saved: the picked key is forgotten, the list's own search is over.
+    EXPECT_EQ(materials.PickedKey, (std::vector<std::string>{"", ""}));
+    EXPECT_FALSE(materials.SearchActive);
+    EXPECT_TRUE(f.view->OneColumnShown);
+}
+
+TEST(PartsForm, AnEmptyListRefusesItsOwnPickAndKeepsTheRow)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    f.Command(ID_ADD_RECORD);
+    f.Type(PartRef, "P-KEPT");
+    // Another user empties the Supplier table; the Materials list still has rows.
+    CDaoDatabase other;
+    other.Open(f.path);
+    other.Execute("DELETE FROM Supplier");
+    other.Close();
+    f.StepOnto(Supplier);
+    auto& suppliers = f.List(CPartsView::SupplierList);
+    ASSERT_EQ(suppliers.ListGrid->lastPos, -1);
+    f.boxes.Clear();
+    f.view->onMessage(WM_GRID_COLUMNNOTIFY, IDC_PARTS_SUPPLIER_LIST, 0);
+    ASSERT_EQ(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().text, QStringLiteral("No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"));
+    EXPECT_TRUE(f.Grid().addMode);
+    EXPECT_EQ(f.Grid().GetColumnText(PartRef), "P-KEPT");
+    // The Materials list is not empty: its pick goes through.
+    f.StepOnto(MaterialRef);
+    f.boxes.Clear();
+    f.Pick(CPartsView::MaterialsList, "DBB-12");
+    EXPECT_EQ(f.boxes.Count(), 0) << f.AllTexts();
+    EXPECT_EQ(f.Grid().GetColumnText(MaterialRef), "DBB-12");
+    f.Type(Description, "Kept");
+    f.boxes.Answer(IDYES);
+    f.Command(ID_CANCEL_EDITS);
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-KEPT' AND MaterialRef = 'DBB-12' AND Description = 'Kept'"), 1);
 }
