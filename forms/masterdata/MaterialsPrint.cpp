@@ -56,22 +56,12 @@ bool CMaterialsView::OpenPrintRecordset(int choice)
         CloseRecordsetQuietly(PrintRecordset.get());
         CloseRecordsetQuietly(PickListPrintRecordset.get());
 
-        // The search of the Materials block without its sort: the print
-        // orders by the supplier first when grouped.
-        std::array<int, ColumnCriteria::Slots> noSort;
-        noSort.fill(-1);
-        const SearchSortClause search = ::BuildSearchSortClause(Criteria, ColumnCount, noSort);
-        std::vector<PrintSortColumn> sort;
-        for (int entry : SortOrder) {
-            if (entry < 0 || entry >= ColumnCriteria::Slots || Criteria.columnNames[entry].empty()) continue;
-            sort.push_back({Criteria.columnNames[entry], Criteria.ascending});
-        }
+        // The print orders by the supplier first when grouped.
         const int k = GetLinkedColumn(TableKind::Supplier);
         std::vector<std::string> lead;
         if (choice == 2 && k >= 0 && k < static_cast<int>(doc->ColumnNames().size()))
             lead.push_back(doc->ColumnNames()[k]);
-        const std::string clause =
-            (search.searchActive ? search.text : std::string()) + BuildPrintOrderBy(lead, sort);
+        const std::string clause = BuildPrintClause(Criteria, ColumnCount, SortOrder, lead);
 
         PrintRecordset->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Materials, clause, false));
         PickListPrintRecordset->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Supplier, "", false));

@@ -9,6 +9,7 @@
 
 #include "forms/framework/FormNotices.h"
 #include "forms/framework/PickListFormView.h"
+#include "forms/framework/core/TwoTablePrint.h"
 #include "forms/masterdata/PartsRollUp.h"
 
 #include <memory>
@@ -47,6 +48,15 @@ public:
     // into the record about to be written.
     void FillFromSameCode(bool toRecord);
     CPartsRollUp* RollUp();
+
+    // Print Listing: the components the form shows, alone or grouped under
+    // their materials.
+    void OnPrintList() override;
+    bool OpenPrintRecordset(int choice);
+    void MapPrintWidths();
+    std::unique_ptr<CDaoRecordset> MaterialsPrintRecordset;
+    PrintWidthRow PrintWidths{};
+    PrintWidthRow MaterialsPrintWidths{};
 
     // The stored values of the row being edited, taken before its write.
     ComponentValues EditedRowStored;

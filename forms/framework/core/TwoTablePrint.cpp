@@ -109,3 +109,18 @@ void FitGridLinesByFont(GridLineMode& mode, const std::vector<int>& widthSums, b
                             mode.IsSet(GridLine::None);
     if (separators && over(fixedFont ? 125 : 97)) mode.Set(GridLine::Dotted);
 }
+
+std::string BuildPrintClause(const ColumnCriteria& block, int columnCount,
+                             const std::array<int, ColumnCriteria::Slots>& sortOrder,
+                             const std::vector<std::string>& leadColumns)
+{
+    std::array<int, ColumnCriteria::Slots> noSort;
+    noSort.fill(-1);
+    const SearchSortClause search = BuildSearchSortClause(block, columnCount, noSort);
+    std::vector<PrintSortColumn> sort;
+    for (int entry : sortOrder) {
+        if (entry < 0 || entry >= ColumnCriteria::Slots || block.columnNames[entry].empty()) continue;
+        sort.push_back({block.columnNames[entry], block.ascending});
+    }
+    return (search.searchActive ? search.text : std::string()) + BuildPrintOrderBy(leadColumns, sort);
+}

@@ -7,6 +7,7 @@
 
 #include "app/core/GridLineMode.h"
 #include "app/core/PrintList.h"
+#include "forms/framework/core/ColumnCriteria.h"
 
 #include <array>
 #include <string>
@@ -63,6 +64,13 @@ struct PrintSortColumn
 // for a name that cannot be bracketed.
 std::string BuildPrintOrderBy(const std::vector<std::string>& leadColumns,
                               const std::vector<PrintSortColumn>& sortColumns);
+
+// The clause of a print's own table: the block's search (none when it is
+// not active) without its sort, then BuildPrintOrderBy of the lead columns
+// and the block's sort columns, in the block's direction.
+std::string BuildPrintClause(const ColumnCriteria& block, int columnCount,
+                             const std::array<int, ColumnCriteria::Slots>& sortOrder,
+                             const std::vector<std::string>& leadColumns);
 
 using PrintWidthRow = std::array<int, PrintWidthSlots>;
 

@@ -1,0 +1,192 @@
+#include "app/core/CommandIds.h"
+#include "app/core/CurrencyFormat.h"
+#include "app/core/Settings.h"
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/PrintOrderDlg.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/masterdata/PartsDoc.h"
+#include "forms/masterdata/PartsView.h"
+#include "reports/ReportTarget.h"
+#include "reports/ReportView.h"
+#include "reports/core/ReportFonts.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "support/ReportPdf.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const WholeTableQuestion =
+    "Detected that you intend to print the entire table !!\nTake note that 20000 records constitutes about "
+    "500\npages of print and will take approximately 10-15\nminutes to format !!\n\nRather selectively "
+    "\"Search\" for the block of data\nto print !!\n\nDo you still wish to continue ?";
+
+// The Components form and the report template on a copy of the sample database.
+struct PartsPrintForm
+{
+    QTemporaryDir dir;
+    std::string path;
+    CTenderApp app;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CDocTemplate> partsTemplate;
+    std::unique_ptr<CDocTemplate> reports;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    CPartsView* view = nullptr;
+
+    PartsPrintForm()
+    {
+        TheReportFonts() = ReportFonts();
+        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
+        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
+        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
+        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path)));
+        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
+            ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
+                           app.DependencySelections[i].size());
+        app.DbPath = path;
+        app.Database->Open(path);
+        frame = std::make_unique<CMainFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 700);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        frame->LoadColumnWidths();
+        frame->Reports().Currency = CurrencyFormat::UnitedStates();
+        partsTemplate = MakeDocTemplate<CPartsDoc, CChildFrame, CPartsView>(305);
+        app.DocTemplates[TemplateIndex::Parts] = partsTemplate.get();
+        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
+        app.DocTemplates[TemplateIndex::Report] = reports.get();
+        frame->OnParts();
+        QCoreApplication::processEvents();
+        if (!partsTemplate->GetDocuments().empty())
+            view = dynamic_cast<CPartsView*>(partsTemplate->GetDocuments().front()->GetFirstView());
+    }
+    ~PartsPrintForm()
+    {
+        if (reports) reports->CloseAllDocuments();
+        if (partsTemplate) partsTemplate->CloseAllDocuments();
+        app.DocTemplates[TemplateIndex::Report] = nullptr;
+        AfxSetMainWnd(nullptr);
+    }
+    // Print Listing with row (0 alone, 1 grouped) chosen and confirmed, then
+    // the answers to the print's own questions.
+    void Print(int row, std::vector<int> answers = {})
+    {
+        boxes.Answer(IDYES); // "OK to continue ?"
+        for (int a : answers)
+            boxes.Answer(a);
+        dialogs.Push([row](QDialog* d) {
+            auto* dialog = static_cast<CPrintOrderDlg*>(d);
+            dialog->Box(row)->click();
+            dialog->findChild<QPushButton*>("IDOK")->click();
+        });
+        view->onMessage(ID_PRINT_LIST, 0, 0);
+        QCoreApplication::processEvents();
+    }
+    CReportView* Report() const
+    {
+        if (reports->GetDocumentCount() != 1) return nullptr;
+        return dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+    }
+    std::string ReportText() const
+    {
+        CReportView* report = Report();
+        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
+    }
+    bool Asked(const std::string& text) const
+    {
+        for (const auto& box : boxes.Records())
+            if (box.text.toStdString() == text) return true;
+        return false;
+    }
+};
+
+// The texts' positions, each found.
+std::vector<std::size_t> Find(const std::string& text, const std::vector<std::string>& parts)
+{
+    std::vector<std::size_t> at;
+    for (const auto& part : parts) {
+        at.push_back(text.find(part));
+        EXPECT_NE(at.back(), std::string::npos) << part << " in\n" << text;
+    }
+    return at;
+}
+
+} // namespace
+
+TEST(PartsPrint, SearchedComponentsPrintGroupedUnderTheirMaterialsOntoPaper)
+{
+    PartsPrintForm f;
+    ASSERT_NE(f.view, nullptr);
+    auto& v = *f.view;
+    v.Criteria.criteria[1] = "DRS-813~GTE-3000"; // two materials
+    v.Criteria.sortSelected[4] = true;           // by description
+    v.Criteria.sortPrecedence[4] = 1;
+    v.OrderSortColumns();
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    ASSERT_EQ(f.view->Grid->lastPos, 5);
+    f.Print(1);
+    EXPECT_FALSE(f.Asked(WholeTableQuestion)); // a search is active
+    const std::string text = f.ReportText();
+    // Each material's row (its description, which no component has) heads its
+    // components, in the form's order within the group.
+    const auto at = Find(text, {"Door set 813 complete", "Door leaf", "Fixings pack", "Steel frame",
+                                "Sliding gate 3 m", "Angle 50x50x5", "Fixings pack", "Gate wheel"});
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_LT(at[i - 1], at[i]) << i;
+    EXPECT_LT(at[3], at[4]);
+    EXPECT_LT(at[4], text.find("Angle 50x50x5"));
+    EXPECT_EQ(text.find("Basin mixer"), std::string::npos);
+    EXPECT_EQ(f.Report()->ReportKind(), ListKind::Parts);
+    const std::string printed = PrintedReportText(f.Report()->TextDocument(),
+                                                  f.dir.filePath(QStringLiteral("parts.pdf")), QStringLiteral("Parts"));
+    EXPECT_NE(printed.find("Door set 813 complete"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Gate wheel"), std::string::npos) << printed;
+}
+
+TEST(PartsPrint, TheWholeTableAloneNeedsNoQuestionButGroupedItAsksFirst)
+{
+    PartsPrintForm f;
+    ASSERT_NE(f.view, nullptr);
+    f.Print(1, {IDNO});
+    EXPECT_TRUE(f.Asked(WholeTableQuestion));
+    EXPECT_EQ(f.reports->GetDocumentCount(), 0);
+
+    f.boxes.Clear();
+    f.Print(0);
+    EXPECT_FALSE(f.Asked(WholeTableQuestion));
+    const std::string text = f.ReportText();
+    for (const char* part : {"P-ANG50", "P-DOOR813", "P-TRAP40", "Earth leakage"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find("Door set 813 complete"), std::string::npos); // no Materials rows
+
+    // Printing while a component is being added prints nothing.
+    f.reports->CloseAllDocuments();
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    f.boxes.Clear();
+    f.view->onMessage(ID_PRINT_LIST, 0, 0);
+    ASSERT_EQ(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().text, QStringLiteral("Components table in Add Mode !!\nCancel first before continuing !!"));
+    EXPECT_EQ(f.reports->GetDocumentCount(), 0);
+}
