@@ -121,14 +121,7 @@ CMaterialsDoc* CMaterialsView::GetMaterialsDocument() const
 
 int CMaterialsView::DefaultColumnWidth(const std::string& upperName) const
 {
-    int width = 0;
-    if (upperName.find("SUPPLIER") != std::string::npos) width = 120;
-    if (upperName.find("DESCR") != std::string::npos) width = 180;
-    if (upperName.find("LIST") != std::string::npos) width = 60;
-    if (upperName.find("DISCOUNT") != std::string::npos || upperName.find("MARKUP") != std::string::npos)
-        width = 50;
-    if (upperName.find("SETTLM") != std::string::npos) width = 65;
-    return width;
+    return PriceListColumnWidth(upperName, "SUPPLIER", 120);
 }
 
 bool CMaterialsView::IsAdding() const

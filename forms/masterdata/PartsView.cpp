@@ -132,14 +132,7 @@ CPartsDoc* CPartsView::GetPartsDocument() const
 
 int CPartsView::DefaultColumnWidth(const std::string& upperName) const
 {
-    int width = 0;
-    if (upperName.find("MATSUPPL") != std::string::npos) width = 70;
-    if (upperName.find("DESCR") != std::string::npos) width = 180;
-    if (upperName.find("LIST") != std::string::npos) width = 60;
-    if (upperName.find("DISCOUNT") != std::string::npos || upperName.find("MARKUP") != std::string::npos)
-        width = 50;
-    if (upperName.find("SETTLM") != std::string::npos) width = 65;
-    return width;
+    return PriceListColumnWidth(upperName, "MATSUPPL", 70);
 }
 
 CPartsRollUp* CPartsView::RollUp()

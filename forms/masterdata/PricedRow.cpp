@@ -36,3 +36,15 @@ void PriceEditedRow(CTableGrid& grid, const ColumnCriteria& criteria, int column
     grid.PutColumnText(priced->netPrice, FindNamedColumn(criteria, columnCount, "NetPrice"));
     grid.PutColumnText(priced->unitCost, FindNamedColumn(criteria, columnCount, "UnitCost"));
 }
+
+int PriceListColumnWidth(const std::string& upperName, const char* ownWord, int ownWidth)
+{
+    const auto holds = [&](const char* word) { return upperName.find(word) != std::string::npos; };
+    int width = 0;
+    if (holds(ownWord)) width = ownWidth;
+    if (holds("DESCR")) width = 180;
+    if (holds("LIST")) width = 60;
+    if (holds("DISCOUNT") || holds("MARKUP")) width = 50;
+    if (holds("SETTLM")) width = 65;
+    return width;
+}

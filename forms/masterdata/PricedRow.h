@@ -13,3 +13,8 @@ int FindNamedColumn(const ColumnCriteria& criteria, int columnCount, const std::
 // The cell's text in the grid's current row, "NULL" read as empty.
 std::string RowCellText(CTableGrid& grid, int column);
 void PriceEditedRow(CTableGrid& grid, const ColumnCriteria& criteria, int columnCount);
+
+// The width of a price-list column without a stored one, by its upper-cased
+// name, a later rule winning: the form's own word first (ownWidth), then
+// DESCR 180, LIST 60, DISCOUNT or MARKUP 50, SETTLM 65; 0 for none.
+int PriceListColumnWidth(const std::string& upperName, const char* ownWord, int ownWidth);
