@@ -1,19 +1,12 @@
 #include "forms/masterdata/PartsDoc.h"
 
 #include "app/core/Roles.h"
+#include "app/core/Settings.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/masterdata/core/PartsLinkMap.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
-
-namespace {
-
-// Entries of the application's dependency selections.
-constexpr int PartsSupplierSelection = 1; // PartsSupplDependncySel
-constexpr int PartsMaterialsSelection = 3; // MatDependncySel
-
-} // namespace
 
 CPartsDoc::CPartsDoc()
     : CRecordFormDoc(RecordFormTables{TableRole::Components,
@@ -46,12 +39,12 @@ bool CPartsDoc::OnNewDocument()
 
 bool CPartsDoc::LoadMaterialsColumns()
 {
-    return LoadPickList(1, TableRole::Materials, PartsMaterialsSelection, 2, MaterialsPick);
+    return LoadPickList(1, TableRole::Materials, DependencySelectionIndex::Materials, 2, MaterialsPick);
 }
 
 bool CPartsDoc::LoadSupplierColumns()
 {
-    return LoadPickList(3, TableRole::Supplier, PartsSupplierSelection, 1, SupplierPick);
+    return LoadPickList(3, TableRole::Supplier, DependencySelectionIndex::PartsSupplier, 1, SupplierPick);
 }
 
 bool CPartsDoc::BuildLinkMap()

@@ -5,6 +5,7 @@
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
 #include "app/core/Roles.h"
+#include "app/core/Settings.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/PartsDoc.h"
@@ -90,6 +91,45 @@ PickListFormLayout PartsPickListLayout()
 }
 
 CPartsView::CPartsView() : CPickListFormView(PartsViewLayout(), PartsPickListLayout()) {}
+
+int CPartsView::OpenViewSlot() const
+{
+    return OpenViewIndex::Parts;
+}
+
+std::vector<DependencyParent> CPartsView::DependencyParents() const
+{
+    auto* doc = GetPartsDocument();
+    if (!doc) return {};
+    return {{TableSlotOf(TableRole::Supplier), DependencySelectionIndex::PartsSupplier, doc->TableNames[3],
+             &doc->SupplierPick.columns.descriptors},
+            {TableSlotOf(TableRole::Materials), DependencySelectionIndex::Materials, doc->TableNames[4],
+             &doc->MaterialsPick.columns.descriptors}};
+}
+
+bool CPartsView::RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode)
+{
+    switch (tableKind) {
+    case TableKind::Materials:
+        return RefreshPickList(MaterialsList, first != 0) || RefreshPickList(MaterialsList, first != 0);
+    case TableKind::Supplier:
+        return RefreshPickList(SupplierList, first != 0) || RefreshPickList(SupplierList, first != 0);
+    case TableKind::Components:
+        if (!Grid) return false;
+        if (skipRequery) {
+            Grid->ResetToFirst(first != 0);
+            return true;
+        }
+        return RequeryTable(first, deleteMode) || RequeryTable(first, deleteMode);
+    default:
+        return true;
+    }
+}
+
+void CPartsView::RefocusGrid(int grid, bool firstColumn)
+{
+    ActivateGrid(grid < 0 ? ActiveGrid : grid, firstColumn);
+}
 
 void CPartsView::AdjustColumnSettings()
 {

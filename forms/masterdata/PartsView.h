@@ -7,6 +7,7 @@
 // and an edit of those spreads to the code's other rows. All of it happens
 // in the transaction of the row's own write, or not at all.
 
+#include "forms/framework/DependentView.h"
 #include "forms/framework/FormNotices.h"
 #include "forms/framework/PickListFormView.h"
 #include "forms/framework/core/TwoTablePrint.h"
@@ -17,7 +18,7 @@
 
 class CPartsDoc;
 
-class CPartsView : public CPickListFormView
+class CPartsView : public CPickListFormView, public CDependentView
 {
     Q_OBJECT
 public:
@@ -37,6 +38,13 @@ public:
     ~CPartsView() override;
 
     CPartsDoc* GetPartsDocument() const;
+
+    // What the main frame asks of an open Components form.
+    int OpenViewSlot() const override;
+    std::vector<DependencyParent> DependencyParents() const override;
+    // TableKind 4 the components, 3 the Materials lists, 1 the Supplier list.
+    bool RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode) override;
+    void RefocusGrid(int grid, bool firstColumn) override;
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnGridQueryChange(int column, int action) override;
     void OnGridBeforeUpdate() override;

@@ -3,6 +3,7 @@
 #include "app/core/Settings.h"
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/DependentView.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/RecordValues.h"
@@ -603,4 +604,30 @@ TEST(PartsForm, AnEmptyListRefusesItsOwnPickAndKeepsTheRow)
     f.boxes.Answer(IDYES);
     f.Command(ID_CANCEL_EDITS);
     EXPECT_EQ(f.Count("Components", "PartRef = 'P-KEPT' AND MaterialRef = 'DBB-12' AND Description = 'Kept'"), 1);
+}
+
+TEST(PartsForm, TheMainFrameRefreshesItsMaterialsListAndOffersBothPickListsForSetup)
+{
+    PartsForm f;
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    // The frame records the active form as it updates the setup command.
+    f.frame->UpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS);
+    ASSERT_EQ(f.app.OpenViews[OpenViewIndex::Parts], f.view);
+    const auto parents = f.view->DependencyParents();
+    ASSERT_EQ(parents.size(), 2u);
+    EXPECT_EQ(parents[0].paddedName, " Supplier ");
+    EXPECT_EQ(parents[1].paddedName, " Materials ");
+    EXPECT_EQ(parents[1].selection, DependencySelectionIndex::Materials);
+    // Materials columns 0 and 1 are never offered.
+    EXPECT_EQ(parents[1].columns->front().name, "Description");
+    EXPECT_EQ(parents[0].columns->front().name, "ContactName");
+
+    // A cost changed on the Materials form reaches the list below the grid.
+    f.GoTo("P-DOOR813", "DRS-813");
+    CDaoDatabase other;
+    other.Open(f.path);
+    other.Execute("UPDATE Materials SET UnitCost = 1400 WHERE MaterialRef = 'DRS-813'");
+    other.Close();
+    f.frame->onMessage(WM_REFRESH_PARTS, FormTemplateId::Materials, 0);
+    EXPECT_EQ(f.List(CPartsView::MaterialsList).OneColumnGrid->GetFieldText(4, true), "1400.00");
 }
