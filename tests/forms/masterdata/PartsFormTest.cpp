@@ -631,3 +631,22 @@ TEST(PartsForm, TheMainFrameRefreshesItsMaterialsListAndOffersBothPickListsForSe
     f.frame->onMessage(WM_REFRESH_PARTS, FormTemplateId::Materials, 0);
     EXPECT_EQ(f.List(CPartsView::MaterialsList).OneColumnGrid->GetFieldText(4, true), "1400.00");
 }
+
+TEST(PartsForm, TheFirstComponentOfAnEmptyTableIsPricedAndCostsItsMaterialItsOwnCost)
+{
+    PartsForm f("DELETE FROM Components;");
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    ASSERT_EQ(f.Grid().lastPos, -1);
+    if (!f.Grid().addMode) f.Command(ID_ADD_RECORD);
+    ASSERT_TRUE(f.Grid().addMode);
+    f.Type(PartRef, "P-ONE");
+    f.StepOnto(MaterialRef);
+    f.Pick(CPartsView::MaterialsList, "DRS-813");
+    f.Type(NumItems, "2");
+    f.Type(ListPrice, "100");
+    f.Type(Markup, "20");
+    f.boxes.Answer(IDYES);
+    f.Command(ID_CANCEL_EDITS);
+    EXPECT_EQ(f.Count("Components", "PartRef = 'P-ONE' AND UnitCost = 120"), 1) << f.AllTexts();
+    EXPECT_EQ(f.Cost("DRS-813"), "240.00");
+}
