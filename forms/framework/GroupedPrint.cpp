@@ -3,12 +3,17 @@
 #include "app/AppFrame.h"
 #include "app/Application.h"
 #include "app/core/PrintList.h"
+#include "app/core/Roles.h"
 #include "forms/framework/PrintOrderDlg.h"
+#include "forms/framework/RecordValues.h"
 
+#include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 
 #include <QMdiArea>
+
+#include <stdexcept>
 
 namespace {
 
@@ -85,4 +90,40 @@ GroupedPrintResult PrintAloneOrGrouped(QWidget* parent, const GroupedPrintJob& j
     frame->SkipReportPrompt = (choice == 2 ? job.skipPromptGrouped : job.skipPromptAlone) ? 1 : 0;
     frame->PrintListToReport(&spec, nullptr);
     return GroupedPrintResult::Printed;
+}
+
+std::vector<int> SavedPrintWidths(int role)
+{
+    const auto& row = App().PrintColumnWidths[TableSlotOf(role)];
+    return std::vector<int>(row.begin(), row.end());
+}
+
+bool OpenPrintSetPair(CDaoDatabase* db, std::unique_ptr<CDaoRecordset>& main,
+                      std::unique_ptr<CDaoRecordset>& parent,
+                      const std::function<std::pair<std::string, std::string>()>& statements)
+{
+    const auto dropBoth = [&] {
+        CloseRecordsetQuietly(main.get());
+        CloseRecordsetQuietly(parent.get());
+        main.reset();
+        parent.reset();
+    };
+    try {
+        if (!main) main = std::make_unique<CDaoRecordset>(db);
+        if (!parent) parent = std::make_unique<CDaoRecordset>(db);
+        CloseRecordsetQuietly(main.get());
+        CloseRecordsetQuietly(parent.get());
+        const auto [mainSql, parentSql] = statements();
+        main->Open(dbOpenDynaset, mainSql);
+        parent->Open(dbOpenDynaset, parentSql);
+    } catch (const CDaoException& e) {
+        AfxMessageBox(e.Description());
+        dropBoth();
+        return false;
+    } catch (const std::invalid_argument& e) {
+        AfxMessageBox(e.what());
+        dropBoth();
+        return false;
+    }
+    return true;
 }

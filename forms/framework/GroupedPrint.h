@@ -21,8 +21,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+class CDaoDatabase;
+class CDaoRecordset;
 class QWidget;
 
 // What the form opened for the print.
@@ -73,3 +78,13 @@ GroupedPrintResult PrintAloneOrGrouped(QWidget* parent, const GroupedPrintJob& j
 
 // The text that refuses a grouped print without a link.
 QString GroupedPrintNoLinkText(const std::string& ownTable, const std::string& parentTable);
+
+// The print widths saved for a table role, as the width mapping takes them.
+std::vector<int> SavedPrintWidths(int role);
+
+// Opens a two-table print's pair of sets on db with the statements that
+// `statements` builds (it may throw); on an error the message shows and both
+// sets are dropped, so that a later print starts afresh.
+bool OpenPrintSetPair(CDaoDatabase* db, std::unique_ptr<CDaoRecordset>& main,
+                      std::unique_ptr<CDaoRecordset>& parent,
+                      const std::function<std::pair<std::string, std::string>()>& statements);

@@ -17,17 +17,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <optional>
-#include <stdexcept>
-
-namespace {
-
-std::vector<int> SavedPrintWidths(int role)
-{
-    const auto& row = App().PrintColumnWidths[TableSlotOf(role)];
-    return std::vector<int>(row.begin(), row.end());
-}
-
-} // namespace
+#include <utility>
 
 void CMaterialsView::MapPrintWidths()
 {
@@ -43,38 +33,16 @@ bool CMaterialsView::OpenPrintRecordset(int choice)
 {
     auto* doc = GetMaterialsDocument();
     if (!doc) return false;
-    const auto dropBoth = [this] {
-        CloseRecordsetQuietly(PrintRecordset.get());
-        CloseRecordsetQuietly(PickListPrintRecordset.get());
-        PrintRecordset.reset();
-        PickListPrintRecordset.reset();
-    };
-    try {
-        if (!PrintRecordset) PrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
-        if (!PickListPrintRecordset)
-            PickListPrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
-        CloseRecordsetQuietly(PrintRecordset.get());
-        CloseRecordsetQuietly(PickListPrintRecordset.get());
-
+    return OpenPrintSetPair(doc->GetDatabase(), PrintRecordset, PickListPrintRecordset, [&] {
         // The print orders by the supplier first when grouped.
         const int k = GetLinkedColumn(TableKind::Supplier);
         std::vector<std::string> lead;
         if (choice == 2 && k >= 0 && k < static_cast<int>(doc->ColumnNames().size()))
             lead.push_back(doc->ColumnNames()[k]);
         const std::string clause = BuildPrintClause(Criteria, ColumnCount, SortOrder, lead);
-
-        PrintRecordset->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Materials, clause, false));
-        PickListPrintRecordset->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Supplier, "", false));
-    } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
-        dropBoth();
-        return false;
-    } catch (const std::invalid_argument& e) {
-        AfxMessageBox(e.what());
-        dropBoth();
-        return false;
-    }
-    return true;
+        return std::make_pair(doc->BuildTableSql(TableKind::Materials, clause, false),
+                              doc->BuildTableSql(TableKind::Supplier, "", false));
+    });
 }
 
 void CMaterialsView::OnPrintList()

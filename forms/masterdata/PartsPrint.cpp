@@ -17,17 +17,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <optional>
-#include <stdexcept>
-
-namespace {
-
-std::vector<int> SavedPrintWidths(int role)
-{
-    const auto& row = App().PrintColumnWidths[TableSlotOf(role)];
-    return std::vector<int>(row.begin(), row.end());
-}
-
-} // namespace
+#include <utility>
 
 void CPartsView::MapPrintWidths()
 {
@@ -42,17 +32,7 @@ bool CPartsView::OpenPrintRecordset(int choice)
 {
     auto* doc = GetPartsDocument();
     if (!doc) return false;
-    const auto dropBoth = [this] {
-        CloseRecordsetQuietly(PrintRecordset.get());
-        CloseRecordsetQuietly(MaterialsPrintRecordset.get());
-        PrintRecordset.reset();
-        MaterialsPrintRecordset.reset();
-    };
-    try {
-        if (!PrintRecordset) PrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
-        if (!MaterialsPrintRecordset) MaterialsPrintRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
-        CloseRecordsetQuietly(PrintRecordset.get());
-        CloseRecordsetQuietly(MaterialsPrintRecordset.get());
+    return OpenPrintSetPair(doc->GetDatabase(), PrintRecordset, MaterialsPrintRecordset, [&] {
         // Grouped, the components of one material stand together: the two
         // columns of the material key lead the order.
         const int k = PickListLinkedColumn(MaterialsList);
@@ -60,20 +40,10 @@ bool CPartsView::OpenPrintRecordset(int choice)
         const auto& names = doc->ColumnNames();
         if (choice == 2 && k >= 0 && k + 1 < static_cast<int>(names.size()))
             lead = {names[size_t(k)], names[size_t(k + 1)]};
-        PrintRecordset->Open(dbOpenDynaset,
-                             doc->BuildTableSql(TableKind::Components,
-                                                BuildPrintClause(Criteria, ColumnCount, SortOrder, lead), false));
-        MaterialsPrintRecordset->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Materials, "", false));
-    } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
-        dropBoth();
-        return false;
-    } catch (const std::invalid_argument& e) {
-        AfxMessageBox(e.what());
-        dropBoth();
-        return false;
-    }
-    return true;
+        return std::make_pair(
+            doc->BuildTableSql(TableKind::Components, BuildPrintClause(Criteria, ColumnCount, SortOrder, lead), false),
+            doc->BuildTableSql(TableKind::Materials, "", false));
+    });
 }
 
 void CPartsView::OnPrintList()
