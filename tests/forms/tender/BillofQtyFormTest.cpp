@@ -216,6 +216,30 @@ TEST(BillofQtyForm, EachProjectShowsExactlyItsOwnBillRows)
     }
 }
 
+TEST(BillofQtyForm, ABillListTheProjectKeyDoesNotReachIsShownWholeAndTheOthersStayLinked)
+{
+    BillForm f([](CDaoDatabase& db) {
+        CDaoTableDef def(&db);
+        def.Open("PlantBillList");
+        def.DeleteField("ProjNo");
+    });
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.doc->ProjectsLinks.At(0, BillofQtyList::PlantBill - BillofQtyList::MaterialBill), -1);
+    for (const char* project : {"P1001", "P1002"}) {
+        ASSERT_EQ(f.CurrentProject(), project);
+        CTableGrid& plant = *f.view->BrowseGridOf(TableKind::PlantBillList);
+        EXPECT_EQ(plant.lastPos + 1, f.Count("PlantBillList", "1 = 1")) << project;
+        for (const auto& b : {Bills[0], Bills[2]}) {
+            const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
+            ASSERT_GE(keyColumn, 0) << b.table;
+            const auto shown = BillForm::Column(*f.view->BrowseGridOf(b.kind), keyColumn);
+            EXPECT_EQ(long(shown.size()), f.Count(b.table, std::string("ProjNo = '") + project + "'"))
+                << project << " " << b.table;
+        }
+        f.NextProject();
+    }
+}
+
 TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
 {
     BillForm f;
