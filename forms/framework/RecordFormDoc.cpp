@@ -54,8 +54,7 @@ bool CRecordFormDoc::OnNewDocument()
 {
     if (!IsDatabaseOpen() || !ScanTableIds() || !LoadColumns(0)) return false;
     if (SelectList.empty()) {
-        AfxMessageBox("No columns found to display in " + formTables.label +
-                      " Table !!\nOperation Cancelled !!");
+        AfxMessageBox(NoColumnsText(formTables.label));
         return false;
     }
     if (!BuildLinkMap()) return false;
@@ -137,8 +136,7 @@ bool CRecordFormDoc::ScanTableIds()
 bool CRecordFormDoc::LoadColumns(int firstColumn)
 {
     if (TableName(0).empty()) {
-        AfxMessageBox("No columns found to display in " + formTables.label +
-                      " Table !!\nOperation Cancelled !!");
+        AfxMessageBox(NoColumnsText(formTables.label));
         return false;
     }
     std::vector<ColumnField> fields;

@@ -39,8 +39,7 @@ bool CMaterialsDoc::BuildLinkMap()
     // pattern has found the tables and the Materials columns by now.
     if (!LoadSupplierColumns()) return false;
     if (SupplierSelect.empty()) {
-        AfxMessageBox(
-            QStringLiteral("No columns found to display in Supplier Table !!\nOperation Cancelled !!"));
+        AfxMessageBox(NoColumnsText("Supplier"));
         return false;
     }
     if (SelectList.empty()) return false;

@@ -21,22 +21,6 @@ CPartsDoc::CPartsDoc()
 {
 }
 
-bool CPartsDoc::OnNewDocument()
-{
-    // The pick lists must be known before the link map and the recordsets.
-    if (!IsDatabaseOpen() || !ScanTableIds() || !LoadColumns(0)) return false;
-    if (!LoadMaterialsColumns() || !LoadSupplierColumns()) return false;
-    const char* empty = SelectList.empty()                          ? "Components"
-                        : SupplierPick.columns.selectList.empty()  ? "Supplier"
-                        : MaterialsPick.columns.selectList.empty() ? "Materials"
-                                                                   : nullptr;
-    if (empty) {
-        AfxMessageBox(std::string("No columns found to display in ") + empty + " Table !!\nOperation Cancelled !!");
-        return false;
-    }
-    return CRecordFormDoc::OnNewDocument();
-}
-
 bool CPartsDoc::LoadMaterialsColumns()
 {
     return LoadPickList(1, TableRole::Materials, DependencySelectionIndex::Materials, 2, MaterialsPick);
@@ -49,8 +33,16 @@ bool CPartsDoc::LoadSupplierColumns()
 
 bool CPartsDoc::BuildLinkMap()
 {
-    if (SelectList.empty() || MaterialsPick.columns.selectList.empty() || SupplierPick.columns.selectList.empty())
+    // The pick lists are known before the link map and the recordsets; the
+    // pattern has found the tables and the Components columns by now.
+    if (SelectList.empty() || !LoadMaterialsColumns() || !LoadSupplierColumns()) return false;
+    const char* empty = SupplierPick.columns.selectList.empty()    ? "Supplier"
+                        : MaterialsPick.columns.selectList.empty() ? "Materials"
+                                                                   : nullptr;
+    if (empty) {
+        AfxMessageBox(NoColumnsText(empty));
         return false;
+    }
     try {
         const auto withTypes = [](const std::vector<CDaoFieldInfo>& fields, const std::vector<std::string>& names) {
             std::vector<MaterialsLinkColumn> columns;

@@ -19,7 +19,6 @@ public:
 
     CPartsDoc();
 
-    bool OnNewDocument() override;
     bool LoadMaterialsColumns();
     bool LoadSupplierColumns();
     bool BuildLinkMap() override;

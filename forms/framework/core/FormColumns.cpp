@@ -60,6 +60,11 @@ FormTableScan ScanFormTables(const std::vector<TableDefInfo>& tables, const std:
     return scan;
 }
 
+std::string NoColumnsText(const std::string& tableLabel)
+{
+    return "No columns found to display in " + tableLabel + " Table !!\nOperation Cancelled !!";
+}
+
 UserMessage TooManyColumnsMessage()
 {
     return UserMessage{"Max columns allowed for tables = " + std::to_string(MaxFormColumns) + " !!",

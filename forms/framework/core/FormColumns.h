@@ -34,6 +34,8 @@ int TableRoleOf(const std::string& defaultValue);
 
 // The refusal of a table with more columns than a form shows.
 UserMessage TooManyColumnsMessage();
+// The refusal of a form whose table (by its label) has no column to show.
+std::string NoColumnsText(const std::string& tableLabel);
 
 // Finds the tables of the given roles. The engine's own tables (names holding
 // "MSys") are neither read nor counted; more than 16 others fail, and so does

@@ -177,8 +177,7 @@ std::optional<std::string> NoColumnsMessage(const std::array<std::string, Billof
                                     Components,   Materials, LabourSkill, PlantList};
     for (int t : order) {
         if (selectLists[size_t(t)].empty())
-            return std::string("No columns found to display in ") + Tables[size_t(t)].label +
-                   " Table !!\nOperation Cancelled !!";
+            return NoColumnsText(Tables[size_t(t)].label);
     }
     return std::nullopt;
 }
