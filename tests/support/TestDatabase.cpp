@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
 
@@ -137,4 +139,15 @@ void TestDatabase::Share()
 void TestDatabase::Close()
 {
     if (db && db->IsOpen()) db->Close();
+}
+
+std::string CopySampleDatabase(const std::string& folder)
+{
+    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
+    const std::filesystem::path sample = std::filesystem::path(binary ? binary : ".") / "Tenderdb" / "Sampledb.mdb";
+    const std::filesystem::path copy = std::filesystem::path(folder) / "Sampledb.mdb";
+    std::error_code error;
+    if (!std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing, error))
+        return {};
+    return copy.string();
 }

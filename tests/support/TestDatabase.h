@@ -51,6 +51,10 @@ void AppendRow(CDaoDatabase& db, const std::string& table, const std::vector<std
 
 long CountRows(CDaoDatabase& db, const std::string& table, const std::string& where = "");
 
+// Copies the sample database the build makes (PARLOWEN_BINARY_DIR/Tenderdb)
+// into folder as Sampledb.mdb; the copy's path, empty when there is none.
+std::string CopySampleDatabase(const std::string& folder);
+
 // A fresh folder, removed with everything in it when this goes.
 class TestFolder
 {

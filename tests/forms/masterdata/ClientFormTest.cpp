@@ -1,3 +1,4 @@
+#include "support/TestDatabase.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
@@ -83,11 +84,8 @@ struct ClientForm
     // prepare: raw SQL run on the copy before the program opens it.
     explicit ClientForm(const char* prepare = nullptr)
     {
-        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
-        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path)))
-            << "the build makes the sample database";
+        path = CopySampleDatabase(dir.path().toStdString());
+        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
         if (prepare) {
             sqlite3* raw = nullptr;
             EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);

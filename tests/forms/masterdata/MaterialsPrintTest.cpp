@@ -60,11 +60,8 @@ struct MaterialsPrintForm
     {
         TheReportFonts() = ReportFonts();
         if (file.empty()) {
-            const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-            const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-            path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
-            EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path)))
-                << "the build makes the sample database";
+            path = CopySampleDatabase(dir.path().toStdString());
+            EXPECT_FALSE(path.empty()) << "the build makes the sample database";
         } else {
             path = file;
         }

@@ -1,3 +1,4 @@
+#include "support/TestDatabase.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Settings.h"
@@ -101,10 +102,8 @@ struct PartsForm
 
     explicit PartsForm(const char* prepare = nullptr)
     {
-        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
-        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path))) << "the build makes the sample database";
+        path = CopySampleDatabase(dir.path().toStdString());
+        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
         if (prepare) Sql(prepare);
         // The pick lists show the columns the default selections name.
         for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)

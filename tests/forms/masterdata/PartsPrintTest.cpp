@@ -1,3 +1,4 @@
+#include "support/TestDatabase.h"
 #include "app/core/CommandIds.h"
 #include "app/core/CurrencyFormat.h"
 #include "app/core/Settings.h"
@@ -57,10 +58,8 @@ struct PartsPrintForm
     PartsPrintForm()
     {
         TheReportFonts() = ReportFonts();
-        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
-        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path)));
+        path = CopySampleDatabase(dir.path().toStdString());
+        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
         for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
             ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
                            app.DependencySelections[i].size());

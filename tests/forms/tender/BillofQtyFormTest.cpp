@@ -57,10 +57,8 @@ struct BillForm
     // prepare: changes made through the database layer before the form opens.
     explicit BillForm(const std::function<void(CDaoDatabase&)>& prepare = {})
     {
-        const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-        const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-        path = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
-        EXPECT_TRUE(QFile::copy(sample, QString::fromStdString(path))) << "the build makes the sample database";
+        path = CopySampleDatabase(dir.path().toStdString());
+        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
         if (prepare) {
             CDaoDatabase db;
             db.Open(path, true);
