@@ -27,40 +27,85 @@ std::optional<std::string> ColumnName(CDaoDatabase& database, const std::string&
     return std::nullopt;
 }
 
-void ReturnStockOfRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
-                       const std::string& stockTable)
+void ApplyStockReturns(CDaoDatabase& database, const std::string& stockTable, const StockReturns& returns,
+                       bool bySupplier)
 {
-    using namespace BillStockName;
-    const auto material = ColumnName(database, billTable, BillMaterial);
-    const auto count = ColumnName(database, billTable, BillCount);
-    if (!material || !count) return;
-    if (!ColumnName(database, stockTable, MaterialRef) || !ColumnName(database, stockTable, StockOnHand) ||
-        !ColumnName(database, stockTable, StockOnOrder))
-        return;
-    const auto billSupplier = ColumnName(database, billTable, BillSupplier);
-    const bool bySupplier = billSupplier && ColumnName(database, stockTable, MaterialSupplier);
-
-    std::string select = "SELECT " + BracketName(*material) + ", " + BracketName(*count);
-    if (bySupplier) select += ", " + BracketName(*billSupplier);
-    select += " FROM" + PaddedTableName(billTable) + "WHERE " + criterion;
-
-    StockReturns returns;
-    {
-        CDaoRecordset rows(&database);
-        rows.Open(dbOpenSnapshot, select, dbForwardOnly | dbReadOnly);
-        for (; !rows.IsEOF(); rows.MoveNext()) {
-            const COleVariant ref = rows.GetFieldValue(0);
-            if (ref.IsNullOrEmpty()) continue; // names no material
-            const std::string supplier = bySupplier ? VariantToText(rows.GetFieldValue(2)) : std::string();
-            returns.Add(VariantToText(ref), supplier, ParseStockCount(VariantToText(rows.GetFieldValue(1))));
-        }
-        rows.Close();
-    }
     for (const std::string& sql : StockReturnStatements(stockTable, returns, bySupplier))
         database.Execute(sql, dbFailOnError);
 }
 
+// The rows the criterion selects, each giving its items back (sign 1).
+void CollectStockOfRows(CDaoDatabase& database, const std::string& billTable, const BillStockColumns& columns,
+                        const std::string& criterion, StockReturns& returns)
+{
+    std::string select = "SELECT " + BracketName(columns.material) + ", " + BracketName(columns.count);
+    if (columns.bySupplier) select += ", " + BracketName(columns.supplier);
+    select += " FROM" + PaddedTableName(billTable) + "WHERE " + criterion;
+    CDaoRecordset rows(&database);
+    rows.Open(dbOpenSnapshot, select, dbForwardOnly | dbReadOnly);
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        const COleVariant ref = rows.GetFieldValue(0);
+        if (ref.IsNullOrEmpty()) continue; // names no material
+        const std::string supplier = columns.bySupplier ? VariantToText(rows.GetFieldValue(2)) : std::string();
+        returns.Add(VariantToText(ref), supplier, ParseStockCount(VariantToText(rows.GetFieldValue(1))));
+    }
+    rows.Close();
+}
+
+void ReturnStockOfRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
+                       const std::string& stockTable)
+{
+    const auto columns = FindBillStockColumns(database, billTable, stockTable);
+    if (!columns) return;
+    StockReturns returns;
+    CollectStockOfRows(database, billTable, *columns, criterion, returns);
+    ApplyStockReturns(database, stockTable, returns, columns->bySupplier);
+}
+
 } // namespace
+
+std::optional<BillStockColumns> FindBillStockColumns(CDaoDatabase& database, const std::string& billTable,
+                                                     const std::string& stockTable)
+{
+    using namespace BillStockName;
+    const auto material = ColumnName(database, billTable, BillMaterial);
+    const auto count = ColumnName(database, billTable, BillCount);
+    if (!material || !count) return std::nullopt;
+    if (!ColumnName(database, stockTable, MaterialRef) || !ColumnName(database, stockTable, StockOnHand) ||
+        !ColumnName(database, stockTable, StockOnOrder))
+        return std::nullopt;
+    BillStockColumns columns;
+    columns.material = *material;
+    columns.count = *count;
+    if (const auto supplier = ColumnName(database, billTable, BillSupplier);
+        supplier && ColumnName(database, stockTable, MaterialSupplier)) {
+        columns.supplier = *supplier;
+        columns.bySupplier = true;
+    }
+    return columns;
+}
+
+std::optional<BillStockItem> StoredBillStockItem(CDaoDatabase& database, const std::string& billTable,
+                                                 const BillStockColumns& columns, const std::string& criterion)
+{
+    StockReturns rows;
+    CollectStockOfRows(database, billTable, columns, criterion, rows);
+    if (rows.Entries().empty()) return std::nullopt;
+    const StockReturn& row = rows.Entries().front();
+    return BillStockItem{row.materialRef, row.supplier, row.count};
+}
+
+void MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const BillStockColumns& columns,
+                   const std::optional<BillStockItem>& before, const std::optional<BillStockItem>& after)
+{
+    StockReturns returns;
+    const auto supplierOf = [&](const BillStockItem& item) {
+        return columns.bySupplier ? item.supplier : std::string();
+    };
+    if (before && !before->materialRef.empty()) returns.Add(before->materialRef, supplierOf(*before), before->count);
+    if (after && !after->materialRef.empty()) returns.Add(after->materialRef, supplierOf(*after), -after->count);
+    ApplyStockReturns(database, stockTable, returns, columns.bySupplier);
+}
 
 bool TableHasColumn(CDaoDatabase& database, const std::string& table, const std::string& column)
 {

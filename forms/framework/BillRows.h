@@ -7,6 +7,7 @@
 
 #include "platform/dao/OleVariant.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,42 @@ class CDaoDatabase;
 // Whether the table has a column of that name (ignoring case, as the
 // database does); throws CDaoException when the table cannot be read.
 bool TableHasColumn(CDaoDatabase& database, const std::string& table, const std::string& column);
+
+// How a materials bill list and the Materials table spell the columns of the
+// stock rule; found once per form, as reading the table definitions costs more
+// than the stock change itself.
+struct BillStockColumns
+{
+    std::string material, count, supplier; // the bill list's; supplier empty without one
+    bool bySupplier = false; // materials are found by reference and supplier
+};
+// None when either table lacks a column the rule needs; throws CDaoException
+// when a table cannot be read.
+std::optional<BillStockColumns> FindBillStockColumns(CDaoDatabase& database, const std::string& billTable,
+                                                     const std::string& stockTable);
+
+// One materials bill row as the stock sees it.
+struct BillStockItem
+{
+    std::string materialRef;
+    std::string supplier;
+    long long count = 0;
+};
+
+// The stored row that the criterion (a WHERE text) selects, as the stock sees
+// it; none when there is no such row or it names no material.
+std::optional<BillStockItem> StoredBillStockItem(CDaoDatabase& database, const std::string& billTable,
+                                                 const BillStockColumns& columns, const std::string& criterion);
+
+// Stock follows one materials bill row being written or deleted: before (the
+// row as stored; none for a new row) gives its items back, after (the row as
+// it is being written; none for a delete) takes its own, and a material that
+// both name moves only the difference. Each material changes in one UPDATE
+// whose arithmetic the database does, so that two users changing rows of one
+// material cannot lose each other's change. Runs in the caller's transaction,
+// the one the bill row is written in; throws CDaoException.
+void MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const BillStockColumns& columns,
+                   const std::optional<BillStockItem>& before, const std::optional<BillStockItem>& after);
 
 // Deletes the rows of billTable that the criterion (a WHERE text) selects.
 // stockTable: the Materials table whose stock the rows took, for the

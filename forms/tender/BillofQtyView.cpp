@@ -563,6 +563,12 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GRID_COLUMNNOTIFY:
         OnGridColumnNotify(static_cast<int>(wParam), lParam);
         return 0;
+    case WM_GRID_BEFOREUPDATE:
+        return OnGridBeforeUpdate(static_cast<int>(wParam));
+    case WM_GRID_ROWCHANGED:
+        // Told where the grid stands after a write it could not make.
+        if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->saveFailed) StockWriteTakenBack();
+        return 0;
     default:
         return 0;
     }
@@ -572,9 +578,30 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 
 int CBillofQtyView::GetLinkedColumn(int kind) const
 {
-    if (kind != TableKind::Projects) return -1;
-    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c)
-        if (ProjectsGridSettings.IsLink(c)) return c;
+    if (kind == TableKind::Projects) {
+        for (int c = 0; c < GridColumnSettings::MaxColumns; ++c)
+            if (ProjectsGridSettings.IsLink(c)) return c;
+        return -1;
+    }
+    auto* doc = GetBillofQtyDocument();
+    if (!doc) return -1;
+    for (int c = 0; c < ::LinkMap::Columns; ++c) {
+        switch (kind) {
+        case TableKind::Materials:
+            // The material's key is its reference with its supplier: the
+            // column the Components list also links begins it.
+            if (doc->MaterialBillLinks.At(c, 0) >= 0 && doc->MaterialBillLinks.At(c, 1) >= 0) return c;
+            break;
+        case TableKind::PlantList:
+            if (doc->PlantBillLinks.At(c, 0) >= 0) return c;
+            break;
+        case TableKind::LabourSkill:
+            if (doc->LabourBillLinks.At(c, 0) >= 0) return c;
+            break;
+        default:
+            return -1;
+        }
+    }
     return -1;
 }
 
@@ -1037,6 +1064,11 @@ void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
             return;
         }
     }
+    for (int kind : BillKinds)
+        if (gridId == PickGridOf(kind)->GridId()) {
+            AddPickedRow(PickKindOf(kind));
+            return;
+        }
     if (gridId != Id::ProjectsGrid) return;
     if (PendingGridId != -1) {
         PendingGridId = -1;
@@ -1099,10 +1131,15 @@ void CBillofQtyView::OnDeleteRecord()
             return;
         }
     }
+    if (!ConfirmBillDelete()) {
+        UpdateButtons();
+        return;
+    }
     const int kind = CurrentBillKind();
     CTableGrid* grid = GridOfId(activeGridId);
     if (grid == EditGridOf(kind)) {
         grid->DeleteRow();
+        if (grid->saveFailed) StockWriteTakenBack();
         if (grid->lastPos == -1) {
             LayoutLock = 1;
             LayoutBillLists();
@@ -1114,6 +1151,7 @@ void CBillofQtyView::OnDeleteRecord()
         }
     } else if (grid == BrowseGridOf(kind)) {
         grid->DeleteRow();
+        if (grid->saveFailed) StockWriteTakenBack();
         ActivateGrid(grid->GridId());
     }
     if (BrowseLayout) {

@@ -6,17 +6,22 @@
 // every list is searched and sorted on its own, and the bill lists always
 // show only the current project's rows.
 
+#include "forms/framework/BillRows.h"
 #include "forms/framework/DependentView.h"
+#include "forms/framework/FormNotices.h"
 #include "forms/framework/PickList.h"
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/tender/core/BillofQtyLayout.h"
 
+#include "platform/dao/OleVariant.h"
+
 #include "platform/ui/View.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CBillofQtyDoc;
@@ -128,6 +133,16 @@ public:
     void RefreshBillNavigator();
     void UpdateDeleteButton(int gridId);
     int CurrentBillKind();
+
+    // --- picking, stock and block delete ---
+    void AddPickedRow(int pickKind);
+    int FirstEditableColumn(int billKind) const;
+    bool FindPickRow(int billKind);
+    void RefreshPickedColumns(int billKind);
+    bool SavePendingEdits(int billKind, bool refresh) override;
+    LRESULT OnGridBeforeUpdate(int gridId);
+    void UpdateStockOnHand(CTableGrid& grid);
+    bool ConfirmBillDelete();
 
     // --- buttons and check boxes ---
     void OnEditRecord();
@@ -244,10 +259,19 @@ private:
     void DrawPickListStatus(QPainter& painter);
     void DrawPickHint(QPainter& painter);
     void Repaint();
+    // The stock columns of the materials bill list, read once; none without them.
+    const std::optional<BillStockColumns>& StockColumns();
+    void BlockDelete(int kind);
+    // The stock change of a write that was taken back is gone: the lists
+    // that showed it read the stock again.
+    void StockWriteTakenBack();
 
     std::array<QCheckBox*, 3> checks{};
     int activeGridId = BillofQtyId::ProjectsGrid;
     BillofQtyPlaces places;
     bool destroyed = false;
+    std::optional<std::optional<BillStockColumns>> stockColumns;
+    CFormNotices notices;
+    std::vector<COleVariant> foundPickRow; // the pick-table row FindPickRow found
     bool shownSettled = false;
 };

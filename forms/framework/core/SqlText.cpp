@@ -141,16 +141,19 @@ std::string BuildSelectList(const std::vector<std::string>& names)
     return list + " ";
 }
 
+std::string ClauseWhere(const std::string& clause)
+{
+    std::string where = clause;
+    const auto order = FindOutsideLiterals(where, "ORDER BY");
+    if (order != std::string::npos) where.erase(order);
+    return where;
+}
+
 std::string BuildTableSql(const std::string& selectList, const std::string& tableName,
                           const std::string& clause, bool deleteMode)
 {
     const std::string table = PaddedTableName(tableName);
-    if (deleteMode) {
-        std::string where = clause;
-        const auto order = FindOutsideLiterals(where, "ORDER BY");
-        if (order != std::string::npos) where.erase(order);
-        return "DELETE FROM" + table + "WHERE " + where;
-    }
+    if (deleteMode) return "DELETE FROM" + table + "WHERE " + ClauseWhere(clause);
     if (selectList.empty()) return {};
     std::string sql = selectList + "FROM" + table;
     if (!clause.empty()) {

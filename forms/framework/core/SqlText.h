@@ -41,6 +41,9 @@ std::string BuildSelectList(const std::vector<std::string>& names);
 std::string BuildTableSql(const std::string& selectList, const std::string& tableName,
                           const std::string& clause, bool deleteMode);
 
+// The WHERE text of a clause: the clause without its ORDER BY.
+std::string ClauseWhere(const std::string& clause);
+
 // "SELECT * FROM" the table of a print: the clause after " WHERE " unless it
 // holds only a sort.
 std::string BuildPrintSql(const std::string& tableName, const std::string& clause);

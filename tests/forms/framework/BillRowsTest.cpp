@@ -118,3 +118,47 @@ TEST(DeleteBillRows, AFailedDeleteKeepsTheStockItGaveBack)
 }
 
 } // namespace
+
+TEST(MoveBillStock, TheStockFollowsTheRowsAddedEditedMovedAndDeletedStepByStep)
+{
+    BillDatabase db;
+    db.Material("CEM-425", "Acme", 8, "0");
+    db.Material("CEM-425", "Coastal", 10, "0");
+    db.Material("STN-19", "Acme", 4, "NULL");
+    const auto columns = FindBillStockColumns(db.file.Db(), "MaterialBillList", "Materials");
+    ASSERT_TRUE(columns);
+    EXPECT_TRUE(columns->bySupplier);
+    using Item = std::optional<BillStockItem>;
+    const Item none;
+    struct Step
+    {
+        const char* name;
+        Item before, after;
+        StockLevel cement, stone;
+    } steps[] = {
+        {"add 5", none, BillStockItem{"CEM-425", "Acme", 5}, {3, 0}, {4, 0}},
+        {"add 5 more", none, BillStockItem{"CEM-425", "Acme", 5}, {0, 2}, {4, 0}},
+        {"edit 5 to 6", BillStockItem{"CEM-425", "Acme", 5}, BillStockItem{"CEM-425", "Acme", 6}, {0, 3}, {4, 0}},
+        {"delete that 6", BillStockItem{"CEM-425", "Acme", 6}, none, {3, 0}, {4, 0}},
+        {"move 2 to another material", BillStockItem{"CEM-425", "Acme", 2}, BillStockItem{"STN-19", "Acme", 6},
+         {5, 0}, {0, 2}},
+        {"a row naming no material", BillStockItem{"", "Acme", 4}, BillStockItem{"", "Acme", 9}, {5, 0}, {0, 2}},
+    };
+    for (const Step& s : steps) {
+        MoveBillStock(db.file.Db(), "Materials", *columns, s.before, s.after);
+        const StockLevel cement = db.Stock("CEM-425", "Acme");
+        const StockLevel stone = db.Stock("STN-19", "Acme");
+        EXPECT_EQ(std::pair(cement.onHand, cement.onOrder), std::pair(s.cement.onHand, s.cement.onOrder)) << s.name;
+        EXPECT_EQ(std::pair(stone.onHand, stone.onOrder), std::pair(s.stone.onHand, s.stone.onOrder)) << s.name;
+        EXPECT_EQ(db.Stock("CEM-425", "Coastal").onHand, 10) << s.name;
+    }
+
+    // The row as stored, as the form reads it before it writes the row again.
+    db.Bill("CEM-425", "Coastal", "P1", 7);
+    const auto stored = StoredBillStockItem(db.file.Db(), "MaterialBillList", *columns, "ProjNo = 'P1'");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->materialRef, "CEM-425");
+    EXPECT_EQ(stored->supplier, "Coastal");
+    EXPECT_EQ(stored->count, 7);
+    EXPECT_FALSE(StoredBillStockItem(db.file.Db(), "MaterialBillList", *columns, "ProjNo = 'P9'"));
+}

@@ -2,6 +2,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
+#include "forms/framework/BillRows.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/RecordNavigator.h"
@@ -449,5 +450,194 @@ TEST(BillofQtyForm, TheRowOffsetSetsEveryGridsRowsWithinWhatAGridHolds)
         EXPECT_EQ(f.view->Rows.pick, c.pick) << c.offset;
         EXPECT_GE(f.view->ProjectsGrid->VisibleRows(), c.projects - 1) << c.offset;
         EXPECT_LE(f.view->ProjectsGrid->VisibleRows(), c.projects) << c.offset;
+    }
+}
+
+namespace {
+
+// Stock on hand and on order of the material with that reference and supplier.
+std::pair<long, long> StockOf(CDaoDatabase& db, const std::string& ref, const std::string& supplier)
+{
+    CDaoRecordset set(&db);
+    set.Open(dbOpenSnapshot,
+             "SELECT StockOnHand, StockOnOrder FROM Materials WHERE MaterialRef = '" + ref + "' AND Supplier = '" +
+                 supplier + "'");
+    if (set.IsEOF()) return {-1, -1};
+    return {long(ParseAmount(VariantToText(set.GetFieldValue(0)))),
+            long(ParseAmount(VariantToText(set.GetFieldValue(1))))};
+}
+
+const std::string Acme = "Acme Building Supplies";
+// A second material of the same reference from another supplier: it is
+// never touched by the rows of Acme's cement.
+const std::string Other = "Other Cement Co";
+
+void SetStock(CDaoDatabase& db, const std::string& ref, const std::string& supplier, long hand, long order)
+{
+    db.Execute("UPDATE Materials SET StockOnHand = " + std::to_string(hand) + ", StockOnOrder = " +
+                   std::to_string(order) + " WHERE MaterialRef = '" + ref + "' AND Supplier = '" + supplier + "'",
+               dbFailOnError);
+}
+
+// The sample with CEM-425 of Acme at (hand, order), the first bill row of
+// P1001 (Acme's cement) holding count items, and the other supplier's cement at (50, 0).
+std::function<void(CDaoDatabase&)> CementStock(long hand, long order, long count)
+{
+    return [=](CDaoDatabase& db) {
+        db.Execute("INSERT INTO Materials (MaterialRef, Supplier, Description, StockOnHand, StockOnOrder) "
+                   "VALUES ('CEM-425', '" + Other + "', 'Cement', 50, 0)",
+                   dbFailOnError);
+        SetStock(db, "CEM-425", Acme, hand, order);
+        db.Execute("UPDATE MaterialBillList SET NumItems = " + std::to_string(count) + " WHERE MatBillID = 1",
+                   dbFailOnError);
+    };
+}
+
+// Types text into a column of the edit grid's current row; the arrow keys
+// scroll to columns behind the ones shown.
+void TypeInto(CTableGrid& edit, int column, const std::string& text)
+{
+    edit.FocusColumn(0);
+    for (int c = 0; c < column; ++c)
+        QTest::keyClick(edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn()), Qt::Key_Right);
+    ASSERT_EQ(edit.FocusAbsoluteColumn(), column);
+    CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    cell->selectAll();
+    QTest::keyClicks(cell, QString::fromStdString(text));
+}
+
+constexpr int NumItemsColumn = 5;
+
+// Picks the pick list's row of that reference with a click on it.
+void PickRow(BillForm& f, CTableGrid& pick, const std::string& ref, const std::string& supplier)
+{
+    for (long p = 0; p <= pick.lastPos; ++p) {
+        pick.GoToRecord(p);
+        if (pick.GetFieldText(0, true, false) == ref &&
+            (supplier.empty() || pick.GetFieldText(1, true, false) == supplier))
+            break;
+    }
+    ASSERT_EQ(pick.GetFieldText(0, true, false), ref);
+    CGridCell* cell = pick.Cell(pick.FocusRow(), 0);
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    (void)f;
+}
+
+} // namespace
+
+TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
+{
+    struct Case
+    {
+        const char* name;
+        long hand, order, count; // Acme's cement and the first bill row before
+        std::function<void(BillForm&)> act;
+        std::pair<long, long> cement;     // Acme's cement after
+        std::pair<long, long> stone = {18, 0}; // STN-19 after
+    };
+    const auto editCount = [](const char* count) {
+        return [count](BillForm& f) {
+            f.view->onMessage(Id::EditRecord, 0, 0);
+            TypeInto(*f.view->MaterialBillEditGrid, NumItemsColumn, count);
+            f.boxes.Answer(IDYES); // Save Edited Rec.No: 1 ?
+            EXPECT_TRUE(f.view->OnCancelEdits());
+        };
+    };
+    const Case cases[] = {
+        {"edit 5 to 6 takes the one more, on order", 0, 2, 5, editCount("6"), {0, 3}},
+        {"edit 6 to 2 gives 4 back, on order first", 0, 3, 6, editCount("2"), {1, 0}},
+        {"an unchanged count leaves the stock", 7, 1, 5, editCount("5"), {7, 1}},
+        {"delete from the browse grid gives the count back", 0, 3, 6,
+         [](BillForm& f) {
+             f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
+             f.boxes.Answer(IDOK);  // The record with the cursor on will be deleted !!
+             f.boxes.Answer(IDYES); // Are You Sure ?
+             f.view->onMessage(Id::DeleteRecord, 0, 0);
+             EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1"), 0);
+         },
+         {3, 0}},
+        {"a picked material gives the old one its count back and takes the new count", 0, 2, 5,
+         [](BillForm& f) {
+             f.view->onMessage(Id::EditRecord, 0, 0);
+             PickRow(f, *f.view->MaterialsPickGrid, "STN-19", Acme);
+             CTableGrid& edit = *f.view->MaterialBillEditGrid;
+             EXPECT_EQ(edit.GetColumnText(0, false), "STN-19");
+             EXPECT_EQ(edit.GetColumnText(NumItemsColumn, false), "0");
+             TypeInto(edit, NumItemsColumn, "6");
+             f.boxes.Answer(IDYES);
+             EXPECT_TRUE(f.view->OnCancelEdits());
+             EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1 AND Materials = 'STN-19' AND NumItems = 6"), 1);
+         },
+         {3, 0},
+         {12, 0}},
+        {"a block delete gives every deleted row's count back", 0, 2, 5,
+         [](BillForm& f) {
+             f.app.Database->Execute("INSERT INTO MaterialBillList (Materials, Supplier, Description, ProjNo, "
+                                     "NumItems) VALUES ('CEM-425', '" + Acme + "', 'Cement 42.5N 50 kg', 'P1001', 4)",
+                                     dbFailOnError);
+             f.dialogs.Push([](QDialog* d) {
+                 QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "Cement");
+                 d->accept();
+             });
+             f.boxes.Answer(IDYES);
+             f.view->onMessage(Id::BillSearch, 0, 0);
+             ASSERT_TRUE(f.view->SearchOn[BillofQtyList::MaterialBill]);
+             ASSERT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 1);
+             f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
+             f.boxes.Answer(IDYES); // Block Delete
+             f.boxes.Answer(IDYES); // Are You Sure ?
+             f.view->onMessage(Id::DeleteRecord, 0, 0);
+             EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425'"), 0);
+             EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001'"), 5);
+             EXPECT_EQ(f.Count("MaterialBillList", "Materials = 'CEM-425'"), 1); // P1003's stays
+             EXPECT_FALSE(f.view->SearchOn[BillofQtyList::MaterialBill]);
+             EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 4);
+         },
+         {7, 0}},
+        {"another copy of the program changing the material meanwhile keeps its change", 0, 2, 5,
+         [](BillForm& f) {
+             f.view->onMessage(Id::EditRecord, 0, 0);
+             TypeInto(*f.view->MaterialBillEditGrid, NumItemsColumn, "6");
+             {
+                 // The other copy saves a new row of 4 of the same cement.
+                 CDaoDatabase other;
+                 other.Open(f.path);
+                 const auto columns = FindBillStockColumns(other, "MaterialBillList", "Materials");
+                 ASSERT_TRUE(columns);
+                 CDaoTransaction tx(other);
+                 MoveBillStock(other, "Materials", *columns, std::nullopt, BillStockItem{"CEM-425", Acme, 4});
+                 tx.Commit();
+             }
+             f.boxes.Answer(IDYES);
+             EXPECT_TRUE(f.view->OnCancelEdits());
+         },
+         {0, 7}},
+        {"plant and labour rows never touch the stock", 8, 0, 5,
+         [](BillForm& f) {
+             for (int kind : {TableKind::PlantBillList, TableKind::LabourBillList}) {
+                 f.view->BillCheck(kind)->click();
+                 f.view->onMessage(Id::EditRecord, 0, 0);
+                 TypeInto(*f.view->EditGridOf(kind), 3, "7");
+                 f.boxes.Answer(IDYES);
+                 EXPECT_TRUE(f.view->OnCancelEdits());
+             }
+             EXPECT_EQ(f.Count("PlantBillList", "NumHours = 7") + f.Count("LabourBillList", "NumHours = 7"), 2);
+         },
+         {8, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillForm f(CementStock(c.hand, c.order, c.count));
+        ASSERT_TRUE(f.Open());
+        const long before = f.Count("Materials", "");
+        c.act(f);
+        EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Acme), c.cement);
+        EXPECT_EQ(StockOf(*f.app.Database, "STN-19", Acme), c.stone);
+        EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Other), (std::pair<long, long>{50, 0}));
+        EXPECT_EQ(f.Count("Materials", ""), before);
     }
 }

@@ -1,0 +1,382 @@
+// The Bill of Quantities form's picking into the edited bill list, the stock
+// its materials bill rows take, and the block delete of a searched list.
+
+#include "forms/tender/BillofQtyView.h"
+
+#include "app/Application.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Roles.h"
+#include "app/core/ValueHelpers.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+#include "forms/framework/core/BillStock.h"
+#include "forms/framework/core/FieldKind.h"
+#include "forms/tender/BillofQtyDoc.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+namespace Id = BillofQtyId;
+
+constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
+
+int PickKindOfBill(int billKind)
+{
+    switch (billKind) {
+    case TableKind::MaterialBillList:
+        return TableKind::Materials;
+    case TableKind::PlantBillList:
+        return TableKind::PlantList;
+    default:
+        return TableKind::LabourSkill;
+    }
+}
+
+int BillKindOfPickKind(int pickKind)
+{
+    switch (pickKind) {
+    case TableKind::Materials:
+        return TableKind::MaterialBillList;
+    case TableKind::PlantList:
+        return TableKind::PlantBillList;
+    default:
+        return TableKind::LabourBillList;
+    }
+}
+
+int BillTableOf(int billKind)
+{
+    switch (billKind) {
+    case TableKind::MaterialBillList:
+        return BillofQtyTable::MaterialBill;
+    case TableKind::PlantBillList:
+        return BillofQtyTable::PlantBill;
+    default:
+        return BillofQtyTable::LabourBill;
+    }
+}
+
+int PickTableOf(int billKind)
+{
+    switch (billKind) {
+    case TableKind::MaterialBillList:
+        return BillofQtyTable::Materials;
+    case TableKind::PlantBillList:
+        return BillofQtyTable::PlantList;
+    default:
+        return BillofQtyTable::LabourSkill;
+    }
+}
+
+const ::LinkMap& PickLinksOf(const CBillofQtyDoc& doc, int billKind)
+{
+    switch (billKind) {
+    case TableKind::MaterialBillList:
+        return doc.MaterialBillLinks;
+    case TableKind::PlantBillList:
+        return doc.PlantBillLinks;
+    default:
+        return doc.LabourBillLinks;
+    }
+}
+
+void Warn(const std::string& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING, "WARNING");
+}
+
+} // namespace
+
+// --- picking ---
+
+int CBillofQtyView::FirstEditableColumn(int billKind) const
+{
+    const CTableGrid* edit = EditGridOf(billKind);
+    auto* doc = GetBillofQtyDocument();
+    if (!edit || !doc) return -1;
+    const GridColumnSettings* settings = nullptr;
+    switch (billKind) {
+    case TableKind::MaterialBillList:
+        settings = &MaterialBillEditSettings;
+        break;
+    case TableKind::PlantBillList:
+        settings = &PlantBillEditSettings;
+        break;
+    default:
+        settings = &LabourBillEditSettings;
+        break;
+    }
+    const int shown = static_cast<int>(doc->ShownNamesOf(BillTableOf(billKind)).size());
+    for (int c = 0; c < shown && c < GridColumnSettings::MaxColumns; ++c)
+        if (settings->IsEditable(c)) return c;
+    return -1;
+}
+
+void CBillofQtyView::AddPickedRow(int pickKind)
+{
+    if (!HasGrids()) return;
+    const int billKind = BillKindOfPickKind(pickKind);
+    CTableGrid* edit = EditGridOf(billKind);
+    CTableGrid* pick = PickGridOf(billKind);
+    auto* doc = GetBillofQtyDocument();
+    const auto refuse = [&](const std::string& text) {
+        Warn(text);
+        const int checked = CheckedKind();
+        LayoutLock = 1;
+        EditGridOf(checked)->SetAddMode(false);
+        BrowseGridOf(checked)->SetAddMode(false);
+        LayoutBillLists();
+        AddButton->SetEnabledLook(true);
+        LayoutLock = 0;
+    };
+    if (ProjectsGrid->lastPos == -1) {
+        refuse("No Projects available for Bill Lists setup !!\n\n OPERATION CANCELLED !!\n\n");
+        return;
+    }
+    if (PickGridOf(CheckedKind())->lastPos == -1) {
+        refuse(PickListOf(CheckedKind())->Setup().emptyPickText);
+        return;
+    }
+    if (GetLinkedColumn(TableKind::Projects) == -1 || !doc) return;
+    if (edit->IsEditing()) {
+        const int columns = static_cast<int>(doc->ShownNamesOf(BillTableOf(billKind)).size());
+        CopyPickedRow(*edit, *pick, PickLinksOf(*doc, billKind), 0, columns);
+    }
+    const int quantity = FirstEditableColumn(billKind);
+    if (quantity == -1) {
+        ActivateGrid(edit->GridId());
+        return;
+    }
+    edit->SetColumnText("0", quantity);
+    edit->FocusColumn(quantity);
+}
+
+bool CBillofQtyView::FindPickRow(int billKind)
+{
+    foundPickRow.clear();
+    CTableGrid* edit = EditGridOf(billKind);
+    auto* doc = GetBillofQtyDocument();
+    if (!edit || !doc) return false;
+    const int pickKind = PickKindOfBill(billKind);
+    const int v = GetLinkedColumn(pickKind);
+    CDaoRecordset* pickSet = PickListOf(billKind)->Recordset.get();
+    if (v == -1 || !pickSet) return false;
+    const ::LinkMap& links = PickLinksOf(*doc, billKind);
+    const auto& pickNames = doc->ShownNamesOf(PickTableOf(billKind));
+    // The key: the material's reference and supplier, or the plant's or skill's reference.
+    const int keyColumns = billKind == TableKind::MaterialBillList ? 2 : 1;
+    std::string criterion;
+    try {
+        for (int c = v; c < v + keyColumns; ++c) {
+            const int m = links.At(c, 0);
+            if (m < 0 || m >= static_cast<int>(pickNames.size()) || edit->GetLinkColumn(c) == -1) return false;
+            const std::string value = edit->GetColumnText(c, false);
+            if (value.empty() && edit->addMode) return false;
+            CDaoFieldInfo info;
+            pickSet->GetFieldInfo(m, info, AFX_DAO_ALL_INFO);
+            if (!criterion.empty()) criterion += " And ";
+            criterion += BracketName(pickNames[size_t(m)]) + " = " +
+                         ((info.m_lAttributes & 0x11) ? ValueLiteral(value, info.m_nType) : TextLiteral(value));
+        }
+        // A list of its own: the pick list's grid keeps its place.
+        CDaoRecordset found(doc->GetDatabase());
+        found.Open(dbOpenSnapshot, doc->BuildTableSql(pickKind, criterion, false), dbReadOnly);
+        if (found.IsEOF()) return false;
+        for (int f = 0, n = found.GetFieldCount(); f < n; ++f)
+            foundPickRow.push_back(found.GetFieldValue(f));
+        found.Close();
+    } catch (const CDaoException&) {
+        foundPickRow.clear();
+        return false;
+    }
+    return true;
+}
+
+void CBillofQtyView::RefreshPickedColumns(int billKind)
+{
+    CTableGrid* edit = EditGridOf(billKind);
+    auto* doc = GetBillofQtyDocument();
+    if (!edit || !doc || !FindPickRow(billKind) || !edit->IsEditing()) return;
+    const ::LinkMap& links = PickLinksOf(*doc, billKind);
+    const int columns = static_cast<int>(doc->ShownNamesOf(BillTableOf(billKind)).size());
+    for (int i = 0; i < columns && i < ::LinkMap::Columns; ++i) {
+        const int m = links.At(i, 0);
+        if (m < 0 || m >= static_cast<int>(foundPickRow.size()) || edit->GetLinkColumn(i) == -1) continue;
+        const std::string text = VariantToText(foundPickRow[size_t(m)]);
+        edit->SetColumnText(text == "NULL" ? std::string() : text, i);
+    }
+}
+
+bool CBillofQtyView::SavePendingEdits(int billKind, bool refresh)
+{
+    if (!HasGrids()) return true;
+    CTableGrid* edit = EditGridOf(billKind);
+    if (!edit) return true;
+    if (billKind == CheckedKind() && edit->IsEditing()) {
+        if (edit->editMode && refresh) {
+            if (OnCancelEdits())
+                RefreshGrid(billKind, false, true);
+            else
+                RefreshPickedColumns(billKind);
+        }
+        if (edit->addMode) {
+            if (refresh) RequeryTable(billKind);
+            RefreshPickedColumns(billKind);
+        }
+        return true;
+    }
+    if (billKind == CheckedKind()) {
+        if (refresh) RefreshGrid(billKind, false, true);
+        return true;
+    }
+    for (int kind : {TableKind::MaterialBillList, TableKind::LabourBillList, TableKind::PlantBillList})
+        if (!EditGridOf(kind)->IsEditing()) RefreshGrid(kind, false, true);
+    return true;
+}
+
+// --- stock ---
+
+const std::optional<BillStockColumns>& CBillofQtyView::StockColumns()
+{
+    if (!stockColumns) {
+        auto* doc = GetBillofQtyDocument();
+        std::optional<BillStockColumns> found;
+        if (doc && doc->IsDatabaseOpen())
+            found = FindBillStockColumns(*doc->GetDatabase(), doc->TableName(BillofQtyTable::MaterialBill),
+                                         doc->TableName(BillofQtyTable::Materials));
+        stockColumns = found;
+    }
+    return *stockColumns;
+}
+
+LRESULT CBillofQtyView::OnGridBeforeUpdate(int gridId)
+{
+    // Database errors leave this handler: the grid takes the whole write
+    // back, the row's own change with the stock written for it here.
+    if (gridId == Id::MaterialBillEditGrid || gridId == Id::MaterialBillBrowseGrid) {
+        notices.Begin();
+        UpdateStockOnHand(*GridOfId(gridId));
+    }
+    return 0;
+}
+
+void CBillofQtyView::UpdateStockOnHand(CTableGrid& grid)
+{
+    auto* doc = GetBillofQtyDocument();
+    CDaoRecordset* bill = Recordsets[BillofQtyList::MaterialBill];
+    if (!doc || !bill || !doc->IsDatabaseOpen()) return;
+    const auto& columns = StockColumns();
+    if (!columns) return;
+    const int material = bill->GetFieldIndex(columns->material);
+    const int count = bill->GetFieldIndex(columns->count);
+    if (material == -1 || count == -1) return;
+    BillStockColumns used = *columns;
+    const int supplier = used.bySupplier ? bill->GetFieldIndex(used.supplier) : -1;
+    // A list that does not show the supplier finds its materials by reference.
+    if (supplier == -1) used.bySupplier = false;
+    const auto item = [&] {
+        BillStockItem row;
+        const COleVariant ref = bill->GetFieldValue(material);
+        if (!ref.IsNullOrEmpty()) row.materialRef = VariantToText(ref);
+        if (supplier != -1) {
+            const COleVariant s = bill->GetFieldValue(supplier);
+            if (!s.IsNullOrEmpty()) row.supplier = VariantToText(s);
+        }
+        row.count = ParseStockCount(VariantToText(bill->GetFieldValue(count)));
+        return row;
+    };
+    CDaoDatabase& db = *doc->GetDatabase();
+    const std::string billTable = doc->TableName(BillofQtyTable::MaterialBill);
+    const std::string stockTable = doc->TableName(BillofQtyTable::Materials);
+    std::optional<BillStockItem> before, after;
+    if (grid.IsEditing()) {
+        after = item();
+        if (grid.editMode) {
+            // The row as stored, read inside the row's own transaction: what
+            // it took before is what it gives back.
+            const int keyAt = doc->MaterialBillKeyColumns[0];
+            const auto& names = doc->ShownNamesOf(BillofQtyTable::MaterialBill);
+            std::optional<std::string> key;
+            if (keyAt >= 0 && keyAt < static_cast<int>(names.size()))
+                key = KeyLiteralText(ToDbValue(bill->GetFieldValue(keyAt)));
+            if (key) before = StoredBillStockItem(db, billTable, used, BracketName(names[size_t(keyAt)]) + " = " + *key);
+        }
+    } else {
+        // A delete: the recordset stands on the row that goes, as stored.
+        before = item();
+    }
+    MoveBillStock(db, stockTable, used, before, after);
+    if (MaterialsPickGrid) MaterialsPickGrid->ResetToFirst(true);
+    notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
+}
+
+void CBillofQtyView::StockWriteTakenBack()
+{
+    if (notices.Empty()) return;
+    if (MaterialsPickGrid) MaterialsPickGrid->ResetToFirst(true);
+    notices.ResendAfterRollback();
+}
+
+// --- delete ---
+
+bool CBillofQtyView::ConfirmBillDelete()
+{
+    const int kind = CurrentBillKind();
+    const int list = ListOfKind(kind);
+    CTableGrid* shown = ShownBillGrid(kind);
+    const auto backToList = [&] {
+        ActivateGrid(ShownBillGrid(kind)->GridId());
+        return false;
+    };
+    const auto single = [&] {
+        if (AfxMessageBox("The record with the cursor on will\nbe deleted !!", MB_OKCANCEL, "WARNING") == IDOK)
+            return true;
+        return backToList();
+    };
+    if (!SearchOn[size_t(list)] || shown->lastPos == -1) return single();
+    CTableGrid* edit = EditGridOf(kind);
+    if (!BrowseLayout && edit->editMode) {
+        AfxMessageBox("Cancel mode before continuing", MB_OK, "Table in Edit Mode !!");
+        ActivateGrid(edit->GridId());
+        return false;
+    }
+    switch (AfxMessageBox("Do yo wish to delete all the records displayed\nby the Search Engine ?",
+                          MB_YESNOCANCEL, "Block Delete")) {
+    case IDNO:
+        return single();
+    case IDYES:
+        break;
+    default:
+        return backToList();
+    }
+    if (AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return backToList();
+    BlockDelete(kind);
+    return false;
+}
+
+void CBillofQtyView::BlockDelete(int kind)
+{
+    auto* doc = GetBillofQtyDocument();
+    if (!doc || !doc->IsDatabaseOpen()) return;
+    BlockDeleteActive = true;
+    BuildSearchSortClause(kind);
+    const std::string where = ClauseWhere(LastClause[size_t(ListOfKind(kind))].text);
+    const bool materials = kind == TableKind::MaterialBillList;
+    try {
+        DeleteBillRows(*doc->GetDatabase(), doc->TableName(BillTableOf(kind)), where,
+                       materials ? doc->TableName(BillofQtyTable::Materials) : std::string());
+        if (materials) {
+            if (MaterialsPickGrid) RefreshGrid(TableKind::Materials, false, true);
+            notices.Begin();
+            notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
+        }
+    } catch (const CDaoException&) {
+        AfxMessageBox("Records could not be deleted !!", MB_OK | MB_ICONWARNING, "ERROR");
+    }
+    BlockDeleteActive = false;
+    ResetSearch(kind, true);
+    UpdateButtons();
+}
