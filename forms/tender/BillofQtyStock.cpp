@@ -21,54 +21,14 @@ namespace {
 
 namespace Id = BillofQtyId;
 
-constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
-
-int PickKindOfBill(int billKind)
-{
-    switch (billKind) {
-    case TableKind::MaterialBillList:
-        return TableKind::Materials;
-    case TableKind::PlantBillList:
-        return TableKind::PlantList;
-    default:
-        return TableKind::LabourSkill;
-    }
-}
-
-int BillKindOfPickKind(int pickKind)
-{
-    switch (pickKind) {
-    case TableKind::Materials:
-        return TableKind::MaterialBillList;
-    case TableKind::PlantList:
-        return TableKind::PlantBillList;
-    default:
-        return TableKind::LabourBillList;
-    }
-}
-
 int BillTableOf(int billKind)
 {
-    switch (billKind) {
-    case TableKind::MaterialBillList:
-        return BillofQtyTable::MaterialBill;
-    case TableKind::PlantBillList:
-        return BillofQtyTable::PlantBill;
-    default:
-        return BillofQtyTable::LabourBill;
-    }
+    return BillofQtyTableOfKind(billKind);
 }
 
 int PickTableOf(int billKind)
 {
-    switch (billKind) {
-    case TableKind::MaterialBillList:
-        return BillofQtyTable::Materials;
-    case TableKind::PlantBillList:
-        return BillofQtyTable::PlantList;
-    default:
-        return BillofQtyTable::LabourSkill;
-    }
+    return BillofQtyTableOfKind(BillofQtyPickKind(billKind));
 }
 
 const ::LinkMap& PickLinksOf(const CBillofQtyDoc& doc, int billKind)
@@ -118,7 +78,7 @@ int CBillofQtyView::FirstEditableColumn(int billKind) const
 void CBillofQtyView::AddPickedRow(int pickKind)
 {
     if (!HasGrids()) return;
-    const int billKind = BillKindOfPickKind(pickKind);
+    const int billKind = BillofQtyBillKind(pickKind);
     CTableGrid* edit = EditGridOf(billKind);
     CTableGrid* pick = PickGridOf(billKind);
     auto* doc = GetBillofQtyDocument();
@@ -160,7 +120,7 @@ bool CBillofQtyView::FindPickRow(int billKind)
     CTableGrid* edit = EditGridOf(billKind);
     auto* doc = GetBillofQtyDocument();
     if (!edit || !doc) return false;
-    const int pickKind = PickKindOfBill(billKind);
+    const int pickKind = BillofQtyPickKind(billKind);
     const int v = GetLinkedColumn(pickKind);
     CDaoRecordset* pickSet = PickListOf(billKind)->Recordset.get();
     if (v == -1 || !pickSet) return false;

@@ -81,30 +81,6 @@ int BillIndex(int kind)
     return ListOfKindStatic(kind) - MaterialBill;
 }
 
-int PickKindOf(int billKind)
-{
-    switch (billKind) {
-    case TableKind::MaterialBillList:
-        return TableKind::Materials;
-    case TableKind::PlantBillList:
-        return TableKind::PlantList;
-    default:
-        return TableKind::LabourSkill;
-    }
-}
-
-int BillKindOfPick(int pickKind)
-{
-    switch (pickKind) {
-    case TableKind::Materials:
-        return TableKind::MaterialBillList;
-    case TableKind::PlantList:
-        return TableKind::PlantBillList;
-    default:
-        return TableKind::LabourBillList;
-    }
-}
-
 // The names the warnings give a bill list.
 const char* BillLabel(int kind, bool detailHandlers)
 {
@@ -282,7 +258,7 @@ CTableGrid* CBillofQtyView::BrowseGridOf(int kind) const
 
 const CPickList* CBillofQtyView::PickListOf(int kind) const
 {
-    const int pickKind = IsBillKind(kind) ? PickKindOf(kind) : kind;
+    const int pickKind = IsBillKind(kind) ? BillofQtyPickKind(kind) : kind;
     const int index = ListOfKind(pickKind) - Materials;
     if (index < 0 || index >= static_cast<int>(PickLists.size())) return nullptr;
     return &PickLists[size_t(index)];
@@ -747,7 +723,7 @@ void CBillofQtyView::ResetSearch(int kind, bool activate)
     }
     RefreshGrid(kind, false, true);
     Repaint();
-    const int billKind = IsBillKind(kind) ? kind : BillKindOfPick(kind);
+    const int billKind = IsBillKind(kind) ? kind : BillofQtyBillKind(kind);
     if (activate)
         ActivateGrid(ShownBillGrid(billKind)->GridId());
     else if (IsBillKind(kind))
@@ -803,7 +779,7 @@ void CBillofQtyView::LayoutBillLists()
     // The pick list loses its search and sort; a list with neither is left
     // as it is, as re-reading a large price list on every project change
     // would cost more than the bill lists themselves.
-    const int pickKind = PickKindOf(checked);
+    const int pickKind = BillofQtyPickKind(checked);
     if (PickSortOn(checked) || PickSearchOn(checked)) {
         ResetSort(pickKind);
         ResetSearch(pickKind, false);
@@ -1066,7 +1042,7 @@ void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
     }
     for (int kind : BillKinds)
         if (gridId == PickGridOf(kind)->GridId()) {
-            AddPickedRow(PickKindOf(kind));
+            AddPickedRow(BillofQtyPickKind(kind));
             return;
         }
     if (gridId != Id::ProjectsGrid) return;
@@ -1093,7 +1069,7 @@ void CBillofQtyView::OnEditRecord()
     edit->BeginEdit();
     LayoutBillLists();
     RefreshGrid(kind, false, false);
-    if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(PickKindOf(kind), false, true);
+    if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(BillofQtyPickKind(kind), false, true);
     ActivateGrid(edit->GridId());
     UpdateButtons();
     RefreshBillNavigator();
@@ -1110,7 +1086,7 @@ void CBillofQtyView::OnAddRecord()
     edit->addMode = true;
     LayoutBillLists();
     RefreshGrid(kind, false, false);
-    if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(PickKindOf(kind), false, true);
+    if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(BillofQtyPickKind(kind), false, true);
     ActivateGrid(edit->GridId());
     edit->addMode = false;
     edit->BeginAdd();
@@ -1383,7 +1359,7 @@ void CBillofQtyView::OnSearchPickList()
     UpdateButtons();
     if (pick.HasRows()) return;
     AfxMessageBox(NoRecordsFound, MB_OK);
-    ResetSearch(PickKindOf(billKind), true);
+    ResetSearch(BillofQtyPickKind(billKind), true);
 }
 
 void CBillofQtyView::OnFormHelp()

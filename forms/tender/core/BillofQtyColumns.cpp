@@ -127,6 +127,30 @@ int BillofQtyTableOfKind(int kind)
     return Projects;
 }
 
+int BillofQtyPickKind(int billKind)
+{
+    switch (billKind) {
+    case TableKind::PlantBillList:
+        return TableKind::PlantList;
+    case TableKind::LabourBillList:
+        return TableKind::LabourSkill;
+    default:
+        return TableKind::Materials;
+    }
+}
+
+int BillofQtyBillKind(int pickKind)
+{
+    switch (pickKind) {
+    case TableKind::Materials:
+        return TableKind::MaterialBillList;
+    case TableKind::PlantList:
+        return TableKind::PlantBillList;
+    default:
+        return TableKind::LabourBillList;
+    }
+}
+
 LoadedColumns LoadBillofQtyColumns(int table, const std::vector<LoaderField>& fields, int keyCount,
                                    const std::array<int, 16>* projectSelection)
 {

@@ -41,6 +41,10 @@ struct BillofQtyTableInfo
 const BillofQtyTableInfo& BillofQtyTableOf(int table);
 // The table of a TableKind; Projects for every number the form does not use.
 int BillofQtyTableOfKind(int kind);
+// The pick list's TableKind of a bill list's (Materials for any other), and back
+// (the Labour Bill List for any other).
+int BillofQtyPickKind(int billKind);
+int BillofQtyBillKind(int pickKind);
 
 // The blocks of AllColumnNames and ShownColumnNames.
 namespace BillofQtyBlock {

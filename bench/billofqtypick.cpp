@@ -1,0 +1,154 @@
+// What a pick on the Bill of Quantities form costs against the bare SQL of
+// the same reads and writes: on a database of 100,000 materials and 200,000
+// bill rows (400 to a project, the bill lists' ProjNo indexed as a database
+// of that size would have them), the first materials bill row of the current
+// project is edited, a material is picked from the Materials pick list into
+// it, its count typed and the row saved (the grid's save, the stock of the
+// old and the new material, the pick list back at its top, the lists shown
+// again, the window painted). The bare side reads the picked material and the
+// row as stored, writes the row and the two materials' stock in one
+// transaction, then reads the first page of the pick list and of the bill
+// list again. Both sides pick in turns, each another material every time.
+// Goal: the form within 2x.
+//
+//     build/bench_billofqtypick [--rounds=N]    (offscreen when there is no display)
+
+#include "bench/BenchSupport.h"
+#include "sampledb/LargeDb.h"
+
+#include "app/core/MessageIds.h"
+#include "app/core/Settings.h"
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/tender/BillofQtyDoc.h"
+#include "forms/tender/BillofQtyView.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr long CatalogMaterials = 100000;
+constexpr long BillRows = 200000;
+constexpr int NumItemsColumn = 5;
+
+struct Bench
+{
+    QTemporaryDir dir;
+    std::string path = dir.filePath(QStringLiteral("bench.mdb")).toStdString();
+    std::unique_ptr<bench::FormApp> form;
+    CBillofQtyView* view = nullptr;
+    sqlite3* bare = nullptr;
+    long pick = 0;
+
+    Bench()
+    {
+        sampledb::MakeLargeDatabase(path, bench::SchemaFile(), CatalogMaterials, BillRows);
+        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(bare, 5000);
+        Exec("CREATE INDEX BillProject ON MaterialBillList (ProjNo)");
+        form = std::make_unique<bench::FormApp>(path);
+        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
+            ReadNumberList(DependencySelectionNames[i].Default, form->app.DependencySelections[i].data(),
+                           form->app.DependencySelections[i].size());
+        CDocTemplate* t = form->AddTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(
+            TemplateIndex::BillofQty, DocTemplateId::BillOfQty);
+        view = form->Open<CBillofQtyView>(t, FormIndex::BillofQty);
+        if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
+        if (view->MaterialBillBrowseGrid->lastPos != 399) throw std::runtime_error("not 400 bill rows");
+        form->boxes.SetResponder([](const MessageBoxRecord& box) {
+            if (box.text.startsWith(QStringLiteral("Save Edited"))) return IDYES;
+            std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
+            return IDNO;
+        });
+    }
+    ~Bench()
+    {
+        sqlite3_close(bare);
+        form.reset();
+    }
+
+    void Form(bench::Stopwatch& watch)
+    {
+        watch.Untimed([&] { view->onMessage(BillofQtyId::EditRecord, 0, 0); });
+        CTableGrid& edit = *view->MaterialBillEditGrid;
+        if (!edit.editMode) throw std::runtime_error("no edit");
+        // The row the user clicks in the pick list: another one every time.
+        view->MaterialsPickGrid->GoToRecord(++pick % 8);
+        const std::string picked = view->MaterialsPickGrid->GetFieldText(0, true, false);
+        view->onMessage(WM_GRID_COLUMNNOTIFY, BillofQtyId::MaterialsPickGrid, 0);
+        if (edit.GetColumnText(0, false) != picked) throw std::runtime_error("the pick did not reach the row");
+        edit.SetColumnText(std::to_string(1 + pick % 5), NumItemsColumn);
+        view->onMessage(BillofQtyId::CancelEdits, 0, 0);
+        bench::Paint(form->frame.get());
+        if (edit.IsEditing()) throw std::runtime_error("the save failed");
+    }
+
+    void Exec(const std::string& sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(bare, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "?";
+            sqlite3_free(error);
+            throw std::runtime_error(message);
+        }
+    }
+
+    // Reads every row a statement gives.
+    void Read(const std::string& sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(bare, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(bare));
+        std::size_t n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0, k = sqlite3_column_count(s); c < k; ++c)
+                n += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+        sqlite3_finalize(s);
+        bench::Keep(n);
+    }
+
+    void Bare(bench::Stopwatch&)
+    {
+        const long m = 10 + (++pick % 8);
+        char ref[32], supplier[32];
+        std::snprintf(ref, sizeof ref, "M%07ld", m);
+        std::snprintf(supplier, sizeof supplier, "Supplier %03ld", (m * 7) % 50);
+        const std::string count = std::to_string(1 + pick % 5);
+        const std::string key = std::string("MaterialRef = '") + ref + "' AND Supplier = '" + supplier + "'";
+        Exec("BEGIN IMMEDIATE");
+        Read(std::string("SELECT MaterialRef, Supplier, Description, Unit, UnitCost FROM Materials WHERE ") + key);
+        Read("SELECT Materials, Supplier, NumItems FROM MaterialBillList WHERE MatBillID = 1");
+        Exec(std::string("UPDATE MaterialBillList SET Materials = '") + ref + "', Supplier = '" + supplier +
+             "', Description = 'Material', Unit = 'each', NumItems = " + count +
+             ", UnitCost = 11 WHERE MatBillID = 1");
+        Exec("UPDATE Materials SET StockOnHand = StockOnHand + 1 WHERE MaterialRef = 'M0000000' AND Supplier = "
+             "'Supplier 000'");
+        Exec("UPDATE Materials SET StockOnHand = StockOnHand - " + count + " WHERE " + key);
+        Exec("COMMIT");
+        // The pick list's first page and the bill list's, shown again.
+        Read("SELECT * FROM Materials WHERE rowid <= 10");
+        Read("SELECT * FROM MaterialBillList WHERE ProjNo = 'P00000' LIMIT 10");
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qtApp(argc, argv);
+    int missed = 0;
+    {
+        Bench b;
+        std::vector<bench::Comparison> comparisons = {
+            {"pick a material into the edited bill row and save it", [&](bench::Stopwatch& w) { b.Form(w); },
+             [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form", "bare SQL"},
+        };
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15)).missed;
+    }
+    return missed ? 1 : 0;
+}
