@@ -895,6 +895,15 @@ void CTableGrid::PutColumnText(const std::string& text, int column)
     settings->SetModified(column, true);
 }
 
+void CTableGrid::PutDefaultText(const std::string& text, int column)
+{
+    if (!addMode) return;
+    if (column == -1) column = FocusAbsoluteColumn();
+    if (column < 0 || column >= columnCount) return;
+    PutColumnText(text, column);
+    defaultOnly[size_t(column)] = true;
+}
+
 // ---------------------------------------------------------------- navigation
 
 void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)

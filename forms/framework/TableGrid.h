@@ -159,6 +159,10 @@ public:
     std::string GetFieldText(int column, bool anyColumn, bool convertDates = true);
     void SetColumnText(const std::string& text, int column);
     void PutColumnText(const std::string& text, int column);
+    // A value the owner gives the new row of add mode in place of a column
+    // default: it is shown and saved with the row, yet a new row holding
+    // nothing but defaults is still not inserted when the form closes.
+    void PutDefaultText(const std::string& text, int column);
     void LoadCell(int row, int column);
     void ClearRows(int fromRow);
 

@@ -101,6 +101,9 @@ void CBillofQtyView::AddPickedRow(int pickKind)
         return;
     }
     if (GetLinkedColumn(TableKind::Projects) == -1 || !doc) return;
+    // A new row belongs to the project it is picked for.
+    TakeProjectKey();
+    PutProjectKey(billKind);
     if (edit->IsEditing()) {
         const int columns = static_cast<int>(doc->ShownNamesOf(BillTableOf(billKind)).size());
         CopyPickedRow(*edit, *pick, PickLinksOf(*doc, billKind), 0, columns);
@@ -216,6 +219,7 @@ LRESULT CBillofQtyView::OnGridBeforeUpdate(int gridId)
 {
     // Database errors leave this handler: the grid takes the whole write
     // back, the row's own change with the stock written for it here.
+    WriteProjectKey(gridId);
     if (gridId == Id::MaterialBillEditGrid || gridId == Id::MaterialBillBrowseGrid) {
         notices.Begin();
         UpdateStockOnHand(*GridOfId(gridId));

@@ -544,6 +544,7 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GRID_ROWCHANGED:
         // Told where the grid stands after a write it could not make.
         if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->saveFailed) StockWriteTakenBack();
+        OnGridRowChanged(static_cast<int>(wParam), lParam);
         return 0;
     default:
         return 0;
@@ -1054,6 +1055,72 @@ void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
     if (!(SearchOn[Projects] && ProjectsGrid->lastPos == -1)) {
         OnMasterRowChanged();
         RefreshBillNavigator();
+    }
+}
+
+// --- a new bill row and its project ---
+
+int CBillofQtyView::BillKeyColumn(int billKind) const
+{
+    auto* doc = GetBillofQtyDocument();
+    const int k = GetLinkedColumn(TableKind::Projects);
+    if (!doc || k == -1 || !IsBillKind(billKind)) return -1;
+    const int column = doc->ProjectsLinks.At(k, BillIndex(billKind));
+    const int shown = static_cast<int>(doc->ShownNamesOf(TableOfList(ListOfKind(billKind))).size());
+    return column >= 0 && column < shown ? column : -1;
+}
+
+bool CBillofQtyView::TakeProjectKey()
+{
+    PickedProjectKey.Clear();
+    const int k = GetLinkedColumn(TableKind::Projects);
+    CDaoRecordset* projects = Recordsets[Projects];
+    if (k == -1 || !projects || !ProjectsGrid || ProjectsGrid->lastPos == -1) return false;
+    try {
+        if (projects->IsBOF() || projects->IsEOF()) return false;
+        PickedProjectKey = projects->GetFieldValue(k);
+    } catch (const CDaoException&) {
+        PickedProjectKey.Clear();
+        return false;
+    }
+    return !PickedProjectKey.IsNullOrEmpty();
+}
+
+void CBillofQtyView::PutProjectKey(int billKind)
+{
+    CTableGrid* edit = EditGridOf(billKind);
+    const int column = BillKeyColumn(billKind);
+    if (!edit || !edit->addMode || column == -1 || PickedProjectKey.IsNullOrEmpty()) return;
+    // The text the project list shows, which the grid reads back like typed
+    // text; the stored value itself is written as the row is saved.
+    const int k = GetLinkedColumn(TableKind::Projects);
+    std::string text = ProjectsGrid->GetFieldText(k, true);
+    if (text.empty()) text = VariantToText(PickedProjectKey);
+    edit->PutDefaultText(text, column);
+}
+
+void CBillofQtyView::OnGridRowChanged(int gridId, LPARAM notice)
+{
+    if (!HasGrids() || notice != GridRowNotice::NewBlankRow) return;
+    for (int kind : BillKinds) {
+        if (gridId != EditGridOf(kind)->GridId() || !EditGridOf(kind)->addMode) continue;
+        TakeProjectKey();
+        PutProjectKey(kind);
+    }
+}
+
+void CBillofQtyView::WriteProjectKey(int gridId)
+{
+    if (!HasGrids() || GetLinkedColumn(TableKind::Projects) == -1) return;
+    for (int kind : BillKinds) {
+        CTableGrid* edit = EditGridOf(kind);
+        if (gridId != edit->GridId() || !edit->addMode) continue;
+        const int column = BillKeyColumn(kind);
+        CDaoRecordset* set = Recordsets[size_t(ListOfKind(kind))];
+        // The stored value, not its display text: a key keeps its type.
+        // A database error leaves this to the grid, which takes the row back.
+        if (column != -1 && set && set->GetEditMode() != dbEditNone && !PickedProjectKey.IsNullOrEmpty())
+            set->SetFieldValue(column, PickedProjectKey);
     }
 }
 

@@ -144,6 +144,21 @@ public:
     void UpdateStockOnHand(CTableGrid& grid);
     bool ConfirmBillDelete();
 
+    // --- a new bill row and its project ---
+    // The bill-list column (shown position) that holds the project key; -1
+    // when the key does not reach the list.
+    int BillKeyColumn(int billKind) const;
+    // PickedProjectKey = the current project's key as stored; false (and
+    // empty) without a current project or a project key column.
+    bool TakeProjectKey();
+    // The new row of the bill list's edit grid shows PickedProjectKey in its
+    // key column, saved with the row like a default.
+    void PutProjectKey(int billKind);
+    // The grid is about to write its row: a new row is given the key of the
+    // project it was begun for.
+    void WriteProjectKey(int gridId);
+    void OnGridRowChanged(int gridId, LPARAM notice);
+
     // --- buttons and check boxes ---
     void OnEditRecord();
     void OnAddRecord();
@@ -187,6 +202,9 @@ public:
     int LayoutLock = 1;
     BillofQtyRows Rows;
     int MasterPosition = -1;
+    // Taken as each new bill row opens and at each pick, so that a row saved
+    // while the project list moves on is still written to its own project.
+    COleVariant PickedProjectKey;
     bool BlockDeleteActive = false;
     bool UserAction = true;
     bool Initialising = true;

@@ -527,6 +527,69 @@ void PickRow(BillForm& f, CTableGrid& pick, const std::string& ref, const std::s
     (void)f;
 }
 
+// What a user puts into a new row of each bill list: the columns a pick
+// fills and the quantity typed after it, by shown position.
+struct NewBillRow
+{
+    const char* table;
+    int kind;
+    const char* item; // the picked reference, shown position 0
+    int quantityColumn;
+    const char* quantity;
+    std::vector<std::pair<int, std::string>> values;
+    const char* rowWhere; // finds the new row, whatever its project
+};
+const NewBillRow NewRows[] = {
+    {"MaterialBillList", TableKind::MaterialBillList, "RDG-CAP", 5, "7",
+     {{0, "RDG-CAP"}, {1, "Highveld Roofing"}, {2, "Ridge cap 1.8 m"}, {3, "length"}, {6, "110.00"}},
+     "Materials = 'RDG-CAP' AND NumItems = 7"},
+    {"PlantBillList", TableKind::PlantBillList, "PL-PLATE", 3, "5.5",
+     {{0, "PL-PLATE"}, {1, "Plate compactor"}, {4, "55.00"}},
+     "PlantRef = 'PL-PLATE' AND NumHours = 5.5"},
+    {"LabourBillList", TableKind::LabourBillList, "LB-PNT", 3, "13",
+     {{0, "LB-PNT"}, {1, "Painter"}, {4, "3"}, {5, "85.00"}},
+     "SkillRef = 'LB-PNT' AND NumHours = 13 AND HowMany = 3"},
+};
+
+// Checks the bill list and opens its new row, filled as a pick and the
+// typed quantity would fill it.
+void BeginNewRow(BillForm& f, const NewBillRow& row)
+{
+    f.view->BillCheck(row.kind)->click();
+    f.view->onMessage(Id::AddRecord, 0, 0);
+    CTableGrid& edit = *f.view->EditGridOf(row.kind);
+    ASSERT_TRUE(edit.addMode) << row.table;
+    for (const auto& [column, text] : row.values)
+        edit.SetColumnText(text, column);
+    edit.SetColumnText(row.quantity, row.quantityColumn);
+}
+
+// Every project's browse grid shows exactly its stored rows, and the new
+// row only under the project that holds it.
+bool Shows(CTableGrid& grid, const NewBillRow& row)
+{
+    const auto items = BillForm::Column(grid, 0);
+    const auto quantities = BillForm::Column(grid, row.quantityColumn);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == row.item && quantities[i] == row.quantity) return true;
+    return false;
+}
+
+void ExpectShownUnderItsProjectOnly(BillForm& f, const NewBillRow& row, const std::string& owner,
+                                    const std::vector<std::string>& projects, bool quotedKeys)
+{
+    f.view->ProjectsGrid->MoveFirst();
+    f.view->OnMasterRowChanged();
+    for (const auto& project : projects) {
+        ASSERT_EQ(f.CurrentProject(), project);
+        CTableGrid& grid = *f.view->BrowseGridOf(row.kind);
+        const std::string key = quotedKeys ? "'" + project + "'" : project;
+        EXPECT_EQ(grid.lastPos + 1, f.Count(row.table, "ProjNo = " + key)) << project << " " << row.table;
+        EXPECT_EQ(Shows(grid, row), project == owner) << project << " " << row.table;
+        f.NextProject();
+    }
+}
+
 } // namespace
 
 TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
@@ -640,4 +703,115 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
         EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Other), (std::pair<long, long>{50, 0}));
         EXPECT_EQ(f.Count("Materials", ""), before);
     }
+}
+
+TEST(BillofQtyForm, ANewRowOfEachBillListIsSavedWithItsProjectsKeyAndShowsUnderThatProjectOnly)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1002");
+    for (const auto& row : NewRows) {
+        const long before = f.Count(row.table, "");
+        BeginNewRow(f, row);
+        CTableGrid& edit = *f.view->EditGridOf(row.kind);
+        const int keyColumn = f.view->BillKeyColumn(row.kind);
+        ASSERT_GE(keyColumn, 0) << row.table;
+        // The new row shows its project before anything is saved.
+        EXPECT_EQ(edit.GetColumnText(keyColumn), "P1002") << row.table;
+        f.boxes.Answer(IDYES); // Save Added New Rec.No ?
+        EXPECT_TRUE(f.view->OnCancelEdits()) << row.table;
+        EXPECT_EQ(f.boxes.Last().text.left(23), "Save Added New Rec.No: ") << row.table;
+        EXPECT_EQ(f.Count(row.table, ""), before + 1) << row.table;
+        EXPECT_EQ(f.Count(row.table, std::string(row.rowWhere) + " AND ProjNo = 'P1002'"), 1) << row.table;
+        EXPECT_TRUE(f.view->BrowseLayout);
+        // The browse grid of the project shows the new row at once.
+        EXPECT_TRUE(Shows(*f.view->BrowseGridOf(row.kind), row)) << row.table;
+    }
+    for (const auto& row : NewRows)
+        ExpectShownUnderItsProjectOnly(f, row, "P1002", {"P1001", "P1002", "P1003", "P1004"}, true);
+}
+
+TEST(BillofQtyForm, ANewRowSavedAsTheUserMovesToAnotherProjectStaysWithTheProjectItWasBegunFor)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.NextProject();
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1003");
+    const NewBillRow& row = NewRows[0];
+    BeginNewRow(f, row);
+    // The next project is chosen while the row is still unsaved: the save
+    // question comes first, and the row goes to P1003.
+    f.boxes.Answer(IDYES);
+    f.NextProject();
+    EXPECT_EQ(f.boxes.Last().text.left(23), "Save Added New Rec.No: ");
+    EXPECT_EQ(f.Count(row.table, std::string(row.rowWhere) + " AND ProjNo = 'P1003'"), 1);
+    EXPECT_EQ(f.Count(row.table, std::string(row.rowWhere) + " AND ProjNo <> 'P1003'"), 0);
+    EXPECT_EQ(f.CurrentProject(), "P1004");
+    ExpectShownUnderItsProjectOnly(f, row, "P1003", {"P1001", "P1002", "P1003", "P1004"}, true);
+}
+
+TEST(BillofQtyForm, ANumericProjectKeyIsWrittenIntoTheNewRowAsANumber)
+{
+    // The projects are numbered 1001 to 1004 in Long key columns.
+    BillForm f([](CDaoDatabase& db) {
+        const char* tables[] = {"Projects", "MaterialBillList", "PlantBillList", "LabourBillList", "Sundries"};
+        for (const char* t : tables)
+            db.Execute(std::string("UPDATE ") + t + " SET ProjNo = Mid(ProjNo, 2)", dbFailOnError);
+        CDaoTableDef projects(&db);
+        projects.Open("Projects");
+        for (int i = projects.GetIndexCount() - 1; i >= 0; --i) {
+            CDaoIndexInfo index;
+            projects.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
+            for (const auto& field : index.m_pFieldInfos)
+                if (field.m_strName == "ProjNo") {
+                    projects.DeleteIndex(index.m_strName);
+                    break;
+                }
+        }
+        projects.Close();
+        for (const char* t : tables) {
+            CDaoTableDef def(&db);
+            def.Open(t);
+            CDaoFieldInfo info;
+            def.GetFieldInfo("ProjNo", info, AFX_DAO_ALL_INFO);
+            info.m_nType = dbLong;
+            info.m_lSize = 4;
+            info.m_lAttributes = dbFixedField;
+            def.AlterField("ProjNo", info);
+        }
+    });
+    ASSERT_TRUE(f.Open());
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "1002");
+    for (const auto& row : NewRows) {
+        BeginNewRow(f, row);
+        f.boxes.Answer(IDYES);
+        EXPECT_TRUE(f.view->OnCancelEdits()) << row.table;
+        EXPECT_EQ(f.Count(row.table, std::string(row.rowWhere) + " AND ProjNo = 1002"), 1) << row.table;
+        ExpectShownUnderItsProjectOnly(f, row, "1002", {"1001", "1002", "1003", "1004"}, false);
+        f.view->ProjectsGrid->GoToRecord(1);
+        f.view->OnMasterRowChanged();
+    }
+}
+
+TEST(BillofQtyForm, ANewRowHoldingOnlyItsProjectKeyIsNotWrittenWhenTheFormCloses)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.view->onMessage(Id::AddRecord, 0, 0);
+    ASSERT_TRUE(f.view->MaterialBillEditGrid->addMode);
+    EXPECT_EQ(f.view->MaterialBillEditGrid->GetColumnText(f.view->BillKeyColumn(TableKind::MaterialBillList)),
+              "P1001");
+    const long before = f.Count("MaterialBillList", "");
+    f.boxes.Clear();
+    f.billTemplate->CloseAllDocuments();
+    QCoreApplication::processEvents();
+    // The key counts as a default: the row is not offered for saving.
+    for (const auto& text : f.Texts()) {
+        EXPECT_EQ(text.find("\"Required\" fields"), std::string::npos) << text;
+        EXPECT_EQ(text.find("NOT CHANGED"), std::string::npos) << text;
+    }
+    EXPECT_EQ(f.Count("MaterialBillList", ""), before);
 }
