@@ -527,41 +527,38 @@ void PickRow(BillForm& f, CTableGrid& pick, const std::string& ref, const std::s
     (void)f;
 }
 
-// What a user puts into a new row of each bill list: the columns a pick
-// fills and the quantity typed after it, by shown position.
+// What a user puts into a new row of each bill list: the row picked from
+// the pick list and the quantity typed after it.
 struct NewBillRow
 {
     const char* table;
     int kind;
-    const char* item; // the picked reference, shown position 0
+    const char* item;     // the picked reference, shown position 0
+    const char* supplier; // the material's supplier; empty for the others
     int quantityColumn;
     const char* quantity;
-    std::vector<std::pair<int, std::string>> values;
-    const char* rowWhere; // finds the new row, whatever its project
+    const char* rowWhere; // finds the new row with what the pick copied, whatever its project
 };
 const NewBillRow NewRows[] = {
-    {"MaterialBillList", TableKind::MaterialBillList, "RDG-CAP", 5, "7",
-     {{0, "RDG-CAP"}, {1, "Highveld Roofing"}, {2, "Ridge cap 1.8 m"}, {3, "length"}, {6, "110.00"}},
-     "Materials = 'RDG-CAP' AND NumItems = 7"},
-    {"PlantBillList", TableKind::PlantBillList, "PL-PLATE", 3, "5.5",
-     {{0, "PL-PLATE"}, {1, "Plate compactor"}, {4, "55.00"}},
-     "PlantRef = 'PL-PLATE' AND NumHours = 5.5"},
-    {"LabourBillList", TableKind::LabourBillList, "LB-PNT", 3, "13",
-     {{0, "LB-PNT"}, {1, "Painter"}, {4, "3"}, {5, "85.00"}},
-     "SkillRef = 'LB-PNT' AND NumHours = 13 AND HowMany = 3"},
+    {"MaterialBillList", TableKind::MaterialBillList, "RDG-CAP", "Highveld Roofing", 5, "7",
+     "Materials = 'RDG-CAP' AND Supplier = 'Highveld Roofing' AND Unit = 'length' AND NumItems = 7 AND "
+     "UnitCost = 110"},
+    {"PlantBillList", TableKind::PlantBillList, "PL-PLATE", "", 3, "5.5",
+     "PlantRef = 'PL-PLATE' AND Description = 'Plate compactor' AND NumHours = 5.5 AND HireRate = 55"},
+    {"LabourBillList", TableKind::LabourBillList, "LB-PNT", "", 3, "13",
+     "SkillRef = 'LB-PNT' AND Description = 'Painter' AND NumHours = 13 AND HowMany = 1 AND HourlyRate = 85"},
 };
 
-// Checks the bill list and opens its new row, filled as a pick and the
-// typed quantity would fill it.
+// Checks the bill list and opens its new row, picked and given its quantity.
 void BeginNewRow(BillForm& f, const NewBillRow& row)
 {
     f.view->BillCheck(row.kind)->click();
     f.view->onMessage(Id::AddRecord, 0, 0);
     CTableGrid& edit = *f.view->EditGridOf(row.kind);
     ASSERT_TRUE(edit.addMode) << row.table;
-    for (const auto& [column, text] : row.values)
-        edit.SetColumnText(text, column);
-    edit.SetColumnText(row.quantity, row.quantityColumn);
+    PickRow(f, *f.view->PickGridOf(row.kind), row.item, row.supplier);
+    ASSERT_EQ(edit.GetColumnText(0), row.item) << row.table;
+    TypeInto(edit, row.quantityColumn, row.quantity);
 }
 
 // Every project's browse grid shows exactly its stored rows, and the new
