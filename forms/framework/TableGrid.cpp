@@ -957,7 +957,21 @@ void CTableGrid::FocusColumn(int n)
     if (n >= 0) {
         int j = n;
         if (n > lastVisibleColumn) {
-            if (n < firstColumn || n >= firstColumn + visibleColumns) return;
+            // A column behind the ones shown is scrolled into view, as the
+            // cursor keys would bring it.
+            const auto outOfView = [&] { return n < firstColumn || n >= firstColumn + visibleColumns; };
+            if (columnsScroll && n < columnCount && outOfView() && CommitCell(focusRow, focusColumn)) {
+                for (int step = 0; step < GridColumnSettings::MaxColumns && outOfView(); ++step) {
+                    const ColumnView view{firstColumn,    focusColumn,    columnCount,
+                                          visibleColumns, columnsPerView, columnsScroll};
+                    const ColumnMove move = n < firstColumn ? PlanMoveLeft(view, ColumnMoveKind::Step)
+                                                            : PlanMoveRight(view, ColumnMoveKind::Step);
+                    if (move.recordStep != 0) break;
+                    ApplyColumnMove(move);
+                }
+                UpdateColumnScrollPos();
+            }
+            if (outOfView()) return;
             j = n - firstColumn;
         }
         SetFocusCell(focusRow, j);

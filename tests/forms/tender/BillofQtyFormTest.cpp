@@ -497,9 +497,9 @@ std::function<void(CDaoDatabase&)> CementStock(long hand, long order, long count
 // scroll to columns behind the ones shown.
 void TypeInto(CTableGrid& edit, int column, const std::string& text)
 {
-    edit.FocusColumn(0);
-    for (int c = 0; c < column; ++c)
-        QTest::keyClick(edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn()), Qt::Key_Right);
+    for (int step = 0; step < 16 && edit.FocusAbsoluteColumn() != column; ++step)
+        QTest::keyClick(edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn()),
+                        edit.FocusAbsoluteColumn() < column ? Qt::Key_Right : Qt::Key_Left);
     ASSERT_EQ(edit.FocusAbsoluteColumn(), column);
     CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
     ASSERT_NE(cell, nullptr);
@@ -627,6 +627,9 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              CTableGrid& edit = *f.view->MaterialBillEditGrid;
              EXPECT_EQ(edit.GetColumnText(0, false), "STN-19");
              EXPECT_EQ(edit.GetColumnText(NumItemsColumn, false), "0");
+             // The count is the next thing the user types: its column is brought into view.
+             EXPECT_EQ(f.view->ActiveGridId(), Id::MaterialBillEditGrid);
+             EXPECT_EQ(edit.FocusAbsoluteColumn(), NumItemsColumn);
              TypeInto(edit, NumItemsColumn, "6");
              f.boxes.Answer(IDYES);
              EXPECT_TRUE(f.view->OnCancelEdits());
