@@ -815,3 +815,82 @@ TEST(BillofQtyForm, ANewRowHoldingOnlyItsProjectKeyIsNotWrittenWhenTheFormCloses
     }
     EXPECT_EQ(f.Count("MaterialBillList", ""), before);
 }
+
+TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
+{
+    BillForm f([](CDaoDatabase& db) { SetStock(db, "CEM-425", Acme, 8, 0); });
+    ASSERT_TRUE(f.Open());
+    CTableGrid& edit = *f.view->MaterialBillEditGrid;
+    const auto stock = [&] { return StockOf(*f.app.Database, "CEM-425", Acme); };
+    using Level = std::pair<long, long>;
+    const auto addCement = [&](const char* count) {
+        f.view->onMessage(Id::AddRecord, 0, 0);
+        ASSERT_TRUE(edit.addMode);
+        PickRow(f, *f.view->MaterialsPickGrid, "CEM-425", Acme);
+        TypeInto(edit, NumItemsColumn, count);
+        f.boxes.Answer(IDYES); // Save Added New Rec.No ?
+        EXPECT_TRUE(f.view->OnCancelEdits());
+    };
+    addCement("5");
+    EXPECT_EQ(stock(), (Level{3, 0}));
+    addCement("5");
+    EXPECT_EQ(stock(), (Level{0, 2}));
+    EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 5"), 2);
+
+    // The last of the two new rows: 5 becomes 6.
+    f.view->onMessage(Id::EditRecord, 0, 0);
+    f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Last, Id::BillNavigator);
+    ASSERT_EQ(edit.GetColumnText(NumItemsColumn, false), "5");
+    TypeInto(edit, NumItemsColumn, "6");
+    f.boxes.Answer(IDYES);
+    EXPECT_TRUE(f.view->OnCancelEdits());
+    EXPECT_EQ(stock(), (Level{0, 3}));
+
+    // That 6 deleted from the browse grid.
+    f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
+    f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Last, Id::BillNavigator);
+    ASSERT_EQ(f.view->MaterialBillBrowseGrid->GetFieldText(NumItemsColumn, true, false), "6");
+    f.boxes.Answer(IDOK);
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(Id::DeleteRecord, 0, 0);
+    EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 6"), 0);
+    EXPECT_EQ(stock(), (Level{3, 0}));
+}
+
+TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterialsFormSaves)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.frame->UpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS);
+    ASSERT_EQ(f.app.OpenViews[OpenViewIndex::BillofQty], f.view);
+    CTableGrid& edit = *f.view->MaterialBillEditGrid;
+    const auto materialsSaved = [&](const std::string& set) {
+        f.app.Database->Execute("UPDATE Materials SET " + set + " WHERE MaterialRef = 'STN-19' AND Supplier = '" +
+                                    Acme + "'",
+                                dbFailOnError);
+        SendMessage(f.frame.get(), WM_REFRESH_BILLOFQTY, FormTemplateId::Materials, 1);
+    };
+
+    // An empty new row has no key: nothing is copied into it.
+    f.view->onMessage(Id::AddRecord, 0, 0);
+    ASSERT_TRUE(edit.addMode);
+    materialsSaved("Description = 'Stone 19 mm'");
+    EXPECT_EQ(edit.GetColumnText(2, false), "");
+
+    PickRow(f, *f.view->MaterialsPickGrid, "STN-19", Acme);
+    ASSERT_EQ(edit.GetColumnText(2, false), "Stone 19 mm");
+    TypeInto(edit, NumItemsColumn, "3");
+    // Another form changes the picked material: the pending row follows it
+    // and keeps what the user typed.
+    materialsSaved("Description = 'Crushed stone 19 mm', Unit = 'm3'");
+    EXPECT_TRUE(edit.addMode);
+    EXPECT_EQ(edit.GetColumnText(0, false), "STN-19");
+    EXPECT_EQ(edit.GetColumnText(2, false), "Crushed stone 19 mm");
+    EXPECT_EQ(edit.GetColumnText(3, false), "m3");
+    EXPECT_EQ(edit.GetColumnText(NumItemsColumn, false), "3");
+    f.boxes.Answer(IDYES);
+    EXPECT_TRUE(f.view->OnCancelEdits());
+    EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'STN-19' AND "
+                                          "Description = 'Crushed stone 19 mm' AND Unit = 'm3' AND NumItems = 3"),
+              1);
+}
