@@ -18,8 +18,6 @@ namespace {
 
 using namespace BillofQtyTable;
 
-constexpr int ProjectsSelection = 6; // ProjDependncySel
-
 std::vector<LinkColumn> LinkColumnsOf(const LoadedColumns& columns)
 {
     std::vector<LinkColumn> out;
@@ -129,7 +127,7 @@ bool CBillofQtyDoc::LoadTableColumns(int table, int keyCount)
         return false;
     }
     const DependencyFlags* selection =
-        table == Projects && HasApp() ? App().DependencySelection(ProjectsSelection) : nullptr;
+        table == Projects && HasApp() ? App().DependencySelection(DependencySelectionIndex::Projects) : nullptr;
     LoadedColumns loaded = LoadBillofQtyColumns(table, fields, keyCount, selection);
     if (loaded.failure) {
         ShowUserMessageNoOwner(*loaded.failure);
@@ -139,6 +137,7 @@ bool CBillofQtyDoc::LoadTableColumns(int table, int keyCount)
         OwnMarkupFlags[size_t(info.markupFlag)] = 1;
         PublishMarkupFlags();
     }
+    if (table == Projects) ProjectsDependencyColumns = loaded.choices;
     if (table == Projects && loaded.markup) {
         ProjectsHasMarkup = 1;
         for (const auto& f : fields)

@@ -89,6 +89,8 @@ public:
     std::array<int, 16>& SundriesGridWidths = GridWidths[BillofQtyTable::Sundries];
     std::array<std::array<std::string, 16>, BillofQtyBlock::Count> AllColumnNames;
     std::array<std::array<std::string, 16>, BillofQtyBlock::Count> ShownColumnNames;
+    // The Projects columns offered by Setup Dependency Table Displays.
+    DependencyColumns ProjectsDependencyColumns{};
     // This document's markup flags; the main window keeps the last ones set.
     ::OwnMarkupFlags OwnMarkupFlags{};
 

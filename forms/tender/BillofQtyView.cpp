@@ -221,6 +221,24 @@ CDaoRecordset* CBillofQtyView::OnGetRecordset()
     return Recordsets[Projects];
 }
 
+std::vector<DependencyParent> CBillofQtyView::DependencyParents() const
+{
+    auto* doc = GetBillofQtyDocument();
+    if (!doc) return {};
+    return {{TableSlotOf(TableRole::Projects), DependencySelectionIndex::Projects,
+             doc->TableNames[BillofQtyTable::Projects], &doc->ProjectsDependencyColumns}};
+}
+
+bool CBillofQtyView::RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode)
+{
+    // The project list read again may hold another project, or another
+    // project's rows, where the bill lists were loaded: in the browse layout
+    // they follow it even when its position stays. A pending edit keeps its
+    // row until the position changes.
+    if (tableKind == TableKind::Projects && BrowseLayout) ForceMasterChange = true;
+    return RefreshGrid(tableKind, skipRequery, first != 0);
+}
+
 int CBillofQtyView::CheckedKind() const
 {
     if (PlantBillChecked) return TableKind::PlantBillList;

@@ -105,11 +105,9 @@ public:
 
     // --- what the main frame asks of the open form ---
     int OpenViewSlot() const override { return OpenViewIndex::BillofQty; }
-    std::vector<DependencyParent> DependencyParents() const override { return {}; }
-    bool RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode) override
-    {
-        return RefreshGrid(tableKind, skipRequery, first != 0);
-    }
+    // The project list's columns.
+    std::vector<DependencyParent> DependencyParents() const override;
+    bool RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode) override;
 
     // --- requery, search and sort ---
     bool RequeryTable(int kind);

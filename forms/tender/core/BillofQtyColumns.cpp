@@ -165,11 +165,15 @@ LoadedColumns LoadBillofQtyColumns(int table, const std::vector<LoaderField>& fi
     const int keys = IsBillList(table) ? std::max(0, keyCount) : 0;
     std::vector<int> shown;
     std::vector<int> setAside;
+    std::size_t choice = 0;
     for (int j = 0; j < static_cast<int>(fields.size()); ++j) {
         const LoaderField& f = fields[size_t(j)];
         out.allNames.push_back(f.name);
         if (j < keys) continue;
         const Verdict v = Judge(table, f, j, projectSelection);
+        if (table == Projects && j > 1 && choice < out.choices.size() && f.type != FieldType::LongBinary &&
+            !IsHyperlink(f) && !IsTableId(f))
+            out.choices[choice++] = DependencyColumn{f.name, j};
         if (v.markup) out.markup = true;
         if (!v.shown) continue;
         (v.last ? setAside : shown).push_back(j);

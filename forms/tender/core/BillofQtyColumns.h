@@ -5,6 +5,7 @@
 // markup of its own.
 
 #include "app/core/OwnMarkup.h"
+#include "forms/framework/core/DependencyColumn.h"
 #include "forms/framework/core/UserMessage.h"
 
 #include <array>
@@ -80,6 +81,10 @@ struct LoadedColumns
     // Entry k: the shown position the k-th leading key column was moved to.
     std::array<int, 16> keyColumns{};
     bool markup = false; // a qualifying column's name holds MARKUP
+    // Projects: the columns a user may switch on or off for the project list,
+    // shown or not. The key and the column beside it, which the links to the
+    // bill lists are found from, always stay.
+    DependencyColumns choices{};
     std::optional<UserMessage> failure;
 };
 

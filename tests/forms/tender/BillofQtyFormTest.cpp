@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -893,4 +894,112 @@ TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterial
     EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'STN-19' AND "
                                           "Description = 'Crushed stone 19 mm' AND Unit = 'm3' AND NumItems = 3"),
               1);
+}
+
+TEST(BillofQtyForm, TheMainFrameBringsTheOpenFormUpToDateWhenOtherFormsSaveRows)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    // The frame records the active form as it updates the setup command.
+    f.frame->UpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS);
+    ASSERT_EQ(f.app.OpenViews[OpenViewIndex::BillofQty], f.view);
+
+    // Another form changed a price-list row: the pick list below the bill list shows it.
+    struct Case
+    {
+        int sender;
+        int billKind;
+        const char* change;
+        const char* ref;
+        const char* description;
+        int descriptionColumn;
+    } cases[] = {
+        {FormTemplateId::Materials, TableKind::MaterialBillList,
+         "UPDATE Materials SET Description = 'Cement 52.5R' WHERE MaterialRef = 'CEM-425'", "CEM-425",
+         "Cement 52.5R", 2},
+        {FormTemplateId::Parts, TableKind::MaterialBillList,
+         "UPDATE Materials SET Description = 'Door set, rolled up' WHERE MaterialRef = 'DRS-813'", "DRS-813",
+         "Door set, rolled up", 2},
+        {FormTemplateId::Plant, TableKind::PlantBillList,
+         "UPDATE PlantList SET Description = 'Backhoe 4x4' WHERE PlantRef = 'PL-TLB'", "PL-TLB", "Backhoe 4x4", 1},
+        {FormTemplateId::LabourSkill, TableKind::LabourBillList,
+         "UPDATE LabourSkill SET Description = 'Site foreman' WHERE SkillRef = 'LB-FOR'", "LB-FOR",
+         "Site foreman", 1},
+    };
+    for (const auto& c : cases) {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute(c.change, dbFailOnError);
+        other.Close();
+        f.frame->onMessage(WM_REFRESH_BILLOFQTY, WPARAM(c.sender), 1);
+        CTableGrid& pick = *f.view->PickGridOf(c.billKind);
+        const auto refs = BillForm::Column(pick, 0);
+        const auto descriptions = BillForm::Column(pick, c.descriptionColumn);
+        const auto at = std::find(refs.begin(), refs.end(), c.ref);
+        ASSERT_NE(at, refs.end()) << c.ref;
+        EXPECT_EQ(descriptions[size_t(at - refs.begin())], c.description) << c.sender;
+    }
+
+    // The Projects form deleted the first project with its bill rows: the
+    // project list and the three bill lists show the next project's rows.
+    f.NextProject();
+    f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Prev, Id::ProjectsNavigator);
+    ASSERT_EQ(f.CurrentProject(), "P1001");
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        for (const char* t : {"MaterialBillList", "PlantBillList", "LabourBillList", "Sundries", "Projects"})
+            other.Execute(std::string("DELETE FROM ") + t + " WHERE ProjNo = 'P1001'", dbFailOnError);
+    }
+    f.frame->onMessage(WM_REFRESH_BILLOFQTY, WPARAM(FormTemplateId::Projects), 0);
+    EXPECT_EQ(f.view->ProjectsGrid->lastPos, 2);
+    EXPECT_EQ(f.CurrentProject(), "P1002");
+    for (const auto& b : Bills) {
+        const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
+        const auto shown = BillForm::Column(*f.view->BrowseGridOf(b.kind), keyColumn);
+        EXPECT_EQ(long(shown.size()), f.Count(b.table, "ProjNo = 'P1002'")) << b.table;
+        for (const auto& key : shown)
+            EXPECT_EQ(key, "P1002") << b.table;
+    }
+}
+
+TEST(BillofQtyForm, SetupDependencyTableDisplaysOffersTheProjectColumnsAndTheFormShowsTheChoiceWhenReopened)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    const auto parents = f.view->DependencyParents();
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_EQ(parents[0].paddedName, " Projects ");
+    EXPECT_EQ(parents[0].selection, DependencySelectionIndex::Projects);
+    // The key and the column beside it always stay; of the others only the
+    // hyperlink and TableID are not offered.
+    std::vector<std::pair<std::string, int>> offered;
+    for (const auto& column : *parents[0].columns)
+        if (!column.name.empty()) offered.push_back({column.name, column.flagIndex});
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"ClientName", 2}, {"ProjectTitle", 3}, {"TenderDate", 4}, {"SiteAddress", 5},
+        {"Markup", 6},     {"Budget", 7},       {"StartDate", 8},  {"Status", 9},
+        {"SiteContact", 10}, {"Scope", 11},     {"Notes", 13}};
+    EXPECT_EQ(offered, expected);
+
+    // Through the command: Scope (box 10) goes off, Budget (box 6) comes on.
+    f.frame->UpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS);
+    ASSERT_TRUE(f.frame->CommandAction(ID_SETUP_DEPENDENCY_DISPLAYS)->isEnabled());
+    QString title;
+    f.dialogs.Push([&](QDialog* d) {
+        title = d->windowTitle();
+        d->findChild<QCheckBox*>(QStringLiteral("check%1").arg(1061 + 9))->click();
+        d->findChild<QCheckBox*>(QStringLiteral("check%1").arg(1061 + 5))->click();
+        d->accept();
+    });
+    f.frame->CommandAction(ID_SETUP_DEPENDENCY_DISPLAYS)->trigger();
+    EXPECT_EQ(title.toStdString(), "Sel Projects Dependency Table Display Cols.");
+    const auto& selection = f.app.DependencySelections[DependencySelectionIndex::Projects];
+    EXPECT_EQ(selection[11], 0);
+    EXPECT_EQ(selection[7], 1);
+    f.billTemplate->CloseAllDocuments();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.doc->ProjectsSelect, "SELECT [ProjNo], [ClientID], [ClientName], [ProjectTitle], [TenderDate], "
+                                     "[Budget], [SiteContact], [SiteAddress] ");
 }
