@@ -18,6 +18,8 @@
 #include "forms/masterdata/SupplierView.h"
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/BillofQtyView.h"
+#include "forms/tender/ProjectsDoc.h"
+#include "forms/tender/ProjectsView.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportShell.h"
 #include "reports/core/ReportFonts.h"
@@ -51,6 +53,9 @@ bool CTenderApp::InitInstance()
     auto plant = MakeDocTemplate<CPlantDoc, CChildFrame, CPlantView>(DocTemplateId::Plant);
     DocTemplates[TemplateIndex::Plant] = plant.get();
     AddDocTemplate(std::move(plant));
+    auto projects = MakeDocTemplate<CProjectsDoc, CChildFrame, CProjectsView>(DocTemplateId::Projects);
+    DocTemplates[TemplateIndex::Projects] = projects.get();
+    AddDocTemplate(std::move(projects));
     auto bill = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
     DocTemplates[TemplateIndex::BillofQty] = bill.get();
     AddDocTemplate(std::move(bill));

@@ -150,7 +150,7 @@ bool CRecordFormDoc::LoadColumns(int firstColumn)
         ShowDaoError(e);
         return false;
     }
-    const FormColumnList list = LoadFormColumns(fields, firstColumn, formTables.hyperlinksLast);
+    const FormColumnList list = LoadFormColumns(fields, firstColumn, formTables.hyperlinksLast, formTables.memosLast);
     if (list.failure) {
         ShowUserMessageNoOwner(*list.failure);
         return false;

@@ -34,6 +34,8 @@ struct RecordFormTables
     std::vector<Linked> linked; // in the order of the link map's indexes
     // Hyperlink columns stand last with the pictures (hidden by the grid).
     bool hyperlinksLast = false;
+    // Plain memo columns stand last with the pictures (edited beside the grid).
+    bool memosLast = false;
 };
 
 // The columns a pick list shows of one of the form's tables, with the grid

@@ -154,6 +154,10 @@ public:
     // --- editing and text access ---
     bool IsEditing() const { return addMode || editMode; }
     bool IsRowModified() const;
+    // The owner began a change of the row outside the cells (a memo beside
+    // the grid): its save tells another user's change meanwhile, as a
+    // typed cell's does.
+    void OwnerEditBegins() { KeepRowAsRead(); }
     int GetLinkColumn(int column) const;
     std::string GetColumnText(int column, bool storedOnly = false);
     std::string GetFieldText(int column, bool anyColumn, bool convertDates = true);

@@ -82,8 +82,9 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         ASSERT_TRUE(app.InitInstance());
         // One application object carries the templates the commands reach.
         EXPECT_EQ(AfxGetApp(), &app);
-        // report, Supplier, Client, Materials, Components, Labour Skill, Plant, Bill of Quantities
-        EXPECT_EQ(app.GetDocTemplates().size(), 8u);
+        // report, Supplier, Client, Materials, Components, Labour Skill, Plant, Projects, Bill of Quantities
+        EXPECT_EQ(app.GetDocTemplates().size(), 9u);
+        EXPECT_NE(app.DocTemplates[TemplateIndex::Projects], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Parts], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Client], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Materials], nullptr);

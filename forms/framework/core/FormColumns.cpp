@@ -71,7 +71,8 @@ UserMessage TooManyColumnsMessage()
                        "FATAL ERROR", UserMessage::Icon::Warning};
 }
 
-FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn, bool hyperlinksLast)
+FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn, bool hyperlinksLast,
+                               bool memosLast)
 {
     FormColumnList list;
     list.columnIndex.fill(-1);
@@ -84,13 +85,14 @@ FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int first
     std::vector<const ColumnField*> pictures;
     for (const auto& field : fields) {
         if (field.ordinal < firstColumn) continue;
-        if (field.type == FieldType::LongBinary ||
-            (hyperlinksLast && (field.attributes & FieldAttribute::Hyperlink)))
+        const bool hyperlink = (field.attributes & FieldAttribute::Hyperlink) != 0;
+        if (field.type == FieldType::LongBinary || (hyperlinksLast && hyperlink) ||
+            (memosLast && field.type == FieldType::Memo && !hyperlink))
             pictures.push_back(&field);
         else if (!EqualsNoCase(field.name, "TableID"))
             listed.push_back(&field);
     }
-    if (hyperlinksLast) {
+    if (hyperlinksLast || memosLast) {
         // The last picture keeps the very last place, where it stood before.
         for (std::size_t i = pictures.size(); i-- > 0;) {
             if (pictures[i]->type != FieldType::LongBinary) continue;

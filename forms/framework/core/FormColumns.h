@@ -66,8 +66,9 @@ struct FormColumnList
 // hyperlinksLast the hyperlink fields are moved too: they and the long-binary
 // ones follow the others in field order, except that the last long-binary
 // field stands at the very end. The moved fields are counted as long-binary.
+// With memosLast the plain memo fields (not hyperlinks) are moved the same way.
 FormColumnList LoadFormColumns(const std::vector<ColumnField>& fields, int firstColumn,
-                               bool hyperlinksLast = false);
+                               bool hyperlinksLast = false, bool memosLast = false);
 
 // The columns a pick list shows of a parent table.
 struct PickColumnList

@@ -132,6 +132,47 @@ TEST(FormColumnLoad, ListsPicturesLastAndNeverTableID)
     EXPECT_EQ(LoadFormColumns(fields, 2).selectList, "SELECT [Cost], [Note], [Drawing] ");
 }
 
+TEST(FormColumnLoad, PlainMemosMoveWithThePicturesAndHyperlinksStayInPlace)
+{
+    const long link = FieldAttribute::Hyperlink;
+    struct Case
+    {
+        std::vector<ColumnField> fields;
+        const char* select;
+        int moved;
+        std::vector<int> positions;
+    } cases[] = {
+        // Table order ProjNo, Notes, ClientName, Photo, Site: the memo and the picture go last.
+        {{{"ProjNo", FieldType::Text, 0},
+          {"Notes", FieldType::Memo, 1},
+          {"ClientName", FieldType::Text, 2},
+          {"Photo", FieldType::LongBinary, 3},
+          {"Site", FieldType::Memo, 4, link}},
+         "SELECT [ProjNo], [ClientName], [Site], [Notes], [Photo] ",
+         2,
+         {3, 4}},
+        // The last picture of the moved ones stands at the very end.
+        {{{"No", FieldType::Text, 0},
+          {"Photo", FieldType::LongBinary, 1},
+          {"Notes", FieldType::Memo, 2},
+          {"Plan", FieldType::LongBinary, 3},
+          {"Remarks", FieldType::Memo, 4}},
+         "SELECT [No], [Photo], [Notes], [Remarks], [Plan] ",
+         4,
+         {1, 2, 3, 4}},
+        // Only memos besides TableID: nothing to show.
+        {{{"Notes", FieldType::Memo, 0}, {"TableID", FieldType::Long, 1}}, "", 1, {1}},
+    };
+    for (const auto& c : cases) {
+        const auto list = LoadFormColumns(c.fields, 0, false, true);
+        EXPECT_EQ(list.selectList, c.select);
+        EXPECT_EQ(list.longBinaryCount, c.moved) << c.select;
+        if (!list.selectList.empty())
+            for (std::size_t k = 0; k < c.positions.size(); ++k)
+                EXPECT_EQ(list.longBinaryPositions[k], c.positions[k]) << c.select << " " << k;
+    }
+}
+
 TEST(FormColumnLoad, HyperlinksMoveWithThePicturesAndTheLastPictureStaysLast)
 {
     const long link = FieldAttribute::Hyperlink;

@@ -1,0 +1,582 @@
+#include "app/core/CommandIds.h"
+#include "app/core/CurrencyFormat.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Settings.h"
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/PrintOrderDlg.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/tender/ProjectsDoc.h"
+#include "forms/tender/ProjectsView.h"
+#include "reports/ReportTarget.h"
+#include "reports/ReportView.h"
+#include "reports/core/ReportFonts.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "support/ReportPdf.h"
+#include "support/TestDatabase.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const CursorText = "The record with the cursor on will\nbe deleted !!";
+const char* const SureText =
+    "ARE YOU ABSOLUTELY SURE ??\nThis Project will be permanently removed\nfrom your database !!!";
+
+std::string LinkedWarning(const std::string& tables)
+{
+    return "This is a linked record !!\n\nTABLES EFFECTED :\n" + tables +
+           "\nIf you delete this Project it will also be removed\nfrom all of the above Bill of Quantities, and "
+           "the\nSundries form's attached tables !!\n\nDo you still wish to continue ?";
+}
+
+const std::string AllFour = "Materials Bill List\nLabour Bill List\nPlant Bill List\nSundries table\n";
+
+// The Client Projects form on a copy of the sample database, in a main
+// frame of its own with the report template.
+struct ProjectsForm
+{
+    QTemporaryDir dir;
+    std::string path;
+    CTenderApp app;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CDocTemplate> projectsTemplate;
+    std::unique_ptr<CDocTemplate> reports;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    CProjectsView* view = nullptr;
+    CProjectsDoc* doc = nullptr;
+
+    // prepare: done to the copy before the program opens it.
+    explicit ProjectsForm(const std::function<void(const std::string&)>& prepare = {})
+    {
+        TheReportFonts() = ReportFonts();
+        path = CopySampleDatabase(dir.path().toStdString());
+        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
+        if (prepare) prepare(path);
+        app.DbPath = path;
+        app.TitleSuffix = " - sampledb.mdb";
+        app.Database->Open(path);
+        // The client columns the sample's list shows: ClientID, ClientName, Address, Cell, ContactName.
+        app.DependencySelections[DependencySelectionIndex::Client] = {1, 1, 1, 0, 0, 1, 0, 1};
+        frame = std::make_unique<CMainFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 700);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        frame->LoadColumnWidths();
+        frame->Reports().Currency = CurrencyFormat::UnitedStates();
+        projectsTemplate = MakeDocTemplate<CProjectsDoc, CChildFrame, CProjectsView>(DocTemplateId::Projects);
+        app.DocTemplates[TemplateIndex::Projects] = projectsTemplate.get();
+        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
+        app.DocTemplates[TemplateIndex::Report] = reports.get();
+    }
+    ~ProjectsForm()
+    {
+        if (reports) reports->CloseAllDocuments();
+        if (projectsTemplate) projectsTemplate->CloseAllDocuments();
+        app.DocTemplates[TemplateIndex::Report] = nullptr;
+        AfxSetMainWnd(nullptr);
+    }
+
+    // Through the main frame's command, as the menu and toolbar open it.
+    bool Open()
+    {
+        frame->OnProjects();
+        QCoreApplication::processEvents();
+        auto docs = projectsTemplate->GetDocuments();
+        if (docs.empty()) return false;
+        doc = dynamic_cast<CProjectsDoc*>(docs.front());
+        view = doc ? dynamic_cast<CProjectsView*>(doc->GetFirstView()) : nullptr;
+        return view && view->Grid;
+    }
+    CTableGrid& Grid() { return *view->Grid; }
+    int Column(const std::string& name) const
+    {
+        for (int c = 0; c < MaxFormColumns; ++c)
+            if (c < static_cast<int>(doc->ColumnNames().size()) && doc->ColumnNames()[c] == name) return c;
+        ADD_FAILURE() << name;
+        return -1;
+    }
+    void GoTo(const std::string& project)
+    {
+        for (long p = 0; p <= Grid().lastPos; ++p) {
+            Grid().GoToRecord(p);
+            if (Grid().GetFieldText(0, true, false) == project) return;
+        }
+        ADD_FAILURE() << project << " not found";
+    }
+    std::vector<std::string> Keys()
+    {
+        std::vector<std::string> keys;
+        for (long p = 0; p <= Grid().lastPos; ++p) {
+            Grid().GoToRecord(p);
+            keys.push_back(Grid().GetFieldText(0, true, false));
+        }
+        return keys;
+    }
+    std::string Stored(const std::string& column, const std::string& project)
+    {
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot, "SELECT [" + column + "] FROM Projects WHERE ProjNo = '" + project + "'");
+        return rs.IsEOF() ? std::string("(no row)") : VariantToText(rs.GetFieldValue(0));
+    }
+    long Count(const std::string& table, const std::string& where = "")
+    {
+        return CountRows(*app.Database, table, where);
+    }
+    std::pair<long, long> Stock(const std::string& ref)
+    {
+        CDaoRecordset rs(app.Database.get());
+        rs.Open(dbOpenSnapshot,
+                "SELECT StockOnHand, StockOnOrder FROM Materials WHERE MaterialRef = '" + ref + "'");
+        return {rs.GetFieldValue(0).lVal, rs.GetFieldValue(1).lVal};
+    }
+    // Every table a cascade may touch, row by row.
+    std::map<std::string, std::multiset<std::string>> Snapshot()
+    {
+        std::map<std::string, std::multiset<std::string>> all;
+        for (const char* t :
+             {"Projects", "MaterialBillList", "LabourBillList", "PlantBillList", "Sundries", "Materials"}) {
+            CDaoRecordset rs(app.Database.get());
+            rs.Open(dbOpenSnapshot, std::string("SELECT * FROM [") + t + "]");
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                std::string row;
+                for (int i = 0; i < rs.GetFieldCount(); ++i)
+                    row += VariantToText(rs.GetFieldValue(i)) + "|";
+                all[t].insert(row);
+            }
+        }
+        return all;
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : boxes.Records())
+            texts.push_back(r.text.toStdString());
+        return texts;
+    }
+    // Deletes the current project through the Delete button, answering each
+    // question in turn.
+    void Delete(const std::string& project, std::vector<int> answers)
+    {
+        GoTo(project);
+        boxes.Clear();
+        for (int a : answers)
+            boxes.Answer(a);
+        view->onMessage(ID_DELETE_RECORD, 0, 0);
+    }
+};
+
+void RunSql(const std::string& path, const std::string& sql)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+}
+
+TEST(ProjectsForm, OpensFromItsCommandWithItsMemoEditsClientLinksAndHyperlink)
+{
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.app.FormOpen[FormIndex::Projects], 1);
+    EXPECT_EQ(f.doc->GetTitle(), "Projects Form");
+    EXPECT_EQ(f.Grid().lastPos, 3);
+    // Scope and Notes stand last, kept out of the grid's cells; the
+    // hyperlink stays in its place.
+    const auto& names = f.doc->ColumnNames();
+    ASSERT_EQ(names.size(), 14u);
+    EXPECT_EQ(names[11], "SiteMapLink");
+    EXPECT_EQ(names[12], "Scope");
+    EXPECT_EQ(names[13], "Notes");
+    EXPECT_EQ(f.view->ColumnCount, 12);
+    EXPECT_EQ(f.view->HyperlinkColumn, 11);
+    EXPECT_EQ(f.view->MemoColumn1, 12);
+    EXPECT_EQ(f.view->MemoColumn2, 13);
+    EXPECT_EQ(f.view->MemoCaption1, "Scope :");
+    EXPECT_EQ(f.view->MemoCaption2, "Notes :");
+    EXPECT_EQ(f.view->MemoEdit1->toPlainText(), "Four units: brickwork, roofs, doors, wiring.");
+    EXPECT_EQ(f.view->MemoEdit2->toPlainText(), "Awarded");
+    EXPECT_TRUE(f.view->MemoEdit1->isReadOnly());
+
+    // ProjNo keys the bill lists and Sundries; ClientID and ClientName come
+    // from the client list (ClientID, ClientName, Address, Cell, ContactName).
+    EXPECT_EQ(f.doc->ClientColumnNames,
+              (std::vector<std::string>{"ClientID", "ClientName", "Address", "Cell", "ContactName"}));
+    const int projNoIn[] = {-1, 5, 3, 3, 1};
+    for (int t = CProjectsDoc::MaterialBillLink; t <= CProjectsDoc::SundriesLink; ++t)
+        EXPECT_EQ(f.doc->LinkMap.At(0, t), projNoIn[t]) << t;
+    EXPECT_EQ(f.doc->LinkMap.At(1, CProjectsDoc::ClientLink), 0);
+    EXPECT_EQ(f.doc->LinkMap.At(2, CProjectsDoc::ClientLink), 1);
+    EXPECT_EQ(f.doc->LinkMap.At(0, CProjectsDoc::ClientLink), -1);
+    EXPECT_TRUE(f.view->ColumnSettings.IsLink(0));
+    EXPECT_TRUE(f.view->ColumnSettings.IsEditable(0));
+    EXPECT_FALSE(f.view->ColumnSettings.IsEditable(1));
+    EXPECT_FALSE(f.view->ColumnSettings.IsEditable(2));
+    // The client row shows the current project's client.
+    ASSERT_NE(f.view->PickLists[0].OneColumnGrid, nullptr);
+    EXPECT_TRUE(f.view->OneColumnShown);
+    EXPECT_EQ(f.view->PickLists[0].OneColumnGrid->GetFieldText(0, true, false), "C001");
+    // The setup command offers every client column that a list can show.
+    EXPECT_EQ(f.view->DependencyParents().size(), 1u);
+    EXPECT_EQ(f.doc->ClientDependencyColumns[0].name, "ClientID");
+    EXPECT_EQ(f.doc->ClientDependencyColumns[7].name, "ContactName");
+    EXPECT_EQ(f.doc->ClientDependencyColumns[8].name, "FirstContactDate");
+    EXPECT_EQ(f.doc->ClientDependencyColumns[8].flagIndex, 9);
+    EXPECT_EQ(f.doc->ClientDependencyColumns[9].name, "CreditLimit");
+}
+
+TEST(ProjectsForm, AMemoIsStoredWithItsRowAndOnlyWithIt)
+{
+    struct Case
+    {
+        const char* what;
+        const char* status;  // typed into Status, or none
+        int saveAnswer;      // to "Save Edited Rec.No: 2 ?"
+        const char* stored;  // Scope afterwards
+    } cases[] = {
+        {"saved", nullptr, IDYES, "Partition walls"},
+        {"not saved", nullptr, IDNO, "NULL"},
+        {"a save the rule refuses", "Maybe", IDYES, "NULL"},
+    };
+    for (const auto& c : cases) {
+        ProjectsForm f;
+        ASSERT_TRUE(f.Open());
+        f.GoTo("P1002");
+        EXPECT_EQ(f.view->MemoEdit1->toPlainText(), "") << c.what;
+        f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+        ASSERT_TRUE(f.Grid().editMode) << c.what;
+        EXPECT_FALSE(f.view->MemoEdit1->isReadOnly());
+        f.view->MemoEdit1->setPlainText(QStringLiteral("Partition walls"));
+        if (c.status) f.Grid().SetColumnText(c.status, f.Column("Status"));
+        f.boxes.Answer(c.saveAnswer);
+        f.boxes.Answer(IDOK); // the refusal, when there is one
+        f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+        EXPECT_EQ(f.Stored("Scope", "P1002"), c.stored) << c.what;
+        // Notes was not typed in: it stays as it was.
+        EXPECT_EQ(f.Stored("Notes", "P1002"), "NULL") << c.what;
+        if (std::string(c.stored) != "NULL") {
+            EXPECT_FALSE(f.Grid().IsEditing()) << c.what;
+            f.GoTo("P1001");
+            f.GoTo("P1002");
+            EXPECT_EQ(f.view->MemoEdit1->toPlainText(), "Partition walls") << c.what;
+        }
+    }
+}
+
+TEST(ProjectsForm, AProjectWithBillRowsKeepsItsKeyInEveryColumnThatKeysThem)
+{
+    // SiteContact also names the project's Sundries rows.
+    ProjectsForm f([](const std::string& path) {
+        {
+            CDaoDatabase db;
+            db.Open(path);
+            CDaoTableDef def(&db);
+            def.Open("Sundries");
+            def.CreateField("SiteContact", dbText, 40);
+            db.Close();
+        }
+        RunSql(path, "UPDATE Sundries SET SiteContact = 'S. O''Brien' WHERE ProjNo = 'P1002'");
+    });
+    ASSERT_TRUE(f.Open());
+    const int siteContact = f.Column("SiteContact");
+    ASSERT_GT(siteContact, 0);
+    EXPECT_NE(f.doc->LinkMap.At(siteContact, CProjectsDoc::SundriesLink), -1);
+    EXPECT_TRUE(f.view->ColumnSettings.IsLink(siteContact));
+
+    struct Case
+    {
+        const char* project;
+        const char* column;
+        LRESULT answer;
+        const char* tables;
+    } cases[] = {
+        {"P1002", "ProjNo", 1, "Materials Bill List\nLabour Bill List\nPlant Bill List\nSundries table\n"},
+        {"P1002", "SiteContact", 1, "Sundries table\n"},
+        {"P1001", "SiteContact", 0, ""}, // its Sundries rows name no contact
+        {"P1002", "Budget", 0, ""},
+        {"P1002", "ClientID", 0, ""},
+    };
+    for (const auto& c : cases) {
+        f.GoTo(c.project);
+        f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+        f.boxes.Clear();
+        EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_PROJECTS_GRID,
+                                    MAKELPARAM(GridAction::KeyChange, f.Column(c.column))),
+                  c.answer)
+            << c.project << " " << c.column;
+        if (c.answer) {
+            ASSERT_EQ(f.boxes.Count(), 1);
+            EXPECT_EQ(f.boxes.Last().text.toStdString(), std::string("Attempting to change a Live Key Index "
+                                                                     "!!\nTables effected:\n\n") +
+                                                             c.tables + "\nKey Not Changed !!");
+            EXPECT_EQ(f.boxes.Last().caption, "WARNING");
+        } else {
+            EXPECT_EQ(f.boxes.Count(), 0) << c.column;
+        }
+        f.boxes.Answer(IDNO);
+        f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    }
+    // A row being added is never checked.
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_PROJECTS_GRID, MAKELPARAM(GridAction::KeyChange, 0)), 0);
+}
+
+TEST(ProjectsForm, DeletingAProjectTakesItsBillRowsAndSundriesAndGivesTheStockBack)
+{
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    auto before = f.Snapshot();
+    const auto cement = f.Stock("CEM-425"), doors = f.Stock("DRS-813"), blocks = f.Stock("BLK-140");
+
+    f.Delete("P1001", {IDOK, IDYES, IDYES});
+    EXPECT_EQ(f.Texts(), (std::vector<std::string>{CursorText, LinkedWarning(AllFour), SureText}));
+    EXPECT_EQ(f.boxes.PendingAnswers(), 0);
+
+    // P1001 has 6 material, 3 labour, 3 plant and 3 sundry rows.
+    auto after = f.Snapshot();
+    const std::pair<const char*, std::size_t> drops[] = {
+        {"Projects", 1}, {"MaterialBillList", 6}, {"LabourBillList", 3}, {"PlantBillList", 3}, {"Sundries", 3}};
+    for (const auto& [table, drop] : drops) {
+        EXPECT_EQ(after[table].size() + drop, before[table].size()) << table;
+        // What stays is what was there.
+        for (const auto& row : after[table])
+            EXPECT_GE(before[table].count(row), after[table].count(row)) << table << " " << row;
+    }
+    for (const char* t : {"Projects", "MaterialBillList", "LabourBillList", "PlantBillList", "Sundries"})
+        EXPECT_EQ(f.Count(t, "ProjNo = 'P1001'"), 0) << t;
+    EXPECT_EQ(f.Stock("CEM-425"), std::make_pair(cement.first + 120, cement.second));
+    EXPECT_EQ(f.Stock("DRS-813"), std::make_pair(doors.first + 8, doors.second));
+    EXPECT_EQ(f.Stock("BLK-140"), blocks); // P1003's
+    EXPECT_EQ(f.Grid().lastPos, 2);
+
+    // A project without bill rows goes with the grid's own question only.
+    f.Grid().BeginAdd();
+    f.Grid().SetColumnText("P2001", 0);
+    f.Grid().SetColumnText("C005", 1);
+    ASSERT_TRUE(f.Grid().EndEditPrompt(true, 2));
+    ASSERT_EQ(f.Count("Projects", "ProjNo = 'P2001'"), 1);
+    f.Delete("P2001", {IDOK, IDYES});
+    EXPECT_EQ(f.Texts(), (std::vector<std::string>{CursorText, "Are You Sure ?"}));
+    EXPECT_EQ(f.Count("Projects", "ProjNo = 'P2001'"), 0);
+}
+
+// Cases in which the project and all its rows stay.
+TEST(ProjectsForm, ACascadeThatCannotRunWhollyDeletesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* sql;
+        std::function<void(ProjectsForm&)> setUp;
+        std::vector<int> answers;        // after the row question's OK
+        std::vector<std::string> texts;  // after the linked-record warning; "*" part of the text
+        int notices;                     // access refused
+    } cases[] = {
+        {"a sundries delete that fails",
+         "CREATE TRIGGER KeepSundries BEFORE DELETE ON Sundries BEGIN SELECT RAISE(ABORT, 'Sundries are "
+         "locked'); END",
+         {},
+         {IDYES, IDYES},
+         {SureText, "*Sundries are locked"},
+         0},
+        {"the project row's delete fails after its bill rows went",
+         "CREATE TRIGGER KeepProjects BEFORE DELETE ON Projects BEGIN SELECT RAISE(ABORT, 'Projects are "
+         "locked'); END",
+         {},
+         {IDYES, IDYES},
+         {SureText, "*Projects are locked"},
+         0},
+        {"the Bill of Quantities form open",
+         nullptr,
+         [](ProjectsForm& f) { f.app.FormOpen[FormIndex::BillofQty] = 1; },
+         {IDYES},
+         {"Detected either Bill of Quantities, or Sundries\nform to be open !! Please close first before\n"
+          "continuing !!"},
+         0},
+        {"no right to delete sundries",
+         nullptr,
+         [](ProjectsForm& f) {
+             f.app.AccessControlOn = 1;
+             f.app.Rights[RightsIndex::Projects] = "RECD";
+             f.app.Rights[RightsIndex::BillOfQty] = "RECD";
+             f.app.Rights[RightsIndex::Sundries] = "REC";
+             f.view->FormRights = "RECD";
+         },
+         {IDYES},
+         {},
+         1},
+        {"no to the warning", nullptr, {}, {IDNO}, {}, 0},
+        {"no at the last question", nullptr, {}, {IDYES, IDNO}, {SureText}, 0},
+    };
+    for (const auto& c : cases) {
+        ProjectsForm f([&c](const std::string& path) {
+            if (c.sql) RunSql(path, c.sql);
+        });
+        ASSERT_TRUE(f.Open()) << c.what;
+        const auto before = f.Snapshot();
+        if (c.setUp) c.setUp(f);
+        std::vector<int> answers{IDOK};
+        answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+        f.Delete("P1003", answers);
+        const auto texts = f.Texts();
+        ASSERT_EQ(texts.size(), c.texts.size() + 2) << c.what;
+        EXPECT_EQ(texts[1], LinkedWarning(AllFour)) << c.what;
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            if (c.texts[i][0] == '*')
+                EXPECT_NE(texts[i + 2].find(c.texts[i].substr(1)), std::string::npos) << c.what << ": " << texts[i + 2];
+            else
+                EXPECT_EQ(texts[i + 2], c.texts[i]) << c.what;
+        }
+        EXPECT_EQ(f.dialogs.Count(), c.notices) << c.what;
+        EXPECT_EQ(f.Snapshot(), before) << c.what;
+        EXPECT_EQ(f.Grid().lastPos, 3) << c.what;
+        f.app.FormOpen[FormIndex::BillofQty] = 0;
+    }
+}
+
+TEST(ProjectsForm, AUserSearchesSortsPicksAClientAndEditsTheStoredRows)
+{
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    auto& v = *f.view;
+    v.Criteria.criteria[f.Column("SiteAddress")] = "*Marine*";
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    v.Criteria.sortSelected[f.Column("ProjectTitle")] = true;
+    v.Criteria.sortPrecedence[f.Column("ProjectTitle")] = 1;
+    v.OrderSortColumns();
+    ASSERT_TRUE(v.RequeryTable(1, false));
+    // Boundary wall before Townhouses A.
+    EXPECT_EQ(f.Keys(), (std::vector<std::string>{"P1003", "P1001"}));
+
+    // Edit P1003: on the client column the client list shows; picking
+    // Greenfield Schools Trust fills both client columns.
+    f.GoTo("P1003");
+    v.onMessage(ID_EDIT_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().editMode);
+    f.Grid().FocusColumn(1);
+    v.OnGridColumnNotify(IDC_PROJECTS_GRID, 1);
+    EXPECT_FALSE(v.OneColumnShown);
+    CTableGrid& list = *v.PickLists[0].ListGrid;
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.lastPos, 7);
+    for (long p = 0; p <= list.lastPos; ++p) {
+        list.GoToRecord(p);
+        if (list.GetFieldText(0, true, false) == "C004") break;
+    }
+    v.OnGridColumnNotify(IDC_PROJECTS_CLIENT_LIST, 0);
+    EXPECT_EQ(f.Grid().GetColumnText(1), "C004");
+    EXPECT_EQ(f.Grid().GetColumnText(2), "Greenfield Schools Trust");
+    f.boxes.Answer(IDYES);
+    v.onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_FALSE(f.Grid().IsEditing());
+    EXPECT_EQ(f.Stored("ClientID", "P1003"), "C004");
+    EXPECT_EQ(f.Stored("ClientName", "P1003"), "Greenfield Schools Trust");
+    EXPECT_EQ(f.Stored("ProjectTitle", "P1003"), "Boundary wall");
+    EXPECT_EQ(f.Stored("Scope", "P1003"), "180 m wall, sliding gate.");
+    // The client row follows the saved project.
+    EXPECT_TRUE(v.OneColumnShown);
+    EXPECT_EQ(v.PickLists[0].OneColumnGrid->GetFieldText(0, true, false), "C004");
+    EXPECT_EQ(f.Count("Projects"), 4);
+}
+
+TEST(ProjectsForm, ASecondUserChangingTheRowMeanwhileIsNotOverwritten)
+{
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoTo("P1004");
+    f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+    f.view->MemoEdit2->setPlainText(QStringLiteral("Re-tender in June"));
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute("UPDATE Projects SET Notes = 'Lost on price' WHERE ProjNo = 'P1004'", dbFailOnError);
+        other.Close();
+    }
+    f.boxes.Answer(IDYES);
+    f.boxes.Answer(IDOK);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_EQ(f.Stored("Notes", "P1004"), "Lost on price");
+    EXPECT_TRUE(f.Grid().editMode); // the typed memo waits to be saved again or cancelled
+    EXPECT_EQ(f.view->MemoEdit2->toPlainText(), "Re-tender in June");
+}
+
+TEST(ProjectsForm, ProjectsPrintAloneOrGroupedUnderTheirClients)
+{
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    const auto print = [&f](int row) {
+        f.boxes.Answer(IDYES); // "OK to continue ?"
+        f.dialogs.Push([row](QDialog* d) {
+            auto* dialog = static_cast<CPrintOrderDlg*>(d);
+            dialog->Box(row)->click();
+            dialog->findChild<QPushButton*>("IDOK")->click();
+        });
+        f.view->onMessage(ID_PRINT_LIST, 0, 0);
+        QCoreApplication::processEvents();
+        if (f.reports->GetDocumentCount() != 1) return std::string();
+        auto* report = dynamic_cast<CReportView*>(f.reports->GetDocuments().front()->GetFirstView());
+        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
+    };
+    const auto positions = [](const std::string& text, const std::vector<std::string>& parts) {
+        std::vector<std::size_t> at;
+        for (const auto& part : parts) {
+            at.push_back(text.find(part));
+            EXPECT_NE(at.back(), std::string::npos) << part << " in\n" << text;
+        }
+        return at;
+    };
+
+    const std::string grouped = print(1);
+    // Each client's row (its contact is no Projects column) heads its projects.
+    const auto c001 = positions(grouped, {"Harbour View Developments", "Lindiwe Zulu", "P1001", "P1003"});
+    const auto c002 = positions(grouped, {"O'Brien Property Trust", "Sean O'Brien", "P1002"});
+    const auto c004 = positions(grouped, {"Greenfield Schools Trust", "Dr M. Pillay", "P1004"});
+    for (std::size_t i = 1; i < c001.size(); ++i) {
+        EXPECT_LT(c001[0], c001[i]);
+        EXPECT_LT(c001[i], c002[0]);
+    }
+    EXPECT_LT(c002[2], c004[0]);
+    EXPECT_LT(c004[0], c004[2]);
+    EXPECT_EQ(grouped.find("Summit Retail Centres"), std::string::npos) << "a client without projects";
+    auto* report = dynamic_cast<CReportView*>(f.reports->GetDocuments().front()->GetFirstView());
+    const std::string printed =
+        PrintedReportText(report->TextDocument(), f.dir.filePath(QStringLiteral("Grouped.pdf")), "Grouped");
+    EXPECT_NE(printed.find("Greenfield Schools Trust"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("P1004"), std::string::npos) << printed;
+    f.reports->CloseAllDocuments();
+
+    // Alone: the searched projects only, no client rows.
+    f.view->Criteria.criteria[f.Column("Status")] = "Open";
+    ASSERT_TRUE(f.view->RequeryTable(1, false));
+    const std::string alone = print(0);
+    positions(alone, {"P1002", "P1003"});
+    EXPECT_EQ(alone.find("P1001"), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("Lindiwe Zulu"), std::string::npos) << alone;
+}
+
+} // namespace
