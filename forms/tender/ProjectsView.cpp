@@ -448,6 +448,7 @@ bool CProjectsView::DeleteLinkedRecords()
     if (AfxMessageBox(QString::fromLatin1(CascadeConfirmation), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return false;
     CDaoDatabase& db = *doc->GetDatabase();
+    cascadeNotices.Begin();
     const std::string materials = app.Tables[TableSlotOf(TableRole::Materials)].Name;
     try {
         // Nested in the grid's delete of the project row: a failure of that
@@ -463,5 +464,17 @@ bool CProjectsView::DeleteLinkedRecords()
         AfxMessageBox(e.Description());
         return false;
     }
+    // The open Materials form shows the stock given back.
+    if (!LinkFilters[ProjectDependent::MaterialBill].empty())
+        cascadeNotices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
     return true;
+}
+
+void CProjectsView::OnDeleteRecord()
+{
+    cascadeNotices.Begin();
+    CPickListFormView::OnDeleteRecord();
+    // The project row's delete failed: the stock given back was taken back
+    // with it, and the Materials form reads it as it stands again.
+    if (Grid && Grid->saveFailed) cascadeNotices.ResendAfterRollback();
 }

@@ -8,6 +8,7 @@
 // back, in one transaction with the project row.
 
 #include "forms/framework/DependentView.h"
+#include "forms/framework/FormNotices.h"
 #include "forms/framework/PickListFormView.h"
 #include "forms/framework/core/TwoTablePrint.h"
 #include "forms/tender/core/ProjectsLinks.h"
@@ -44,6 +45,7 @@ public:
     // has rows of the current project.
     int CheckLinks() override;
     LRESULT OnGridQueryChange(int column, int action) override;
+    void OnDeleteRecord() override;
     // The cascade of the current project's bill-list and Sundries rows; true
     // when the project row may go. A cascade that fails keeps everything.
     bool DeleteLinkedRecords();
@@ -93,6 +95,8 @@ private:
     void OnGridRowChanged(int newRowFlag);
 
     bool loadingMemos = false;
+    // What the last cascade told the open forms (the Materials form of its stock).
+    CFormNotices cascadeNotices;
     // The memos went into a row being written; cleared once the save is done.
     bool memosWritten = false;
 };
