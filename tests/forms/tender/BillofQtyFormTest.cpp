@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -511,6 +512,37 @@ void TypeInto(CTableGrid& edit, int column, const std::string& text)
 
 constexpr int NumItemsColumn = 5;
 
+// Another program's rule on the file that refuses every change of that kind
+// (UPDATE or DELETE) to the materials bill list.
+void RefuseBillRows(const std::string& path, const std::string& change)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw,
+                           ("CREATE TRIGGER KeepBills BEFORE " + change +
+                            " ON MaterialBillList BEGIN SELECT RAISE(ABORT, 'bill rows are locked'); END")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+// Searches the materials bill list for a description and block-deletes what it shows.
+void BlockDeleteSearched(BillForm& f, const char* description)
+{
+    f.dialogs.Push([description](QDialog* d) {
+        QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), description);
+        d->accept();
+    });
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(Id::BillSearch, 0, 0);
+    ASSERT_TRUE(f.view->SearchOn[BillofQtyList::MaterialBill]);
+    f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
+    f.boxes.Answer(IDYES); // Block Delete
+    f.boxes.Answer(IDYES); // Are You Sure ?
+    f.view->onMessage(Id::DeleteRecord, 0, 0);
+}
+
 // Picks the pick list's row of that reference with a click on it.
 void PickRow(BillForm& f, CTableGrid& pick, const std::string& ref, const std::string& supplier)
 {
@@ -643,18 +675,8 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              f.app.Database->Execute("INSERT INTO MaterialBillList (Materials, Supplier, Description, ProjNo, "
                                      "NumItems) VALUES ('CEM-425', '" + Acme + "', 'Cement 42.5N 50 kg', 'P1001', 4)",
                                      dbFailOnError);
-             f.dialogs.Push([](QDialog* d) {
-                 QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "Cement");
-                 d->accept();
-             });
-             f.boxes.Answer(IDYES);
-             f.view->onMessage(Id::BillSearch, 0, 0);
-             ASSERT_TRUE(f.view->SearchOn[BillofQtyList::MaterialBill]);
-             ASSERT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 1);
-             f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
-             f.boxes.Answer(IDYES); // Block Delete
-             f.boxes.Answer(IDYES); // Are You Sure ?
-             f.view->onMessage(Id::DeleteRecord, 0, 0);
+             BlockDeleteSearched(f, "Cement");
+             EXPECT_EQ(f.boxes.Count(), 3);
              EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425'"), 0);
              EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001'"), 5);
              EXPECT_EQ(f.Count("MaterialBillList", "Materials = 'CEM-425'"), 1); // P1003's stays
@@ -662,6 +684,27 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 4);
          },
          {7, 0}},
+        {"a refused block delete keeps the rows and the stock", 0, 2, 5,
+         [](BillForm& f) {
+             RefuseBillRows(f.path, "DELETE");
+             BlockDeleteSearched(f, "Cement");
+             EXPECT_EQ(f.boxes.Last().text, "Records could not be deleted !!");
+             EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425'"), 1);
+             EXPECT_FALSE(f.view->SearchOn[BillofQtyList::MaterialBill]);
+         },
+         {0, 2}},
+        {"a bill row the database refuses to write keeps the stock", 0, 2, 5,
+         [](BillForm& f) {
+             RefuseBillRows(f.path, "UPDATE");
+             f.view->onMessage(Id::EditRecord, 0, 0);
+             TypeInto(*f.view->MaterialBillEditGrid, NumItemsColumn, "9");
+             f.boxes.Answer(IDYES);
+             f.boxes.Answer(IDOK); // the database's message
+             f.view->OnCancelEdits();
+             EXPECT_NE(f.Texts().back().find("bill rows are locked"), std::string::npos);
+             EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1 AND NumItems = 5"), 1);
+         },
+         {0, 2}},
         {"another copy of the program changing the material meanwhile keeps its change", 0, 2, 5,
          [](BillForm& f) {
              f.view->onMessage(Id::EditRecord, 0, 0);
