@@ -126,6 +126,17 @@ inline void MakeSupplierDatabase(const std::string& path, long count)
     db.Close();
 }
 
+// Runs SQL on a bare SQLite connection; throws with SQLite's message.
+inline void ExecSql(sqlite3* db, const std::string& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
 // ---- measuring ------------------------------------------------------------
 
 // Keeps a result, so that the work that made it is not left out.
@@ -264,6 +275,18 @@ inline int Rounds(int argc, char** argv, int fallback)
         if (a.rfind("--rounds=", 0) == 0) return std::max(1, std::atoi(a.c_str() + 9));
     }
     return fallback;
+}
+
+// The whole run of a benchmark of one Bench (made once the application is
+// up, offscreen without a display) and its comparisons: 1 when a goal was missed.
+template <typename Bench>
+int RunBench(int argc, char** argv, int rounds,
+             const std::function<std::vector<Comparison>(Bench&)>& comparisons)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qtApp(argc, argv);
+    Bench b;
+    return RunComparisons(comparisons(b), Rounds(argc, argv, rounds)).missed ? 1 : 0;
 }
 
 // Shows what the work changed on the screen: the events that paint it are

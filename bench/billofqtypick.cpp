@@ -1,15 +1,15 @@
 // What a pick on the Bill of Quantities form costs against the bare SQL of
 // the same reads and writes: on a database of 100,000 materials and 200,000
 // bill rows (400 to a project, the bill lists' ProjNo indexed as a database
-// of that size would have them), the first materials bill row of the current
-// project is edited, a material is picked from the Materials pick list into
-// it, its count typed and the row saved (the grid's save, the stock of the
-// old and the new material, the pick list back at its top, the lists shown
-// again, the window painted). The bare side reads the picked material and the
-// row as stored, writes the row and the two materials' stock in one
-// transaction, then reads the first page of the pick list and of the bill
-// list again. Both sides pick in turns, each another material every time.
-// Goal: the form within 2x.
+// of that size would have them), the current project's materials bill list
+// is edited; a material is picked from the Materials pick list into the
+// current row, its count typed and the row saved as the user goes on to the
+// next row or back (the grid's save, the stock of the old and the new
+// material, the pick list back at its top, the window painted). The bare
+// side reads the picked material and the row as stored, writes the row and
+// the two materials' stock in one transaction, then reads the pick list's
+// first page and the row gone on to. Both sides pick in turns, each another
+// material every time. Goal: the form within 2x.
 //
 //     build/bench_billofqtypick [--rounds=N]    (offscreen when there is no display)
 
@@ -60,10 +60,12 @@ struct Bench
         if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
         if (view->MaterialBillBrowseGrid->lastPos != 399) throw std::runtime_error("not 400 bill rows");
         form->boxes.SetResponder([](const MessageBoxRecord& box) {
-            if (box.text.startsWith(QStringLiteral("Save Edited"))) return IDYES;
             std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
             return IDNO;
         });
+        // The user edits the project's materials bill list.
+        view->onMessage(BillofQtyId::EditRecord, 0, 0);
+        if (!view->MaterialBillEditGrid->editMode) throw std::runtime_error("no edit");
     }
     ~Bench()
     {
@@ -71,31 +73,24 @@ struct Bench
         form.reset();
     }
 
-    void Form(bench::Stopwatch& watch)
+    void Form(bench::Stopwatch&)
     {
-        watch.Untimed([&] { view->onMessage(BillofQtyId::EditRecord, 0, 0); });
         CTableGrid& edit = *view->MaterialBillEditGrid;
-        if (!edit.editMode) throw std::runtime_error("no edit");
         // The row the user clicks in the pick list: another one every time.
         view->MaterialsPickGrid->GoToRecord(++pick % 8);
         const std::string picked = view->MaterialsPickGrid->GetFieldText(0, true, false);
         view->onMessage(WM_GRID_COLUMNNOTIFY, BillofQtyId::MaterialsPickGrid, 0);
         if (edit.GetColumnText(0, false) != picked) throw std::runtime_error("the pick did not reach the row");
         edit.SetColumnText(std::to_string(1 + pick % 5), NumItemsColumn);
-        view->onMessage(BillofQtyId::CancelEdits, 0, 0);
+        // The user goes on to the next row (or back): the grid saves the picked one.
+        view->onMessage(WM_NAVIGATE, pick % 2 ? NavigatorCommand::Next : NavigatorCommand::Prev,
+                        BillofQtyId::BillNavigator);
         bench::Paint(form->frame.get());
-        if (edit.IsEditing()) throw std::runtime_error("the save failed");
+        if (!edit.editMode || edit.saveFailed || edit.IsRowModified())
+            throw std::runtime_error("the save failed");
     }
 
-    void Exec(const std::string& sql)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(bare, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "?";
-            sqlite3_free(error);
-            throw std::runtime_error(message);
-        }
-    }
+    void Exec(const std::string& sql) { bench::ExecSql(bare, sql); }
 
     // Reads every row a statement gives.
     void Read(const std::string& sql)
@@ -121,17 +116,19 @@ struct Bench
         const std::string key = std::string("MaterialRef = '") + ref + "' AND Supplier = '" + supplier + "'";
         Exec("BEGIN IMMEDIATE");
         Read(std::string("SELECT MaterialRef, Supplier, Description, Unit, UnitCost FROM Materials WHERE ") + key);
-        Read("SELECT Materials, Supplier, NumItems FROM MaterialBillList WHERE MatBillID = 1");
+        // Rows of another project: the form's own rows are the form's to write.
+        const std::string row = pick % 2 ? "2" : "502";
+        Read("SELECT Materials, Supplier, NumItems FROM MaterialBillList WHERE MatBillID = " + row);
         Exec(std::string("UPDATE MaterialBillList SET Materials = '") + ref + "', Supplier = '" + supplier +
              "', Description = 'Material', Unit = 'each', NumItems = " + count +
-             ", UnitCost = 11 WHERE MatBillID = 1");
+             ", UnitCost = 11 WHERE MatBillID = " + row);
         Exec("UPDATE Materials SET StockOnHand = StockOnHand + 1 WHERE MaterialRef = 'M0000000' AND Supplier = "
              "'Supplier 000'");
         Exec("UPDATE Materials SET StockOnHand = StockOnHand - " + count + " WHERE " + key);
         Exec("COMMIT");
-        // The pick list's first page and the bill list's, shown again.
+        // The pick list's first page shown again, and the row the user goes on to.
         Read("SELECT * FROM Materials WHERE rowid <= 10");
-        Read("SELECT * FROM MaterialBillList WHERE ProjNo = 'P00000' LIMIT 10");
+        Read("SELECT * FROM MaterialBillList WHERE MatBillID = " + std::string(pick % 2 ? "502" : "2"));
     }
 };
 
@@ -139,16 +136,10 @@ struct Bench
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    int missed = 0;
-    {
-        Bench b;
-        std::vector<bench::Comparison> comparisons = {
-            {"pick a material into the edited bill row and save it", [&](bench::Stopwatch& w) { b.Form(w); },
-             [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form", "bare SQL"},
+    return bench::RunBench<Bench>(argc, argv, 15, [](Bench& b) {
+        return std::vector<bench::Comparison>{
+            {"pick a material into the edited bill row and save it", [&](bench::Stopwatch& w) { b.Form(w); }, [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form",
+             "bare SQL"},
         };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15)).missed;
-    }
-    return missed ? 1 : 0;
+    });
 }

@@ -113,15 +113,7 @@ struct Bench
         watch.Untimed([&] { whole.Rollback(); });
     }
 
-    void Exec(const char* sql)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(bare, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "?";
-            sqlite3_free(error);
-            throw std::runtime_error(message);
-        }
-    }
+    void Exec(const char* sql) { bench::ExecSql(bare, sql); }
 
     // The same rows deleted and the same stock given back, in SQLite's words.
     void Bare(bench::Stopwatch& watch)

@@ -120,15 +120,7 @@ struct Bench
         if (view->Grid->IsEditing()) throw std::runtime_error("the save failed");
     }
 
-    void Exec(const std::string& sql)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(bare, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "?";
-            sqlite3_free(error);
-            throw std::runtime_error(message);
-        }
-    }
+    void Exec(const std::string& sql) { bench::ExecSql(bare, sql); }
 
     void Bare(bench::Stopwatch&)
     {
@@ -163,17 +155,10 @@ struct Bench
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    int missed = 0;
-    {
-        Bench b;
-        std::vector<bench::Comparison> comparisons = {
-            {"save a component of a material of 10 components in 50 bill rows",
-             [&](bench::Stopwatch& w) { b.Form(w); }, [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form",
+    return bench::RunBench<Bench>(argc, argv, 15, [](Bench& b) {
+        return std::vector<bench::Comparison>{
+            {"save a component of a material of 10 components in 50 bill rows", [&](bench::Stopwatch& w) { b.Form(w); }, [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form",
              "bare SQL"},
         };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15)).missed;
-    }
-    return missed ? 1 : 0;
+    });
 }
