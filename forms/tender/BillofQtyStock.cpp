@@ -85,6 +85,9 @@ void CBillofQtyView::AddPickedRow(int pickKind)
     const auto refuse = [&](const std::string& text) {
         Warn(text);
         const int checked = CheckedKind();
+        // A row being edited is not left behind in a hidden grid: the edit
+        // ends as Cancel Edits ends it, with its save question.
+        if (EditGridOf(checked)->editMode && !OnCancelEdits()) return;
         LayoutLock = 1;
         EditGridOf(checked)->SetAddMode(false);
         BrowseGridOf(checked)->SetAddMode(false);

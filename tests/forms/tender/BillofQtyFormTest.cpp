@@ -1046,3 +1046,21 @@ TEST(BillofQtyForm, SetupDependencyTableDisplaysOffersTheProjectColumnsAndTheFor
     EXPECT_EQ(f.doc->ProjectsSelect, "SELECT [ProjNo], [ClientID], [ClientName], [ProjectTitle], [TenderDate], "
                                      "[Budget], [SiteContact], [SiteAddress] ");
 }
+
+TEST(BillofQtyForm, APickFromAnEmptyPriceListIsRefusedAndTheFormGoesBackToBrowsing)
+{
+    BillForm f([](CDaoDatabase& db) { db.Execute("DELETE FROM PlantList", dbFailOnError); });
+    ASSERT_TRUE(f.Open());
+    f.view->BillCheck(TableKind::PlantBillList)->click();
+    f.view->onMessage(Id::EditRecord, 0, 0);
+    ASSERT_FALSE(f.view->BrowseLayout);
+    ASSERT_EQ(f.view->PlantListPickGrid->lastPos, -1);
+    // The notice a scroll of the empty list sends.
+    f.view->onMessage(WM_GRID_COLUMNNOTIFY, Id::PlantListPickGrid, 0);
+    EXPECT_EQ(f.boxes.Last().text, "No Plants available for selection !!\n\n OPERATION CANCELLED !!\n\n");
+    EXPECT_EQ(f.boxes.Last().caption, "WARNING");
+    EXPECT_TRUE(f.view->BrowseLayout);
+    EXPECT_FALSE(f.view->PlantBillEditGrid->IsEditing());
+    EXPECT_TRUE(f.view->AddButton->HasEnabledLook());
+    EXPECT_EQ(f.Count("PlantBillList", "ProjNo = 'P1001'"), 3);
+}
