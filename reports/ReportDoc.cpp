@@ -12,7 +12,6 @@
 #include "reports/core/ReportFileProbe.h"
 #include "reports/core/ReportFonts.h"
 #include "reports/core/RtfReader.h"
-#include "reports/core/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -154,7 +153,7 @@ std::string CReportDoc::StoreReport()
     if (!IsRtf && AfxMessageBox(ConvertQuestion, MB_YESNO) == IDYES &&
         MessageBoxNoOwner(ConvertWarning, QStringLiteral("WARNING !!"), MB_YESNO | MB_ICONSTOP) == IDYES)
         IsRtf = true;
-    if (IsRtf) return WriteRtf(RichDocumentFromQt(*text));
+    if (IsRtf) return RtfOf(*text);
     return EncodePlainText(FromQ(PlainTextOf(*text)));
 }
 

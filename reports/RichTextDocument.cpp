@@ -1,11 +1,15 @@
 #include "reports/RichTextDocument.h"
 
+#include "reports/core/RtfWriter.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,12 +123,52 @@ void RichDocumentToQt(const RichDocument& model, QTextDocument& document)
     cursor.endEditBlock();
 }
 
-RichDocument RichDocumentFromQt(const QTextDocument& document)
+namespace {
+
+// Appends UTF-16 as UTF-8, leaving out embedded objects; a lone surrogate
+// becomes U+FFFD as QString::toStdString makes it.
+void AppendUtf8Of(std::string& out, QStringView text)
 {
-    RichDocument model;
-    model.Paragraphs.reserve(std::size_t(document.blockCount()));
-    // A long report has few formats and many fragments: each format is
-    // translated once.
+    const char16_t* from = text.utf16();
+    const char16_t* const end = from + text.size();
+    while (from != end) {
+        // Report text is mostly ASCII: a stretch of it is copied in one go.
+        const char16_t* ascii = from;
+        while (ascii != end && *ascii < 0x80)
+            ++ascii;
+        if (ascii != from) {
+            const std::size_t at = out.size();
+            out.resize(at + std::size_t(ascii - from));
+            std::copy(from, ascii, out.begin() + std::ptrdiff_t(at));
+            from = ascii;
+            if (from == end) break;
+        }
+        char32_t c = *from++;
+        if (c == QChar::ObjectReplacementCharacter) continue;
+        if (QChar::isHighSurrogate(c) && from != end && QChar::isLowSurrogate(*from)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *from++);
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Each block of the document as a paragraph, one object refilled for every
+// block: a long report has few formats and many fragments, so each format
+// is translated once.
+template <class Take> void ForEachParagraph(const QTextDocument& document, Take&& take)
+{
     std::vector<std::optional<TextStyle>> styles;
     const QList<QTextFormat> formats = document.allFormats();
     auto styleOf = [&](int index) -> const TextStyle& {
@@ -139,8 +183,8 @@ RichDocument RichDocumentFromQt(const QTextDocument& document)
     };
     int lastBlockFormat = -1;
     TextParagraph blockShape;
+    TextParagraph p;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        TextParagraph p;
         if (block.blockFormatIndex() != lastBlockFormat) {
             lastBlockFormat = block.blockFormatIndex();
             const QTextBlockFormat bf = block.blockFormat();
@@ -152,17 +196,42 @@ RichDocument RichDocumentFromQt(const QTextDocument& document)
         p.Alignment = blockShape.Alignment;
         p.TabStops = blockShape.TabStops;
         p.MarkStyle = styleOf(block.charFormatIndex());
+        std::size_t used = 0;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) continue;
-            QString text = fragment.text();
-            if (text.contains(QChar::ObjectReplacementCharacter)) text.remove(QChar::ObjectReplacementCharacter);
-            if (!text.isEmpty()) p.Runs.push_back(TextRun{text.toStdString(), styleOf(fragment.charFormatIndex())});
+            if (used == p.Runs.size()) p.Runs.emplace_back();
+            TextRun& run = p.Runs[used];
+            run.Text.clear();
+            // A fragment's own copy stays in the cache; a block's text is
+            // put together piece by piece, the whole text is twice the file.
+            AppendUtf8Of(run.Text, fragment.text());
+            if (run.Text.empty()) continue;
+            run.Style = styleOf(fragment.charFormatIndex());
+            ++used;
         }
-        model.Paragraphs.push_back(std::move(p));
+        p.Runs.resize(used);
+        take(p);
     }
+}
+
+} // namespace
+
+RichDocument RichDocumentFromQt(const QTextDocument& document)
+{
+    RichDocument model;
+    model.Paragraphs.reserve(std::size_t(document.blockCount()));
+    ForEachParagraph(document, [&](const TextParagraph& p) { model.Paragraphs.push_back(p); });
     model.Normalise();
     return model;
+}
+
+std::string RtfOf(const QTextDocument& document)
+{
+    RtfDocumentWriter writer;
+    writer.Reserve(std::size_t(document.characterCount()) + std::size_t(document.blockCount()) * 16 + 1024);
+    ForEachParagraph(document, [&](TextParagraph& p) { writer.Add(p); });
+    return writer.Finish();
 }
 
 QString PlainTextOf(const QTextDocument& document)

@@ -7,11 +7,16 @@
 
 #include <QString>
 
+#include <string>
+
 class QTextDocument;
 
 // Replaces the document's content.
 void RichDocumentToQt(const RichDocument& model, QTextDocument& document);
 RichDocument RichDocumentFromQt(const QTextDocument& document);
+// The document as the RTF bytes WriteRtf gives for RichDocumentFromQt of it,
+// without holding the whole model.
+std::string RtfOf(const QTextDocument& document);
 
 // The document's text for a plain-text file: blocks joined with '\n', line
 // breaks inside a block as '\n' too, embedded objects left out.

@@ -14,22 +14,25 @@ std::string CleanFaceName(const std::string& face)
     return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
 }
 
+void NormaliseRuns(std::vector<TextRun>& runs)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].Text.empty()) continue;
+        if (kept > 0 && runs[kept - 1].Style == runs[i].Style) {
+            runs[kept - 1].Text += runs[i].Text;
+        } else {
+            if (kept != i) runs[kept] = std::move(runs[i]);
+            ++kept;
+        }
+    }
+    runs.erase(runs.begin() + std::ptrdiff_t(kept), runs.end());
+}
+
 void RichDocument::Normalise()
 {
-    for (auto& p : Paragraphs) {
-        std::vector<TextRun>& runs = p.Runs;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (runs[i].Text.empty()) continue;
-            if (kept > 0 && runs[kept - 1].Style == runs[i].Style) {
-                runs[kept - 1].Text += runs[i].Text;
-            } else {
-                if (kept != i) runs[kept] = std::move(runs[i]);
-                ++kept;
-            }
-        }
-        runs.erase(runs.begin() + std::ptrdiff_t(kept), runs.end());
-    }
+    for (auto& p : Paragraphs)
+        NormaliseRuns(p.Runs);
 }
 
 std::string RichDocument::PlainText() const

@@ -77,6 +77,9 @@ struct RichDocument
     std::string PlainText() const;
 };
 
+// The runs of one paragraph as Normalise leaves them.
+void NormaliseRuns(std::vector<TextRun>& runs);
+
 // What a font face name may hold in a file: no control characters, no line
 // breaks and no ';' (which ends an RTF font table entry).
 inline bool IsFaceNameChar(char32_t c)

@@ -142,12 +142,18 @@ void ChangeStyle(RtfOutput& out, const Tables& tables, const TextStyle& from, co
 
 } // namespace
 
-std::string WriteRtf(RichDocument document)
+struct RtfDocumentWriter::State
 {
-    // Only what the file can hold, in the form the reader gives it back.
+    Tables tables;
+    RtfOutput body;
+    TextStyle state;
+    bool started = false;
     std::string lastFace, lastClean;
     bool cleaned = false;
-    const auto clean = [&](TextStyle& s) {
+
+    // Only what the file can hold, in the form the reader gives it back.
+    void Clean(TextStyle& s)
+    {
         if (!cleaned || s.Face != lastFace) {
             lastFace = s.Face;
             lastClean = CleanFaceName(s.Face);
@@ -155,32 +161,84 @@ std::string WriteRtf(RichDocument document)
         }
         s.Face = lastClean;
         s.HalfPoints = std::clamp(s.HalfPoints, 1, MaxHalfPoints);
-    };
-    for (auto& p : document.Paragraphs) {
-        for (auto& run : p.Runs)
-            clean(run.Style);
-        clean(p.MarkStyle);
-        if (p.TabStops.empty()) continue;
+    }
+};
+
+namespace {
+// Room in front of the body for the tables, so that a long document is not
+// copied to put them there.
+constexpr std::size_t TableRoom = 1 << 14;
+} // namespace
+
+RtfDocumentWriter::RtfDocumentWriter() : d(std::make_unique<State>())
+{
+    d->body.Raw(std::string(TableRoom, ' '));
+}
+
+RtfDocumentWriter::~RtfDocumentWriter() = default;
+
+void RtfDocumentWriter::Reserve(std::size_t bytes)
+{
+    d->body.Bytes.reserve(TableRoom + bytes);
+}
+
+void RtfDocumentWriter::Add(TextParagraph& p)
+{
+    for (auto& run : p.Runs)
+        d->Clean(run.Style);
+    d->Clean(p.MarkStyle);
+    if (!p.TabStops.empty()) {
         std::erase_if(p.TabStops, [](int t) { return t < 0; });
         std::sort(p.TabStops.begin(), p.TabStops.end());
         p.TabStops.erase(std::unique(p.TabStops.begin(), p.TabStops.end()), p.TabStops.end());
         if (p.TabStops.size() > std::size_t(MaxTabStops)) p.TabStops.resize(std::size_t(MaxTabStops));
     }
-    document.Normalise();
-
-    Tables tables;
-    for (const auto& p : document.Paragraphs) {
-        for (const auto& run : p.Runs)
-            tables.Add(run.Style);
-        tables.Add(p.MarkStyle);
+    NormaliseRuns(p.Runs);
+    // The tables list faces and colours in the order they first appear, so
+    // the indexes written so far never change.
+    Tables& tables = d->tables;
+    for (const auto& run : p.Runs)
+        tables.Add(run.Style);
+    tables.Add(p.MarkStyle);
+    // The reader starts from the default font (\deff0) at 12 points.
+    if (!d->started) {
+        d->started = true;
+        d->state.Face = tables.Faces.empty() ? std::string() : tables.Faces.front();
     }
 
+    RtfOutput& out = d->body;
+    TextStyle& state = d->state;
+    out.Word("pard");
+    switch (p.Alignment) {
+    case TextAlignment::Left:
+        break;
+    case TextAlignment::Centre:
+        out.Word("qc");
+        break;
+    case TextAlignment::Right:
+        out.Word("qr");
+        break;
+    case TextAlignment::Justify:
+        out.Word("qj");
+        break;
+    }
+    for (int stop : p.TabStops)
+        out.Word("tx", stop);
+    for (const auto& run : p.Runs) {
+        ChangeStyle(out, tables, state, run.Style);
+        state = run.Style;
+        out.Text(run.Text);
+    }
+    ChangeStyle(out, tables, state, p.MarkStyle);
+    state = p.MarkStyle;
+    out.Word("par");
+    out.Raw("\r\n");
+}
+
+std::string RtfDocumentWriter::Finish()
+{
+    const Tables& tables = d->tables;
     RtfOutput out;
-    std::size_t textBytes = 0;
-    for (const auto& p : document.Paragraphs)
-        for (const auto& run : p.Runs)
-            textBytes += run.Text.size();
-    out.Bytes.reserve(textBytes + document.Paragraphs.size() * 16 + 1024);
     out.Raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
     for (std::size_t i = 0; i < tables.Faces.size(); ++i) {
         out.Raw("{");
@@ -199,37 +257,28 @@ std::string WriteRtf(RichDocument document)
         out.Raw(";");
     }
     out.Raw("}\r\n");
-
-    // The reader starts from the default font (\deff0) at 12 points.
-    TextStyle state;
-    state.Face = tables.Faces.empty() ? std::string() : tables.Faces.front();
-    for (const auto& p : document.Paragraphs) {
-        out.Word("pard");
-        switch (p.Alignment) {
-        case TextAlignment::Left:
-            break;
-        case TextAlignment::Centre:
-            out.Word("qc");
-            break;
-        case TextAlignment::Right:
-            out.Word("qr");
-            break;
-        case TextAlignment::Justify:
-            out.Word("qj");
-            break;
-        }
-        for (int stop : p.TabStops)
-            out.Word("tx", stop);
-        for (const auto& run : p.Runs) {
-            ChangeStyle(out, tables, state, run.Style);
-            state = run.Style;
-            out.Text(run.Text);
-        }
-        ChangeStyle(out, tables, state, p.MarkStyle);
-        state = p.MarkStyle;
-        out.Word("par");
-        out.Raw("\r\n");
+    std::string bytes = std::move(d->body.Bytes);
+    if (out.Bytes.size() <= TableRoom) {
+        std::copy(out.Bytes.begin(), out.Bytes.end(), bytes.begin() + std::ptrdiff_t(TableRoom - out.Bytes.size()));
+        bytes.erase(0, TableRoom - out.Bytes.size());
+    } else {
+        bytes.replace(0, TableRoom, out.Bytes);
     }
-    out.Raw("}\r\n");
-    return std::move(out.Bytes);
+    bytes += "}\r\n";
+    d = std::make_unique<State>();
+    d->body.Raw(std::string(TableRoom, ' '));
+    return bytes;
+}
+
+std::string WriteRtf(RichDocument document)
+{
+    RtfDocumentWriter writer;
+    std::size_t textBytes = 0;
+    for (const auto& p : document.Paragraphs)
+        for (const auto& run : p.Runs)
+            textBytes += run.Text.size();
+    writer.Reserve(textBytes + document.Paragraphs.size() * 16 + 1024);
+    for (auto& p : document.Paragraphs)
+        writer.Add(p);
+    return writer.Finish();
 }

@@ -19,6 +19,8 @@
 #include "reports/core/ReportFileProbe.h"
 #include "reports/core/ReportFonts.h"
 #include "reports/core/ReportShowCmd.h"
+#include "reports/core/RtfReader.h"
+#include "reports/core/RtfWriter.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 
@@ -39,6 +41,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -131,6 +136,67 @@ TEST_F(ReportDocTest, SavedReportReopensWithItsTextAndStyles)
     EXPECT_FALSE(again->NewReport);
     EXPECT_EQ(again->GetTitle(), QStringLiteral("Harbour.trf - RTF Document"));
     EXPECT_EQ(RichDocumentFromQt(*again->Text()), written);
+}
+
+// The file is written a paragraph at a time straight from the text; it must
+// give the bytes of the whole document model written at once, whatever the
+// text holds.
+TEST(ReportFileBytes, TheTextWrittenParagraphByParagraphGivesTheBytesOfTheWholeModel)
+{
+    auto format = [](const char* face, double points, QColor colour = QColor()) {
+        QTextCharFormat f;
+        f.setFontFamilies({QString::fromUtf8(face)});
+        f.setFontPointSize(points);
+        if (colour.isValid()) f.setForeground(colour);
+        return f;
+    };
+    const QTextCharFormat row = format("Courier New", 11);
+    const struct
+    {
+        const char* name;
+        std::function<void(QTextCursor&)> fill;
+    } cases[] = {
+        {"empty", [](QTextCursor&) {}},
+        {"accents, a pair of surrogates, a lone one, a line break and an object",
+         [&](QTextCursor& c) {
+             c.insertText(QStringLiteral("Caf\u00e9 \u20ac 12,50 \U0001F9F1 brick"), row);
+             c.insertText(QString(QChar(0xD800)) + QStringLiteral(" lone") + QChar(QChar::LineSeparator) +
+                              QStringLiteral("next") + QChar(QChar::ObjectReplacementCharacter) +
+                              QStringLiteral("\tend {braces} \\ back"),
+                          format("Arial", 9, QColor(0, 120, 0)));
+         }},
+        {"empty lines, alignment and tab stops",
+         [&](QTextCursor& c) {
+             QTextBlockFormat centred;
+             centred.setAlignment(Qt::AlignHCenter);
+             centred.setTabPositions({QTextOption::Tab(48, QTextOption::LeftTab), QTextOption::Tab(-5, QTextOption::LeftTab)});
+             c.setBlockFormat(centred);
+             c.insertText(QStringLiteral("Title"), format("Arial", 14, QColor(0, 0, 120)));
+             c.insertBlock(QTextBlockFormat(), row);
+             c.insertBlock(QTextBlockFormat(), format("Lucida Console", 6));
+             c.insertText(QStringLiteral("a\tb"), row);
+         }},
+        {"more faces than the room kept for the tables",
+         [&](QTextCursor& c) {
+             for (int i = 0; i < 600; ++i) {
+                 if (i) c.insertBlock(QTextBlockFormat(), row);
+                 const QByteArray face = "Face number " + QByteArray::number(i) + " with a long name;x";
+                 c.insertText(QStringLiteral("line %1").arg(i),
+                              format(face.constData(), 8 + i % 5, QColor(i % 256, 0, 0)));
+             }
+         }},
+    };
+    for (const auto& k : cases) {
+        QTextDocument text;
+        QTextCursor cursor(&text);
+        k.fill(cursor);
+        const std::string whole = WriteRtf(RichDocumentFromQt(text));
+        EXPECT_EQ(RtfOf(text), whole) << k.name;
+        if (std::string(k.name).starts_with("more faces")) EXPECT_GT(whole.size(), 40000u);
+        const RtfReadResult back = ReadRtf(whole);
+        ASSERT_TRUE(back.Ok) << k.name;
+        EXPECT_EQ(WriteRtf(back.Document), whole) << k.name << ": read back and written again";
+    }
 }
 
 // A report of 100,000 styled lines writes more than the reader once took;
