@@ -4,7 +4,8 @@
 // 100,000-row listing against writing and reading the same bytes as plain
 // text. The two sides of each figure run interleaved in one run; medians and
 // ratios are printed. The window side counts until its first screen is
-// painted. Run: bench_report [repeats] [memory|lines|files|window]
+// painted; "whole" counts until the window's text holds every line.
+// Run: bench_report [repeats] [memory|lines|files|window]
 // (QT_QPA_PLATFORM=offscreen by default).
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -64,7 +65,8 @@ struct Tables
         char a[64], b[64], c[96];
         for (int r = 0; r < rows; ++r) {
             std::snprintf(a, sizeof a, "Supplier %06d", r);
-            std::snprintf(b, sizeof b, "%d Quarry Road, Unit %d, Northfield Industrial Estate", r % 900, r % 40);
+            std::snprintf(b, sizeof b, "%d Quarry Road, Unit %d, Northfield Industrial Estate", r % 900,
+                          r % 40);
             std::snprintf(c, sizeof c, "orders%06d@supplier-example.com", r);
             suppliers.Rows.push_back({T(a), T("Contact person"), T(b), T("0123 456789"), T("0123 456780"),
                                       T("07700 900123"), T(c), Long(1 + r % 10), Long(10)});
@@ -155,7 +157,8 @@ double TimeMs(const std::function<void()>& work)
 struct Window
 {
     std::unique_ptr<CMDIFrameWnd> frame = std::make_unique<CMDIFrameWnd>();
-    std::unique_ptr<CDocTemplate> reports = MakeDocTemplate<CReportDoc, CMDIChildWnd, CReportView>(ReportTemplateId);
+    std::unique_ptr<CDocTemplate> reports =
+        MakeDocTemplate<CReportDoc, CMDIChildWnd, CReportView>(ReportTemplateId);
     std::unique_ptr<CReportTarget> target = std::make_unique<CReportTarget>(reports.get());
 
     Window()
@@ -203,18 +206,31 @@ std::string PrintToString(const PrintListSpec& spec)
 
 struct Figure
 {
-    double String = 0, View = 0;
+    double String = 0, View = 0, Whole = 0;
 };
+
+// Until the lines a long print takes in the background are all in the text,
+// the window answering all the while.
+void AwaitWholeText(CReportView* view)
+{
+    while (view && view->FillingLines())
+        QCoreApplication::processEvents();
+}
 
 Figure Measure(Tables& tables, bool grouped, int repeats)
 {
-    std::vector<double> toString, toView;
+    std::vector<double> toString, toView, toWhole;
     for (int i = 0; i < repeats; ++i) {
         toString.push_back(TimeMs([&] { PrintToString(grouped ? tables.Grouped() : tables.Listing()); }));
         Window window;
-        toView.push_back(TimeMs([&] { window.Print(grouped ? tables.Grouped() : tables.Listing()); }));
+        CReportView* view = nullptr;
+        QElapsedTimer whole;
+        whole.start();
+        toView.push_back(TimeMs([&] { view = window.Print(grouped ? tables.Grouped() : tables.Listing()); }));
+        AwaitWholeText(view);
+        toWhole.push_back(double(whole.nsecsElapsed()) / 1e6);
     }
-    return {Median(toString), Median(toView)};
+    return {Median(toString), Median(toView), Median(toWhole)};
 }
 
 } // namespace
@@ -263,7 +279,10 @@ int main(int argc, char** argv)
         Window window;
         window.Print(big.Listing());
         const long shown = RssKb();
-        // The layout goes on in the background; the window stays usable.
+        // The lines go in and the layout goes on in the background; the
+        // window stays usable.
+        AwaitWholeText(window.View());
+        const long filled = RssKb();
         for (int i = 0; i < 50; ++i) {
             QCoreApplication::processEvents();
             QThread::msleep(20);
@@ -273,13 +292,22 @@ int main(int argc, char** argv)
         window.View()->TextDocument()->documentLayout()->documentSize();
         const long whole = RssKb();
         auto times = [&](long kb) { return kb * 1e3 / double(textBytes); };
-        std::printf("memory at 100000 listing rows: text %.1f MB; with the first screen shown +%.1f MB (%.2fx the "
-                    "text), after 1 s of background layout +%.1f MB (%.2fx), laid out to its end +%.1f MB (%.2fx)\n",
-                    textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (later - before) / 1e3,
-                    times(later - before), (whole - before) / 1e3, times(whole - before));
+        std::printf(
+            "memory at 100000 listing rows: text %.1f MB; with the first screen shown +%.1f MB (%.2fx the "
+            "text), every line in the text +%.1f MB (%.2fx), 1 s later +%.1f MB (%.2fx), laid out to its "
+            "end +%.1f MB (%.2fx)\n",
+            textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (filled - before) / 1e3,
+            times(filled - before), (later - before) / 1e3, times(later - before), (whole - before) / 1e3,
+            times(whole - before));
     }
 
-    if (runs("lines")) std::printf("%-10s %7s %12s %12s %7s\n", "print", "rows", "string ms", "window ms", "ratio");
+    if (runs("lines")) {
+        // The first print of a run loads the fonts: not part of either side.
+        Tables warm(100);
+        Measure(warm, false, 1);
+        std::printf("%-10s %7s %12s %12s %7s %12s %7s\n", "print", "rows", "string ms", "window ms", "ratio",
+                    "whole ms", "ratio");
+    }
     for (const bool grouped : {false, true}) {
         if (!runs("lines")) break;
         double view10k = 0, view100k = 0;
@@ -287,14 +315,14 @@ int main(int argc, char** argv)
             Tables small(rows);
             Tables& tables = rows == 100000 ? big : small;
             const Figure f = Measure(tables, grouped, rows == 100000 ? std::max(1, repeats / 2) : repeats);
-            std::printf("%-10s %7d %12.1f %12.1f %6.2fx\n", grouped ? "grouped" : "listing", rows, f.String,
-                        f.View, f.View / f.String);
+            std::printf("%-10s %7d %12.1f %12.1f %6.2fx %12.1f %6.2fx\n", grouped ? "grouped" : "listing",
+                        rows, f.String, f.View, f.View / f.String, f.Whole, f.Whole / f.String);
             if (rows == 10000) view10k = f.View;
             if (rows == 100000) view100k = f.View;
             std::fflush(stdout);
         }
-        std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window\n", grouped ? "grouped" : "listing",
-                    view100k / view10k);
+        std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window\n",
+                    grouped ? "grouped" : "listing", view100k / view10k);
     }
 
     // Save and reopen of the 100,000-row listing.
@@ -308,6 +336,7 @@ int main(int argc, char** argv)
     {
         Window window;
         CReportView* view = window.Print(big.Listing());
+        AwaitWholeText(view);
         auto* doc = dynamic_cast<CReportDoc*>(view->GetDocument());
         for (int i = 0; i < std::max(1, repeats / 2); ++i) {
             save.push_back(TimeMs([&] { doc->OnSaveDocument(trf); }));
@@ -333,8 +362,8 @@ int main(int argc, char** argv)
             }));
         }
     }
-    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx\n", Median(save), fileBytes / 1e6,
-                Median(write), Median(save) / Median(write));
+    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx\n", Median(save),
+                fileBytes / 1e6, Median(write), Median(save) / Median(write));
     std::printf("reopen %.1f ms against reading the same bytes as plain text %.1f ms: %.2fx\n", Median(open),
                 Median(read), Median(open) / Median(read));
     QFile::remove(ToQ(trf));

@@ -61,6 +61,13 @@ CReportDoc::CReportDoc() : MaxFileBytes(MaxReportFileBytes), text(std::make_uniq
 
 CReportDoc::~CReportDoc() = default;
 
+QTextDocument* CReportDoc::Text() const
+{
+    for (CView* view : GetViews())
+        if (auto* report = dynamic_cast<CReportView*>(view)) report->CompleteLines();
+    return text.get();
+}
+
 bool CReportDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument()) return false;
@@ -93,7 +100,8 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
     // may never end, and gives its bytes in pieces.
     QByteArray bytes;
     while (std::size_t(bytes.size()) <= MaxFileBytes) {
-        const QByteArray piece = file.read(std::min<qint64>(1 << 20, qint64(MaxFileBytes) + 1 - bytes.size()));
+        const QByteArray piece =
+            file.read(std::min<qint64>(1 << 20, qint64(MaxFileBytes) + 1 - bytes.size()));
         if (piece.isEmpty()) break;
         bytes += piece;
     }
@@ -153,8 +161,8 @@ std::string CReportDoc::StoreReport()
     if (!IsRtf && AfxMessageBox(ConvertQuestion, MB_YESNO) == IDYES &&
         MessageBoxNoOwner(ConvertWarning, QStringLiteral("WARNING !!"), MB_YESNO | MB_ICONSTOP) == IDYES)
         IsRtf = true;
-    if (IsRtf) return RtfOf(*text);
-    return EncodePlainText(FromQ(PlainTextOf(*text)));
+    if (IsRtf) return RtfOf(*Text());
+    return EncodePlainText(FromQ(PlainTextOf(*Text())));
 }
 
 bool CReportDoc::OnSaveDocument(const std::string& path)

@@ -37,7 +37,9 @@ public:
     // that every file saved opens again.
     std::size_t MaxFileBytes;
 
-    QTextDocument* Text() const { return text.get(); }
+    // The whole text: a print still going into the report's window is
+    // finished first.
+    QTextDocument* Text() const;
 
     // What the report view reads.
     bool IsRichText() const override { return IsRtf; }

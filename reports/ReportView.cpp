@@ -15,9 +15,12 @@
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportLineWidth.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -81,6 +85,12 @@ void CReportEdit::mousePressEvent(QMouseEvent* event)
     QTextEdit::mousePressEvent(event);
 }
 
+void CReportEdit::keyPressEvent(QKeyEvent* event)
+{
+    emit aboutToTakeKey();
+    QTextEdit::keyPressEvent(event);
+}
+
 void CReportEdit::paintEvent(QPaintEvent* event)
 {
     emit aboutToPaint();
@@ -119,6 +129,7 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
         if (StylesPending) ApplyPendingStyles();
     });
     connect(edit, &QTextEdit::textChanged, this, [this] { OnTextChange(); });
+    connect(edit, &CReportEdit::aboutToTakeKey, this, [this] { CompleteLines(); });
     connect(edit, &CReportEdit::rightButtonDown, this, [this] {
         if (CMDIChildWnd* frame = GetParentFrame()) frame->raise();
     });
@@ -150,12 +161,23 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
 
 CReportView::~CReportView()
 {
+    if (fillTimer) fillTimer->stop();
+    // The window lets go of a text of the view's own before that goes.
+    if (edit->document() == firstLines.get() || edit->document() == placeholder.get())
+        edit->setDocument(new QTextDocument(edit));
     if (insertion) insertion->endEditBlock();
     insertion.reset();
     if (detached) detached->setUndoRedoEnabled(true);
 }
 
 QTextDocument* CReportView::TextDocument() const
+{
+    // Completing the text changes what the window shows, not the report.
+    const_cast<CReportView*>(this)->CompleteLines();
+    return ReportDocument();
+}
+
+QTextDocument* CReportView::ReportDocument() const
 {
     return detached ? detached.data() : edit->document();
 }
@@ -332,7 +354,7 @@ void CReportView::OnInitialUpdate()
 
 void CReportView::ApplyToWholeText(const QTextCharFormat& format, bool merge)
 {
-    QTextCursor c(TextDocument());
+    QTextCursor c(ReportDocument());
     c.select(QTextCursor::Document);
     if (merge)
         c.mergeCharFormat(format);
@@ -347,7 +369,7 @@ void CReportView::ApplyToWholeText(const QTextCharFormat& format, bool merge)
 
 void CReportView::ReadWholeTextFormat()
 {
-    QTextCursor c(TextDocument());
+    QTextCursor c(ReportDocument());
     c.select(QTextCursor::Document);
     CurrentFormat = c.charFormat();
 }
@@ -373,6 +395,7 @@ void CReportView::OnEditCopy()
 
 void CReportView::OnEditCut()
 {
+    CompleteLines();
     OnEditCopy();
     edit->cut();
 }
@@ -385,26 +408,45 @@ void CReportView::MapEditCommands()
     MapUpdateCommandUI(ID_EDIT_CUT,
                        [this, selection](CCmdUI* ui) { ui->Enable(selection() && !edit->isReadOnly()); });
     MapCommand(ID_EDIT_CLEAR, [this] {
+        CompleteLines();
         QTextCursor cursor = edit->textCursor();
         cursor.removeSelectedText();
         edit->setTextCursor(cursor);
     });
     MapUpdateCommandUI(ID_EDIT_CLEAR,
                        [this, selection](CCmdUI* ui) { ui->Enable(selection() && !edit->isReadOnly()); });
-    MapCommand(ID_EDIT_UNDO, [this] { edit->undo(); });
+    MapCommand(ID_EDIT_UNDO, [this] {
+        CompleteLines();
+        edit->undo();
+    });
     MapUpdateCommandUI(ID_EDIT_UNDO, [this](CCmdUI* ui) {
         ui->Enable(!edit->isReadOnly() && edit->document()->isUndoAvailable());
     });
-    MapCommand(ID_EDIT_PASTE, [this] { edit->paste(); });
+    MapCommand(ID_EDIT_PASTE, [this] {
+        CompleteLines();
+        edit->paste();
+    });
     MapUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI* ui) {
         ui->Enable(!edit->isReadOnly() &&
                    ReportClipboard::CanPaste(QGuiApplication::clipboard()->mimeData()));
     });
-    MapCommand(ID_EDIT_SELECT_ALL, [this] { edit->selectAll(); });
+    MapCommand(ID_EDIT_SELECT_ALL, [this] {
+        CompleteLines();
+        edit->selectAll();
+    });
     MapUpdateCommandUI(ID_EDIT_SELECT_ALL, [this](CCmdUI* ui) { ui->Enable(!edit->document()->isEmpty()); });
-    MapCommand(ID_EDIT_FIND, [this] { finder->OnEditFind(); });
-    MapCommand(ID_EDIT_REPLACE, [this] { finder->OnEditReplace(); });
-    MapCommand(ID_EDIT_REPEAT, [this] { finder->OnEditRepeat(); });
+    MapCommand(ID_EDIT_FIND, [this] {
+        CompleteLines();
+        finder->OnEditFind();
+    });
+    MapCommand(ID_EDIT_REPLACE, [this] {
+        CompleteLines();
+        finder->OnEditReplace();
+    });
+    MapCommand(ID_EDIT_REPEAT, [this] {
+        CompleteLines();
+        finder->OnEditRepeat();
+    });
     auto anyText = [this](CCmdUI* ui) { ui->Enable(!edit->document()->isEmpty()); };
     MapUpdateCommandUI(ID_EDIT_FIND, anyText);
     MapUpdateCommandUI(ID_EDIT_REPEAT, anyText);
@@ -437,26 +479,36 @@ void CReportView::AddReportLine(const std::string& text, int lineIndex, int styl
 {
     (void)lineIndex; // each line is its own block and carries its code itself
     MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(text));
-    QString line = QString::fromStdString(text);
-    if (line.endsWith(u"\r\n")) line.chop(2);
+    std::string_view line(text);
+    if (line.ends_with("\r\n")) line.remove_suffix(2);
 
     if (!insertion) BeginInsertion();
-    QTextCursor& c = *insertion;
-    const QTextCharFormat& format = LineFormat(style);
     // A line that itself holds line breaks still gets one style per block.
-    qsizetype start = 0;
+    std::size_t start = 0;
     while (true) {
-        qsizetype end = start;
-        while (end < line.size() && line[end] != u'\r' && line[end] != u'\n')
+        std::size_t end = start;
+        while (end < line.size() && line[end] != '\r' && line[end] != '\n')
             ++end;
-        c.insertText(line.sliced(start, end - start), format);
-        c.block().setUserState(style);
-        c.insertBlock(QTextBlockFormat(), format);
+        storedText.append(line.substr(start, end - start));
+        storedLines.push_back({storedText.size(), style});
         if (end == line.size()) break;
-        start = end + (line[end] == u'\r' && end + 1 < line.size() && line[end + 1] == u'\n' ? 2 : 1);
+        start = end + (line[end] == '\r' && end + 1 < line.size() && line[end + 1] == '\n' ? 2 : 1);
     }
     StylesPending = true;
     QueueApply();
+}
+
+void CReportView::InsertLines(QTextCursor& c, std::size_t from, std::size_t to) const
+{
+    std::size_t begin = from == 0 ? 0 : storedLines[from - 1].End;
+    for (std::size_t i = from; i < to; ++i) {
+        const StoredLine& line = storedLines[i];
+        const QTextCharFormat& format = LineFormat(line.Style);
+        c.insertText(QString::fromUtf8(storedText.data() + begin, qsizetype(line.End - begin)), format);
+        c.block().setUserState(line.Style);
+        c.insertBlock(QTextBlockFormat(), format);
+        begin = line.End;
+    }
 }
 
 void CReportView::BeginReport()
@@ -503,6 +555,7 @@ void CReportView::BeginInsertion()
     insertion.emplace(doc);
     insertion->movePosition(QTextCursor::End);
     insertion->beginEditBlock();
+    textBeforeLines = doc->characterCount() > 1;
 
     // "The line's format" of the codes that change it is the format the
     // lines go in with.
@@ -560,21 +613,113 @@ void CReportView::EndInsertion()
     }
 }
 
+namespace {
+// Lines enough for the first screen of the tallest window; a print no
+// longer than this goes into the text at once.
+constexpr std::size_t FirstScreenLines = 400;
+} // namespace
+
 void CReportView::ApplyPendingStyles()
 {
     if (!StylesPending || engineRunning) return;
     StylesPending = false;
     // The font choice changes the text while it is still out of the window.
     ApplyLineStyles();
-    EndInsertion();
-    TextDocument()->clearUndoRedoStacks();
-    TextDocument()->setModified(true);
+    QTextDocument* text = ReportDocument();
+    if (fillTimer) {
+        // A print into the report while its last one still goes in: its
+        // lines follow in the same way.
+    } else if (!insertion || textBeforeLines || storedLines.size() - filledLines <= 2 * FirstScreenLines) {
+        if (insertion) InsertLines(*insertion, filledLines, storedLines.size());
+        storedText = std::string();
+        storedLines = std::vector<StoredLine>();
+        filledLines = 0;
+        EndInsertion();
+        text = ReportDocument();
+    } else {
+        // The window shows a copy of the first lines, read-only, while
+        // the text takes all of them a slice at a time.
+        firstLines = std::make_unique<QTextDocument>();
+        firstLines->setDefaultFont(text->defaultFont());
+        firstLines->setDefaultTextOption(text->defaultTextOption());
+        firstLines->setUndoRedoEnabled(false);
+        {
+            QTextCursor c(firstLines.get());
+            c.beginEditBlock();
+            InsertLines(c, 0, FirstScreenLines);
+            c.endEditBlock();
+        }
+        firstLines->setModified(true);
+        readOnlyBeforeFill = edit->isReadOnly();
+        edit->setReadOnly(true);
+        edit->setDocument(firstLines.get());
+        edit->moveCursor(QTextCursor::Start);
+        fillTimer = new QTimer(this);
+        connect(fillTimer, &QTimer::timeout, this, [this] { FillStep(); });
+        // The first screen is painted before the first slice.
+        fillTimer->start(10);
+    }
+    text->clearUndoRedoStacks();
+    text->setModified(true);
     OnTextChange();
     TheReportFonts().FontSettingsChanged = 1;
     if (FaceOf(CurrentFormat) == LucidaConsole && WideReport)
         AfxMessageBox(
             "If this document is too large for normal view,\nthen use \"Preview\" from the \"Report\" "
             "menu !!");
+}
+
+void CReportView::FillStep()
+{
+    if (!fillTimer || !insertion) return;
+    fillTimer->setInterval(0);
+    // A slice short enough to keep the window answering.
+    QElapsedTimer slice;
+    slice.start();
+    while (filledLines < storedLines.size() && slice.elapsed() < 20) {
+        const std::size_t to = std::min(storedLines.size(), filledLines + 256);
+        InsertLines(*insertion, filledLines, to);
+        filledLines = to;
+    }
+    if (filledLines == storedLines.size() && !StylesPending) EndFill();
+}
+
+void CReportView::CompleteLines()
+{
+    if (!fillTimer || !insertion) return;
+    CWaitCursor wait;
+    InsertLines(*insertion, filledLines, storedLines.size());
+    filledLines = storedLines.size();
+    EndFill();
+}
+
+void CReportView::EndFill()
+{
+    fillTimer->stop();
+    fillTimer->deleteLater();
+    fillTimer = nullptr;
+    // The user may have moved about the first lines: the whole text takes
+    // over at the same place.
+    const QTextCursor shown = edit->textCursor();
+    const int anchor = shown.anchor(), position = shown.position();
+    const int scrolled = edit->verticalScrollBar()->value();
+    storedText = std::string();
+    storedLines = std::vector<StoredLine>();
+    filledLines = 0;
+    EndInsertion();
+    QTextDocument* text = edit->document();
+    text->clearUndoRedoStacks();
+    text->setModified(true);
+    QTextCursor c(text);
+    c.setPosition(std::min(anchor, text->characterCount() - 1));
+    c.setPosition(std::min(position, text->characterCount() - 1), QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+    if (QAbstractTextDocumentLayout* layout = text->documentLayout())
+        layout->blockBoundingRect(text->findBlockByNumber(int(FirstScreenLines)));
+    edit->verticalScrollBar()->setValue(scrolled);
+    edit->setReadOnly(readOnlyBeforeFill);
+    firstLines.reset();
+    OnTextChange();
 }
 
 int CReportView::MeasureLineWidth(const std::string& text) const
@@ -612,13 +757,13 @@ void CReportView::SetReportFont(int kind)
     CurrentFormat.merge(change);
     // Headers are bold only in Courier New.
     ApplyFontChange(change, wasCourier && kind == 5);
-    TextDocument()->clearUndoRedoStacks();
+    ReportDocument()->clearUndoRedoStacks();
     if (!insertion) edit->moveCursor(QTextCursor::Start);
 }
 
 void CReportView::ApplyFontChange(const QTextCharFormat& change, bool dropHeaderBold)
 {
-    QTextDocument* doc = TextDocument();
+    QTextDocument* doc = ReportDocument();
     auto keepsOwnFont = [](int code) {
         return code == ReportLineStyle::Base || code == ReportLineStyle::BaseNotBold ||
                code == ReportLineStyle::Red || code == ReportLineStyle::DarkBlue ||
@@ -626,11 +771,17 @@ void CReportView::ApplyFontChange(const QTextCharFormat& change, bool dropHeader
     };
     QTextCharFormat header = change;
     header.setFontWeight(QFont::Normal);
+    // The lines not yet in the text go in with the change made.
+    for (int code = 0; code < StyledCodes; ++code)
+        if (!keepsOwnFont(code))
+            lineFormats[code].merge(dropHeaderBold && code == ReportLineStyle::Header ? header : change);
     // One format change per run of lines alike.
     QTextBlock block = doc->firstBlock();
     while (block.isValid()) {
         const int code = block.userState();
-        auto kind = [&](int c) { return keepsOwnFont(c) ? 0 : (dropHeaderBold && c == ReportLineStyle::Header) ? 1 : 2; };
+        auto kind = [&](int c) {
+            return keepsOwnFont(c) ? 0 : (dropHeaderBold && c == ReportLineStyle::Header) ? 1 : 2;
+        };
         const int k = kind(code);
         QTextBlock next = block.next();
         while (next.isValid() && kind(next.userState()) == k)
@@ -638,7 +789,8 @@ void CReportView::ApplyFontChange(const QTextCharFormat& change, bool dropHeader
         if (k != 0) {
             QTextCursor c(doc);
             c.setPosition(block.position());
-            c.setPosition(next.isValid() ? next.position() : doc->characterCount() - 1, QTextCursor::KeepAnchor);
+            c.setPosition(next.isValid() ? next.position() : doc->characterCount() - 1,
+                          QTextCursor::KeepAnchor);
             c.mergeCharFormat(k == 1 ? header : change);
         }
         block = next;
@@ -697,6 +849,7 @@ QFont CReportView::HeaderFontForPrint() const
 
 void CReportView::OnSelectTextFont()
 {
+    CompleteLines();
     ReportFontSetting f = TheReportFonts().DisplayFont;
     QFont initial = IsTextDocument() ? FontFromSetting(f) : CurrentFormat.font();
     if (IsTextDocument()) initial.setPointSizeF(PointsOfPixels(f.Height));

@@ -17,10 +17,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CReportFinder;
 class QMimeData;
 class QTextDocument;
+class QTimer;
 
 // The view's text control; it tells the view before it paints.
 class CReportEdit : public QTextEdit
@@ -32,9 +34,12 @@ public:
 signals:
     void aboutToPaint();
     void rightButtonDown();
+    // Before a key is handled: the whole text must be there to edit it.
+    void aboutToTakeKey();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // Pastes and drops go through ReportClipboard: text and rich text, no pictures.
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -81,7 +86,13 @@ public:
 
     CReportEdit* Edit() const { return edit; }
     CReportFinder* Finder() const { return finder; }
+    // The report's whole text: the lines of a print still going in are put
+    // in first.
     QTextDocument* TextDocument() const;
+    // A long print's lines go into the text in the background while the
+    // window shows its first lines; this puts the rest in at once.
+    void CompleteLines();
+    bool FillingLines() const { return fillTimer != nullptr; }
     bool IsTextDocument() const { return !IsRtf; }
 
     // Conversions between the settings' font description and Qt's.
@@ -129,6 +140,12 @@ private:
 
     void BeginInsertion();
     void EndInsertion();
+    // The text the lines go into, in or out of the window.
+    QTextDocument* ReportDocument() const;
+    // Lines [from, to) of the print's store, each in its style's format.
+    void InsertLines(QTextCursor& cursor, std::size_t from, std::size_t to) const;
+    void FillStep();
+    void EndFill();
     void QueueApply();
     // The format a line of this style code goes in with.
     const QTextCharFormat& LineFormat(int style) const;
@@ -150,4 +167,23 @@ private:
     static constexpr int StyledCodes = 20;
     QTextCharFormat lineFormats[StyledCodes];
     bool formatsCourier = false;
+
+    // A print's lines as the engine gives them, UTF-8 one after another,
+    // until they are in the text: taking a line costs no more than keeping
+    // its bytes, and the styles and fonts are settled before any is laid
+    // out. A long print shows its first lines at once from a small copy
+    // while the text takes the rest in the background.
+    struct StoredLine
+    {
+        std::size_t End;
+        int Style;
+    };
+    std::string storedText;
+    std::vector<StoredLine> storedLines;
+    std::size_t filledLines = 0;
+    std::unique_ptr<QTextDocument> firstLines;
+    QTimer* fillTimer = nullptr;
+    bool readOnlyBeforeFill = false;
+    // The text held lines before this print's: it takes them at once.
+    bool textBeforeLines = false;
 };

@@ -259,7 +259,8 @@ std::string RtfDocumentWriter::Finish()
     out.Raw("}\r\n");
     std::string bytes = std::move(d->body.Bytes);
     if (out.Bytes.size() <= TableRoom) {
-        std::copy(out.Bytes.begin(), out.Bytes.end(), bytes.begin() + std::ptrdiff_t(TableRoom - out.Bytes.size()));
+        std::copy(out.Bytes.begin(), out.Bytes.end(),
+                  bytes.begin() + std::ptrdiff_t(TableRoom - out.Bytes.size()));
         bytes.erase(0, TableRoom - out.Bytes.size());
     } else {
         bytes.replace(0, TableRoom, out.Bytes);

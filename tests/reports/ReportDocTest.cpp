@@ -169,7 +169,8 @@ TEST(ReportFileBytes, TheTextWrittenParagraphByParagraphGivesTheBytesOfTheWholeM
          [&](QTextCursor& c) {
              QTextBlockFormat centred;
              centred.setAlignment(Qt::AlignHCenter);
-             centred.setTabPositions({QTextOption::Tab(48, QTextOption::LeftTab), QTextOption::Tab(-5, QTextOption::LeftTab)});
+             centred.setTabPositions(
+                 {QTextOption::Tab(48, QTextOption::LeftTab), QTextOption::Tab(-5, QTextOption::LeftTab)});
              c.setBlockFormat(centred);
              c.insertText(QStringLiteral("Title"), format("Arial", 14, QColor(0, 0, 120)));
              c.insertBlock(QTextBlockFormat(), row);

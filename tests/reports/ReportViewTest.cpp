@@ -18,7 +18,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -411,6 +415,108 @@ TEST_F(ReportWindow, WithoutTheFixedFontListsPrintInCourierNewWithBoldHeaders)
     EXPECT_EQ(Face(row), QStringLiteral("Courier New"));
     EXPECT_NE(row.fontWeight(), QFont::Bold);
     EXPECT_DOUBLE_EQ(row.fontPointSize(), 11 * 1440 / view->logicalDpiY() / 20.0);
+}
+
+// A print far longer than a screen: the window shows its first lines at
+// once, read-only, while the text takes the rest in the background; every
+// line ends up in order with the format its style gives in a short print,
+// after the font choice the widest line made.
+TEST_F(ReportWindow, ALongPrintShowsItsFirstLinesAtOnceAndTakesTheRestInTheBackground)
+{
+    const int styles[] = {ReportLineStyle::AsInserted,  ReportLineStyle::Base,
+                          ReportLineStyle::BaseNotBold, ReportLineStyle::Header,
+                          ReportLineStyle::RowLast,     ReportLineStyle::RowOther,
+                          ReportLineStyle::Red,         ReportLineStyle::DarkBlue,
+                          ReportLineStyle::Title,       12};
+    const std::string wide(400, 'W');
+    auto print = [&](CReportView* view, int lines) {
+        view->AddReportLine(wide + "\r\n", 0, ReportLineStyle::RowLast);
+        for (int i = 0; i < lines; ++i) {
+            const int style = styles[i % std::size(styles)];
+            view->AddReportLine("line " + std::to_string(i) + " style " + std::to_string(style) + "\r\n",
+                                i + 1, style);
+        }
+        view->ApplyPendingStyles();
+    };
+    CReportView* shortPrint = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(shortPrint, nullptr);
+    print(shortPrint, int(std::size(styles)));
+    ASSERT_FALSE(shortPrint->FillingLines()) << "a short print goes in at once";
+    std::map<int, QTextCharFormat> formatOf;
+    for (QTextBlock b = shortPrint->TextDocument()->begin().next(); b.isValid() && !b.text().isEmpty();
+         b = b.next())
+        formatOf[b.userState()] = FormatOf(b);
+    ASSERT_EQ(formatOf.size(), std::size(styles));
+    // The widest line took the report to the smaller font: the lines set in
+    // the report's font have it, the others keep their own.
+    const double smaller = 7 * 1440 / shortPrint->logicalDpiY() / 20.0;
+    for (const int style :
+         std::initializer_list<int>{ReportLineStyle::AsInserted, ReportLineStyle::Header,
+                                    ReportLineStyle::RowLast, ReportLineStyle::RowOther, 12})
+        EXPECT_DOUBLE_EQ(formatOf[style].fontPointSize(), smaller) << style;
+    EXPECT_EQ(Face(formatOf[ReportLineStyle::Base]), QStringLiteral("Arial"));
+
+    constexpr int Lines = 5000;
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    print(view, Lines);
+    ASSERT_TRUE(view->FillingLines());
+    EXPECT_TRUE(view->Edit()->isReadOnly());
+    EXPECT_LT(view->Edit()->document()->blockCount(), Lines / 2) << "the window shows only the first lines";
+    EXPECT_EQ(view->Edit()->document()->firstBlock().text().toStdString(), wide);
+    ASSERT_TRUE(view->WideReport) << "the widest line changes the report's font";
+    EXPECT_EQ(TheReportFonts().DisplayFont.Height, -7) << "and its size";
+    for (int i = 0; i < 10000 && view->FillingLines(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(view->FillingLines());
+    EXPECT_FALSE(view->Edit()->isReadOnly());
+
+    QTextDocument* text = view->Edit()->document();
+    EXPECT_EQ(text, view->TextDocument());
+    ASSERT_EQ(text->blockCount(), Lines + 2); // the wide line first, an empty block last
+    QTextBlock b = text->begin().next();
+    for (int i = 0; i < Lines; ++i, b = b.next()) {
+        const int style = styles[i % std::size(styles)];
+        ASSERT_EQ(b.text().toStdString(), "line " + std::to_string(i) + " style " + std::to_string(style));
+        ASSERT_EQ(b.userState(), style) << i;
+        ASSERT_EQ(FormatOf(b), formatOf[style]) << "line " << i;
+    }
+    EXPECT_TRUE(text->isModified());
+    EXPECT_FALSE(text->isUndoAvailable());
+}
+
+// What needs the whole text takes the rest of the lines in at once: a key
+// typed where the user put the cursor among the first lines, or the text
+// asked for; closing the window part way loses nothing else.
+TEST_F(ReportWindow, TypingOrAskingForTheTextWhileALongPrintGoesInTakesTheRestAtOnce)
+{
+    auto print = [&] {
+        CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+        for (int i = 0; i < 3000; ++i)
+            view->AddReportLine("row " + std::to_string(i) + "\r\n", i, ReportLineStyle::RowLast);
+        view->ApplyPendingStyles();
+        return view;
+    };
+    CReportView* typed = print();
+    ASSERT_TRUE(typed->FillingLines());
+    QTextCursor c(typed->Edit()->document()->findBlockByNumber(10));
+    c.movePosition(QTextCursor::EndOfBlock);
+    typed->Edit()->setTextCursor(c);
+    QTest::keyClicks(typed->Edit(), QStringLiteral("!"));
+    EXPECT_FALSE(typed->FillingLines());
+    EXPECT_EQ(typed->Edit()->document()->findBlockByNumber(10).text(), QStringLiteral("row 10!"));
+    EXPECT_EQ(typed->Edit()->document()->lastBlock().previous().text(), QStringLiteral("row 2999"));
+
+    CReportView* asked = print();
+    ASSERT_TRUE(asked->FillingLines());
+    EXPECT_TRUE(asked->TextDocument()->toPlainText().endsWith(QStringLiteral("row 2999\n")));
+    EXPECT_FALSE(asked->FillingLines());
+
+    CReportView* closed = print();
+    ASSERT_TRUE(closed->FillingLines());
+    closed->GetDocument()->OnCloseDocument();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports->GetDocumentCount(), 2u);
 }
 
 } // namespace
