@@ -263,6 +263,8 @@ int main(int argc, char** argv)
         settle();
         const char* shot = std::getenv("REPORT_SHOT");
         if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-top.xwd").c_str());
+        const double rest = TimeMs([&] { AwaitWholeText(window.View()); });
+        std::printf("every line in the text %.0f ms later\n", rest);
         QScrollBar* bar = window.View()->Edit()->verticalScrollBar();
         const double scroll = TimeMs([&] {
             bar->setValue(bar->maximum() / 2);

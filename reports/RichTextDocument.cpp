@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -164,6 +167,23 @@ void AppendUtf8Of(std::string& out, QStringView text)
     }
 }
 
+// Room for the bytes of a long file, in large pages where the system gives
+// them: tens of megabytes written into fresh small pages cost more in page
+// faults than the writing itself.
+std::string LargeBuffer(std::size_t bytes)
+{
+    std::string buffer;
+    buffer.reserve(bytes);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
+    const auto from = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t start = (from + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (from + bytes) & ~(Huge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+    return buffer;
+}
+
 // Each block of the document as a paragraph, one object refilled for every
 // block: a long report has few formats and many fragments, so each format
 // is translated once.
@@ -229,7 +249,8 @@ RichDocument RichDocumentFromQt(const QTextDocument& document)
 std::string RtfOf(const QTextDocument& document)
 {
     RtfDocumentWriter writer;
-    writer.Reserve(std::size_t(document.characterCount()) + std::size_t(document.blockCount()) * 16 + 1024);
+    writer.TakeBuffer(LargeBuffer(std::size_t(document.characterCount()) +
+                                  std::size_t(document.blockCount()) * 16 + (1 << 15)));
     ForEachParagraph(document, [&](TextParagraph& p) { writer.Add(p); });
     return writer.Finish();
 }

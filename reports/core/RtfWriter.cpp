@@ -182,6 +182,12 @@ void RtfDocumentWriter::Reserve(std::size_t bytes)
     d->body.Bytes.reserve(TableRoom + bytes);
 }
 
+void RtfDocumentWriter::TakeBuffer(std::string buffer)
+{
+    buffer.assign(d->body.Bytes);
+    d->body.Bytes = std::move(buffer);
+}
+
 void RtfDocumentWriter::Add(TextParagraph& p)
 {
     for (auto& run : p.Runs)

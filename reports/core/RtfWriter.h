@@ -21,6 +21,8 @@ public:
     RtfDocumentWriter& operator=(const RtfDocumentWriter&) = delete;
 
     void Reserve(std::size_t bodyBytes);
+    // The file is written into this buffer's room rather than a new one.
+    void TakeBuffer(std::string buffer);
     // The paragraph is cleaned to what the file holds on the way.
     void Add(TextParagraph& paragraph);
     // The whole file; the writer starts again empty.
