@@ -137,6 +137,37 @@ inline void ExecSql(sqlite3* db, const std::string& sql)
     }
 }
 
+// The bare SQL of giving the stock of the materials bill rows that the WHERE
+// text selects back to their materials: counts summed per material, one
+// UPDATE each, stock on order first.
+inline void ReturnBillStock(sqlite3* db, const std::string& billWhere)
+{
+    sqlite3_stmt* sums = nullptr;
+    sqlite3_prepare_v2(db,
+                       ("SELECT Materials, Supplier, SUM(NumItems) FROM MaterialBillList WHERE " + billWhere +
+                        " GROUP BY Materials, Supplier")
+                           .c_str(),
+                       -1, &sums, nullptr);
+    sqlite3_stmt* give = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "UPDATE Materials SET StockOnHand = ifnull(StockOnHand, 0) + max(?1 - ifnull(StockOnOrder, "
+        "0), 0), StockOnOrder = max(ifnull(StockOnOrder, 0) - ?1, 0) WHERE MaterialRef = ?2 AND "
+        "Supplier = ?3",
+        -1, &give, nullptr);
+    while (sqlite3_step(sums) == SQLITE_ROW) {
+        sqlite3_bind_int64(give, 1, sqlite3_column_int64(sums, 2));
+        sqlite3_bind_text(give, 2, reinterpret_cast<const char*>(sqlite3_column_text(sums, 0)), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(give, 3, reinterpret_cast<const char*>(sqlite3_column_text(sums, 1)), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_step(give);
+        sqlite3_reset(give);
+    }
+    sqlite3_finalize(give);
+    sqlite3_finalize(sums);
+}
+
 // ---- measuring ------------------------------------------------------------
 
 // Keeps a result, so that the work that made it is not left out.

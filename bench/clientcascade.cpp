@@ -120,31 +120,7 @@ struct Bench
     {
         Exec("BEGIN");
         const char* projects = "(SELECT ProjNo FROM Projects WHERE ClientID = 'C100')";
-        sqlite3_stmt* sums = nullptr;
-        sqlite3_prepare_v2(
-            bare,
-            ("SELECT Materials, Supplier, SUM(NumItems) FROM MaterialBillList WHERE ProjNo IN " +
-             std::string(projects) + " GROUP BY Materials, Supplier")
-                .c_str(),
-            -1, &sums, nullptr);
-        sqlite3_stmt* give = nullptr;
-        sqlite3_prepare_v2(
-            bare,
-            "UPDATE Materials SET StockOnHand = ifnull(StockOnHand, 0) + max(?1 - ifnull(StockOnOrder, "
-            "0), 0), StockOnOrder = max(ifnull(StockOnOrder, 0) - ?1, 0) WHERE MaterialRef = ?2 AND "
-            "Supplier = ?3",
-            -1, &give, nullptr);
-        while (sqlite3_step(sums) == SQLITE_ROW) {
-            sqlite3_bind_int64(give, 1, sqlite3_column_int64(sums, 2));
-            sqlite3_bind_text(give, 2, reinterpret_cast<const char*>(sqlite3_column_text(sums, 0)), -1,
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(give, 3, reinterpret_cast<const char*>(sqlite3_column_text(sums, 1)), -1,
-                              SQLITE_TRANSIENT);
-            sqlite3_step(give);
-            sqlite3_reset(give);
-        }
-        sqlite3_finalize(give);
-        sqlite3_finalize(sums);
+        bench::ReturnBillStock(bare, "ProjNo IN " + std::string(projects));
         for (const char* table : {"MaterialBillList", "LabourBillList", "PlantBillList", "Sundries"})
             Exec(("DELETE FROM " + std::string(table) + " WHERE ProjNo IN " + projects).c_str());
         Exec("DELETE FROM Projects WHERE ClientID = 'C100'");

@@ -106,43 +106,13 @@ struct Bench
         watch.Untimed([&] { whole.Rollback(); });
     }
 
-    void Exec(const char* sql)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(bare, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string message = error ? error : "?";
-            sqlite3_free(error);
-            throw std::runtime_error(message);
-        }
-    }
+    void Exec(const char* sql) { bench::ExecSql(bare, sql); }
 
     // The same rows deleted and the same stock given back, in SQLite's words.
     void Bare(bench::Stopwatch& watch)
     {
         Exec("BEGIN");
-        sqlite3_stmt* sums = nullptr;
-        sqlite3_prepare_v2(bare,
-                           "SELECT Materials, Supplier, SUM(NumItems) FROM MaterialBillList WHERE ProjNo = "
-                           "'Q001' GROUP BY Materials, Supplier",
-                           -1, &sums, nullptr);
-        sqlite3_stmt* give = nullptr;
-        sqlite3_prepare_v2(
-            bare,
-            "UPDATE Materials SET StockOnHand = ifnull(StockOnHand, 0) + max(?1 - ifnull(StockOnOrder, "
-            "0), 0), StockOnOrder = max(ifnull(StockOnOrder, 0) - ?1, 0) WHERE MaterialRef = ?2 AND "
-            "Supplier = ?3",
-            -1, &give, nullptr);
-        while (sqlite3_step(sums) == SQLITE_ROW) {
-            sqlite3_bind_int64(give, 1, sqlite3_column_int64(sums, 2));
-            sqlite3_bind_text(give, 2, reinterpret_cast<const char*>(sqlite3_column_text(sums, 0)), -1,
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(give, 3, reinterpret_cast<const char*>(sqlite3_column_text(sums, 1)), -1,
-                              SQLITE_TRANSIENT);
-            sqlite3_step(give);
-            sqlite3_reset(give);
-        }
-        sqlite3_finalize(give);
-        sqlite3_finalize(sums);
+        bench::ReturnBillStock(bare, "ProjNo = 'Q001'");
         for (const char* table : {"MaterialBillList", "LabourBillList", "PlantBillList", "Sundries"})
             Exec(("DELETE FROM " + std::string(table) + " WHERE ProjNo = 'Q001'").c_str());
         Exec("DELETE FROM Projects WHERE ProjNo = 'Q001'");
@@ -154,16 +124,10 @@ struct Bench
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    int missed = 0;
-    {
-        Bench b;
-        std::vector<bench::Comparison> comparisons = {
-            {"delete a project of 1,000 bill rows", [&](bench::Stopwatch& w) { b.Form(w); },
-             [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form", "bare SQL"},
+    return bench::RunBench<Bench>(argc, argv, 21, [](Bench& b) {
+        return std::vector<bench::Comparison>{
+            {"delete a project of 1,000 bill rows", [&b](bench::Stopwatch& w) { b.Form(w); },
+             [&b](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form", "bare SQL"},
         };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 21)).missed;
-    }
-    return missed ? 1 : 0;
+    });
 }

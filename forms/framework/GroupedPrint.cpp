@@ -127,3 +127,16 @@ bool OpenPrintSetPair(CDaoDatabase* db, std::unique_ptr<CDaoRecordset>& main,
     }
     return true;
 }
+
+void GroupedPrintRows::Fill(GroupedPrintSets& sets, CDaoRecordset& mainSet, CDaoRecordset& parentSet,
+                            const PrintWidthRow& mainWidths, const PrintWidthRow& parentWidths, int mainFieldCount)
+{
+    main.emplace(mainSet);
+    parent.emplace(parentSet);
+    sets.main = &*main;
+    sets.parent = &*parent;
+    sets.mainWidths = mainWidths;
+    sets.parentWidths = parentWidths;
+    sets.mainFieldCount = mainFieldCount ? mainFieldCount : mainSet.GetFieldCount();
+    sets.parentFieldCount = parentSet.GetFieldCount();
+}

@@ -17,11 +17,13 @@
 
 #include "app/core/ReportRowSource.h"
 #include "forms/framework/core/TwoTablePrint.h"
+#include "reports/DaoRowSource.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,17 @@ struct GroupedPrintSets
     // The columns the form shows of each table: only their widths count.
     int mainFieldCount = 0;
     int parentFieldCount = 0;
+};
+
+// The row sources over a form's two print sets, kept for the print's duration.
+struct GroupedPrintRows
+{
+    std::optional<DaoRowSource> main;
+    std::optional<DaoRowSource> parent;
+    // Fills sets from the two recordsets the form opened; the main table
+    // shows mainFieldCount columns (0: every column of its print set).
+    void Fill(GroupedPrintSets& sets, CDaoRecordset& mainSet, CDaoRecordset& parentSet,
+              const PrintWidthRow& mainWidths, const PrintWidthRow& parentWidths, int mainFieldCount = 0);
 };
 
 struct GroupedPrintJob

@@ -53,8 +53,7 @@ void CMaterialsView::OnPrintList()
     auto* doc = GetMaterialsDocument();
     if (!doc) return;
 
-    std::optional<DaoRowSource> materials;
-    std::optional<DaoRowSource> suppliers;
+    GroupedPrintRows rows;
     GroupedPrintJob job;
     job.formCommand = ID_MATERIALS;
     job.listKind = ListKind::Materials;
@@ -70,14 +69,7 @@ void CMaterialsView::OnPrintList()
         PrintInProgress = false;
         if (!opened) return false;
         MapPrintWidths();
-        materials.emplace(*PrintRecordset);
-        suppliers.emplace(*PickListPrintRecordset);
-        sets.main = &*materials;
-        sets.parent = &*suppliers;
-        sets.mainWidths = PrintWidths;
-        sets.parentWidths = PickListPrintWidths;
-        sets.mainFieldCount = PrintRecordset->GetFieldCount();
-        sets.parentFieldCount = PickListPrintRecordset->GetFieldCount();
+        rows.Fill(sets, *PrintRecordset, *PickListPrintRecordset, PrintWidths, PickListPrintWidths);
         return true;
     };
     PrintAloneOrGrouped(this, job);

@@ -54,8 +54,7 @@ void CPartsView::OnPrintList()
     auto* doc = GetPartsDocument();
     if (!doc) return;
 
-    std::optional<DaoRowSource> components;
-    std::optional<DaoRowSource> materials;
+    GroupedPrintRows rows;
     GroupedPrintJob job;
     job.formCommand = ID_PARTS;
     job.listKind = ListKind::Parts;
@@ -67,14 +66,8 @@ void CPartsView::OnPrintList()
     job.openPrintSets = [&](int choice, GroupedPrintSets& sets) {
         if (!OpenPrintRecordset(choice)) return false;
         MapPrintWidths();
-        components.emplace(*PrintRecordset);
-        materials.emplace(*MaterialsPrintRecordset);
-        sets.main = &*components;
-        sets.parent = &*materials;
-        sets.mainWidths = PrintWidths;
-        sets.parentWidths = MaterialsPrintWidths;
-        sets.mainFieldCount = Recordset ? Recordset->GetFieldCount() : PrintRecordset->GetFieldCount();
-        sets.parentFieldCount = MaterialsPrintRecordset->GetFieldCount();
+        rows.Fill(sets, *PrintRecordset, *MaterialsPrintRecordset, PrintWidths, MaterialsPrintWidths,
+                  Recordset ? Recordset->GetFieldCount() : 0);
         return true;
     };
     PrintAloneOrGrouped(this, job);

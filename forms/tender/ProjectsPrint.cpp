@@ -50,8 +50,7 @@ void CProjectsView::OnPrintList()
     auto* doc = GetProjectsDocument();
     if (!doc) return;
 
-    std::optional<DaoRowSource> projects;
-    std::optional<DaoRowSource> clients;
+    GroupedPrintRows rows;
     GroupedPrintJob job;
     job.formCommand = ID_PROJECTS;
     job.listKind = ListKind::Projects;
@@ -65,14 +64,7 @@ void CProjectsView::OnPrintList()
         PrintInProgress = false;
         if (!opened) return false;
         MapPrintWidths();
-        projects.emplace(*PrintRecordset);
-        clients.emplace(*ClientPrintRecordset);
-        sets.main = &*projects;
-        sets.parent = &*clients;
-        sets.mainWidths = PrintWidths;
-        sets.parentWidths = ClientPrintWidths;
-        sets.mainFieldCount = PrintRecordset->GetFieldCount();
-        sets.parentFieldCount = ClientPrintRecordset->GetFieldCount();
+        rows.Fill(sets, *PrintRecordset, *ClientPrintRecordset, PrintWidths, ClientPrintWidths);
         return true;
     };
     PrintAloneOrGrouped(this, job);
