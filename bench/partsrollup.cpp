@@ -6,7 +6,9 @@
 // Materials row and the bill rows, the part code's other rows, the window
 // painted); the bare side reads the part code's rows and the material's
 // components and writes the bill rows, the Materials row and the component.
-// Both sides save in turns, each its own new count. Goal: the form within 2x.
+// Both sides save in turns, each its own new count; the bare side works on
+// its own copy of the file, so its writes are never another person's change
+// to the row the form is editing. Goal: the form within 2x.
 //
 //     build/bench_partsrollup [--rounds=N]    (offscreen when there is no display)
 
@@ -23,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -79,6 +82,7 @@ struct Bench
 {
     QTemporaryDir dir;
     std::string path = dir.filePath(QStringLiteral("bench.mdb")).toStdString();
+    std::string barePath = dir.filePath(QStringLiteral("bare.mdb")).toStdString();
     std::unique_ptr<bench::FormApp> form;
     CPartsView* view = nullptr;
     sqlite3* bare = nullptr;
@@ -87,6 +91,7 @@ struct Bench
     Bench()
     {
         MakeDatabase(path);
+        std::filesystem::copy_file(path, barePath);
         form = std::make_unique<bench::FormApp>(path);
         for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
             ReadNumberList(DependencySelectionNames[i].Default, form->app.DependencySelections[i].data(),
@@ -102,7 +107,7 @@ struct Bench
             std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
             return IDNO;
         });
-        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(barePath.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(bare, 5000);
     }
     ~Bench()
