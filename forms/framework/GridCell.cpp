@@ -121,9 +121,12 @@ void CGridCell::keyPressEvent(QKeyEvent* event)
         if (masked && !modified) clear();
         modified = true;
     }
+    // A character typed into the highlighted cell replaces its text, as it
+    // does in a list of cells; Home, End or a click first edit it in place.
+    const bool character = !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (character && selected) selectAll();
     // A character (or a backspace) starts typing.
-    if (!event->text().isEmpty() && (event->text().at(0).isPrint() || key == Qt::Key_Backspace))
-        typing = true;
+    if (character || key == Qt::Key_Backspace) typing = true;
     SetSelected(false);
     QLineEdit::keyPressEvent(event);
 }

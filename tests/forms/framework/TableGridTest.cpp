@@ -249,6 +249,29 @@ TEST_F(GridTest, ARefusedValueKeepsTheFocusAndTheTypedText)
     EXPECT_EQ(grid->currentPos, 0);
 }
 
+TEST_F(GridTest, TypingIntoTheHighlightedCellReplacesItsTextAndHomeOrEndEditItInPlace)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    const struct
+    {
+        Qt::Key first; // pressed before typing; Key_unknown for none
+        const char* typed;
+        const char* shown;
+    } cases[] = {{Qt::Key_unknown, "4", "4"}, {Qt::Key_Home, "4", "41"}, {Qt::Key_End, "4", "14"}};
+    for (const auto& c : cases) {
+        grid->BeginEdit();
+        Key(*grid, Qt::Key_Right);
+        CGridCell* cell = Focus(*grid);
+        ASSERT_TRUE(cell->IsSelected());
+        ASSERT_EQ(cell->text().toStdString(), "1");
+        if (c.first != Qt::Key_unknown) QTest::keyClick(cell, c.first);
+        QTest::keyClicks(cell, QString::fromUtf8(c.typed));
+        EXPECT_EQ(cell->text().toStdString(), c.shown) << int(c.first);
+        grid->EndEditPrompt(true, 1); // left unsaved
+    }
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
+}
+
 TEST_F(GridTest, AFailedSaveRollsBackTheOwnersWritesAndKeepsTheRow)
 {
     auto grid = MakeGrid(owner, rs.get(), settings);

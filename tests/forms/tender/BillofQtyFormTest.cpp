@@ -901,6 +901,27 @@ TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
     EXPECT_EQ(stock(), (Level{3, 0}));
 }
 
+TEST(BillofQtyForm, ACountTypedRightAfterAPickReplacesTheZeroTheCountCellShows)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    CTableGrid& edit = *f.view->MaterialBillEditGrid;
+    const long before = f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 7");
+    f.view->onMessage(Id::AddRecord, 0, 0);
+    ASSERT_TRUE(edit.addMode);
+    PickRow(f, *f.view->MaterialsPickGrid, "CEM-425", Acme);
+    // The user types where the pick left the focus.
+    ASSERT_EQ(edit.FocusAbsoluteColumn(), NumItemsColumn);
+    CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->text().toStdString(), "0");
+    QTest::keyClicks(cell, "7");
+    EXPECT_EQ(cell->text().toStdString(), "7");
+    f.boxes.Answer(IDYES); // Save Added New Rec.No ?
+    EXPECT_TRUE(f.view->OnCancelEdits());
+    EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 7"), before + 1);
+}
+
 TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterialsFormSaves)
 {
     BillForm f;
