@@ -1,319 +1,302 @@
 // What the Bill of Quantities form costs on top of the queries it needs:
-// opening it on a project, switching the project and switching the bill list,
-// each against the bare statements of that step through the database layer
-// (open, count, read the first page of each list). The database has 100,000
-// materials and 1,000 projects; one copy holds 1,000 bill rows, the other
-// 200,000, the current project's rows being the same in both, so that the
-// form is seen not to pay for other projects' rows. The bill lists' ProjNo
-// columns are indexed, as a database of that size would have them. Both
-// sides run interleaved in one run; medians and ratios are printed.
-// Goals: the form within 2x the bare statements; 200,000 against 1,000 bill
-// rows within 1.2x.
+// opening it on a project, switching the project and switching the bill
+// list, each against the bare statements of that step through the database
+// layer (open each list, count its rows, read its first page as text). The
+// databases have the program's schema with 100,000 materials and 1,000
+// projects; one holds 1,000 bill rows, the other 200,000, the rows of the two
+// projects the form shows being the same in both, so that the form is seen
+// not to pay for other projects' rows. Both sides run in turns in one run,
+// the form painted; medians and ratios are printed.
+// Goals: each step of the form within 2x its bare statements; each step of
+// the form on 200,000 bill rows within 1.2x of the same step on 1,000.
 //
-//     build/bench_billofqty    (QT_QPA_PLATFORM=offscreen when there is no display)
+//     build/bench_billofqty [--rounds=N]    (offscreen when there is no display)
+
+#include "bench/BenchSupport.h"
 
 #include "app/core/MessageIds.h"
-#include "app/core/ProfileStore.h"
 #include "app/core/Roles.h"
+#include "app/core/Settings.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/BillofQtyView.h"
-#include "shell/MainFrame.h"
-#include "shell/TenderApp.h"
 
-#include "platform/dao/Dao.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
-
-#include <QApplication>
 #include <QCheckBox>
-#include <QFile>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <vector>
+#include <stdexcept>
 
 namespace {
 
-constexpr int Materials = 100000;
-constexpr int Projects = 1000;
+constexpr long Materials = 100000;
+constexpr long Projects = 1000;
+// The two projects the form shows keep these rows in both databases.
+constexpr long ShownMaterialRows = 24, ShownPlantRows = 6, ShownLabourRows = 6;
 
-void Exec(sqlite3* db, const std::string& sql)
+std::string ProjectNo(long i)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql.c_str());
-        std::exit(1);
-    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "P%04ld", i);
+    return buf;
 }
 
-// The sample database grown to the sizes above; billRows spread over the
-// projects other than P1001, which keeps its own rows.
-std::string MakeDatabase(const QTemporaryDir& dir, const char* name, int billRows)
+// Bill rows: the shown projects' (P0000 and P0001) first, then billRows in
+// all spread over the other projects, three in four of them materials.
+void AppendBills(CDaoDatabase& db, long billRows)
 {
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-    const std::string path = dir.filePath(QString::fromUtf8(name)).toStdString();
-    if (!QFile::copy(sample, QString::fromStdString(path))) {
-        std::fprintf(stderr, "run from the build folder (no %s)\n", sample.toUtf8().constData());
-        std::exit(1);
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    Exec(db, "BEGIN");
-    const std::string series = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ";
-    Exec(db, series + std::to_string(Materials) +
-                 ") INSERT INTO Materials (MaterialRef, Supplier, Description, Unit, ListPrice, Discount, "
-                 "SettlmDiscnt, NetPrice, Markup, UnitCost, StockOnHand, StockOnOrder, PriceDate, TableID) "
-                 "SELECT printf('M%06d', i), 'Acme Building Supplies', 'Material ' || i, 'each', 10, 0, 0, 10, "
-                 "10, 11, 100, 0, 0, 12 FROM n");
-    Exec(db, series + std::to_string(Projects - 4) +
-                 ") INSERT INTO Projects (ProjNo, ClientID, ClientName, ProjectTitle, TenderDate, SiteAddress, "
-                 "Markup, Budget, StartDate, Status, SiteContact, TableID) SELECT printf('Q%04d', i), 'C003', "
-                 "'Riverside Municipality', 'Project ' || i, 0, 'Site', 10, 1000, 0, 'Open', 'Works', 16 FROM n");
-    const int material = billRows * 3 / 4, other = (billRows - material) / 2;
-    const auto bills = [&](const std::string& table, int rows, const std::string& columns,
-                           const std::string& values) {
-        if (rows <= 0) return;
-        Exec(db, series + std::to_string(rows) + ") INSERT INTO " + table + " (" + columns + ") SELECT " +
-                     values + " FROM n");
+    const long shown = 2 * (ShownMaterialRows + ShownPlantRows + ShownLabourRows);
+    const long others = std::max(0L, billRows - shown);
+    const long material = others * 3 / 4, plant = (others - material) / 2, labour = others - material - plant;
+    const auto project = [](long i, long shownRows) {
+        return i < 2 * shownRows ? ProjectNo(i % 2) : ProjectNo(2 + i % (Projects - 2));
     };
-    const std::string project = "printf('Q%04d', 1 + i % " + std::to_string(Projects - 4) + ")";
-    bills("MaterialBillList", material, "Materials, Supplier, Description, Unit, ProjNo, NumItems, UnitCost, TableID",
-          "printf('M%06d', 1 + i % 1000), 'Acme Building Supplies', 'Bill row', 'each', " + project + ", 2, 11, 17");
-    bills("PlantBillList", other, "PlantRef, Description, ProjNo, NumHours, HireRate, TableID",
-          "'PL-TLB', 'Backhoe loader', " + project + ", 8, 450, 19");
-    bills("LabourBillList", other, "SkillRef, Description, ProjNo, NumHours, HowMany, HourlyRate, TableID",
-          "'LB-GEN', 'Labourer', " + project + ", 8, 1, 48, 18");
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
+    bench::AppendRows(db, "MaterialBillList",
+                      {"Materials", "Supplier", "Description", "Unit", "ProjNo", "NumItems", "UnitCost"},
+                      2 * ShownMaterialRows + material, [&](long i, std::vector<std::string>& v) {
+                          char ref[16];
+                          std::snprintf(ref, sizeof ref, "M%06ld", (i * 13) % Materials);
+                          v[0] = ref;
+                          v[1] = "Acme Building Supplies";
+                          v[2] = "Bill row " + std::to_string(i);
+                          v[3] = "each";
+                          v[4] = project(i, ShownMaterialRows);
+                          v[5] = std::to_string(1 + i % 40);
+                          v[6] = "11.00";
+                      });
+    bench::AppendRows(db, "PlantBillList", {"PlantRef", "Description", "ProjNo", "NumHours", "HireRate"},
+                      2 * ShownPlantRows + plant, [&](long i, std::vector<std::string>& v) {
+                          v[0] = "PL-" + std::to_string(i % 8);
+                          v[1] = "Plant " + std::to_string(i % 8);
+                          v[2] = project(i, ShownPlantRows);
+                          v[3] = std::to_string(1 + i % 24);
+                          v[4] = "450.00";
+                      });
+    bench::AppendRows(db, "LabourBillList",
+                      {"SkillRef", "Description", "ProjNo", "NumHours", "HowMany", "HourlyRate"},
+                      2 * ShownLabourRows + labour, [&](long i, std::vector<std::string>& v) {
+                          v[0] = "LB-" + std::to_string(i % 8);
+                          v[1] = "Skill " + std::to_string(i % 8);
+                          v[2] = project(i, ShownLabourRows);
+                          v[3] = std::to_string(1 + i % 160);
+                          v[4] = std::to_string(1 + i % 4);
+                          v[5] = "95.00";
+                      });
+}
 
-    CDaoDatabase layer;
-    layer.Open(path, true);
-    for (const char* table : {"MaterialBillList", "PlantBillList", "LabourBillList"}) {
-        CDaoTableDef def(&layer);
-        def.Open(table);
-        CDaoIndexInfo index;
-        index.m_strName = "ByProject";
-        index.m_pFieldInfos.push_back({"ProjNo", false});
-        def.CreateIndex(index);
-    }
-    layer.Close();
+// The price lists and projects, the same in both databases.
+void AppendCatalog(CDaoDatabase& db)
+{
+    bench::AppendRows(db, "Materials",
+                      {"MaterialRef", "Supplier", "Description", "Unit", "ListPrice", "NetPrice", "Markup",
+                       "UnitCost", "StockOnHand"},
+                      Materials, [](long i, std::vector<std::string>& v) {
+                          char ref[16];
+                          std::snprintf(ref, sizeof ref, "M%06ld", i);
+                          v[0] = ref;
+                          v[1] = "Acme Building Supplies";
+                          v[2] = "Material " + std::to_string(i) + " of the large price list";
+                          v[3] = i % 3 ? "each" : "m3";
+                          v[4] = v[5] = "10.00";
+                          v[6] = "10";
+                          v[7] = "11.00";
+                          v[8] = std::to_string(i % 500);
+                      });
+    bench::AppendRows(db, "PlantList", {"PlantRef", "Description", "Category", "HireRate", "StockOnHand"}, 8,
+                      [](long i, std::vector<std::string>& v) {
+                          v[0] = "PL-" + std::to_string(i);
+                          v[1] = "Plant " + std::to_string(i);
+                          v[2] = "Earthmoving";
+                          v[3] = "450.00";
+                          v[4] = "2";
+                      });
+    bench::AppendRows(db, "LabourSkill", {"SkillRef", "Description", "Trade", "HourlyRate"}, 8,
+                      [](long i, std::vector<std::string>& v) {
+                          v[0] = "LB-" + std::to_string(i);
+                          v[1] = "Skill " + std::to_string(i);
+                          v[2] = "Building";
+                          v[3] = "95.00";
+                      });
+    bench::AppendRows(db, "Projects",
+                      {"ProjNo", "ClientID", "ClientName", "ProjectTitle", "TenderDate", "SiteAddress", "Markup",
+                       "SiteContact"},
+                      Projects, [](long i, std::vector<std::string>& v) {
+                          v[0] = ProjectNo(i);
+                          v[1] = "C003";
+                          v[2] = "Riverside Municipality";
+                          v[3] = "Project " + std::to_string(i);
+                          v[4] = "0";
+                          v[5] = "Site " + std::to_string(i);
+                          v[6] = "10";
+                          v[7] = "Works";
+                      });
+}
+
+std::string MakeDatabase(const QTemporaryDir& dir, const char* name, long billRows)
+{
+    const std::string path = dir.filePath(QString::fromUtf8(name)).toStdString();
+    bench::MakeSchemaDatabase(path);
+    CDaoDatabase db;
+    db.Open(path);
+    AppendCatalog(db);
+    AppendBills(db, billRows);
+    db.Close();
     return path;
 }
 
+// The form on one database, and the bare statements of each step beside it.
 struct Form
 {
-    std::string path;
-    CTenderApp app;
-    MemoryProfileStore profile;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> billTemplate;
+    std::unique_ptr<bench::FormApp> form;
+    CDocTemplate* billTemplate = nullptr;
     CBillofQtyView* view = nullptr;
+    std::string firstProject = ProjectNo(0), secondProject = ProjectNo(1);
 
-    explicit Form(std::string file) : path(std::move(file))
+    explicit Form(const std::string& path)
     {
-        app.Database->Open(path);
-        app.DbPath = path;
-        app.DependencySelections[6] = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
-        frame = std::make_unique<CMainFrame>(&profile);
-        frame->resize(1000, 760);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        billTemplate = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
-        app.DocTemplates[TemplateIndex::BillofQty] = billTemplate.get();
+        form = std::make_unique<bench::FormApp>(path);
+        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
+            ReadNumberList(DependencySelectionNames[i].Default, form->app.DependencySelections[i].data(),
+                           form->app.DependencySelections[i].size());
+        billTemplate = form->AddTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(TemplateIndex::BillofQty,
+                                                                                      DocTemplateId::BillOfQty);
+        Open();
     }
-    ~Form() { billTemplate->CloseAllDocuments(); }
 
-    void Paint()
-    {
-        if (view) view->repaint();
-        QApplication::processEvents();
-    }
     void Open()
     {
-        AfxSetMainWnd(frame.get());
-        app.FormOpen[FormIndex::BillofQty] = 1;
-        auto* doc = billTemplate->OpenDocumentFile(nullptr);
-        view = doc ? dynamic_cast<CBillofQtyView*>(doc->GetFirstView()) : nullptr;
-        if (!view) {
-            std::fprintf(stderr, "the form did not open\n");
-            std::exit(1);
-        }
-        Paint();
+        view = form->Open<CBillofQtyView>(billTemplate, FormIndex::BillofQty);
+        if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
+        if (view->MaterialBillBrowseGrid->lastPos != ShownMaterialRows - 1)
+            throw std::runtime_error("the first project does not show its rows");
     }
     void Close()
     {
         billTemplate->CloseAllDocuments();
         view = nullptr;
+        QApplication::processEvents();
     }
-    void NextProject()
+    // What the step asked to repaint is painted before the time stops; the
+    // rest of the main window is not the form's work.
+    static void Shown() { bench::Paint(nullptr); }
+    void Navigate(int command)
     {
-        view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, BillofQtyId::ProjectsNavigator);
-        Paint();
-    }
-    void FirstProject()
-    {
-        view->onMessage(WM_NAVIGATE, NavigatorCommand::First, BillofQtyId::ProjectsNavigator);
-        Paint();
+        view->onMessage(WM_NAVIGATE, WPARAM(command), BillofQtyId::ProjectsNavigator);
+        Shown();
     }
     void CheckList(int kind)
     {
         view->BillCheck(kind)->click();
-        Paint();
+        Shown();
     }
 
     // One statement alone: open, count the rows and read the first page as text.
     void Query(const std::string& sql, int rows)
     {
-        CDaoRecordset rs(app.Database.get());
+        CDaoRecordset rs(form->app.Database.get());
         rs.Open(dbOpenDynaset, sql);
+        std::size_t n = 0;
         if (!(rs.IsBOF() && rs.IsEOF())) {
             rs.MoveLast();
-            benchmark::DoNotOptimize(rs.GetAbsolutePosition());
+            n += static_cast<std::size_t>(rs.GetAbsolutePosition());
             rs.MoveFirst();
             for (int r = 0; r < rows && !rs.IsEOF(); ++r, rs.MoveNext())
                 for (int c = 0; c < rs.GetFieldCount(); ++c)
-                    benchmark::DoNotOptimize(VariantToText(rs.GetFieldValue(c)));
+                    n += VariantToText(rs.GetFieldValue(c)).size();
         }
         rs.Close();
+        bench::Keep(n);
     }
     // What the form needs for one project: its three bill lists.
-    void BillQueries(const std::string& project)
+    void BillQueries(const CBillofQtyDoc& doc, const std::string& project)
     {
-        const CBillofQtyDoc& doc = *view->GetBillofQtyDocument();
         const std::string where = "[ProjNo] = '" + project + "' ";
         for (int kind : {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList})
-            Query(doc.BuildTableSql(kind, where, false), 3);
+            Query(doc.BuildTableSql(kind, where, false), view->Rows.billBrowse);
     }
     // What the form needs to open: the projects, the three pick lists and the
     // first project's bill lists.
-    void OpenQueries()
+    void OpenQueries(const CBillofQtyDoc& doc)
     {
-        const CBillofQtyDoc& doc = *view->GetBillofQtyDocument();
-        Query(doc.BuildTableSql(TableKind::Projects, "", false), 3);
+        Query(doc.BuildTableSql(TableKind::Projects, "", false), view->Rows.projects);
         for (int kind : {TableKind::Materials, TableKind::PlantList, TableKind::LabourSkill})
-            Query(doc.BuildTableSql(kind, "", false), 4);
-        BillQueries("P1001");
+            Query(doc.BuildTableSql(kind, "", false), view->Rows.pick);
+        BillQueries(doc, firstProject);
+    }
+
+    std::vector<bench::Comparison> Comparisons(const std::string& label)
+    {
+        // The bare side takes its SQL texts from the open form's document.
+        return {
+            {"open on a project, " + label,
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { Close(); });
+                 Open();
+             },
+             [this](bench::Stopwatch&) { OpenQueries(*view->GetBillofQtyDocument()); }, 2.0, "form",
+             "bare"},
+            {"switch project and back, " + label,
+             [this](bench::Stopwatch&) {
+                 Navigate(NavigatorCommand::Next);
+                 Navigate(NavigatorCommand::First);
+             },
+             [this](bench::Stopwatch&) {
+                 BillQueries(*view->GetBillofQtyDocument(), secondProject);
+                 BillQueries(*view->GetBillofQtyDocument(), firstProject);
+             },
+             2.0, "form", "bare"},
+            {"switch bill list and back, " + label,
+             [this](bench::Stopwatch&) {
+                 CheckList(TableKind::PlantBillList);
+                 CheckList(TableKind::MaterialBillList);
+             },
+             [this](bench::Stopwatch&) {
+                 BillQueries(*view->GetBillofQtyDocument(), firstProject);
+                 BillQueries(*view->GetBillofQtyDocument(), firstProject);
+             },
+             2.0, "form", "bare"},
+        };
     }
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-template <typename F> double Ms(F f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Sides
-{
-    std::vector<double> form, bare;
-};
-
-// The three steps on one database, each side first in turn.
-void Measure(Form& f, int rounds, Sides& open, Sides& project, Sides& list)
-{
-    for (int r = 0; r < rounds; ++r) {
-        const bool formFirst = r % 2 == 0;
-        // Open: the bare side runs while a form is open, for the document's SQL text.
-        const auto formOpen = [&] {
-            f.Close();
-            open.form.push_back(Ms([&] { f.Open(); }));
-        };
-        const auto bareOpen = [&] { open.bare.push_back(Ms([&] { f.OpenQueries(); })); };
-        if (formFirst) {
-            formOpen();
-            bareOpen();
-        } else {
-            bareOpen();
-            formOpen();
-        }
-        // Project switch: P1001 to P1002 and back, the bare side the same two projects' lists.
-        const auto formProject = [&] {
-            project.form.push_back(Ms([&] {
-                f.NextProject();
-                f.FirstProject();
-            }));
-        };
-        const auto bareProject = [&] {
-            project.bare.push_back(Ms([&] {
-                f.BillQueries("P1002");
-                f.BillQueries("P1001");
-            }));
-        };
-        formFirst ? (formProject(), bareProject()) : (bareProject(), formProject());
-        // Bill-list switch: Plant, then Materials again; each reloads the project's lists.
-        const auto formList = [&] {
-            list.form.push_back(Ms([&] {
-                f.CheckList(TableKind::PlantBillList);
-                f.CheckList(TableKind::MaterialBillList);
-            }));
-        };
-        const auto bareList = [&] {
-            list.bare.push_back(Ms([&] {
-                f.BillQueries("P1001");
-                f.BillQueries("P1001");
-            }));
-        };
-        formFirst ? (formList(), bareList()) : (bareList(), formList());
-    }
-}
-
-void BM_BillofQty(benchmark::State& state)
-{
-    static QTemporaryDir dir;
-    static const std::string small = MakeDatabase(dir, "small.mdb", 1000);
-    static const std::string large = MakeDatabase(dir, "large.mdb", 200000);
-    CMessageBoxHook boxes;
-    Sides open[2], project[2], list[2];
-    for (auto _ : state) {
-        // The two databases alternate too.
-        for (int d = 0; d < 2; ++d) {
-            Form f(d == 0 ? small : large);
-            f.Open();
-            Measure(f, 3, open[d], project[d], list[d]);
-            f.Close();
-        }
-    }
-    const char* steps[] = {"open on a project", "switch project (twice)", "switch bill list (twice)"};
-    Sides* all[] = {open, project, list};
-    for (int s = 0; s < 3; ++s) {
-        const double fs = Median(all[s][0].form), bs = Median(all[s][0].bare);
-        const double fl = Median(all[s][1].form), bl = Median(all[s][1].bare);
-        std::printf("%-26s 1,000 rows: form %.2f ms, bare %.2f ms, ratio %.2f | 200,000 rows: form %.2f ms, "
-                    "bare %.2f ms, ratio %.2f | form 200,000/1,000: %.2f (goals <= 2, <= 1.2)\n",
-                    steps[s], fs, bs, bs > 0 ? fs / bs : 0, fl, bl, bl > 0 ? fl / bl : 0, fs > 0 ? fl / fs : 0);
-        state.counters[std::string("ratio_") + std::to_string(s)] = bl > 0 ? fl / bl : 0;
-        state.counters[std::string("growth_") + std::to_string(s)] = fs > 0 ? fl / fs : 0;
-    }
-}
 
 } // namespace
 
-BENCHMARK(BM_BillofQty)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rounds = bench::Rounds(argc, argv, 11);
+    int missed = 0;
+    try {
+        QTemporaryDir dir;
+        const std::string small = MakeDatabase(dir, "small.mdb", 1000);
+        const std::string large = MakeDatabase(dir, "large.mdb", 200000);
+        // One database at a time holds the application; each prints its ratios.
+        std::vector<std::pair<bench::Figure, bench::Figure>> medians[2];
+        const char* labels[] = {"1,000 bill rows", "200,000 bill rows"};
+        for (int d = 0; d < 2; ++d) {
+            Form f(d == 0 ? small : large);
+            const auto results = bench::RunComparisons(f.Comparisons(labels[d]), rounds);
+            medians[d] = results.medians;
+            missed += results.missed;
+        }
+        // Independent of other projects' rows: the form's step on 200,000
+        // bill rows against the same step on 1,000.
+        const char* steps[] = {"open on a project", "switch project and back", "switch bill list and back"};
+        std::printf("\nthe form on 200,000 bill rows against 1,000 (goal at most 1.2)\n");
+        for (std::size_t s = 0; s < medians[0].size() && s < medians[1].size(); ++s) {
+            const double small = medians[0][s].first.wallMs, large = medians[1][s].first.wallMs;
+            const double ratio = small > 0 ? large / small : 0;
+            const bool met = ratio <= 1.2;
+            if (!met) ++missed;
+            std::printf("%-44s %9.3f ms | %9.3f ms | ratio %.2f%s\n", steps[s], small, large, ratio,
+                        met ? "" : ", MISSED");
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return missed ? 1 : 0;
 }

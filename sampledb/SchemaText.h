@@ -21,6 +21,7 @@ struct TableSpec
     std::string name;
     std::vector<CDaoFieldInfo> fields;
     std::vector<std::string> unique;
+    std::vector<std::vector<std::string>> indexes; // not unique
 };
 
 inline std::string ReadText(const std::string& path)
@@ -147,12 +148,16 @@ inline std::vector<TableSpec> ParseSchema(const std::string& text)
         std::vector<std::string> w = Words(line);
         if (w.empty() || w[0][0] == '#') continue;
         if (w[0] == "table") {
-            tables.push_back({w.at(1), {}, {}});
+            tables.push_back({w.at(1), {}, {}, {}});
             continue;
         }
         if (tables.empty()) throw std::runtime_error("column before any table: " + line);
         if (w[0] == "unique") {
             tables.back().unique.assign(w.begin() + 1, w.end());
+            continue;
+        }
+        if (w[0] == "index") {
+            tables.back().indexes.emplace_back(w.begin() + 1, w.end());
             continue;
         }
         CDaoFieldInfo f = ParseColumn(w);
@@ -175,6 +180,15 @@ inline void CreateTables(CDaoDatabase& db, const std::vector<TableSpec>& tables)
             for (const auto& n : t.unique)
                 ix.m_pFieldInfos.push_back({n, false});
             ix.m_bPrimary = ix.m_bUnique = ix.m_bRequired = true;
+            td.CreateIndex(ix);
+        }
+        for (const auto& columns : t.indexes) {
+            CDaoIndexInfo ix;
+            // Named after its columns, as the engine names an index made on a field.
+            for (const auto& n : columns) {
+                ix.m_strName += n;
+                ix.m_pFieldInfos.push_back({n, false});
+            }
             td.CreateIndex(ix);
         }
         td.Append();

@@ -26,6 +26,7 @@
 #include "platform/ui/Strings.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
 
@@ -108,6 +109,8 @@ const char* RecordsLabel(int billKind)
 
 const QString NoRecordsFound = QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\n"
                                               "apostrophes, forward slashes etc.");
+
+const QString PickHintText = QStringLiteral("4. Selecting items will automatically add it to Bill List.");
 
 void Warn(const std::string& text)
 {
@@ -720,7 +723,7 @@ void CBillofQtyView::ResetSort(int kind)
     block.ascending = true;
 }
 
-void CBillofQtyView::ResetSearch(int kind, bool activate)
+void CBillofQtyView::ClearSearch(int kind)
 {
     const int list = ListOfKind(kind);
     if (list < 0) return;
@@ -731,6 +734,12 @@ void CBillofQtyView::ResetSearch(int kind, bool activate)
             criterion.clear();
         SearchOn[size_t(list)] = false;
     }
+}
+
+void CBillofQtyView::ResetSearch(int kind, bool activate)
+{
+    if (ListOfKind(kind) < 0) return;
+    ClearSearch(kind);
     if (!HasGrids()) return;
     if (kind == TableKind::Projects) {
         for (int k : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
@@ -1494,9 +1503,11 @@ void CBillofQtyView::OnCheckBill(int kind)
             return;
         }
     }
+    // Every bill list loses its sort and search; the reload below reads
+    // them again, once.
     for (int k : BillKinds) {
         ResetSort(k);
-        ResetSearch(k, false);
+        ClearSearch(k);
     }
     MaterialBillChecked = kind == TableKind::MaterialBillList;
     PlantBillChecked = kind == TableKind::PlantBillList;
@@ -1537,7 +1548,17 @@ void CBillofQtyView::OnActivateView(bool activate)
 
 void CBillofQtyView::Repaint()
 {
-    update();
+    // Only the status boxes and the pick hint change with the lists' states;
+    // updating the whole form would repaint every grid and button over it.
+    QRegion region(QRect(QPoint(277, 3), QPoint(400, 22)));
+    region += QRect(QPoint(401, 2), QPoint(524, 60));
+    if (HasGrids()) {
+        const int y = places.billEditBottom;
+        region += QRect(QPoint(273, y + 3), QPoint(395, y + 27));
+        const QFontMetrics metrics(FormTextFont());
+        region += QRect(5, y + 12, metrics.horizontalAdvance(PickHintText) + 2, metrics.height() + 2);
+    }
+    update(region);
 }
 
 void CBillofQtyView::paintEvent(QPaintEvent* event)
@@ -1633,7 +1654,6 @@ void CBillofQtyView::DrawPickHint(QPainter& painter)
     if (BrowseLayout) return;
     const int kind = CheckedKind();
     const bool possible = PickGridOf(kind)->lastPos != -1 && EditGridOf(kind)->GetLinkColumn(-1) != -1;
-    DrawLabel(painter, 5, places.billEditBottom + 12,
-              QStringLiteral("4. Selecting items will automatically add it to Bill List."), &FormTextFont(),
+    DrawLabel(painter, 5, places.billEditBottom + 12, PickHintText, &FormTextFont(),
               possible ? QColor(120, 0, 0) : QColor(128, 128, 128));
 }

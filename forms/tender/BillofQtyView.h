@@ -117,6 +117,8 @@ public:
     void OrderSortColumns(int kind);
     void ResetSort(int kind);
     void ResetSearch(int kind, bool activate);
+    // The list's criteria emptied and its search flag off, without a requery.
+    void ClearSearch(int kind);
     // kind 7: the first Projects column linked to a bill list; -1 none.
     int GetLinkedColumn(int kind) const;
 

@@ -139,6 +139,21 @@ const BillGrid Bills[] = {{"MaterialBillList", TableKind::MaterialBillList, Bill
                           {"PlantBillList", TableKind::PlantBillList, BillofQtyList::PlantBill},
                           {"LabourBillList", TableKind::LabourBillList, BillofQtyList::LabourBill}};
 
+// The indexes over a field go first, as in any database: the field can then
+// be deleted or given another type.
+void DropIndexesOn(CDaoTableDef& def, const std::string& field)
+{
+    for (int i = def.GetIndexCount() - 1; i >= 0; --i) {
+        CDaoIndexInfo index;
+        def.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
+        for (const auto& f : index.m_pFieldInfos)
+            if (f.m_strName == field) {
+                def.DeleteIndex(index.m_strName);
+                break;
+            }
+    }
+}
+
 } // namespace
 
 TEST(BillofQtyForm, OpensOnTheSampleWithItsTablesListsAndTheMaterialsListFirst)
@@ -222,6 +237,7 @@ TEST(BillofQtyForm, ABillListTheProjectKeyDoesNotReachIsShownWholeAndTheOthersSt
     BillForm f([](CDaoDatabase& db) {
         CDaoTableDef def(&db);
         def.Open("PlantBillList");
+        DropIndexesOn(def, "ProjNo");
         def.DeleteField("ProjNo");
     });
     ASSERT_TRUE(f.Open());
@@ -414,6 +430,7 @@ TEST(BillofQtyForm, RefusesDatabasesItCannotShow)
          [](CDaoDatabase& db) {
              CDaoTableDef def(&db);
              def.Open("PlantBillList");
+             DropIndexesOn(def, "ProjNo");
              for (const char* name : {"PlantRef", "Description", "ProjNo", "NumHours", "HireRate"})
                  def.DeleteField(name);
          },
@@ -803,21 +820,10 @@ TEST(BillofQtyForm, ANumericProjectKeyIsWrittenIntoTheNewRowAsANumber)
         const char* tables[] = {"Projects", "MaterialBillList", "PlantBillList", "LabourBillList", "Sundries"};
         for (const char* t : tables)
             db.Execute(std::string("UPDATE ") + t + " SET ProjNo = Mid(ProjNo, 2)", dbFailOnError);
-        CDaoTableDef projects(&db);
-        projects.Open("Projects");
-        for (int i = projects.GetIndexCount() - 1; i >= 0; --i) {
-            CDaoIndexInfo index;
-            projects.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
-            for (const auto& field : index.m_pFieldInfos)
-                if (field.m_strName == "ProjNo") {
-                    projects.DeleteIndex(index.m_strName);
-                    break;
-                }
-        }
-        projects.Close();
         for (const char* t : tables) {
             CDaoTableDef def(&db);
             def.Open(t);
+            DropIndexesOn(def, "ProjNo");
             CDaoFieldInfo info;
             def.GetFieldInfo("ProjNo", info, AFX_DAO_ALL_INFO);
             info.m_nType = dbLong;

@@ -148,6 +148,25 @@ TEST_F(SampleDbTest, RowsHoldDateCodesExactPricesAndRoles)
     EXPECT_TRUE(acl.GetFieldValue("Sundries").IsNull());
 }
 
+TEST_F(SampleDbTest, BillListsOfBothDatabasesAreIndexedByTheirProject)
+{
+    for (const char* file : {"Sampledb.mdb", "Template.mdb"}) {
+        if (db.IsOpen()) db.Close();
+        if (!OpenBuilt(file)) GTEST_SKIP() << "the databases are built with the project";
+        for (const char* table : {"MaterialBillList", "LabourBillList", "PlantBillList"}) {
+            SCOPED_TRACE(std::string(file) + " " + table);
+            CDaoTableDef td(&db);
+            td.Open(table);
+            ASSERT_EQ(td.GetIndexCount(), 2);
+            CDaoIndexInfo ix;
+            td.GetIndexInfo(1, ix, AFX_DAO_ALL_INFO);
+            EXPECT_FALSE(ix.m_bUnique);
+            ASSERT_EQ(ix.m_nFields, 1);
+            EXPECT_EQ(ix.m_pFieldInfos[0].m_strName, "ProjNo");
+        }
+    }
+}
+
 TEST_F(SampleDbTest, TheTemplateHasTheDefinitionsAndOnlyThePasswordRow)
 {
     if (!OpenBuilt("Template.mdb")) GTEST_SKIP() << "the databases are built with the project";
