@@ -23,6 +23,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -502,6 +503,13 @@ TEST(ProjectsForm, AUserSearchesSortsPicksAClientAndEditsTheStoredRows)
     EXPECT_TRUE(v.OneColumnShown);
     EXPECT_EQ(v.PickLists[0].OneColumnGrid->GetFieldText(0, true, false), "C004");
     EXPECT_EQ(f.Count("Projects"), 4);
+
+    // A new project takes the keyboard: the client row read for it keeps none.
+    f.frame->activateWindow();
+    v.onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().addMode);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus) EXPECT_TRUE(f.Grid().isAncestorOf(focus)) << focus->metaObject()->className();
 }
 
 TEST(ProjectsForm, ASecondUserChangingTheRowMeanwhileIsNotOverwritten)
