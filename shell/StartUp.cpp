@@ -20,6 +20,8 @@
 #include "forms/tender/BillofQtyView.h"
 #include "forms/tender/ProjectsDoc.h"
 #include "forms/tender/ProjectsView.h"
+#include "forms/tender/SundriesDoc.h"
+#include "forms/tender/SundriesView.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportShell.h"
 #include "reports/core/ReportFonts.h"
@@ -59,6 +61,9 @@ bool CTenderApp::InitInstance()
     auto bill = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
     DocTemplates[TemplateIndex::BillofQty] = bill.get();
     AddDocTemplate(std::move(bill));
+    auto sundries = MakeDocTemplate<CSundriesDoc, CChildFrame, CSundriesView>(DocTemplateId::Sundries);
+    DocTemplates[TemplateIndex::Sundries] = sundries.get();
+    AddDocTemplate(std::move(sundries));
 
     mainFrame = std::make_unique<CMainFrame>(Profile);
     AfxSetMainWnd(mainFrame.get());

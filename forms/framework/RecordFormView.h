@@ -206,6 +206,9 @@ protected:
     virtual LRESULT AnswerLinkedDelete();
 
     bool GridExists() const { return Grid != nullptr; }
+    // A form whose controls stand below windows of its own, made in
+    // CreateFormWindows, places its buttons and status box there.
+    RecordViewLayout& MutableLayout() { return layout; }
     // The row being saved, column by column, with the field of linked table
     // linkIndex each column's link map names (CopyIntoBillRows).
     std::vector<SavedColumn> SavedRow(int linkIndex) const;

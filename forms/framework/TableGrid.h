@@ -158,6 +158,8 @@ public:
     // the grid): its save tells another user's change meanwhile, as a
     // typed cell's does.
     void OwnerEditBegins() { KeepRowAsRead(); }
+    // A new row holds more than its defaults.
+    bool HasTypedNewRow() const;
     int GetLinkColumn(int column) const;
     std::string GetColumnText(int column, bool storedOnly = false);
     std::string GetFieldText(int column, bool anyColumn, bool convertDates = true);
@@ -252,8 +254,6 @@ private:
     bool SaveRow(int row, bool notChangedSuffix);
     bool WriteRow(int row, bool notChangedSuffix);
     bool CheckRequired(int row, bool showMessage);
-    // A new row holds more than its defaults.
-    bool HasTypedNewRow() const;
     void ClearPending();
     void CancelRecordsetEdit();
     // The focus record's values as the user found them, kept at the row's

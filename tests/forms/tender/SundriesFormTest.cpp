@@ -1,0 +1,500 @@
+#include "app/AppFrame.h"
+#include "app/core/CommandIds.h"
+#include "app/core/CurrencyFormat.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Rights.h"
+#include "app/core/Settings.h"
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/GridCell.h"
+#include "forms/framework/PrintOrderDlg.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/framework/TwoStateButton.h"
+#include "forms/tender/SundriesDoc.h"
+#include "forms/tender/SundriesView.h"
+#include "reports/ReportTarget.h"
+#include "reports/ReportView.h"
+#include "reports/core/ReportFonts.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "support/ReportPdf.h"
+#include "support/TestDatabase.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Id = SundriesId;
+
+// The Project Sundries form and the report template on a copy of the sample database.
+struct SundriesForm
+{
+    QTemporaryDir dir;
+    std::string path;
+    CTenderApp app;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CDocTemplate> sundriesTemplate;
+    std::unique_ptr<CDocTemplate> reports;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    CSundriesView* view = nullptr;
+    CSundriesDoc* doc = nullptr;
+
+    // prepare: changes made through the database layer before the form opens.
+    explicit SundriesForm(const std::function<void(CDaoDatabase&)>& prepare = {})
+    {
+        TheReportFonts() = ReportFonts();
+        path = CopySampleDatabase(dir.path().toStdString());
+        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
+        if (prepare) {
+            CDaoDatabase db;
+            db.Open(path, true);
+            prepare(db);
+            db.Close();
+        }
+        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
+            ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
+                           app.DependencySelections[i].size());
+        app.DbPath = path;
+        app.Database->Open(path);
+        frame = std::make_unique<CMainFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 760);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        frame->LoadColumnWidths();
+        frame->Reports().Currency = CurrencyFormat::UnitedStates();
+        sundriesTemplate = MakeDocTemplate<CSundriesDoc, CChildFrame, CSundriesView>(DocTemplateId::Sundries);
+        app.DocTemplates[TemplateIndex::Sundries] = sundriesTemplate.get();
+        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(DocTemplateId::Report);
+        app.DocTemplates[TemplateIndex::Report] = reports.get();
+    }
+
+    ~SundriesForm()
+    {
+        if (reports) reports->CloseAllDocuments();
+        if (sundriesTemplate) sundriesTemplate->CloseAllDocuments();
+        app.DocTemplates[TemplateIndex::Report] = nullptr;
+        AfxSetMainWnd(nullptr);
+    }
+
+    bool Open()
+    {
+        frame->OnSundries();
+        QCoreApplication::processEvents();
+        auto docs = sundriesTemplate->GetDocuments();
+        if (docs.empty()) return false;
+        doc = dynamic_cast<CSundriesDoc*>(docs.front());
+        view = doc ? dynamic_cast<CSundriesView*>(doc->GetFirstView()) : nullptr;
+        return view && view->HasGrids();
+    }
+
+    CTableGrid& Sundries() const { return *view->Grid; }
+    CTableGrid& Projects() const { return *view->ProjectsGrid; }
+    std::string CurrentProject() const { return Projects().GetFieldText(0, true, false); }
+    void MoveProject(int command) { view->onMessage(WM_NAVIGATE, command, Id::ProjectsNavigator); }
+    void GoToProject(const std::string& project)
+    {
+        MoveProject(NavigatorCommand::First);
+        for (int i = 0; i < 10 && CurrentProject() != project; ++i)
+            MoveProject(NavigatorCommand::Next);
+        ASSERT_EQ(CurrentProject(), project);
+    }
+    // The texts of one shown column of a grid, row by row.
+    static std::vector<std::string> Column(CTableGrid& grid, int column)
+    {
+        std::vector<std::string> values;
+        const long keep = grid.currentPos;
+        for (long p = 0; p <= grid.lastPos; ++p) {
+            grid.GoToRecord(p);
+            values.push_back(grid.GetFieldText(column, true, false));
+        }
+        if (grid.lastPos >= 0) grid.GoToRecord(keep);
+        return values;
+    }
+    long Count(const std::string& where) { return CountRows(*app.Database, "Sundries", where); }
+    // Types text into a column of the grid's current row.
+    static void Type(CTableGrid& grid, int column, const std::string& text)
+    {
+        grid.FocusColumn(column);
+        CGridCell* cell = grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn());
+        ASSERT_NE(cell, nullptr);
+        cell->setFocus();
+        cell->selectAll();
+        QTest::keyClicks(cell, QString::fromStdString(text));
+    }
+    // Moves on to the next column with the arrow key, as a user does, and types there.
+    static void TypeNext(CTableGrid& grid, const std::string& text)
+    {
+        // At the end of the typed text the first press stays in the cell, the second moves on.
+        const int from = grid.FocusAbsoluteColumn();
+        for (int i = 0; i < 2 && grid.FocusAbsoluteColumn() == from; ++i)
+            QTest::keyClick(grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn()), Qt::Key_Right);
+        ASSERT_EQ(grid.FocusAbsoluteColumn(), from + 1);
+        CGridCell* cell = grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn());
+        ASSERT_NE(cell, nullptr);
+        cell->selectAll();
+        QTest::keyClicks(cell, QString::fromStdString(text));
+    }
+    // The search dialog's own question is answered Yes; then the answers given.
+    void Search(int column, const std::string& text, const std::vector<int>& answers = {})
+    {
+        boxes.Answer(IDYES); // OK to continue ?
+        for (int a : answers)
+            boxes.Answer(a);
+        dialogs.Push([column, text](QDialog* d) {
+            auto* field = static_cast<CSearchOptionsDlg*>(d)->Field(column);
+            field->clear();
+            QTest::keyClicks(field, QString::fromStdString(text));
+            d->accept();
+        });
+        view->onMessage(Id::SundriesSearch, 0, 0);
+    }
+    bool Asked(const std::string& text) const
+    {
+        for (const auto& box : boxes.Records())
+            if (box.text.toStdString() == text) return true;
+        return false;
+    }
+    std::string ReportText() const
+    {
+        if (reports->GetDocumentCount() != 1) return {};
+        auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
+    }
+};
+
+const std::string NoProjectText =
+    "Could not find a Project to attach to the Sundries record !!\nOperation will be Cancelled !!";
+
+std::string Quoted(std::string text)
+{
+    for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 2))
+        text.insert(at, "'");
+    return "'" + text + "'";
+}
+
+void AddProject(CDaoDatabase& db, const std::string& key, const std::vector<std::string>& items)
+{
+    const auto quoted = Quoted;
+    db.Execute("INSERT INTO Projects (ProjNo, ClientID, ClientName) VALUES (" + quoted(key) + ", 'C001', 'Harbour')",
+               dbFailOnError);
+    for (const auto& item : items)
+        db.Execute("INSERT INTO Sundries (ProjNo, Item, Cost) VALUES (" + quoted(key) + ", " + quoted(item) + ", 10)",
+                   dbFailOnError);
+}
+
+} // namespace
+
+TEST(SundriesForm, OpensWithTheProjectListOverTheFirstProjectsSundries)
+{
+    SundriesForm f;
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.app.FormOpen[FormIndex::Sundries], 1);
+    EXPECT_EQ(f.doc->GetTitle(), "Project Sundries (Diverse Items) Form");
+    EXPECT_EQ(f.doc->TableNames[0], " Sundries ");
+    EXPECT_EQ(f.doc->TableNames[1], " Projects ");
+    // The key and the receipt picture are read and written but not shown.
+    EXPECT_EQ(f.doc->SundriesSelect, "SELECT [ProjNo], [Item], [Cost], [IncurredDate], [SundryNo], [Receipt] ");
+    EXPECT_EQ(f.doc->HiddenColumnCount, 2);
+    EXPECT_EQ(f.view->ColumnCount, 4);
+    // The form's own dependency selection; the wide site address stands last.
+    EXPECT_EQ(f.doc->ProjectsSelect,
+              "SELECT [ProjNo], [ClientID], [TenderDate], [Budget], [StartDate], [SiteAddress] ");
+    EXPECT_EQ(f.doc->Links[0], 0);
+    EXPECT_EQ(f.doc->Links[1], -1);
+    EXPECT_EQ(f.doc->ProjectsColumnChoices[0].name, "ClientName");
+    EXPECT_EQ(f.doc->ProjectsColumnChoices[0].flagIndex, 2);
+    // The project key is a link column nobody types.
+    EXPECT_TRUE(f.view->ColumnSettings.IsLink(0));
+    EXPECT_FALSE(f.view->ColumnSettings.IsEditable(0));
+    EXPECT_TRUE(f.view->ColumnSettings.IsEditable(1));
+    EXPECT_TRUE(f.view->ProjectsList.ListSettings.IsLink(0));
+
+    EXPECT_EQ(f.Projects().lastPos, 3);
+    EXPECT_EQ(f.CurrentProject(), "P1001");
+    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1),
+              (std::vector<std::string>{"Toilet hire", "Skip bins", "Plan copies"}));
+    // Everything of the sundries stands under the project list.
+    const int pb = 77 + f.Projects().height;
+    EXPECT_EQ(f.view->ProjectsGridBottom, pb);
+    EXPECT_EQ(f.Sundries().y(), pb + 64);
+    EXPECT_EQ(f.view->AddButton->geometry().topLeft(), QPoint(185, pb + 9));
+    EXPECT_EQ(f.view->Layout().statusBox.top(), pb + 8);
+    std::vector<DependencyParent> parents = f.view->DependencyParents();
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_EQ(parents[0].selection, DependencySelectionIndex::SundriesProjects);
+}
+
+TEST(SundriesForm, EachProjectShowsExactlyItsOwnSundriesAndAnEmptyOneStartsAdding)
+{
+    SundriesForm f([](CDaoDatabase& db) { db.Execute("DELETE FROM Sundries WHERE ProjNo = 'P1003'", dbFailOnError); });
+    ASSERT_TRUE(f.Open());
+    for (const char* project : {"P1001", "P1002", "P1003", "P1004"}) {
+        ASSERT_EQ(f.CurrentProject(), project);
+        const auto keys = SundriesForm::Column(f.Sundries(), 0);
+        EXPECT_EQ(long(keys.size()), f.Count(std::string("ProjNo = '") + project + "'")) << project;
+        for (const auto& key : keys)
+            EXPECT_EQ(key, project);
+        if (std::string(project) == "P1003") {
+            EXPECT_TRUE(f.Sundries().addMode);
+            EXPECT_FALSE(f.view->AddButton->HasEnabledLook());
+            EXPECT_TRUE(f.view->CancelButton->HasEnabledLook());
+        } else {
+            EXPECT_FALSE(f.Sundries().IsEditing()) << project;
+        }
+        f.MoveProject(NavigatorCommand::Next);
+    }
+    // Back from the last project to the first.
+    f.MoveProject(NavigatorCommand::First);
+    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1).size(), 3u);
+}
+
+TEST(SundriesForm, ANewSundryIsSavedUnderTheCurrentProjectsStoredKey)
+{
+    // Keys that a quoted display text would get wrong: an apostrophe, and
+    // one that reads like SQL.
+    for (const std::string key : {"P1002", "O'Neil 7", "x'Or'1'='1"}) {
+        SundriesForm f([&](CDaoDatabase& db) {
+            if (key != "P1002") AddProject(db, key, {"Permit"});
+        });
+        ASSERT_TRUE(f.Open()) << key;
+        f.GoToProject(key);
+        const long before = f.Count("");
+        f.view->onMessage(ID_ADD_RECORD, 0, 0);
+        ASSERT_TRUE(f.Sundries().addMode) << key;
+        SundriesForm::Type(f.Sundries(), 1, "Crane permit");
+        SundriesForm::TypeNext(f.Sundries(), "640");
+        f.boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
+        f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+        EXPECT_FALSE(f.Asked(NoProjectText)) << key;
+        EXPECT_EQ(f.Count(""), before + 1) << key;
+        CDaoRecordset rs(f.app.Database.get());
+        rs.Open(dbOpenDynaset, "SELECT ProjNo FROM Sundries WHERE Item = 'Crane permit'");
+        ASSERT_FALSE(rs.IsEOF()) << key;
+        EXPECT_EQ(VariantToText(rs.GetFieldValue(0)), key);
+        // The list shows it among the project's own rows.
+        const auto items = SundriesForm::Column(f.Sundries(), 1);
+        EXPECT_NE(std::find(items.begin(), items.end(), "Crane permit"), items.end()) << key;
+        EXPECT_EQ(long(items.size()), f.Count("ProjNo = " + Quoted(key)));
+    }
+}
+
+TEST(SundriesForm, WithoutAProjectLinkANewRowIsRefusedAndNothingIsWritten)
+{
+    SundriesForm f([](CDaoDatabase& db) {
+        CDaoTableDef def(&db);
+        def.Open("Sundries");
+        def.DeleteField("ProjNo");
+    });
+    ASSERT_TRUE(f.Open());
+    EXPECT_EQ(f.doc->ProjectKeyColumn(), -1);
+    // The whole table shows, and searching it changes nothing.
+    EXPECT_EQ(f.Sundries().lastPos + 1, f.Count(""));
+    EXPECT_EQ(f.view->BuildSearchSortClause(), "");
+    const long before = f.Count("");
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Sundries().addMode);
+    SundriesForm::Type(f.Sundries(), 0, "Orphan item");
+    f.boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_TRUE(f.Asked(NoProjectText));
+    EXPECT_EQ(f.Count(""), before);
+    EXPECT_EQ(f.Count("Item = 'Orphan item'"), 0);
+}
+
+TEST(SundriesForm, AUserSearchesSortsAndEditsWithinTheProject)
+{
+    SundriesForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoToProject("P1004");
+    // Sort by cost, descending.
+    f.dialogs.Push([](QDialog* d) {
+        auto* dlg = static_cast<CSortOptionsDlg*>(d);
+        dlg->ColumnBox(2)->click();
+        if (dlg->AscendingBox()->isChecked()) dlg->AscendingBox()->click();
+        d->accept();
+    });
+    f.view->onMessage(Id::SundriesSort, 0, 0);
+    EXPECT_TRUE(f.view->SortActive);
+    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1),
+              (std::vector<std::string>{"Services", "Site office", "Insurance", "Safety file"}));
+    // "S" finds rows of other projects too (Skip bins, Security); only this project's show.
+    f.Search(1, "S");
+    EXPECT_TRUE(f.view->SearchActive);
+    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1),
+              (std::vector<std::string>{"Services", "Site office", "Safety file"}));
+    EXPECT_EQ(f.view->LastClause.text, "[ProjNo] = 'P1004' And [Item] Like 'S*'  ORDER BY [Cost] DESC");
+    EXPECT_FALSE(f.view->AddButton->HasEnabledLook()); // no new rows into a search
+
+    // Edit the cost of the first row shown.
+    f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+    ASSERT_TRUE(f.Sundries().editMode);
+    SundriesForm::Type(f.Sundries(), 2, "5000");
+    f.boxes.Answer(IDYES); // Save Edited Rec.No: 1 ?
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_EQ(f.boxes.Last().text.toStdString(), "Save Edited Rec.No: 1 ?");
+    EXPECT_EQ(f.Count("ProjNo = 'P1004' AND Item = 'Services' AND Cost = 5000"), 1);
+    EXPECT_EQ(f.Count(""), 11);
+
+    // A search that finds nothing in the project: the list shows no rows, the
+    // project term still in front of the never-matching criterion.
+    f.Search(1, "Toilet", {IDNO});
+    EXPECT_EQ(f.Sundries().lastPos, -1);
+    EXPECT_TRUE(f.Asked("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, forward slashes "
+                        "etc.\n\nDo yo wish to reset the Search Engine?"));
+}
+
+TEST(SundriesForm, AFailedSearchRetriesWithinTheProjectEvenWhenTheKeyHoldsLike)
+{
+    SundriesForm f([](CDaoDatabase& db) { AddProject(db, "Like 9", {"Hoarding"}); });
+    ASSERT_TRUE(f.Open());
+    f.GoToProject("Like 9");
+    f.Search(1, "Nothing", {IDNO});
+    EXPECT_EQ(f.Sundries().lastPos, -1);
+    EXPECT_EQ(f.view->LastClause.text, "[ProjNo] = 'Like 9' And [Item] Like 'Nothing*' ");
+    // No database error: the retry cut the clause at the search's Like, not the key's.
+    ASSERT_EQ(f.boxes.Count(), 2);
+    EXPECT_EQ(f.boxes.Last().text.left(19), "NO RECORDS FOUND !!");
+    f.Search(1, "Hoa");
+    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1), (std::vector<std::string>{"Hoarding"}));
+}
+
+TEST(SundriesForm, ABlockDeleteRemovesOnlyTheCurrentProjectsSearchedRows)
+{
+    // "Pla" matches Plan copies (P1001) and Plan fee (P1002), and the key
+    // that reads like SQL would reach both if it were written unquoted.
+    for (const std::string project : {"P1001", "x'Or'1'='1"}) {
+        SundriesForm f([](CDaoDatabase& db) { AddProject(db, "x'Or'1'='1", {"Plant hire", "Fuel"}); });
+        ASSERT_TRUE(f.Open()) << project;
+        f.GoToProject(project);
+        const long total = f.Count("");
+        const long projectRows = long(SundriesForm::Column(f.Sundries(), 0).size());
+        f.Search(1, "Pla");
+        ASSERT_EQ(f.Sundries().lastPos, 0) << project;
+        f.boxes.Clear();
+        f.boxes.Answer(IDYES); // delete all the records displayed
+        f.boxes.Answer(IDYES); // absolutely sure
+        f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+        EXPECT_TRUE(f.Asked("Are You Absolutely Sure ?\n\nAll THE RECORDS DISPLAYED WILL BE DELETED !!"));
+        EXPECT_FALSE(f.Asked("Records could not be deleted !!"));
+        EXPECT_EQ(f.Count(""), total - 1) << project;
+        EXPECT_EQ(f.Count("Item = 'Plan fee' AND ProjNo = 'P1002'"), 1) << project;
+        EXPECT_EQ(f.Count("Item LIKE 'Pla*'"), 2) << project;
+        // The search is reset: the project's other rows show.
+        EXPECT_FALSE(f.view->SearchActive);
+        EXPECT_EQ(f.Sundries().lastPos + 1, projectRows - 1) << project;
+    }
+}
+
+TEST(SundriesForm, MovingToAnotherProjectWithATypedNewRowAsksFirst)
+{
+    SundriesForm f;
+    ASSERT_TRUE(f.Open());
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    SundriesForm::Type(f.Sundries(), 1, "Scaffold");
+    // Cancel keeps the row and the project.
+    f.boxes.Answer(IDCANCEL);
+    f.MoveProject(NavigatorCommand::Next);
+    EXPECT_EQ(f.boxes.Last().text.left(20), "Save Added New Rec.N");
+    EXPECT_EQ(f.CurrentProject(), "P1001");
+    EXPECT_TRUE(f.Sundries().addMode);
+    // Yes saves it under the project it was typed for, then moves on.
+    f.boxes.Answer(IDYES);
+    f.MoveProject(NavigatorCommand::Next);
+    EXPECT_EQ(f.CurrentProject(), "P1002");
+    EXPECT_EQ(f.Count("Item = 'Scaffold' AND ProjNo = 'P1001'"), 1);
+    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1), (std::vector<std::string>{"Plan fee", "Security"}));
+}
+
+TEST(SundriesForm, TwoUsersChangingOneSundryKeepEachOthersColumns)
+{
+    SundriesForm f;
+    ASSERT_TRUE(f.Open());
+    f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+    ASSERT_TRUE(f.Sundries().editMode);
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute("UPDATE Sundries SET Cost = 1400 WHERE Item = 'Toilet hire'", dbFailOnError);
+    }
+    SundriesForm::Type(f.Sundries(), 1, "Toilet hire x2");
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    // Told of the other user's change, the user keeps the typed text and saves again.
+    EXPECT_EQ(f.boxes.Last().text.left(40), "The record was changed by another person");
+    EXPECT_TRUE(f.Sundries().editMode);
+    EXPECT_EQ(f.Count("Item = 'Toilet hire' AND Cost = 1400"), 1);
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    // Only the typed column is written: the other user's cost stays.
+    EXPECT_EQ(f.Count("Item = 'Toilet hire x2' AND Cost = 1400 AND ProjNo = 'P1001'"), 1);
+}
+
+TEST(SundriesForm, PrintsTheWholeListAloneOrTheProjectWithItsSundries)
+{
+    SundriesForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoToProject("P1002");
+    const auto print = [&](int row) {
+        f.boxes.SetResponder([](const MessageBoxRecord& r) { return (r.flags & 0xF) == MB_OKCANCEL ? IDOK : IDYES; });
+        f.dialogs.Push([row](QDialog* d) {
+            auto* dialog = static_cast<CPrintOrderDlg*>(d);
+            dialog->Box(row)->click();
+            dialog->findChild<QPushButton*>("IDOK")->click();
+        });
+        f.view->onMessage(ID_PRINT_LIST, 0, 0);
+        QCoreApplication::processEvents();
+    };
+    print(0);
+    std::string text = f.ReportText();
+    for (const char* item : {"Toilet hire", "Plan fee", "Survey", "Safety file"})
+        EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
+    f.reports->CloseAllDocuments();
+
+    print(1);
+    text = f.ReportText();
+    for (const char* item : {"P1002", "Plan fee", "Security"})
+        EXPECT_NE(text.find(item), std::string::npos) << item << "\n" << text;
+    for (const char* item : {"Toilet hire", "Survey", "P1004"})
+        EXPECT_EQ(text.find(item), std::string::npos) << item << "\n" << text;
+    EXPECT_LT(text.find("P1002"), text.find("Plan fee"));
+    auto* report = dynamic_cast<CReportView*>(f.reports->GetDocuments().front()->GetFirstView());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->ReportKind(), ListKind::Sundries);
+    const std::string printed =
+        PrintedReportText(report->TextDocument(), f.dir.filePath(QStringLiteral("sundries.pdf")),
+                          QStringLiteral("Sundries"));
+    EXPECT_NE(printed.find("Security"), std::string::npos) << printed;
+
+    // Not while a row is being edited.
+    f.reports->CloseAllDocuments();
+    f.view->onMessage(ID_EDIT_RECORD, 0, 0);
+    f.boxes.Clear();
+    f.view->onMessage(ID_PRINT_LIST, 0, 0);
+    ASSERT_EQ(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().text, QStringLiteral("Sundries table in Edit Mode !!\nCancel first before continuing !!"));
+    EXPECT_EQ(f.reports->GetDocumentCount(), 0);
+}
