@@ -148,7 +148,7 @@ void CSundriesView::OnInitialUpdate()
     CRecordFormView::OnInitialUpdate();
     if (!HasGrids()) return;
     RememberedProjectRow = ProjectsGrid->lastPos == -1 ? -1 : ProjectsGrid->currentPos;
-    StoreProjectKey();
+    ShowNewRowKey();
     UpdateButtons();
 }
 
@@ -225,6 +225,9 @@ LRESULT CSundriesView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             StoreProjectKey();
         }
         return 0;
+    case WM_GRID_ROWCHANGED:
+        if (static_cast<int>(wParam) == Id::SundriesGrid && lParam == GridRowNotice::NewBlankRow) ShowNewRowKey();
+        break;
     default:
         break;
     }
@@ -309,6 +312,18 @@ void CSundriesView::StartAddIfEmpty()
 {
     if (Grid->lastPos == -1 && !Grid->addMode && Grid->AddAllowed() && ProjectsGrid->lastPos != -1)
         Grid->BeginAdd();
+    ShowNewRowKey();
+}
+
+void CSundriesView::ShowNewRowKey()
+{
+    if (!HasGrids() || !Grid->addMode) return;
+    StoreProjectKey();
+    auto* doc = GetSundriesDocument();
+    const int field = doc ? doc->SundriesKeyColumn() : -1;
+    // The new row shows the project it is for, and its key column (a
+    // required one) is never left blank while the user fills the others.
+    if (NewRowKey.Present() && field != -1) Grid->PutDefaultText(VariantToText(NewRowKey.Value()), field);
 }
 
 void CSundriesView::ResetSearch()
@@ -511,7 +526,6 @@ void CSundriesView::OnMasterRowChanged()
     RememberedProjectRow = ProjectsGrid->lastPos == -1 ? -1 : ProjectsGrid->currentPos;
     RefreshSundries();
     StartAddIfEmpty();
-    StoreProjectKey();
     UpdateButtons();
     Grid->FocusColumn(-1);
 }

@@ -117,6 +117,7 @@ protected:
 
 private:
     void StartAddIfEmpty();
+    void ShowNewRowKey();
     bool RefuseWhilePending(CTableGrid* refocus);
     void DrawProjectsStatus(QPainter& painter);
 };

@@ -82,9 +82,11 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         ASSERT_TRUE(app.InitInstance());
         // One application object carries the templates the commands reach.
         EXPECT_EQ(AfxGetApp(), &app);
-        // report, Supplier, Client, Materials, Components, Labour Skill, Plant, Projects, Bill of Quantities
-        EXPECT_EQ(app.GetDocTemplates().size(), 9u);
+        // report, Supplier, Client, Materials, Components, Labour Skill, Plant, Projects, Bill of Quantities,
+        // Sundries
+        EXPECT_EQ(app.GetDocTemplates().size(), 10u);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Projects], nullptr);
+        EXPECT_NE(app.DocTemplates[TemplateIndex::Sundries], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Parts], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Client], nullptr);
         EXPECT_NE(app.DocTemplates[TemplateIndex::Materials], nullptr);

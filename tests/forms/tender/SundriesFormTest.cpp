@@ -285,6 +285,9 @@ TEST(SundriesForm, ANewSundryIsSavedUnderTheCurrentProjectsStoredKey)
         const long before = f.Count("");
         f.view->onMessage(ID_ADD_RECORD, 0, 0);
         ASSERT_TRUE(f.Sundries().addMode) << key;
+        // The new row shows its project from the start: its required key column is never blank.
+        EXPECT_EQ(f.Sundries().PendingValue(0), key);
+        EXPECT_FALSE(f.Sundries().HasTypedNewRow());
         SundriesForm::Type(f.Sundries(), 1, "Crane permit");
         SundriesForm::TypeNext(f.Sundries(), "640");
         f.boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
@@ -413,20 +416,29 @@ TEST(SundriesForm, MovingToAnotherProjectWithATypedNewRowAsksFirst)
 {
     SundriesForm f;
     ASSERT_TRUE(f.Open());
+    // A blank new row just goes with the project.
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    f.boxes.Clear();
+    f.MoveProject(NavigatorCommand::Next);
+    EXPECT_EQ(f.boxes.Count(), 0);
+    ASSERT_EQ(f.CurrentProject(), "P1002");
+    EXPECT_EQ(f.Sundries().lastPos, 1);
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Sundries().addMode);
+    EXPECT_EQ(f.Sundries().PendingValue(0), "P1002");
     SundriesForm::Type(f.Sundries(), 1, "Scaffold");
     // Cancel keeps the row and the project.
     f.boxes.Answer(IDCANCEL);
     f.MoveProject(NavigatorCommand::Next);
     EXPECT_EQ(f.boxes.Last().text.left(20), "Save Added New Rec.N");
-    EXPECT_EQ(f.CurrentProject(), "P1001");
+    EXPECT_EQ(f.CurrentProject(), "P1002");
     EXPECT_TRUE(f.Sundries().addMode);
     // Yes saves it under the project it was typed for, then moves on.
     f.boxes.Answer(IDYES);
     f.MoveProject(NavigatorCommand::Next);
-    EXPECT_EQ(f.CurrentProject(), "P1002");
-    EXPECT_EQ(f.Count("Item = 'Scaffold' AND ProjNo = 'P1001'"), 1);
-    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1), (std::vector<std::string>{"Plan fee", "Security"}));
+    EXPECT_EQ(f.CurrentProject(), "P1003");
+    EXPECT_EQ(f.Count("Item = 'Scaffold' AND ProjNo = 'P1002'"), 1);
+    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1), (std::vector<std::string>{"Survey", "Fencing"}));
 }
 
 TEST(SundriesForm, TwoUsersChangingOneSundryKeepEachOthersColumns)
