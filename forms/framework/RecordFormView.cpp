@@ -736,7 +736,7 @@ void CRecordFormView::OnDeleteRecord()
             return;
         }
         if (answer == IDYES) {
-            if (AfxMessageBox(QStringLiteral("Are You Sure ?"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            if (AfxMessageBox(BlockDeleteConfirmation(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
                 Grid->FocusColumn(-1);
                 return;
             }

@@ -197,6 +197,8 @@ protected:
     virtual QString KeyChangeRefusal() const;
     virtual QString DeleteRefusal() const;
     virtual QString LinkOpenErrorText() const;
+    // The second question of a block delete.
+    virtual QString BlockDeleteConfirmation() const { return QStringLiteral("Are You Sure ?"); }
     // Whether a key-change or delete question about this column is checked
     // against the linked rows at all.
     virtual bool ChecksLinksFor(int column) const { return true; }

@@ -287,8 +287,7 @@ std::string CSundriesView::BuildSearchSortClause()
 
 bool CSundriesView::RefreshSundries()
 {
-    const bool move = !KeepSundriesRow;
-    return RequeryTable(1, false, move) || RequeryTable(1, false, move);
+    return RequeryTable(1, false) || RequeryTable(1, false);
 }
 
 bool CSundriesView::RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode)
@@ -371,53 +370,20 @@ void CSundriesView::OnDeleteRecord()
     ResizeNoteArmed = true;
     if (!HasGrids()) return;
     if ((ProjectsGrid->lastPos == -1 && Grid->lastPos == -1) || !App().CheckAccess(FormRights, 'D')) return;
-    if (Grid->IsEditing()) {
-        AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK,
-                      Grid->addMode ? QStringLiteral("Table in Add Mode !!") : QStringLiteral("Table in Edit Mode !!"));
+    if (Grid->addMode) {
+        AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK, QStringLiteral("Table in Add Mode !!"));
         Grid->FocusColumn(-1);
         return;
     }
-    // A block delete needs the project term: it never reaches another project's rows.
-    if (SearchActive && Grid->lastPos != -1 && !ProjectTerm().empty()) {
-        const int answer = AfxMessageBox(
-            QStringLiteral("Do yo wish to delete all the records displayed\nby the Search Engine ?"),
-            MB_YESNOCANCEL | MB_ICONQUESTION, QStringLiteral("Block Delete"));
-        if (answer == IDCANCEL) {
-            Grid->FocusColumn(-1);
-            return;
-        }
-        if (answer == IDYES) {
-            if (AfxMessageBox(QStringLiteral("Are You Absolutely Sure ?\n\nAll THE RECORDS DISPLAYED WILL BE DELETED !!"),
-                              MB_YESNO | MB_ICONQUESTION) != IDYES) {
-                Grid->FocusColumn(-1);
-                return;
-            }
-            KeepSundriesRow = true;
-            const bool deleted = RefreshGrid(TableKind::Sundries, false, 1, true);
-            KeepSundriesRow = false;
-            if (!deleted)
-                AfxMessageBox(QStringLiteral("Records could not be deleted !!"), MB_OK | MB_ICONEXCLAMATION,
-                              QStringLiteral("ERROR"));
-            ResetSearch();
-            UpdateButtons();
-            Grid->FocusColumn(-1);
-            return;
-        }
-    }
-    if (AfxMessageBox(QStringLiteral("The record with the cursor on will\nbe deleted !!"),
-                      MB_OKCANCEL | MB_ICONEXCLAMATION, QStringLiteral("WARNING")) != IDOK) {
-        Grid->FocusColumn(-1);
-        return;
-    }
-    DeleteInProgress = true;
-    Grid->DeleteRow();
-    DeleteInProgress = false;
-    Grid->FocusColumn(-1);
-    if (Grid->lastPos == -1 && SearchActive) {
-        Grid->SetAddMode(false);
-        ResetSearch();
-    }
+    // The pattern's delete; a block delete removes what the search shows,
+    // and the clause of that search always starts with the project term.
+    CRecordFormView::OnDeleteRecord();
     UpdateButtons();
+}
+
+QString CSundriesView::BlockDeleteConfirmation() const
+{
+    return QStringLiteral("Are You Absolutely Sure ?\n\nAll THE RECORDS DISPLAYED WILL BE DELETED !!");
 }
 
 // --- the project list ---

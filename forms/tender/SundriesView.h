@@ -104,7 +104,6 @@ public:
     int ProjectsGridBottom = 0;
     long RememberedProjectRow = -1;
     CMasterRowKey NewRowKey; // the project a new sundry row is saved under
-    bool KeepSundriesRow = false;
     bool IgnoreCancelNotice = false;
     std::unique_ptr<CDaoRecordset> ProjectsPrintRecordset;
     PrintWidthRow SundriesPrintWidths{};
@@ -112,6 +111,7 @@ public:
 
 protected:
     void AdjustColumnSettings() override;
+    QString BlockDeleteConfirmation() const override;
     void CreateFormWindows() override;
     void paintEvent(QPaintEvent* event) override;
 
