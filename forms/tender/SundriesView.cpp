@@ -637,8 +637,7 @@ void CSundriesView::OnPrintList()
     }
     if (RefuseWhilePending(Grid)) return;
     auto* doc = GetSundriesDocument();
-    std::optional<DaoRowSource> sundries;
-    std::optional<DaoRowSource> projects;
+    GroupedPrintRows rows;
     GroupedPrintJob job;
     job.formCommand = ID_SUNDRIES;
     job.listKind = ListKind::Sundries;
@@ -652,14 +651,8 @@ void CSundriesView::OnPrintList()
     job.openPrintSets = [&](int choice, GroupedPrintSets& sets) {
         if (!OpenPrintRecordset(choice)) return false;
         MapPrintWidths();
-        sundries.emplace(*PrintRecordset);
-        projects.emplace(*ProjectsPrintRecordset);
-        sets.main = &*sundries;
-        sets.parent = &*projects;
-        sets.mainWidths = SundriesPrintWidths;
-        sets.parentWidths = ProjectsPrintWidths;
-        sets.mainFieldCount = Recordset ? Recordset->GetFieldCount() : PrintRecordset->GetFieldCount();
-        sets.parentFieldCount = ProjectsPrintRecordset->GetFieldCount();
+        rows.Fill(sets, *PrintRecordset, *ProjectsPrintRecordset, SundriesPrintWidths, ProjectsPrintWidths,
+                  Recordset ? Recordset->GetFieldCount() : 0);
         return true;
     };
     PrintAloneOrGrouped(this, job);
