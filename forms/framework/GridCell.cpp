@@ -79,6 +79,12 @@ void CGridCell::ApplyColour()
     setPalette(selected ? selectedPalette : normalPalette);
 }
 
+void CGridCell::ShowText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
 void CGridCell::SetSelected(bool on)
 {
     if (selected == on) return;

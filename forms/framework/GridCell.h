@@ -16,6 +16,10 @@ public:
     CGridCell(CTableGrid* grid, int x, int y, int width, int height, int row, int column, int gridId,
               const QFont* font);
 
+    // A text put in from the record or from code: shown from its start, as
+    // the line edit would otherwise keep its end in view.
+    void ShowText(const QString& text);
+
     // The selected colour: white text on dark blue.
     void SetSelected(bool selected);
     bool IsSelected() const { return selected; }

@@ -402,8 +402,7 @@ void CTableGrid::LoadCell(int row, int column)
     const QString text = ToQ(StoredText(c));
     // Laying text out is most of what a page move costs: unchanged cells keep theirs.
     if (text == cell->text()) return;
-    cell->setText(text);
-    cell->setCursorPosition(0);
+    cell->ShowText(text);
 }
 
 void CTableGrid::ClearRows(int fromRow)
@@ -470,7 +469,7 @@ void CTableGrid::ShowPendingInFocusRow()
         const int c = firstColumn + j;
         CGridCell* cell = cells[size_t(focusRow)][size_t(j)];
         if (settings->IsModified(c)) {
-            cell->setText(ToQ(NormalizeCurrency(pendingValues[size_t(c)], columns[size_t(c)])));
+            cell->ShowText(ToQ(NormalizeCurrency(pendingValues[size_t(c)], columns[size_t(c)])));
             cell->modified = true;
         } else if (addMode)
             cell->clear();
@@ -693,7 +692,7 @@ bool CTableGrid::CommitCell(int row, int column)
     }
     KeepRowAsRead();
     const std::string text = CommittedText(FromQ(cell->text()), columns[size_t(c)], settings->IsUpperCase(c));
-    cell->setText(ToQ(text));
+    cell->ShowText(ToQ(text));
     pendingValues[size_t(c)] = text;
     defaultOnly[size_t(c)] = false;
     settings->SetModified(c, true);
@@ -877,7 +876,7 @@ void CTableGrid::SetColumnText(const std::string& textIn, int column)
     }
     CGridCell* cell = Cell(focusRow, column - firstColumn);
     if (!cell) return;
-    cell->setText(ToQ(text));
+    cell->ShowText(ToQ(text));
     cell->modified = true;
     CommitCell(focusRow, column - firstColumn);
 }
@@ -889,7 +888,7 @@ void CTableGrid::PutColumnText(const std::string& text, int column)
     const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
     KeepRowAsRead();
     if (visible)
-        if (CGridCell* cell = Cell(focusRow, column - firstColumn)) cell->setText(ToQ(text));
+        if (CGridCell* cell = Cell(focusRow, column - firstColumn)) cell->ShowText(ToQ(text));
     pendingValues[size_t(column)] = text;
     defaultOnly[size_t(column)] = false;
     settings->SetModified(column, true);
@@ -1609,7 +1608,7 @@ void CTableGrid::FillDefaults(int row)
         if (text.empty()) continue;
         const int j = c - firstColumn;
         if (j >= 0 && j < visibleColumns)
-            if (CGridCell* cell = Cell(row, j)) cell->setText(ToQ(text));
+            if (CGridCell* cell = Cell(row, j)) cell->ShowText(ToQ(text));
         settings->SetModified(c, true);
         pendingValues[size_t(c)] = text;
         defaultOnly[size_t(c)] = true;

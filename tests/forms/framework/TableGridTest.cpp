@@ -272,6 +272,26 @@ TEST_F(GridTest, TypingIntoTheHighlightedCellReplacesItsTextAndHomeOrEndEditItIn
     EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
 }
 
+TEST_F(GridTest, ATextTooLongForItsCellShowsFromItsStartOnceTypedOrPutInByCode)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    const std::string name(45, 'W');
+    // Shown from the start: the caret at the text's start, left in view.
+    const auto fromStart = [](CGridCell* cell) {
+        cell->grab(); // lays the text out as a paint does
+        return cell->cursorPosition() == 0 && cell->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 8;
+    };
+    grid->BeginEdit();
+    Type(*grid, name.c_str());
+    Key(*grid, Qt::Key_Down); // saved as the user moves on
+    EXPECT_EQ(data.FieldOf(name, "Rating"), "1");
+    EXPECT_TRUE(fromStart(grid->Cell(0, 0)));
+
+    grid->SetColumnText(name + "X", 0);
+    EXPECT_TRUE(fromStart(grid->Cell(1, 0)));
+    grid->EndEditPrompt(true, 1);
+}
+
 TEST_F(GridTest, AFailedSaveRollsBackTheOwnersWritesAndKeepsTheRow)
 {
     auto grid = MakeGrid(owner, rs.get(), settings);
