@@ -16,6 +16,7 @@
 #include "forms/masterdata/PlantView.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -28,6 +29,10 @@ struct Bench
 {
     QTemporaryDir dir;
     std::string path = dir.filePath(QStringLiteral("plant.mdb")).toStdString();
+    // The plain side's own copy: its writes are not another person's change
+    // to the row the form is editing.
+    std::string barePath = dir.filePath(QStringLiteral("bare.mdb")).toStdString();
+    CDaoDatabase bare;
     std::unique_ptr<bench::FormApp> form;
     CPlantView* view = nullptr;
     std::vector<long> billIds; // of the saved item's rows
@@ -64,6 +69,8 @@ struct Bench
             used.Close();
             db.Close();
         }
+        std::filesystem::copy_file(path, barePath);
+        bare.Open(barePath);
         form = std::make_unique<bench::FormApp>(path);
         CDocTemplate* t = form->AddTemplate<CPlantDoc, CChildFrame, CPlantView>(TemplateIndex::Plant, 308);
         view = form->Open<CPlantView>(t, FormIndex::Plant);
@@ -88,7 +95,7 @@ struct Bench
 
     void PlainUpdates()
     {
-        CDaoDatabase& db = *form->app.Database;
+        CDaoDatabase& db = bare;
         const std::string rate = NextRate();
         CDaoTransaction tx(db);
         for (long id : billIds)
