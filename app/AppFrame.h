@@ -22,6 +22,10 @@ public:
     int SkipReportPrompt = 0;
     // Set by the last Bill of Quantities form opened in the run.
     ::OwnMarkupFlags OwnMarkupFlags{};
+    // The tender print's switches, set by the Bill List Setup dialog; not saved.
+    int AddProjectMarkup = 0;
+    int AddTax = 0;
+    int IncludeComponentList = 1;
 
     // A form's print hands over its filled print job after setting ListKind.
     virtual void PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail = nullptr) = 0;

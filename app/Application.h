@@ -68,6 +68,10 @@ public:
     std::array<PrintOrderFlags, PrintOrderIndex::Count> PrintOrderSelection{};
     int ListFormatFlag = 1;
     int FixedFontFlag = 1;
+    // The tender's tax: loaded from and saved to the settings, edited by the
+    // Bill List Setup dialog, read by the report engine.
+    double VatPercent = 0;
+    int TaxTypeSel = 1; // 1 value-added tax, 0 sales tax
     // The main window whose title shows the database; none in tests.
     QWidget* MainWindow = nullptr;
 

@@ -1025,8 +1025,8 @@ void CMainFrame::InitReportTarget()
         for (int i = 0; i < OwnMarkup::Count; ++i)
             engine.OwnMarkupFlags[i] = OwnMarkupFlags[static_cast<size_t>(i)];
         engine.SkipReportPrompt = SkipReportPrompt;
-        engine.AddProjectMarkup = MarkupOn;
-        engine.AddTax = TaxOn;
+        engine.AddProjectMarkup = AddProjectMarkup;
+        engine.AddTax = AddTax;
         engine.IncludeComponentList = IncludeComponentList;
         if (HasTheApp()) {
             target.ListFormatFlag = TheApp().ListFormatFlag;

@@ -47,9 +47,6 @@ public:
     // The table chooser's one-of flags, by TableSlot, for a form with two parent tables.
     std::array<int, 16> DependencyTableChoice{};
     std::array<int, 16> PrintTableSelection{1};
-    int MarkupOn = 0;
-    int TaxOn = 0;
-    int IncludeComponentList = 1;
 
     // The list-to-report engine (reports/ReportTarget).
     void PrintListToReport(const PrintListSpec* master, const PrintListSpec* detail = nullptr) override;

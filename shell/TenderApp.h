@@ -62,7 +62,6 @@ public:
     std::string TitleSuffix;     // " - <base>.mdb", lower case
     std::string RequestedDbPath; // taken by the next ChooseDatabase without asking
     std::array<CDocTemplate*, TemplateIndex::Count> DocTemplates{}; // owned by the template list
-    int TaxTypeSel = 1;            // 1 value-added tax, 0 sales tax
     CPageSetupDlg PageSetupDialog; // loaded at start-up, saved at shutdown
     // Weak: a form that has closed is never called through its entry.
     std::array<QPointer<CView>, OpenViewIndex::Count> OpenViews{};
@@ -74,7 +73,6 @@ public:
     std::string SecurityBackupPath;
     std::string SecurityFileName = "TEMP1";
     std::string SecurityBackupName = "TEMP2";
-    double VatPercent = 0;
     std::array<std::string, 3> MailSelection; // the last mail's address, client name and contact
 
     // The administrator's password as the PASSWORD table keeps it (a hash or

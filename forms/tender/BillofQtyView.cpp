@@ -508,8 +508,6 @@ void CBillofQtyView::CreateButtons()
                                       b.normal, b.grey);
         (*b.slot)->show();
     }
-    // The tender print comes with the print of the bill of quantities.
-    PrintButton->SetEnabledLook(false);
 }
 
 LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -547,6 +545,9 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case Id::FormHelp:
         OnFormHelp();
+        return 0;
+    case Id::PrintList:
+        OnPrintList();
         return 0;
     case WM_NAVIGATE:
         OnGridNavigate(wParam, static_cast<int>(lParam));
@@ -603,6 +604,25 @@ int CBillofQtyView::GetLinkedColumn(int kind) const
     return -1;
 }
 
+ProjectKey CBillofQtyView::CurrentProjectKey(int column) const
+{
+    ProjectKey key;
+    CDaoRecordset* projects = Recordsets[Projects];
+    if (!projects || column < 0) return key;
+    try {
+        CDaoFieldInfo info;
+        projects->GetFieldInfo(column, info, AFX_DAO_ALL_INFO);
+        key.type = info.m_nType;
+        if (ProjectsGrid && ProjectsGrid->lastPos != -1 && !projects->IsBOF() && !projects->IsEOF()) {
+            key.noProject = false;
+            key.value = KeyLiteralText(ToDbValue(projects->GetFieldValue(column)));
+        }
+    } catch (const CDaoException&) {
+        key.noProject = true;
+    }
+    return key;
+}
+
 std::string CBillofQtyView::BuildSearchSortClause(int kind)
 {
     const int list = ListOfKind(kind);
@@ -624,20 +644,7 @@ std::string CBillofQtyView::BuildSearchSortClause(int kind)
         const auto& names = doc->ShownNamesOf(TableOfList(list));
         // A list the project key does not reach is shown unrestricted.
         if (column >= 0 && column < static_cast<int>(names.size())) {
-            ProjectKey key;
-            CDaoRecordset* projects = Recordsets[Projects];
-            try {
-                CDaoFieldInfo info;
-                projects->GetFieldInfo(k, info, AFX_DAO_ALL_INFO);
-                key.type = info.m_nType;
-                if (ProjectsGrid && ProjectsGrid->lastPos != -1 && !projects->IsBOF() && !projects->IsEOF()) {
-                    key.noProject = false;
-                    key.value = KeyLiteralText(ToDbValue(projects->GetFieldValue(k)));
-                }
-            } catch (const CDaoException&) {
-                key.noProject = true;
-            }
-            link = ProjectLinkTerm(names[size_t(column)], key);
+            link = ProjectLinkTerm(names[size_t(column)], CurrentProjectKey(k));
         }
     }
     LastClause[size_t(list)] = RestrictClause(link, search);

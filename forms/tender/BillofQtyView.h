@@ -13,6 +13,8 @@
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/SqlText.h"
+#include "forms/framework/core/TwoTablePrint.h"
+#include "forms/tender/core/BillofQtyClause.h"
 #include "forms/tender/core/BillofQtyLayout.h"
 
 #include "platform/dao/OleVariant.h"
@@ -45,6 +47,20 @@ enum : int
     Count,
 };
 } // namespace BillofQtyList
+
+namespace TenderPrintTable {
+// The six tables of the tender print, in the order of their print widths.
+enum : int
+{
+    Projects = 0,
+    MaterialBill,
+    PlantBill,
+    LabourBill,
+    Components,
+    Sundries,
+    Count,
+};
+} // namespace TenderPrintTable
 
 namespace BillofQtyId {
 // The form's windows and commands.
@@ -121,6 +137,8 @@ public:
     void ClearSearch(int kind);
     // kind 7: the first Projects column linked to a bill list; -1 none.
     int GetLinkedColumn(int kind) const;
+    // The current project's value of a Projects column, as the table stores it.
+    ProjectKey CurrentProjectKey(int column) const;
 
     // --- layouts and state ---
     bool HasGrids() const;
@@ -171,6 +189,12 @@ public:
     void OnSortPickList();
     void OnSearchPickList();
     void OnFormHelp();
+    // --- the tender print (TenderPrint.cpp) ---
+    void OnPrintList();
+    // Opens the six print sets; keys: the Projects key column and the first
+    // column of the material key in MaterialBillList.
+    bool OpenPrintRecordset(int keys[2]);
+    void MapPrintWidths();
     void OnCheckMaterialBill();
     void OnCheckPlantBill();
     void OnCheckLabourBill();
@@ -257,6 +281,10 @@ public:
     GridColumnSettings LabourBillEditSettings, LabourBillBrowseSettings;
     // The pick lists of the three bill lists: Materials, PlantList, LabourSkill.
     std::vector<CPickList> PickLists;
+    // The tender print's own sets and widths (TenderPrintTable order), made
+    // at the first print and kept for the next.
+    std::array<std::unique_ptr<CDaoRecordset>, TenderPrintTable::Count> PrintRecordsets;
+    std::array<PrintWidthRow, TenderPrintTable::Count> PrintWidths{};
 
 protected:
     void paintEvent(QPaintEvent* event) override;

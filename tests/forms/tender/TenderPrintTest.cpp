@@ -1,0 +1,512 @@
+#include "app/AppFrame.h"
+#include "app/core/CurrencyFormat.h"
+#include "app/core/MessageIds.h"
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/RecordNavigator.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/tender/BillListSetupDlg.h"
+#include "forms/tender/BillofQtyDoc.h"
+#include "forms/tender/BillofQtyView.h"
+#include "reports/ReportTarget.h"
+#include "reports/ReportView.h"
+#include "reports/core/ReportFonts.h"
+#include "shell/IniProfileStore.h"
+#include "shell/MainFrame.h"
+#include "shell/TenderApp.h"
+#include "support/ReportPdf.h"
+#include "support/TestDatabase.h"
+
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The switches of the Bill List Setup dialog a print is made with.
+struct TenderOptions
+{
+    const char* taxPercent = "0.00";
+    bool vat = true;
+    bool components = true;
+    bool markup = false;
+    bool tax = false;
+};
+
+// The Bill of Quantities form on a copy of the sample database, in a main
+// frame of its own with the report template.
+struct TenderForm
+{
+    QTemporaryDir dir;
+    std::string path;
+    CTenderApp app;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CDocTemplate> billTemplate;
+    std::unique_ptr<CDocTemplate> reports;
+    CMessageBoxHook boxes;
+    CModalDialogHook dialogs;
+    CBillofQtyView* view = nullptr;
+
+    explicit TenderForm(const std::function<void(CDaoDatabase&)>& prepare = {})
+    {
+        TheReportFonts() = ReportFonts();
+        path = CopySampleDatabase(dir.path().toStdString());
+        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
+        if (prepare) {
+            CDaoDatabase db;
+            db.Open(path, true);
+            prepare(db);
+            db.Close();
+        }
+        app.DbPath = path;
+        app.TitleSuffix = " - sampledb.mdb";
+        // ProjDependncySel as a new installation has it.
+        app.DependencySelections[6] = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+        app.Database->Open(path);
+        frame = std::make_unique<CMainFrame>(&profile);
+        AfxSetMainWnd(frame.get());
+        frame->resize(1000, 760);
+        frame->show();
+        app.LoadTableMap(frame.get());
+        frame->LoadColumnWidths();
+        frame->Reports().Currency = CurrencyFormat::UnitedStates();
+        frame->Reports().ShortDate20April2001 = "20/04/2001";
+        billTemplate = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
+        app.DocTemplates[TemplateIndex::BillofQty] = billTemplate.get();
+        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
+        app.DocTemplates[TemplateIndex::Report] = reports.get();
+    }
+    ~TenderForm()
+    {
+        if (reports) reports->CloseAllDocuments();
+        if (billTemplate) billTemplate->CloseAllDocuments();
+        app.DocTemplates[TemplateIndex::Report] = nullptr;
+        AfxSetMainWnd(nullptr);
+    }
+    // Opens the form on the project of that position in the list.
+    bool Open(int project = 2)
+    {
+        frame->OnBillofQty();
+        QCoreApplication::processEvents();
+        auto docs = billTemplate->GetDocuments();
+        if (docs.empty()) return false;
+        view = dynamic_cast<CBillofQtyView*>(docs.front()->GetFirstView());
+        if (!view || !view->HasGrids()) return false;
+        for (int i = 0; i < project; ++i)
+            view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, BillofQtyId::ProjectsNavigator);
+        return true;
+    }
+    // Print Bill of Qty with the options set in the dialog and its OK, and the
+    // engine's question answered.
+    void Print(const TenderOptions& o)
+    {
+        dialogs.Push([o](QDialog* d) {
+            auto* setup = static_cast<CBillListSetupDlg*>(d);
+            setup->TaxPercentEdit()->selectAll();
+            QTest::keyClicks(setup->TaxPercentEdit(), QString::fromUtf8(o.taxPercent));
+            if (setup->VatCheck()->isChecked() != o.vat) (o.vat ? setup->VatCheck() : setup->GstCheck())->click();
+            const std::pair<QCheckBox*, bool> checks[] = {{setup->IncludeComponentsCheck(), o.components},
+                                                         {setup->MarkupCheck(), o.markup},
+                                                         {setup->TaxCheck(), o.tax}};
+            for (const auto& [box, on] : checks)
+                if (box->isChecked() != on) box->click();
+            setup->findChild<QPushButton*>("IDOK")->click();
+        });
+        boxes.Answer(IDOK); // the engine's "... OK to open report."
+        view->onMessage(BillofQtyId::PrintList, 0, 0);
+        QCoreApplication::processEvents();
+    }
+    CReportView* Report() const
+    {
+        if (reports->GetDocumentCount() != 1) return nullptr;
+        return dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+    }
+    std::string ReportText() const
+    {
+        CReportView* report = Report();
+        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& r : boxes.Records())
+            texts.push_back(r.text.toStdString());
+        return texts;
+    }
+};
+
+std::string RightTrimmed(std::string line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+// The report's lines other than the tables: each table's header, rows and
+// rules go, the titles, record lines, subtotals and totals stay.
+std::vector<std::string> LinesOutsideTables(const std::string& text)
+{
+    std::vector<std::string> lines;
+    bool inTable = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = RightTrimmed(text.substr(start, end - start));
+        start = end + 1;
+        const bool tableLine = !line.empty() && (line[0] == '|' || line[0] == '_');
+        const bool tableEnd = inTable && !line.empty() && line.find_first_not_of('=') == std::string::npos;
+        inTable = tableLine;
+        if (!tableLine && !tableEnd) lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+// The table rows of the report that hold the text.
+std::vector<std::string> RowsWith(const std::string& text, const std::string& part)
+{
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (!line.empty() && line[0] == '|' && line.find(part) != std::string::npos) rows.push_back(line);
+        start = end + 1;
+    }
+    return rows;
+}
+
+void ExpectLines(const std::vector<std::string>& got, const std::vector<std::string>& expected)
+{
+    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
+        const std::string g = i < got.size() ? got[i] : "<none>";
+        const std::string e = i < expected.size() ? expected[i] : "<none>";
+        EXPECT_EQ(g, e) << "line " << i;
+    }
+}
+
+// P1003 "Boundary wall" of the sample, its record as the report lists it.
+const std::vector<std::string> BoundaryWallRecord = {
+    "ProjNo :         \tP1003",
+    "ClientName :     \tHarbour View Developments",
+    "ProjectTitle :   \tBoundary wall",
+    "TenderDate :     \t20/04/2024",
+    "SiteContact :    \tL. Zulu",
+    "",
+    "SiteAddress :    \t",
+    "Marine Dr",
+    "",
+    "Scope :          \t",
+    "180 m wall, sliding gate.",
+    "",
+};
+
+const std::vector<std::string> ClosingNotes = {
+    "",
+    "ADDITIONAL ITEM COSTS AND NOTES :",
+    std::string(33, '='),
+    "Add any additional information and/or cost items here !! This could include Support Engineering",
+    "cost etc. not added to Sundries.",
+};
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const std::string Title = std::string(32, ' ') + "BILL OF QUANTITIES (TENDER)";
+
+} // namespace
+
+// The figures of P1003, worked out from the sample rows. The project's markup
+// (10 %) goes on each unit rate of the categories without a markup of their
+// own, rounded to the cent before it is multiplied; Materials keep theirs.
+//   Sundries  Survey 1200.00, Fencing 980.00           = 2180.00  marked 1320.00 + 1078.00 = 2398.00
+//   Plant     EXC15 12 h x 380.00, TIP6 8 h x 520.00   = 8720.00  marked 12 x 418.00 + 8 x 572.00 = 9592.00
+//   Labour    BRK 120 h x 2 x 95.00, STF 24 h x 105.00 = 25320.00 marked 120 x 2 x 104.50 + 24 x 115.50 = 27852.00
+//   Materials BLK-140 2400 x 16.00, STN-19 6 x 480.70, CEM-425 80 x 106.56, REB-Y10 40 x 132.24,
+//             GTE-3000 1 x 2493.60                     = 57592.20, marked or not
+//   Project   93812.20; marked 97434.20, VAT 14 % 13640.79, total 111074.99.
+// Component rows list what a material is made of; they are not priced again.
+TEST(TenderPrint, TheProjectPrintsWithMarkupPerCategoryTaxAndTotalOntoPaper)
+{
+    TenderForm f;
+    ASSERT_TRUE(f.Open());
+    f.Print({"14", true, true, true, true});
+    ASSERT_NE(f.Report(), nullptr) << testing::PrintToString(f.Texts());
+    EXPECT_EQ(f.Report()->ReportKind(), ListKind::BillOfQty);
+    const std::string text = f.ReportText();
+
+    ExpectLines(LinesOutsideTables(text),
+                Joined({{"", Title, ""},
+                        BoundaryWallRecord,
+                        {"SUNDRIES OF PROJNO (P1003)  :", "", "SUNDRIES SUBTOTAL :  $2,398.00", ""},
+                        {"PLANTBILLLIST OF PROJNO (P1003)  :", "", "PLANTBILLLIST SUBTOTAL :  $9,592.00", ""},
+                        {"LABOURBILLLIST OF PROJNO (P1003)  :", "", "LABOURBILLLIST SUBTOTAL :  $27,852.00", ""},
+                        {"MATERIALBILLLIST OF PROJNO (P1003)  :", "", "Components of Materials (GTE-3000)  :", "",
+                         "", "MATERIALBILLLIST SUBTOTAL :  $57,592.20", "", "PROJECT SUBTOTAL :  $97,434.20",
+                         "VALUE ADDED TAX     :  $13,640.79", "", "TOTAL PROJECT COST :  $111,074.99",
+                         std::string(35, '=')},
+                        ClosingNotes}));
+
+    // The rows show the marked-up rates; the components under their material.
+    EXPECT_EQ(RowsWith(text, "$16.00").size(), 1u) << text;     // BLK-140 at its own price
+    EXPECT_EQ(RowsWith(text, "$1,320.00").size(), 1u) << text;  // Survey
+    EXPECT_EQ(RowsWith(text, "$104.50").size(), 1u) << text;    // Bricklayer
+    for (const char* part : {"P-ANG50", "P-WHEEL80", "P-FIXPACK"})
+        EXPECT_EQ(RowsWith(text, part).size(), 1u) << part << "\n" << text;
+    EXPECT_TRUE(RowsWith(text, "P-DOOR813").empty()) << text; // a component of another material
+    EXPECT_TRUE(RowsWith(text, "PL-TLB").empty()) << text;    // a row of another project
+    EXPECT_EQ(f.frame->ListKind, -1);
+
+    const std::string printed = PrintedReportText(f.Report()->TextDocument(), f.dir.filePath("tender.pdf"),
+                                                  QStringLiteral("Tender"));
+    for (const char* part : {"BILL OF QUANTITIES (TENDER)", "SUNDRIES SUBTOTAL : $2,398.00",
+                             "MATERIALBILLLIST SUBTOTAL : $57,592.20", "TOTAL PROJECT COST : $111,074.99", "P-WHEEL80"})
+        EXPECT_NE(printed.find(part), std::string::npos) << part << " in\n" << printed;
+}
+
+TEST(TenderPrint, WithoutMarkupTaxAndComponentsTheListsPrintAtCost)
+{
+    TenderForm f;
+    ASSERT_TRUE(f.Open());
+    f.Print({"14", true, false, false, false});
+    ASSERT_NE(f.Report(), nullptr) << testing::PrintToString(f.Texts());
+    const std::string text = f.ReportText();
+    ExpectLines(LinesOutsideTables(text),
+                Joined({{"", Title, "", "Projects :"},
+                        BoundaryWallRecord,
+                        {"SUNDRIES OF PROJECTS :", "", "SUNDRIES SUBTOTAL :  $2,180.00", ""},
+                        {"PLANTBILLLIST OF PROJECTS :", "", "PLANTBILLLIST SUBTOTAL :  $8,720.00", ""},
+                        {"LABOURBILLLIST OF PROJECTS :", "", "LABOURBILLLIST SUBTOTAL :  $25,320.00", ""},
+                        {"MATERIALBILLLIST OF PROJECTS :", "", "MATERIALBILLLIST SUBTOTAL :  $57,592.20", "",
+                         "TOTAL PROJECT COST :  $93,812.20", std::string(34, '=')},
+                        ClosingNotes}));
+    EXPECT_EQ(RowsWith(text, "$16.00").size(), 1u) << text;
+    EXPECT_TRUE(RowsWith(text, "P-ANG50").empty()) << text;
+}
+
+TEST(TenderPrint, AHalfEditedListOrCancelPrintsNothingAndAnEmptyListInAddModeDoesNotBlock)
+{
+    // P1003 without labour rows: its empty labour list waits in its automatic add mode.
+    TenderForm f([](CDaoDatabase& db) { db.Execute("DELETE FROM LabourBillList WHERE ProjNo = 'P1003'"); });
+    ASSERT_TRUE(f.Open());
+    ASSERT_EQ(f.view->LabourBillBrowseGrid->lastPos, -1);
+    f.view->BillCheck(TableKind::LabourBillList)->click();
+    f.view->onMessage(BillofQtyId::AddRecord, 0, 0);
+    ASSERT_TRUE(f.view->LabourBillEditGrid->addMode);
+    ASSERT_EQ(f.view->LabourBillEditGrid->lastPos, -1);
+    f.boxes.Clear();
+
+    // The Plant list left adding with rows refuses the print though another list is the checked one.
+    f.view->PlantBillEditGrid->BeginAdd();
+    f.view->onMessage(BillofQtyId::PrintList, 0, 0);
+    EXPECT_EQ(f.Texts(), (std::vector<std::string>{
+                             "Plant Bill List table in Add Mode !!\nCancel first before continuing !!"}));
+    EXPECT_EQ(f.boxes.Last().caption, "WARNING");
+    EXPECT_EQ(f.dialogs.Count(), 0);
+    EXPECT_EQ(f.reports->GetDocumentCount(), 0);
+    f.view->PlantBillEditGrid->SetAddMode(false);
+
+    // Cancel keeps what the user set and prints nothing.
+    f.boxes.Clear();
+    f.dialogs.Push([](QDialog* d) {
+        static_cast<CBillListSetupDlg*>(d)->MarkupCheck()->click();
+        d->reject();
+    });
+    f.view->onMessage(BillofQtyId::PrintList, 0, 0);
+    EXPECT_EQ(f.Texts(), (std::vector<std::string>{"Operation cancelled !!."}));
+    EXPECT_EQ(f.frame->AddProjectMarkup, 1);
+    EXPECT_EQ(f.reports->GetDocumentCount(), 0);
+
+    f.boxes.Clear();
+    f.Print({"0", true, false, false, false});
+    ASSERT_NE(f.Report(), nullptr) << testing::PrintToString(f.Texts());
+    const std::vector<std::string> lines = LinesOutsideTables(f.ReportText());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "LABOURBILLLIST OF PROJECTS :"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "TOTAL PROJECT COST :  $68,492.20"), 1)
+        << testing::PrintToString(lines); // 2180.00 + 8720.00 + 57592.20
+}
+
+TEST(TenderPrint, TheProjectKeyIsALiteralAndAMarkupColumnOfAnotherNamePrintsItsMarkup)
+{
+    // A key with an apostrophe, and the markup kept under another name.
+    TenderForm f([](CDaoDatabase& db) {
+        for (const char* table : {"Projects", "MaterialBillList", "PlantBillList", "LabourBillList", "Sundries"})
+            db.Execute(std::string("UPDATE ") + table + " SET ProjNo = 'P''1003' WHERE ProjNo = 'P1003'");
+        CDaoTableDef projects(&db);
+        projects.Open("Projects");
+        CDaoFieldInfo markup;
+        projects.GetFieldInfo("Markup", markup, AFX_DAO_ALL_INFO);
+        markup.m_strName = "ProjMarkup";
+        projects.AlterField("Markup", markup);
+        projects.Close();
+    });
+    ASSERT_TRUE(f.Open(0)); // the renamed key sorts first
+    f.Print({"15", false, false, true, true});
+    ASSERT_NE(f.Report(), nullptr) << testing::PrintToString(f.Texts());
+    const std::vector<std::string> lines = LinesOutsideTables(f.ReportText());
+    // Marked up as above, 97434.20; sales tax 15 % 14615.13; total 112049.33.
+    ASSERT_GT(lines.size(), 11u);
+    const std::vector<std::string> totals(lines.end() - 10, lines.end() - 4);
+    EXPECT_EQ(totals, (std::vector<std::string>{"PROJECT SUBTOTAL :  $97,434.20",
+                                               "SALES TAX                  :  $14,615.13", "",
+                                               "TOTAL PROJECT COST :  $112,049.33", std::string(35, '='), ""}))
+        << testing::PrintToString(lines);
+    EXPECT_EQ(lines[4], "ProjNo :         \tP'1003");
+}
+
+// --- the Bill List Setup dialog ---
+
+namespace {
+
+// The dialog on its own over the application's and the main frame's values.
+struct SetupDialog
+{
+    CTenderApp app;
+    QTemporaryDir dir;
+    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
+    CMainFrame frame{&profile};
+    CMessageBoxHook boxes;
+    SetupDialog() { AfxSetMainWnd(&frame); }
+    ~SetupDialog() { AfxSetMainWnd(nullptr); }
+};
+
+void Type(CBillListSetupDlg& d, const char* text)
+{
+    QTest::keyClicks(d.TaxPercentEdit(), QString::fromUtf8(text));
+}
+
+} // namespace
+
+TEST(BillListSetup, OpensWithTheStoredValuesAndStoresWhatOkLeaves)
+{
+    SetupDialog s;
+    s.app.VatPercent = 14;
+    s.app.TaxTypeSel = 1;
+    s.app.FixedFontFlag = 1;
+    s.frame.AddTax = 1;
+    CBillListSetupDlg d(nullptr);
+    d.OnInitDialog();
+    EXPECT_EQ(d.TaxPercentEdit()->text(), "14.00");
+    EXPECT_EQ(d.TaxPercentEdit()->maxLength(), 6);
+    EXPECT_TRUE(d.VatCheck()->isChecked());
+    EXPECT_FALSE(d.GstCheck()->isChecked());
+    EXPECT_TRUE(d.FixedFontRadio()->isChecked());
+    EXPECT_TRUE(d.IncludeComponentsCheck()->isChecked());
+    EXPECT_FALSE(d.MarkupCheck()->isChecked());
+    EXPECT_TRUE(d.TaxCheck()->isChecked());
+
+    d.TaxPercentEdit()->selectAll();
+    Type(d, "15");
+    d.VatCheck()->click(); // unchecking VAT checks GST
+    EXPECT_TRUE(d.GstCheck()->isChecked());
+    d.FixedFontRadio()->click(); // the one radio turns over on each click
+    EXPECT_FALSE(d.FixedFontRadio()->isChecked());
+    d.FixedFontRadio()->click();
+    EXPECT_TRUE(d.FixedFontRadio()->isChecked());
+    d.FixedFontRadio()->click();
+    d.IncludeComponentsCheck()->click();
+    d.MarkupCheck()->click();
+    d.TaxCheck()->click();
+    d.OnOK();
+    EXPECT_EQ(d.result(), IDOK);
+    EXPECT_EQ(s.boxes.Count(), 0);
+    EXPECT_DOUBLE_EQ(s.app.VatPercent, 15);
+    EXPECT_EQ(s.app.TaxTypeSel, 0);
+    EXPECT_EQ(s.app.FixedFontFlag, 0);
+    EXPECT_EQ(s.frame.IncludeComponentList, 0);
+    EXPECT_EQ(s.frame.AddProjectMarkup, 1);
+    EXPECT_EQ(s.frame.AddTax, 0);
+}
+
+TEST(BillListSetup, TypingRefusesWhatIsNoPartOfANumberAndKeepsThePreviousText)
+{
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+        bool warned;
+    } cases[] = {
+        {"12a", "12", true},    // a letter
+        {"1 2", "1", true},     // a blank after a digit
+        {"12 ", "12 ", false},  // unless it is trimmed away at the end
+        {"1+", "1", true},      // a sign after a digit
+        {" 7.5", " 7.5", false}, // a leading blank is taken
+        {"-.5", "-.5", false},
+    };
+    for (const auto& c : cases) {
+        SetupDialog s;
+        CBillListSetupDlg d(nullptr);
+        d.OnInitDialog();
+        d.TaxPercentEdit()->clear();
+        Type(d, c.typed);
+        EXPECT_EQ(d.TaxPercentEdit()->text().toStdString(), c.shown) << c.typed;
+        EXPECT_EQ(s.boxes.Count(), c.warned ? 1 : 0) << c.typed;
+        if (c.warned) {
+            EXPECT_EQ(s.boxes.Last().text, "Invalid Number or Character !!\nRestoring to Previous Value...");
+            EXPECT_EQ(s.boxes.Last().caption, "WARNING");
+        }
+    }
+    // The leading blank is trimmed away when stored.
+    SetupDialog s;
+    CBillListSetupDlg d(nullptr);
+    d.OnInitDialog();
+    d.TaxPercentEdit()->clear();
+    Type(d, " 7.5");
+    d.OnOK();
+    EXPECT_DOUBLE_EQ(s.app.VatPercent, 7.5);
+}
+
+TEST(BillListSetup, OkRefusesAPercentageThatIsNoNumberAndCancelStillStoresTheSwitches)
+{
+    SetupDialog s;
+    s.app.VatPercent = 14;
+    {
+        CBillListSetupDlg d(nullptr);
+        d.OnInitDialog();
+        d.TaxPercentEdit()->clear();
+        Type(d, "+.-");
+        d.OnOK();
+        EXPECT_EQ(s.boxes.Count(), 1);
+        EXPECT_EQ(s.boxes.Last().caption, "WARNING");
+        EXPECT_EQ(d.result(), 0) << "the dialog stays open";
+        EXPECT_DOUBLE_EQ(s.app.VatPercent, 14);
+
+        // Cancel keeps the percentage that was no number out, the rest is stored.
+        d.GstCheck()->click();
+        d.OnCancel();
+        EXPECT_EQ(d.result(), IDCANCEL);
+        EXPECT_DOUBLE_EQ(s.app.VatPercent, 14);
+        EXPECT_EQ(s.app.TaxTypeSel, 0);
+    }
+    CBillListSetupDlg d(nullptr);
+    d.OnInitDialog();
+    EXPECT_TRUE(d.GstCheck()->isChecked());
+    d.TaxPercentEdit()->clear();
+    d.OnOK(); // an empty percentage is none
+    EXPECT_DOUBLE_EQ(s.app.VatPercent, 0);
+}
