@@ -32,6 +32,7 @@ class CRecordNavigator;
 class CTableGrid;
 class CTwoStateButton;
 class QCheckBox;
+struct TenderPrintJobs;
 
 namespace BillofQtyList {
 // The seven lists of the form, in the order their flags are kept.
@@ -195,6 +196,9 @@ public:
     // column of the material key in MaterialBillList.
     bool OpenPrintRecordset(int keys[2]);
     void MapPrintWidths();
+    // Opens the print sets and fills the two print jobs of the current
+    // project; false when there is nothing to print (the user has been told).
+    bool PrepareTenderPrint(TenderPrintJobs& jobs);
     void OnCheckMaterialBill();
     void OnCheckPlantBill();
     void OnCheckLabourBill();

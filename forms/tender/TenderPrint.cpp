@@ -15,14 +15,13 @@
 #include "forms/framework/core/SqlText.h"
 #include "forms/tender/BillListSetupDlg.h"
 #include "forms/tender/BillofQtyDoc.h"
+#include "forms/tender/TenderPrint.h"
 #include "forms/tender/core/BillofQtyClause.h"
 #include "forms/tender/core/TenderSetup.h"
-#include "reports/DaoRowSource.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -191,6 +190,57 @@ bool CBillofQtyView::OpenPrintRecordset(int keys[2])
     return false;
 }
 
+bool CBillofQtyView::PrepareTenderPrint(TenderPrintJobs& jobs)
+{
+    int keys[2] = {-1, -1};
+    if (!OpenPrintRecordset(keys)) return false;
+    auto* doc = GetBillofQtyDocument();
+    if (!AppFrame() || !doc) return false;
+    App().ListFormatFlag = 1;
+    MapPrintWidths();
+
+    auto& rows = jobs.rows;
+    for (int t = 0; t < T::Count; ++t)
+        rows[size_t(t)].emplace(*PrintRecordsets[size_t(t)]);
+    const int k = keys[0];
+    const int e = keys[1];
+
+    PrintListSpec& master = jobs.master;
+    master.LinkColumn = k;
+    master.LinkCount = 4;
+    master.KeyWidth = 1;
+    master.DetailKeyWidth = -1;
+    master.DetailLinkIndex = 3;
+    master.MainSet = &*rows[T::Projects];
+    CopyWidths(master.MainWidths, PrintWidths[T::Projects]);
+    master.GroupByLink = 0;
+    // The linked sets in print order, with the column each is joined by.
+    const struct
+    {
+        int table;
+        int linkIndex; // of ProjectsLinks
+    } linked[] = {{T::Sundries, 3}, {T::PlantBill, 1}, {T::LabourBill, 2}, {T::MaterialBill, 0}};
+    for (int i = 0; i < 4; ++i) {
+        master.LinkSets[i] = &*rows[size_t(linked[i].table)];
+        master.LinkKeyColumns[i] = doc->ProjectsLinks.At(k, linked[i].linkIndex);
+        CopyWidths(master.LinkWidths[i], PrintWidths[size_t(linked[i].table)]);
+    }
+
+    PrintListSpec& detail = jobs.detail;
+    detail.LinkColumn = e;
+    detail.LinkCount = AppFrame()->IncludeComponentList ? 1 : 0;
+    detail.KeyWidth = 1;
+    detail.DetailKeyWidth = 2;
+    detail.DetailLinkIndex = 3;
+    detail.MainSet = &*rows[T::MaterialBill];
+    CopyWidths(detail.MainWidths, PrintWidths[T::MaterialBill]);
+    detail.LinkSets[0] = &*rows[T::Components];
+    detail.LinkKeyColumns[0] = doc->MaterialBillLinks.At(e, 1);
+    CopyWidths(detail.LinkWidths[0], PrintWidths[T::Components]);
+    detail.GroupByLink = 0;
+    return true;
+}
+
 void CBillofQtyView::OnPrintList()
 {
     UserAction = true;
@@ -218,54 +268,10 @@ void CBillofQtyView::OnPrintList()
         AfxMessageBox(QStringLiteral("Operation cancelled !!."), MB_OK);
         return;
     }
-    int keys[2] = {-1, -1};
-    if (!OpenPrintRecordset(keys)) return;
+    TenderPrintJobs jobs;
+    if (!PrepareTenderPrint(jobs)) return;
     CAppFrame* frame = AppFrame();
-    auto* doc = GetBillofQtyDocument();
-    if (!frame || !doc) return;
-    App().ListFormatFlag = 1;
-    MapPrintWidths();
-
-    std::array<std::optional<DaoRowSource>, T::Count> rows;
-    for (int t = 0; t < T::Count; ++t)
-        rows[size_t(t)].emplace(*PrintRecordsets[size_t(t)]);
-    const int k = keys[0];
-    const int e = keys[1];
-
-    PrintListSpec master;
-    master.LinkColumn = k;
-    master.LinkCount = 4;
-    master.KeyWidth = 1;
-    master.DetailKeyWidth = -1;
-    master.DetailLinkIndex = 3;
-    master.MainSet = &*rows[T::Projects];
-    CopyWidths(master.MainWidths, PrintWidths[T::Projects]);
-    master.GroupByLink = 0;
-    // The linked sets in print order, with the column each is joined by.
-    const struct
-    {
-        int table;
-        int linkIndex; // of ProjectsLinks
-    } linked[] = {{T::Sundries, 3}, {T::PlantBill, 1}, {T::LabourBill, 2}, {T::MaterialBill, 0}};
-    for (int i = 0; i < 4; ++i) {
-        master.LinkSets[i] = &*rows[size_t(linked[i].table)];
-        master.LinkKeyColumns[i] = doc->ProjectsLinks.At(k, linked[i].linkIndex);
-        CopyWidths(master.LinkWidths[i], PrintWidths[size_t(linked[i].table)]);
-    }
-
-    PrintListSpec detail;
-    detail.LinkColumn = e;
-    detail.LinkCount = frame->IncludeComponentList ? 1 : 0;
-    detail.KeyWidth = 1;
-    detail.DetailKeyWidth = 2;
-    detail.DetailLinkIndex = 3;
-    detail.MainSet = &*rows[T::MaterialBill];
-    CopyWidths(detail.MainWidths, PrintWidths[T::MaterialBill]);
-    detail.LinkSets[0] = &*rows[T::Components];
-    detail.LinkKeyColumns[0] = doc->MaterialBillLinks.At(e, 1);
-    CopyWidths(detail.LinkWidths[0], PrintWidths[T::Components]);
-    detail.GroupByLink = 0;
-
+    if (!frame) return;
     frame->ListKind = ListKind::BillOfQty;
-    frame->PrintListToReport(&master, &detail);
+    frame->PrintListToReport(&jobs.master, &jobs.detail);
 }
