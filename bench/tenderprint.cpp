@@ -16,6 +16,7 @@
 
 #include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/TableGrid.h"
 #include "forms/tender/BillListSetupDlg.h"
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/BillofQtyView.h"
@@ -173,7 +174,7 @@ struct Bench
         view->onMessage(BillofQtyId::PrintList, 0, 0);
         if (reports->GetDocumentCount() != 1) throw std::runtime_error("no report was printed");
         bench::Paint(form->frame.get());
-        formLines = form->frame->Reports().Engine().ReportLineIndex;
+        if (key == "T1000") formLines = form->frame->Reports().Engine().ReportLineIndex;
         watch.Untimed([&] { reports->CloseAllDocuments(); });
     }
 
