@@ -8,6 +8,7 @@
 #include "sampledb/SchemaText.h"
 
 #include "app/core/ProfileStore.h"
+#include "reports/core/ReportEngine.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 
@@ -327,6 +328,38 @@ inline void Paint(QWidget* window)
     if (window) window->update();
     QApplication::processEvents();
 }
+
+// ---- the report engine alone ---------------------------------------------------
+
+// The lines of one print, appended to a string, as a report of the given kind.
+class StringReportOutput : public ReportOutput
+{
+public:
+    explicit StringReportOutput(int kind) : kind(kind) {}
+    int ReportKind() const override { return kind; }
+    void AddReportLine(const std::string& text, int, int) override { Text += text; }
+    std::string Text;
+
+private:
+    int kind;
+};
+
+// Opens the string as the new report and answers every question with OK.
+class StringReportHost : public ReportHost
+{
+public:
+    ReportOutput* Output = nullptr;
+    ReportEngine* Engine = nullptr;
+    ReportOutput* FindReport(int) override { return nullptr; }
+    bool AskOkCancel(const std::string&) override { return true; }
+    ReportOutput* OpenNewReport() override
+    {
+        // A new report takes the print's kind over, as a report window does.
+        if (Engine) Engine->ListKind = -1;
+        return Output;
+    }
+    void ShowMessage(const std::string&, const std::string&, ReportMessageIcon) override {}
+};
 
 // ---- the peer: a QTableView over the same rows -------------------------------
 

@@ -41,29 +41,6 @@ long Rows()
     return rows ? std::max(1L, std::atol(rows)) : 100000;
 }
 
-class StringOutput : public ReportOutput
-{
-public:
-    int ReportKind() const override { return ListKind::Materials; }
-    void AddReportLine(const std::string& text, int, int) override { Text += text; }
-    std::string Text;
-};
-
-class StringHost : public ReportHost
-{
-public:
-    ReportOutput* Output = nullptr;
-    ReportEngine* Engine = nullptr;
-    ReportOutput* FindReport(int) override { return nullptr; }
-    bool AskOkCancel(const std::string&) override { return true; }
-    ReportOutput* OpenNewReport() override
-    {
-        Engine->ListKind = -1;
-        return Output;
-    }
-    void ShowMessage(const std::string&, const std::string&, ReportMessageIcon) override {}
-};
-
 struct Bench
 {
     QTemporaryDir dir;
@@ -140,8 +117,8 @@ struct Bench
         spec.MainSet = &materials;
         spec.LinkSets[0] = &suppliers;
         spec.GroupByLink = 1;
-        StringHost host;
-        StringOutput out;
+        bench::StringReportHost host;
+        bench::StringReportOutput out(ListKind::Materials);
         host.Output = &out;
         ReportEngine engine(host);
         host.Engine = &engine;

@@ -93,29 +93,6 @@ std::string MakeDatabase(const QTemporaryDir& dir)
     return path;
 }
 
-class StringOutput : public ReportOutput
-{
-public:
-    int ReportKind() const override { return ListKind::BillOfQty; }
-    void AddReportLine(const std::string& text, int, int) override { Text += text; }
-    std::string Text;
-};
-
-class StringHost : public ReportHost
-{
-public:
-    ReportOutput* Output = nullptr;
-    ReportEngine* Engine = nullptr;
-    ReportOutput* FindReport(int) override { return nullptr; }
-    bool AskOkCancel(const std::string&) override { return true; }
-    ReportOutput* OpenNewReport() override
-    {
-        Engine->ListKind = -1;
-        return Output;
-    }
-    void ShowMessage(const std::string&, const std::string&, ReportMessageIcon) override {}
-};
-
 struct Bench
 {
     QTemporaryDir dir;
@@ -184,8 +161,8 @@ struct Bench
         watch.Untimed([&] { Show("T1000"); });
         TenderPrintJobs jobs;
         if (!view->PrepareTenderPrint(jobs)) throw std::runtime_error("the print sets did not open");
-        StringHost host;
-        StringOutput out;
+        bench::StringReportHost host;
+        bench::StringReportOutput out(ListKind::BillOfQty);
         host.Output = &out;
         ReportEngine engine(host);
         host.Engine = &engine;

@@ -15,6 +15,7 @@
 #include "forms/framework/core/SqlText.h"
 #include "forms/framework/core/TwoTablePrint.h"
 #include "forms/tender/core/BillofQtyClause.h"
+#include "forms/tender/core/BillofQtyColumns.h"
 #include "forms/tender/core/BillofQtyLayout.h"
 
 #include "platform/dao/OleVariant.h"
@@ -48,20 +49,6 @@ enum : int
     Count,
 };
 } // namespace BillofQtyList
-
-namespace TenderPrintTable {
-// The six tables of the tender print, in the order of their print widths.
-enum : int
-{
-    Projects = 0,
-    MaterialBill,
-    PlantBill,
-    LabourBill,
-    Components,
-    Sundries,
-    Count,
-};
-} // namespace TenderPrintTable
 
 namespace BillofQtyId {
 // The form's windows and commands.
@@ -285,10 +272,10 @@ public:
     GridColumnSettings LabourBillEditSettings, LabourBillBrowseSettings;
     // The pick lists of the three bill lists: Materials, PlantList, LabourSkill.
     std::vector<CPickList> PickLists;
-    // The tender print's own sets and widths (TenderPrintTable order), made
+    // The tender print's own sets and widths (BillofQtyBlock order), made
     // at the first print and kept for the next.
-    std::array<std::unique_ptr<CDaoRecordset>, TenderPrintTable::Count> PrintRecordsets;
-    std::array<PrintWidthRow, TenderPrintTable::Count> PrintWidths{};
+    std::array<std::unique_ptr<CDaoRecordset>, BillofQtyBlock::Count> PrintRecordsets;
+    std::array<PrintWidthRow, BillofQtyBlock::Count> PrintWidths{};
 
 protected:
     void paintEvent(QPaintEvent* event) override;

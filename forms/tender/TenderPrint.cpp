@@ -27,30 +27,11 @@
 
 namespace {
 
-namespace T = TenderPrintTable;
+namespace T = BillofQtyBlock;
 
-struct TenderTable
-{
-    int printTable; // TenderPrintTable
-    int docTable;   // BillofQtyTable
-    int block;      // BillofQtyBlock
-    int kind;       // TableKind
-    int role;       // TableRole
-};
-
-// In the order of the print widths.
-const TenderTable TenderTables[T::Count] = {
-    {T::Projects, BillofQtyTable::Projects, BillofQtyBlock::Projects, TableKind::Projects, TableRole::Projects},
-    {T::MaterialBill, BillofQtyTable::MaterialBill, BillofQtyBlock::MaterialBill, TableKind::MaterialBillList,
-     TableRole::MaterialBillList},
-    {T::PlantBill, BillofQtyTable::PlantBill, BillofQtyBlock::PlantBill, TableKind::PlantBillList,
-     TableRole::PlantBillList},
-    {T::LabourBill, BillofQtyTable::LabourBill, BillofQtyBlock::LabourBill, TableKind::LabourBillList,
-     TableRole::LabourBillList},
-    {T::Components, BillofQtyTable::Components, BillofQtyBlock::Components, TableKind::Components,
-     TableRole::Components},
-    {T::Sundries, BillofQtyTable::Sundries, BillofQtyBlock::Sundries, TableKind::Sundries, TableRole::Sundries},
-};
+// The table role of each of the six tables, in the order of the print widths.
+const int TenderRoles[T::Count] = {TableRole::Projects,       TableRole::MaterialBillList, TableRole::PlantBillList,
+                                   TableRole::LabourBillList, TableRole::Components,       TableRole::Sundries};
 
 std::vector<std::string> BlockNames(const std::array<std::string, 16>& names)
 {
@@ -89,10 +70,10 @@ void CBillofQtyView::MapPrintWidths()
 {
     auto* doc = GetBillofQtyDocument();
     if (!doc || !HasApp()) return;
-    for (const TenderTable& t : TenderTables)
-        PrintWidths[size_t(t.printTable)] =
-            ::MapPrintWidths(SavedPrintWidths(t.role), BlockNames(doc->AllColumnNames[size_t(t.block)]),
-                             BlockNames(doc->ShownColumnNames[size_t(t.block)]));
+    for (int t = 0; t < T::Count; ++t)
+        PrintWidths[size_t(t)] = ::MapPrintWidths(SavedPrintWidths(TenderRoles[t]),
+                                                  BlockNames(doc->AllColumnNames[size_t(t)]),
+                                                  BlockNames(doc->ShownColumnNames[size_t(t)]));
 }
 
 bool CBillofQtyView::OpenPrintRecordset(int keys[2])

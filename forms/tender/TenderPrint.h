@@ -18,6 +18,6 @@ struct TenderPrintJobs
 
     PrintListSpec master;
     PrintListSpec detail;
-    // The jobs point into these (TenderPrintTable order).
+    // The jobs point into these (BillofQtyBlock order).
     std::array<std::optional<DaoRowSource>, 6> rows;
 };
