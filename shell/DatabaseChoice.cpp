@@ -11,21 +11,28 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/WaitCursor.h"
+#include "shell/MainFrame.h"
 #include "shell/NoticeDlg.h"
 #include "shell/PasswordHash.h"
 #include "shell/core/AccessRights.h"
 #include "shell/core/SecurityRecord.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <system_error>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -279,8 +286,14 @@ void CTenderApp::CompactDatabase()
     if (Database && Database->IsOpen()) {
         fs::remove(work, ignored);
         try {
-            Database->CompactInPlace(work);
-            checked = true;
+            // A file without free pages would only be copied as it is, and
+            // the copy costs as much as the file is large.
+            if (Database->FreePageCount() > 0) {
+                Database->CompactInPlace(work);
+                checked = true;
+            } else {
+                Database->Share();
+            }
         } catch (const CDaoException& e) {
             // The old file stays in use, opened the ordinary way below.
             CloseDatabase();
@@ -291,18 +304,96 @@ void CTenderApp::CompactDatabase()
         if (!OpenDatabase()) return;
         fs::remove(WorkFilePath(), ignored);
         // Once a run, not at every open: the compaction has checked its copy.
-        if (checked) return;
+        // The start-up starts it once its first form shows.
+        if (!checked) {
+            if (InStartUp)
+                CheckWanted = true;
+            else
+                StartDatabaseCheck();
+        }
+        return;
+    }
+    RefuseDamagedDatabase(damage);
+}
+
+// The whole-file check reads every page and every index, which takes as long
+// as the file is large: it runs on a connection of its own beside the
+// start-up, and what it finds is dealt with when it ends.
+void CTenderApp::StartDatabaseCheck()
+{
+    FinishDatabaseCheck();
+    if (!Database || !Database->IsOpen()) return;
+    if (!checkNotices) checkNotices = std::make_unique<QObject>();
+    const std::string path = DbPath;
+    checkedPath = path;
+    // Outlives the check: the application object waits for it first.
+    QObject* notices = checkNotices.get();
+    databaseCheck = std::async(std::launch::async, [this, path, notices] {
+        // Behind the windows the user works in.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+        std::string damage;
         try {
-            Database->CheckAndMend();
-            return;
+            CDaoDatabase::CheckIntegrity(path);
         } catch (const CDaoException& e) {
             damage = e.Description();
-            CloseDatabase();
+        }
+        QMetaObject::invokeMethod(notices, [this] { OnDatabaseCheckDone(); }, Qt::QueuedConnection);
+        return damage;
+    });
+}
+
+void CTenderApp::OnDatabaseCheckDone()
+{
+    // Closing the forms under a dialog or in the middle of the start-up
+    // would pull the database from under the code that waits there.
+    if (InStartUp || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(200, checkNotices.get(), [this] { OnDatabaseCheckDone(); });
+        return;
+    }
+    FinishDatabaseCheck();
+}
+
+void CTenderApp::FinishDatabaseCheck()
+{
+    if (!databaseCheck.valid()) return;
+    const std::string damage = databaseCheck.get();
+    // Another database opened meanwhile is not the one checked.
+    if (damage.empty() || !Database || !Database->IsOpen() || DbPath != checkedPath) return;
+    // A damaged index is rebuilt from its table without a word.
+    try {
+        Database->CheckAndMend();
+    } catch (const CDaoException& e) {
+        RefuseDamagedDatabase(e.Description());
+    }
+}
+
+void CTenderApp::WaitForDatabaseCheck()
+{
+    if (databaseCheck.valid()) databaseCheck.wait();
+}
+
+void CTenderApp::RefuseDamagedDatabase(const std::string& damage)
+{
+    // Rows a damaged table hides or garbles would be lost at the next save:
+    // the forms close with the database.
+    const bool running = !InStartUp && mainFrame && MainWindow == mainFrame.get();
+    CloseAllDocuments();
+    if (Database && Database->IsOpen()) CloseDatabase();
+    AfxMessageBox(damage, MB_OK | MB_ICONEXCLAMATION);
+    const bool reopened = OpenAnotherDatabase();
+    if (!running) return;
+    // Past the start-up, another database starts as the start-up would
+    // have started it; without one the program cannot go on.
+    if (reopened) {
+        AccessControlOn = 0;
+        if (mainFrame->LoadPasswords()) {
+            Rights = {};
+            mainFrame->LoadUserAccessRights();
+            mainFrame->OpenSupplierForm();
+            return;
         }
     }
-    // Rows a damaged table hides or garbles would be lost at the next save.
-    AfxMessageBox(damage, MB_OK | MB_ICONEXCLAMATION);
-    OpenAnotherDatabase();
+    mainFrame->close();
 }
 
 bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string& oldPassword,

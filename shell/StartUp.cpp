@@ -83,17 +83,28 @@ bool CTenderApp::InitInstance()
     LoadReportFonts(store);
 
     CWaitCursor wait;
+    struct StartUpFlag
+    {
+        bool& on;
+        explicit StartUpFlag(bool& flag) : on(flag) { on = true; }
+        ~StartUpFlag() { on = false; }
+    } startUp(InStartUp);
     if (!ChooseDatabase(true, true)) return false;
     CompactDatabase();
     if (!mainFrame->LoadPasswords()) return false;
     mainFrame->LoadUserAccessRights();
     mainFrame->OpenSupplierForm();
+    if (CheckWanted) {
+        CheckWanted = false;
+        StartDatabaseCheck();
+    }
     return true;
 }
 
 int CTenderApp::ExitInstance()
 {
     SaveReportSettings();
+    WaitForDatabaseCheck();
     // The window goes before the database: its forms close their recordsets
     // on the still open connection.
     CloseAllDocuments();

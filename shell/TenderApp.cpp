@@ -33,6 +33,7 @@ CTenderApp::CTenderApp()
 
 CTenderApp::~CTenderApp()
 {
+    WaitForDatabaseCheck();
     // Documents borrow the database: they go first.
     CloseAllDocuments();
     if (mainFrame && AfxGetMainWnd() == mainFrame.get()) AfxSetMainWnd(nullptr);

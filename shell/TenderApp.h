@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class CDaoDatabase;
 class CMainFrame;
 class ProfileStore;
 class CDocTemplate;
+class QObject;
 class QWidget;
 
 namespace TemplateIndex {
@@ -130,7 +132,14 @@ public:
     // the folder of the database in use.
     bool DatabaseNameTaken(const std::string& fileName) const;
     bool OpenDatabase() override;
+    // The start-up's step: compacts the database when it has free pages to
+    // give back (checking the copy whole before it takes the file's place),
+    // or else checks the file whole beside the rest of the start-up.
     void CompactDatabase();
+    // Deals with what the start-up's check found, waiting for it when it is
+    // still running: a damaged index is rebuilt, a damaged table closes the
+    // database with its message and the open-failure question.
+    void FinishDatabaseCheck();
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
                               const std::string& newPassword);
     // The PASSWORD table's password columns made wide enough for a hash, on
@@ -207,6 +216,17 @@ private:
     // The open-failure question and what follows it.
     bool OpenAnotherDatabase();
     bool CloseDatabase();
+
+    void StartDatabaseCheck();
+    void OnDatabaseCheckDone();
+    void WaitForDatabaseCheck();
+    void RefuseDamagedDatabase(const std::string& damage);
+    bool InStartUp = false;
+    bool CheckWanted = false;
+    std::string checkedPath;
+    std::unique_ptr<QObject> checkNotices;
+    // After checkNotices, so that it goes first: its end waits for the check.
+    std::future<std::string> databaseCheck;
 };
 
 // The one application object of the run (the most recently made one).

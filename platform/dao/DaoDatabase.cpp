@@ -429,6 +429,20 @@ void CDaoDatabase::CheckAndMend()
     if (!(impl.readOnly ? IsSound(db) : IsSoundOrMended(db))) ThrowDamaged(impl.path);
 }
 
+long long CDaoDatabase::FreePageCount() const
+{
+    Stmt count(m_impl->Db(), "PRAGMA freelist_count");
+    return count.Step() ? count.Int(0) : 0;
+}
+
+void CDaoDatabase::Share()
+{
+    DaoDatabaseImpl& impl = *m_impl;
+    impl.Db();
+    if (impl.exclusive && impl.lock) impl.lock->Share();
+    impl.exclusive = false;
+}
+
 void CDaoDatabase::CompactInPlace(const std::string& work)
 {
     DaoDatabaseImpl& impl = *m_impl;
@@ -498,9 +512,8 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     }
     PrepareConnection(compacted);
     impl.db = compacted;
-    impl.exclusive = false;
-    impl.lock->Share();
     impl.RememberFile();
+    Share();
 }
 
 void CDaoDatabase::Create(const std::string& path, const std::string& locale, int options)

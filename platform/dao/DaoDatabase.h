@@ -61,6 +61,12 @@ public:
     // from their tables when it may write; throws the same when a table is
     // damaged.
     void CheckAndMend();
+    // Pages the file holds that no row uses, which only a compaction gives
+    // back; none means a compaction would copy the file as it is.
+    long long FreePageCount() const;
+    // An exclusive open becomes a shared one, with no moment in which another
+    // copy could take the file alone.
+    void Share();
 
     std::string GetName() const; // the file path
     std::string GetConnect() const;

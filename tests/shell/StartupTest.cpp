@@ -1,3 +1,5 @@
+#include "RunningProgram.h"
+
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/SupplierView.h"
 #include "shell/IniProfileStore.h"
@@ -19,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -178,4 +183,40 @@ TEST(StartUp, AReportOnTheCommandLineThatCannotBeOpenedEndsTheRunAfterItsMessage
     EXPECT_FALSE(app.Database && app.Database->IsOpen());
     EXPECT_EQ(app.FormOpen[FormIndex::Supplier], 0);
     app.ExitInstance();
+}
+
+// The start-up's whole-file check runs beside the start; a damaged table it
+// finds once the forms are open closes them with the database, shows the
+// layer's message and the open-failure question, and Cancel ends the run.
+TEST(StartUp, ADamagedTableFoundAfterTheStartClosesTheFormsAndAsksForAnotherDatabase)
+{
+    RunningProgram p([](const std::string& sample) {
+        CDaoDatabase db;
+        db.Open(sample);
+        ASSERT_EQ(db.FreePageCount(), 0) << "the start would compact, and find the damage itself";
+        db.Close();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(sample.c_str(), &raw), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                                "WHERE name='Sundries'", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        const long root = sqlite3_column_int(s, 0), page = sqlite3_column_int(s, 1);
+        sqlite3_finalize(s);
+        sqlite3_close(raw);
+        std::fstream f(sample, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((root - 1) * page);
+        f << "garbage garbage garbage garbage";
+    });
+    ASSERT_FALSE(p.frame->MdiArea()->subWindowList().isEmpty());
+    p.boxes.Answer(IDCANCEL);
+    p.app.FinishDatabaseCheck();
+    ASSERT_EQ(p.boxes.Count(), 2);
+    EXPECT_TRUE(p.boxes.Records()[0].text.contains("is damaged and cannot be opened. Restore it from a copy."))
+        << p.boxes.Records()[0].text.toStdString();
+    EXPECT_TRUE(p.boxes.Records()[1].text.startsWith("Could not open the Access database files !!"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.frame->MdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(p.app.Database->IsOpen());
+    EXPECT_FALSE(p.frame->isVisible());
 }
