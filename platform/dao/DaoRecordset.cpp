@@ -826,6 +826,8 @@ void CDaoRecordset::Update()
     DaoDatabaseImpl& dbi = m_pDatabase->Impl();
     const std::string tableName = QuoteIdent(r.table.name);
     std::int64_t written = 0;
+    const bool windowFresh = r.WindowFresh();
+    const std::uint64_t markBefore = dbi.ChangeMark();
     dbi.Atomic([&] {
         if (r.editMode == dbEditInProgress) {
             std::optional<Row> now = r.ReadFull(r.editKey);
@@ -879,7 +881,19 @@ void CDaoRecordset::Update()
     const bool added = r.editMode == dbEditAdd;
     const Row writtenValues = r.buffer;
     r.EndEdit();
-    r.DropWindow();
+    // The rows read with the batch stand as read when this one row is all
+    // that changed since: the batch takes what was written instead of being
+    // read again. Anything more (a trigger, another statement) drops it.
+    if (windowFresh && dbi.ChangeMark() - markBefore <= 1) {
+        if (!added)
+            for (std::size_t i = 0; i < r.window.size(); ++i)
+                if (r.window[i] && r.keys[static_cast<std::size_t>(r.winStart) + i] == written)
+                    for (std::size_t c = 0; c < r.cols.size(); ++c)
+                        (*r.window[i])[c] = writtenValues[r.cols[c]];
+        r.winChanges = dbi.ChangeMark();
+    } else {
+        r.DropWindow();
+    }
     r.lastModified = written;
     r.hasLastModified = true;
     if (added) {

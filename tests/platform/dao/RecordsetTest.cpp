@@ -264,6 +264,47 @@ TEST_F(RecordsetTest, RowsReadInsideARolledBackTransactionAreReadAgain)
     EXPECT_EQ(Text(rs.GetFieldValue("Age")), "2");
 }
 
+// A row saved through the recordset shows its saved values as the batch it
+// was read with is walked again, the rows beside it as they were, whether
+// the save stood alone or in a transaction that was then taken back; what
+// another connection changed shows after a requery.
+TEST_F(RecordsetTest, ASavedRowShowsItsValuesInItsBatchAndAnotherUsersChangeShowsOnRequery)
+{
+    for (bool rolledBack : {false, true}) {
+        std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}},
+                                      rolledBack ? "rolled.mdb" : "kept.mdb");
+        CDaoDatabase mine, theirs;
+        mine.Open(path);
+        theirs.Open(path);
+        CDaoRecordset rs(&mine);
+        rs.Open(dbOpenDynaset, "SELECT Name, Town, Age FROM People ORDER BY Name");
+        {
+            CDaoTransaction tx(mine);
+            rs.MoveNext();
+            rs.Edit();
+            rs.SetFieldValue("Age", "20");
+            rs.SetFieldValue("Town", "Kelso");
+            rs.Update();
+            EXPECT_EQ(Text(rs.GetFieldValue("Age")), "20");
+            rs.MoveNext();
+            rs.MovePrev();
+            EXPECT_EQ(Text(rs.GetFieldValue("Town")), "Kelso");
+            EXPECT_EQ(rs.GetFieldValue("Age"), COleVariant(20L));
+            rs.MovePrev();
+            EXPECT_EQ(Text(rs.GetFieldValue("Age")), "1");
+            if (!rolledBack) tx.Commit();
+        }
+        rs.MoveNext();
+        EXPECT_EQ(Text(rs.GetFieldValue("Town")), rolledBack ? "x" : "Kelso") << rolledBack;
+        EXPECT_EQ(Text(rs.GetFieldValue("Age")), rolledBack ? "2" : "20") << rolledBack;
+
+        theirs.Execute("UPDATE People SET Age = 77 WHERE Name = 'B'");
+        rs.Requery();
+        rs.MoveNext();
+        EXPECT_EQ(Text(rs.GetFieldValue("Age")), "77") << rolledBack;
+    }
+}
+
 TEST_F(RecordsetTest, AnotherUsersChangesAreSeenAndAConflictingEditIsRefused)
 {
     std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
