@@ -84,13 +84,20 @@ struct Bench
     void FormSave(bench::Stopwatch& watch)
     {
         watch.Untimed([&] {
+            // The plain side changed the row behind the form: shown again, as
+            // a user would see it before changing it, or the save is refused.
+            view->RequeryTable(1, false);
+            view->Grid->GoToRecord(0);
             view->onMessage(ID_EDIT_RECORD, 0, 0);
             view->Grid->SetColumnText(NextRate(), 3);
             view->ForcedCancelAnswer = IDYES;
         });
         view->onMessage(ID_CANCEL_EDITS, 0, 0);
         bench::Paint(form->frame.get());
-        if (view->Grid->IsEditing()) throw std::runtime_error("the save failed");
+        if (view->Grid->IsEditing())
+            throw std::runtime_error(
+                "the save failed" +
+                (form->boxes.Count() ? ": " + form->boxes.Last().text.toStdString() : std::string()));
     }
 
     void PlainUpdates()
