@@ -1,12 +1,17 @@
 #include "app/AppFrame.h"
+#include "app/core/CommandIds.h"
 #include "app/core/CurrencyFormat.h"
 #include "app/core/MessageIds.h"
+#include "app/core/Settings.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/GridCell.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/tender/BillListSetupDlg.h"
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/BillofQtyView.h"
+#include "forms/tender/SundriesDoc.h"
+#include "forms/tender/SundriesView.h"
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportFonts.h"
@@ -377,6 +382,79 @@ TEST(TenderPrint, TheProjectKeyIsALiteralAndAMarkupColumnOfAnotherNamePrintsItsM
                                                "TOTAL PROJECT COST :  $112,049.33", std::string(35, '='), ""}))
         << testing::PrintToString(lines);
     EXPECT_EQ(lines[4], "ProjNo :         \tP'1003");
+}
+
+namespace {
+
+// The sundries subtotal of a tender print in cents, -1 when it has none.
+long SundriesSubtotalCents(const std::string& text)
+{
+    const std::string label = "SUNDRIES SUBTOTAL :  $";
+    for (const std::string& line : LinesOutsideTables(text)) {
+        if (line.rfind(label, 0) != 0) continue;
+        std::string digits;
+        for (char c : line.substr(label.size()))
+            if (c != ',' && c != '.') digits += c;
+        return std::stol(digits);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(TenderPrint, ASundryAddedThroughTheSundriesFormPrintsInTheTenderAndRaisesItsSubtotal)
+{
+    TenderForm f;
+    const auto projects = DependencySelectionIndex::SundriesProjects;
+    ReadNumberList(DependencySelectionNames[projects].Default, f.app.DependencySelections[projects].data(),
+                   f.app.DependencySelections[projects].size());
+    auto sundriesTemplate = MakeDocTemplate<CSundriesDoc, CChildFrame, CSundriesView>(DocTemplateId::Sundries);
+    f.app.DocTemplates[TemplateIndex::Sundries] = sundriesTemplate.get();
+    ASSERT_TRUE(f.Open());
+    const TenderOptions atCost{"0", true, false, false, false};
+    f.Print(atCost);
+    ASSERT_NE(f.Report(), nullptr) << testing::PrintToString(f.Texts());
+    const long before = SundriesSubtotalCents(f.ReportText());
+    ASSERT_GT(before, 0) << f.ReportText();
+    EXPECT_TRUE(RowsWith(f.ReportText(), "Crane permit").empty());
+    f.reports->CloseAllDocuments();
+
+    // With the tender form still open, the user adds the sundry to P1003 and saves it.
+    f.frame->OnSundries();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sundriesTemplate->GetDocumentCount(), 1);
+    auto* sundries = dynamic_cast<CSundriesView*>(sundriesTemplate->GetDocuments().front()->GetFirstView());
+    ASSERT_TRUE(sundries && sundries->HasGrids());
+    CTableGrid& projectList = *sundries->ProjectsGrid;
+    for (int i = 0; i < 10 && projectList.GetFieldText(0, true, false) != "P1003"; ++i)
+        sundries->onMessage(WM_NAVIGATE, NavigatorCommand::Next, SundriesId::ProjectsNavigator);
+    ASSERT_EQ(projectList.GetFieldText(0, true, false), "P1003");
+    sundries->onMessage(ID_ADD_RECORD, 0, 0);
+    CTableGrid& grid = *sundries->Grid;
+    ASSERT_TRUE(grid.addMode);
+    grid.FocusColumn(1);
+    CGridCell* cell = grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn());
+    ASSERT_NE(cell, nullptr);
+    cell->setFocus();
+    QTest::keyClicks(cell, QStringLiteral("Crane permit"));
+    for (int i = 0; i < 2 && grid.FocusAbsoluteColumn() == 1; ++i)
+        QTest::keyClick(grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn()), Qt::Key_Right);
+    ASSERT_EQ(grid.FocusAbsoluteColumn(), 2);
+    QTest::keyClicks(grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn()), QStringLiteral("640"));
+    f.boxes.Clear();
+    f.boxes.Answer(IDYES); // Save Added New Rec.No ?
+    sundries->onMessage(ID_CANCEL_EDITS, 0, 0);
+    ASSERT_EQ(CountRows(*f.app.Database, "Sundries", "ProjNo = 'P1003' AND Item = 'Crane permit' AND Cost = 640"), 1)
+        << testing::PrintToString(f.Texts());
+
+    f.boxes.Clear();
+    f.Print(atCost);
+    ASSERT_NE(f.Report(), nullptr) << testing::PrintToString(f.Texts());
+    const std::string text = f.ReportText();
+    const auto rows = RowsWith(text, "Crane permit");
+    ASSERT_EQ(rows.size(), 1u) << text;
+    EXPECT_NE(rows[0].find("$640.00"), std::string::npos) << rows[0];
+    EXPECT_EQ(SundriesSubtotalCents(text), before + 64000) << text;
 }
 
 // --- the Bill List Setup dialog ---
