@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class LockFile;
@@ -191,14 +192,16 @@ struct DaoDatabaseImpl
     void CommitTx();
     void RollbackTx();
 
-    // A table's definition. Inside a transaction of the layer's, where no
-    // other connection can change the file, it is read once and kept until
-    // the catalog changes here or the transaction ends; elsewhere it is read
-    // each time.
+    // A table's definition, read once and kept across opens for as long as
+    // neither this connection nor another has changed the catalog since.
     dao::TableMeta Table(const std::string& name);
-    // Forgets the kept definitions and watches the catalog anew: called as
-    // an outermost transaction begins.
+    // Called as an outermost transaction begins: the file is checked once
+    // more for other connections' changes, then trusted until it ends.
     void StartTableCache();
+    // Forgets the kept definitions: the connection is closing or replaced.
+    void DropTableCache() noexcept;
+    // The file's data and schema versions as this connection sees them.
+    std::pair<std::int64_t, std::int64_t> FileVersion();
     std::uint64_t catalogChanges = 0; // catalog rows written, transactions rolled back
 
     // Prepared action statements by their text with '?' for their values,
@@ -211,7 +214,10 @@ struct DaoDatabaseImpl
     std::unordered_map<std::string, sqlite3_stmt*> statements;
     struct TableCache
     {
+        sqlite3* db = nullptr; // the connection the hooks watch
         std::uint64_t changes = 0, rollbacks = 0;
+        std::pair<std::int64_t, std::int64_t> fileVersion{-1, -1};
+        bool checkedInTx = false;
         std::unordered_map<std::string, dao::TableMeta> tables; // by upper-case name
     } tableCache;
 };

@@ -35,6 +35,7 @@ sqlite3_stmt* DaoDatabaseImpl::CachedStatement(const std::string& sql)
 DaoDatabaseImpl::~DaoDatabaseImpl()
 {
     DropStatements();
+    DropTableCache();
 }
 
 void DaoDatabaseImpl::DropStatements() noexcept

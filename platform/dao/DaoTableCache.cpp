@@ -26,22 +26,44 @@ void RolledBack(void* impl)
 
 void DaoDatabaseImpl::StartTableCache()
 {
+    // Whatever another connection committed before this transaction took
+    // the file is checked once more; inside it nobody else can write.
+    tableCache.checkedInTx = false;
+}
+
+void DaoDatabaseImpl::DropTableCache() noexcept
+{
     tableCache.tables.clear();
-    if (!db) return;
-    sqlite3_update_hook(db, CatalogWritten, this);
-    sqlite3_rollback_hook(db, RolledBack, this);
-    tableCache.changes = catalogChanges;
-    tableCache.rollbacks = rollbacks;
+    tableCache.db = nullptr;
 }
 
 TableMeta DaoDatabaseImpl::Table(const std::string& name)
 {
     sqlite3* c = Db();
-    // Outside a transaction another copy of the program may change a table
-    // between two statements; so may this connection's own catalog writes
-    // and the rollback of a savepoint (which the hooks do not see).
+    if (tableCache.db != c) {
+        tableCache.tables.clear();
+        sqlite3_update_hook(c, CatalogWritten, this);
+        sqlite3_rollback_hook(c, RolledBack, this);
+        tableCache.db = c;
+        tableCache.changes = catalogChanges;
+        tableCache.rollbacks = rollbacks;
+        tableCache.fileVersion = {-1, -1};
+    }
+    // The definitions stand as kept while nobody changed the catalog: the
+    // hooks see this connection's own catalog rows and rollbacks (a savepoint
+    // undone is counted with the rollbacks); the file's data version moves
+    // with every commit of another connection, catalog rows included, and its
+    // schema version with every change of a table's columns, this
+    // connection's own raw statements included.
     const bool held = (txDepth > 0 || innerDepth > 0) && !sqlite3_get_autocommit(c);
-    if (!held) return RequireTable(c, name);
+    if (!held || !tableCache.checkedInTx) {
+        const auto version = FileVersion();
+        if (version != tableCache.fileVersion) {
+            tableCache.tables.clear();
+            tableCache.fileVersion = version;
+        }
+        tableCache.checkedInTx = held;
+    }
     if (tableCache.changes != catalogChanges || tableCache.rollbacks != rollbacks) {
         tableCache.tables.clear();
         tableCache.changes = catalogChanges;
@@ -51,4 +73,20 @@ TableMeta DaoDatabaseImpl::Table(const std::string& name)
     auto found = tableCache.tables.find(key);
     if (found == tableCache.tables.end()) found = tableCache.tables.emplace(key, RequireTable(c, name)).first;
     return found->second;
+}
+
+std::pair<std::int64_t, std::int64_t> DaoDatabaseImpl::FileVersion()
+{
+    sqlite3_stmt* st = CachedStatement("SELECT (SELECT data_version FROM pragma_data_version),"
+                                       " (SELECT schema_version FROM pragma_schema_version)");
+    // Without the versions nothing kept can be trusted.
+    if (!st || sqlite3_step(st) != SQLITE_ROW) {
+        if (st) sqlite3_reset(st);
+        tableCache.tables.clear();
+        return {-1, -1};
+    }
+    const std::pair<std::int64_t, std::int64_t> version{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};
+    // A statement left stepped would hold the file's read lock.
+    sqlite3_reset(st);
+    return version;
 }

@@ -75,6 +75,35 @@ TEST_F(TableCacheTest, ChangesToATableInsideATransactionAreSeenAtOnceAndUndoneWi
     tx.Commit();
 }
 
+// Outside a transaction the definitions are kept across opens too: another
+// connection's change, whether to SQLite's own schema or only to the
+// catalog's rows, and this connection's own change are each seen by the next
+// open.
+TEST_F(TableCacheTest, ChangesBetweenOpensAreSeenByTheNextOpen)
+{
+    const std::string path = MakePeople({{"Ann", "Perth", 30}});
+    CDaoDatabase db, other;
+    db.Open(path);
+    other.Open(path);
+    ASSERT_EQ(Shape(db), "Name,Town,Age,TableID Town(20) 4");
+    ASSERT_EQ(Shape(db), "Name,Town,Age,TableID Town(20) 4");
+
+    CDaoTableDef td(&other);
+    td.Open("People");
+    td.CreateField("Phone", dbText, 20);
+    EXPECT_EQ(Shape(db), "Name,Town,Age,TableID,Phone Town(20) 5");
+    other.Execute("ALTER TABLE People ALTER COLUMN Town TEXT(25)");
+    EXPECT_EQ(Shape(db), "Name,Town,Age,TableID,Phone Town(25) 5");
+
+    db.Execute("ALTER TABLE People ALTER COLUMN Town TEXT(30)");
+    EXPECT_EQ(Shape(db), "Name,Town,Age,TableID,Phone Town(30) 5");
+    CDaoTableDef own(&db);
+    own.Open("People");
+    own.DeleteField("Age");
+    EXPECT_EQ(Shape(db), "Name,Town,TableID,Phone Town(30) 4");
+    EXPECT_EQ(Shape(other), "Name,Town,TableID,Phone Town(30) 4");
+}
+
 } // namespace
 
 namespace {
