@@ -151,3 +151,15 @@ std::string CopySampleDatabase(const std::string& folder)
         return {};
     return copy.string();
 }
+
+std::string CopySampleDatabase(const std::string& folder, const std::function<void(CDaoDatabase&)>& prepare)
+{
+    std::string copy = CopySampleDatabase(folder);
+    if (!copy.empty() && prepare) {
+        CDaoDatabase db;
+        db.Open(copy, true);
+        prepare(db);
+        db.Close();
+    }
+    return copy;
+}

@@ -7,6 +7,7 @@
 #include "platform/dao/Dao.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ long CountRows(CDaoDatabase& db, const std::string& table, const std::string& wh
 // Copies the sample database the build makes (PARLOWEN_BINARY_DIR/Tenderdb)
 // into folder as Sampledb.mdb; the copy's path, empty when there is none.
 std::string CopySampleDatabase(const std::string& folder);
+// The same, then prepare, when given, run on the copy opened exclusively
+// through the database layer, before the program opens it.
+std::string CopySampleDatabase(const std::string& folder, const std::function<void(CDaoDatabase&)>& prepare);
 
 // A fresh folder, removed with everything in it when this goes.
 class TestFolder

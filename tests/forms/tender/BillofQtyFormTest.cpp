@@ -60,14 +60,8 @@ struct BillForm
     // prepare: changes made through the database layer before the form opens.
     explicit BillForm(const std::function<void(CDaoDatabase&)>& prepare = {})
     {
-        path = CopySampleDatabase(dir.path().toStdString());
+        path = CopySampleDatabase(dir.path().toStdString(), prepare);
         EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        if (prepare) {
-            CDaoDatabase db;
-            db.Open(path, true);
-            prepare(db);
-            db.Close();
-        }
         app.DbPath = path;
         app.TitleSuffix = " - sampledb.mdb";
         // ProjDependncySel as a new installation has it.

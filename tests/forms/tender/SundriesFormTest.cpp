@@ -66,14 +66,8 @@ struct SundriesForm
     explicit SundriesForm(const std::function<void(CDaoDatabase&)>& prepare = {})
     {
         TheReportFonts() = ReportFonts();
-        path = CopySampleDatabase(dir.path().toStdString());
+        path = CopySampleDatabase(dir.path().toStdString(), prepare);
         EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        if (prepare) {
-            CDaoDatabase db;
-            db.Open(path, true);
-            prepare(db);
-            db.Close();
-        }
         for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
             ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
                            app.DependencySelections[i].size());

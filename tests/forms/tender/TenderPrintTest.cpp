@@ -74,14 +74,8 @@ struct TenderForm
     explicit TenderForm(const std::function<void(CDaoDatabase&)>& prepare = {})
     {
         TheReportFonts() = ReportFonts();
-        path = CopySampleDatabase(dir.path().toStdString());
+        path = CopySampleDatabase(dir.path().toStdString(), prepare);
         EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        if (prepare) {
-            CDaoDatabase db;
-            db.Open(path, true);
-            prepare(db);
-            db.Close();
-        }
         app.DbPath = path;
         app.TitleSuffix = " - sampledb.mdb";
         // ProjDependncySel as a new installation has it.
