@@ -1107,29 +1107,21 @@ int CBillofQtyView::BillKeyColumn(int billKind) const
 bool CBillofQtyView::TakeProjectKey()
 {
     PickedProjectKey.Clear();
-    const int k = GetLinkedColumn(TableKind::Projects);
-    CDaoRecordset* projects = Recordsets[Projects];
-    if (k == -1 || !projects || !ProjectsGrid || ProjectsGrid->lastPos == -1) return false;
-    try {
-        if (projects->IsBOF() || projects->IsEOF()) return false;
-        PickedProjectKey = projects->GetFieldValue(k);
-    } catch (const CDaoException&) {
-        PickedProjectKey.Clear();
-        return false;
-    }
-    return !PickedProjectKey.IsNullOrEmpty();
+    if (!ProjectsGrid || ProjectsGrid->lastPos == -1) return false;
+    PickedProjectKey.Capture(Recordsets[Projects], GetLinkedColumn(TableKind::Projects));
+    return !PickedProjectKey.Value().IsNullOrEmpty();
 }
 
 void CBillofQtyView::PutProjectKey(int billKind)
 {
     CTableGrid* edit = EditGridOf(billKind);
     const int column = BillKeyColumn(billKind);
-    if (!edit || !edit->addMode || column == -1 || PickedProjectKey.IsNullOrEmpty()) return;
+    if (!edit || !edit->addMode || column == -1 || PickedProjectKey.Value().IsNullOrEmpty()) return;
     // The text the project list shows, which the grid reads back like typed
     // text; the stored value itself is written as the row is saved.
     const int k = GetLinkedColumn(TableKind::Projects);
     std::string text = ProjectsGrid->GetFieldText(k, true);
-    if (text.empty()) text = VariantToText(PickedProjectKey);
+    if (text.empty()) text = VariantToText(PickedProjectKey.Value());
     edit->PutDefaultText(text, column);
 }
 
@@ -1153,8 +1145,8 @@ void CBillofQtyView::WriteProjectKey(int gridId)
         CDaoRecordset* set = Recordsets[size_t(ListOfKind(kind))];
         // The stored value, not its display text: a key keeps its type.
         // A database error leaves this to the grid, which takes the row back.
-        if (column != -1 && set && set->GetEditMode() != dbEditNone && !PickedProjectKey.IsNullOrEmpty())
-            set->SetFieldValue(column, PickedProjectKey);
+        if (column != -1 && set && set->GetEditMode() != dbEditNone && !PickedProjectKey.Value().IsNullOrEmpty())
+            set->SetFieldValue(column, PickedProjectKey.Value());
     }
 }
 

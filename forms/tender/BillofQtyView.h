@@ -9,6 +9,7 @@
 #include "forms/framework/BillRows.h"
 #include "forms/framework/DependentView.h"
 #include "forms/framework/FormNotices.h"
+#include "forms/framework/MasterRowKey.h"
 #include "forms/framework/PickList.h"
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/GridColumnSettings.h"
@@ -219,7 +220,7 @@ public:
     int MasterPosition = -1;
     // Taken as each new bill row opens and at each pick, so that a row saved
     // while the project list moves on is still written to its own project.
-    COleVariant PickedProjectKey;
+    CMasterRowKey PickedProjectKey;
     bool BlockDeleteActive = false;
     bool UserAction = true;
     bool Initialising = true;
