@@ -7,6 +7,7 @@
 // painted; "whole" counts until the window's text holds every line.
 // Run: bench_report [repeats] [memory|lines|files|window]
 // (QT_QPA_PLATFORM=offscreen by default).
+#include "bench/BenchSupport.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -113,24 +114,6 @@ struct Tables
     }
 };
 
-class StringOutput : public ReportOutput
-{
-public:
-    int ReportKind() const override { return -1; }
-    void AddReportLine(const std::string& text, int, int) override { Text += text; }
-    std::string Text;
-};
-
-class StringHost : public ReportHost
-{
-public:
-    ReportOutput* Output = nullptr;
-    ReportOutput* FindReport(int) override { return nullptr; }
-    bool AskOkCancel(const std::string&) override { return true; }
-    ReportOutput* OpenNewReport() override { return Output; }
-    void ShowMessage(const std::string&, const std::string&, ReportMessageIcon) override {}
-};
-
 long RssKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -193,8 +176,8 @@ struct Window
 
 std::string PrintToString(const PrintListSpec& spec)
 {
-    StringHost host;
-    StringOutput out;
+    bench::StringReportHost host;
+    bench::StringReportOutput out(-1);
     host.Output = &out;
     ReportEngine engine(host);
     engine.Currency = CurrencyFormat::UnitedStates();
