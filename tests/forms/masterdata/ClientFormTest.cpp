@@ -1,4 +1,3 @@
-#include "support/TestDatabase.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
@@ -8,10 +7,12 @@
 #include "forms/masterdata/ClientDoc.h"
 #include "forms/masterdata/ClientView.h"
 #include "reports/ReportTarget.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
+#include "support/NoticeFrame.h"
 #include "support/ReportPdf.h"
+#include "support/TestDatabase.h"
 
 #include "reports/ReportView.h"
 #include "app/core/CurrencyFormat.h"
@@ -19,10 +20,9 @@
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/HelpWindow.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +30,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -54,74 +53,24 @@ const char* const SureText = "ARE YOU ABSOLUTELY SURE ??\nThe Client and associa
                              "permanently removed from\nyour database !!!";
 const char* const CursorText = "The record with the cursor on will\nbe deleted !!";
 
-// A main frame that keeps the form-change notices it receives.
-class NoticeFrame : public CMainFrame
-{
-public:
-    using CMainFrame::CMainFrame;
-    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (msg >= WM_REFRESH_BILLOFQTY && msg <= WM_REFRESH_PROJECTS) notices.push_back({msg, wParam});
-        return CMainFrame::onMessage(msg, wParam, lParam);
-    }
-    std::vector<std::pair<UINT, WPARAM>> notices;
-};
-
 // The Client form on a copy of the sample database, in a main frame of its own.
-struct ClientForm
+struct ClientForm : FormFixture<NoticeFrame>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<NoticeFrame> frame;
-    std::unique_ptr<CDocTemplate> clientTemplate;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CClientView* view = nullptr;
     CClientDoc* doc = nullptr;
 
     // prepare: raw SQL run on the copy before the program opens it.
     explicit ClientForm(const char* prepare = nullptr)
     {
-        path = CopySampleDatabase(dir.path().toStdString());
-        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        if (prepare) {
-            sqlite3* raw = nullptr;
-            EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(raw, prepare, nullptr, nullptr, nullptr), SQLITE_OK)
-                << sqlite3_errmsg(raw);
-            sqlite3_close(raw);
-        }
-        app.DbPath = path;
-        app.TitleSuffix = " - sampledb.mdb";
-        app.Database->Open(path);
-        frame = std::make_unique<NoticeFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        clientTemplate = MakeDocTemplate<CClientDoc, CChildFrame, CClientView>(303);
-        app.DocTemplates[TemplateIndex::Client] = clientTemplate.get();
-    }
-
-    ~ClientForm()
-    {
-        if (clientTemplate) clientTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
+        CopySample();
+        if (prepare) RunRawSql(path, prepare);
+        OpenDatabase(SampleTitle);
+        ShowFrameOnTables(700);
+        AddForm<CClientDoc, CClientView>(DocTemplateId::Client, TemplateIndex::Client);
     }
 
     // Through the main frame's command, as the menu and toolbar open it.
-    bool Open()
-    {
-        frame->OnClient();
-        QCoreApplication::processEvents();
-        auto docs = clientTemplate->GetDocuments();
-        if (docs.empty()) return false;
-        doc = dynamic_cast<CClientDoc*>(docs.front());
-        view = doc ? dynamic_cast<CClientView*>(doc->GetFirstView()) : nullptr;
-        return view && view->Grid;
-    }
+    bool Open() { return OpenThrough(&CMainFrame::OnClient, doc, view) && view->Grid; }
 
     bool Enabled(UINT id)
     {
@@ -129,54 +78,8 @@ struct ClientForm
         return frame->CommandAction(id)->isEnabled();
     }
     CTableGrid& Grid() { return *view->Grid; }
-    void GoTo(const std::string& id)
-    {
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            if (Grid().GetFieldText(0, true, false) == id) return;
-        }
-        ADD_FAILURE() << id << " not found";
-    }
-    std::vector<std::string> Column(int c)
-    {
-        std::vector<std::string> values;
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            values.push_back(Grid().GetFieldText(c, true, false));
-        }
-        return values;
-    }
-
-    // Every row of a table as text, keyed by its first column and its row.
-    std::multimap<std::string, std::string> Rows(const std::string& table)
-    {
-        std::multimap<std::string, std::string> rows;
-        CDaoRecordset rs(app.Database.get());
-        rs.Open(dbOpenSnapshot, "SELECT * FROM [" + table + "]");
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            std::string row;
-            for (int i = 0; i < rs.GetFieldCount(); ++i)
-                row += VariantToText(rs.GetFieldValue(i)) + "|";
-            rows.emplace(VariantToText(rs.GetFieldValue(0)), row);
-        }
-        return rows;
-    }
-    long Count(const std::string& table, const std::string& where = "")
-    {
-        CDaoRecordset rs(app.Database.get());
-        rs.Open(dbOpenSnapshot, "SELECT * FROM [" + table + "]" + (where.empty() ? "" : " WHERE " + where));
-        long n = 0;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            ++n;
-        return n;
-    }
-    std::pair<long, long> Stock(const std::string& ref)
-    {
-        CDaoRecordset rs(app.Database.get());
-        rs.Open(dbOpenSnapshot,
-                "SELECT StockOnHand, StockOnOrder FROM Materials WHERE MaterialRef = '" + ref + "'");
-        return {rs.GetFieldValue(0).lVal, rs.GetFieldValue(1).lVal};
-    }
+    void GoTo(const std::string& id) { GoToRow(Grid(), id); }
+    std::vector<std::string> Column(int c) { return ColumnTexts(Grid(), c); }
 
     // Every table the cascade may touch, as the user left it.
     std::map<std::string, std::multimap<std::string, std::string>> Snapshot()
@@ -186,14 +89,6 @@ struct ClientForm
                               "Sundries", "Materials"})
             all[t] = Rows(t);
         return all;
-    }
-
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : boxes.Records())
-            texts.push_back(r.text.toStdString());
-        return texts;
     }
 };
 
@@ -409,8 +304,8 @@ TEST(ClientForm, SearchSortEditAndASavedClientRefreshesTheOpenProjectsForm)
         QCoreApplication::processEvents();
         if (projectsOpen) {
             ASSERT_EQ(f.frame->notices.size(), 1u);
-            EXPECT_EQ(f.frame->notices[0].first, unsigned(WM_REFRESH_PROJECTS));
-            EXPECT_EQ(f.frame->notices[0].second, WPARAM(FormTemplateId::Client));
+            EXPECT_EQ(f.frame->notices[0].msg, unsigned(WM_REFRESH_PROJECTS));
+            EXPECT_EQ(f.frame->notices[0].sender, WPARAM(FormTemplateId::Client));
         } else {
             EXPECT_TRUE(f.frame->notices.empty());
         }

@@ -8,23 +8,20 @@
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportFonts.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
 #include "support/ReportPdf.h"
 #include "support/TestDatabase.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -42,61 +39,28 @@ const char* const WholeTableQuestion =
 
 // The Materials form in a main frame of its own, with the report template,
 // on a copy of the sample database or on a file a case makes.
-struct MaterialsPrintForm
+struct MaterialsPrintForm : FormFixture<>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> materialsTemplate;
-    std::unique_ptr<CDocTemplate> reports;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CMaterialsView* view = nullptr;
 
     // file: a database to open instead of the sample.
     explicit MaterialsPrintForm(const std::string& file = {})
     {
-        TheReportFonts() = ReportFonts();
-        if (file.empty()) {
-            path = CopySampleDatabase(dir.path().toStdString());
-            EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        } else {
+        if (file.empty())
+            CopySample();
+        else
             path = file;
-        }
-        app.DbPath = path;
-        app.TitleSuffix = " - sampledb.mdb";
-        app.Database->Open(path);
+        OpenDatabase(SampleTitle);
         // The Supplier columns the sample's pick list shows: SupplName, ContactName, Address, Cell, E_Mail.
         app.DependencySelections[0] = {1, 1, 1, 0, 0, 1, 1};
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        frame->LoadColumnWidths();
-        frame->Reports().Currency = CurrencyFormat::UnitedStates();
-        materialsTemplate = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(304);
-        app.DocTemplates[TemplateIndex::Materials] = materialsTemplate.get();
-        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-        app.DocTemplates[TemplateIndex::Report] = reports.get();
-    }
-    ~MaterialsPrintForm()
-    {
-        if (reports) reports->CloseAllDocuments();
-        if (materialsTemplate) materialsTemplate->CloseAllDocuments();
-        app.DocTemplates[TemplateIndex::Report] = nullptr;
-        AfxSetMainWnd(nullptr);
+        ShowFrameOnTables(700);
+        AddReports();
+        AddForm<CMaterialsDoc, CMaterialsView>(DocTemplateId::Materials, TemplateIndex::Materials);
     }
     bool Open()
     {
-        app.FormOpen[FormIndex::Materials] = 1;
-        app.FormKind = FormKind::Materials;
-        auto* doc = materialsTemplate->OpenDocumentFile(nullptr);
-        if (!doc) return false;
-        view = dynamic_cast<CMaterialsView*>(doc->GetFirstView());
-        return view && view->Grid;
+        CDocument* doc = nullptr;
+        return OpenDirectly(FormIndex::Materials, FormKind::Materials, doc, view) && view->Grid;
     }
     int Column(const std::string& name) const
     {
@@ -120,55 +84,8 @@ struct MaterialsPrintForm
     }
     // Print Listing with row (0 alone, 1 grouped) chosen and confirmed; the
     // answers the print's own questions get follow the final check's Yes.
-    void Print(int row, std::vector<int> answers = {})
-    {
-        boxes.Answer(IDYES); // "OK to continue ?"
-        for (int a : answers)
-            boxes.Answer(a);
-        dialogs.Push([row](QDialog* d) {
-            auto* dialog = static_cast<CPrintOrderDlg*>(d);
-            dialog->Box(row)->click();
-            dialog->findChild<QPushButton*>("IDOK")->click();
-        });
-        view->onMessage(ID_PRINT_LIST, 0, 0);
-        QCoreApplication::processEvents();
-    }
-    CReportView* Report() const
-    {
-        if (reports->GetDocumentCount() != 1) return nullptr;
-        return dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
-    }
-    std::string ReportText() const
-    {
-        CReportView* report = Report();
-        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
-    }
-    bool Asked(const std::string& text) const
-    {
-        for (const auto& box : boxes.Records())
-            if (box.text.toStdString() == text) return true;
-        return false;
-    }
-    // The report printed to a PDF file, as pdftotext reads it back.
-    std::string PrintedText(const char* title)
-    {
-        CReportView* report = Report();
-        if (!report) return {};
-        return PrintedReportText(report->TextDocument(), dir.filePath(QString::fromUtf8(title) + ".pdf"),
-                                 QString::fromUtf8(title));
-    }
+    void Print(int row, std::vector<int> answers = {}) { PrintListing(*view, row, answers); }
 };
-
-// Positions of the texts in the report; npos for a missing one fails the case.
-std::vector<std::size_t> Find(const std::string& text, const std::vector<std::string>& parts)
-{
-    std::vector<std::size_t> at;
-    for (const auto& part : parts) {
-        at.push_back(text.find(part));
-        EXPECT_NE(at.back(), std::string::npos) << part << " in\n" << text;
-    }
-    return at;
-}
 
 TEST(MaterialsPrint, TheSearchedMaterialsPrintAloneInTheFormsSortOrderOntoPaper)
 {
@@ -184,7 +101,8 @@ TEST(MaterialsPrint, TheSearchedMaterialsPrintAloneInTheFormsSortOrderOntoPaper)
     const std::string text = f.ReportText();
     // By description: Door 813 hollow-core, Door set 813 complete, Pine 38x114,
     // Pine 38x38, Shutter ply 18 mm, Steel frame 813.
-    const auto at = Find(text, {"DOR-813", "DRS-813", "TIM-38114", "TIM-38038", "PLY-18", "FRM-813"});
+    const auto at =
+        TextPositions(text, {"DOR-813", "DRS-813", "TIM-38114", "TIM-38038", "PLY-18", "FRM-813"});
     for (std::size_t i = 1; i < at.size(); ++i)
         EXPECT_LT(at[i - 1], at[i]) << i;
     EXPECT_EQ(text.find("CEM-425"), std::string::npos);
@@ -214,9 +132,9 @@ TEST(MaterialsPrint, GroupedUnderSuppliersEachSuppliersRowHeadsItsMaterials)
     EXPECT_TRUE(f.Asked(WholeTableQuestion));
     const std::string text = f.ReportText();
     // The Supplier row heads its group: its contact is not a Materials column.
-    const auto acme = Find(text, {"Acme Building Supplies", "Thandi Nkosi", "CEM-425", "DPC-375"});
-    const auto coastal = Find(text, {"Coastal Timber Merchants", "TIM-38114", "DRS-813"});
-    const auto metro = Find(text, {"Metro Steel Traders", "REB-Y12"});
+    const auto acme = TextPositions(text, {"Acme Building Supplies", "Thandi Nkosi", "CEM-425", "DPC-375"});
+    const auto coastal = TextPositions(text, {"Coastal Timber Merchants", "TIM-38114", "DRS-813"});
+    const auto metro = TextPositions(text, {"Metro Steel Traders", "REB-Y12"});
     for (std::size_t i = 1; i < acme.size(); ++i) {
         EXPECT_LT(acme[0], acme[i]);
         EXPECT_LT(acme[i], coastal[0]);
@@ -237,7 +155,7 @@ TEST(MaterialsPrint, GroupedUnderSuppliersEachSuppliersRowHeadsItsMaterials)
     f.Print(1);
     EXPECT_FALSE(f.Asked(WholeTableQuestion));
     const std::string searched = f.ReportText();
-    Find(searched, {"Coastal Timber Merchants", "DOR-813", "DRS-813"});
+    TextPositions(searched, {"Coastal Timber Merchants", "DOR-813", "DRS-813"});
     EXPECT_EQ(searched.find("Acme Building Supplies"), std::string::npos) << searched;
     EXPECT_EQ(searched.find("PLY-18"), std::string::npos) << searched;
 }
@@ -294,7 +212,7 @@ TEST(MaterialsPrint, WithoutASupplierLinkTheListPrintsAndTheGroupedPrintSaysWhy)
     EXPECT_EQ(f.reports->GetDocumentCount(), 0);
 
     f.Print(0);
-    Find(f.ReportText(), {"CEM-425", "SND-PLS"});
+    TextPositions(f.ReportText(), {"CEM-425", "SND-PLS"});
 }
 
 } // namespace

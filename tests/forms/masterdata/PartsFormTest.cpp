@@ -1,4 +1,3 @@
-#include "support/TestDatabase.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Settings.h"
@@ -6,30 +5,29 @@
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/DependentView.h"
 #include "forms/framework/GridCell.h"
-#include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
 #include "forms/masterdata/PartsDoc.h"
 #include "forms/masterdata/PartsView.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
+#include "support/NoticeFrame.h"
+#include "support/TestDatabase.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -43,31 +41,6 @@ static void LoadHelpPages()
 }
 
 namespace {
-
-// A main frame that keeps the form-change notices it receives, with what a
-// dependent form would read at that moment.
-class NoticeFrame : public CMainFrame
-{
-public:
-    using CMainFrame::CMainFrame;
-    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (msg >= WM_REFRESH_BILLOFQTY && msg <= WM_REFRESH_PROJECTS) {
-            notices.push_back({msg, wParam, lParam});
-            if (onNotice) readAtNotice.push_back(onNotice());
-        }
-        return CMainFrame::onMessage(msg, wParam, lParam);
-    }
-    struct Notice
-    {
-        UINT msg;
-        WPARAM sender;
-        LPARAM lParam;
-    };
-    std::vector<Notice> notices;
-    std::function<std::string()> onNotice;
-    std::vector<std::string> readAtNotice;
-};
 
 // Column positions of the sample's Components table in the form.
 enum Col : int
@@ -87,64 +60,24 @@ enum Col : int
 };
 
 // The Components form on a copy of the sample database, in a main frame of its own.
-struct PartsForm
+struct PartsForm : FormFixture<NoticeFrame>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<NoticeFrame> frame;
-    std::unique_ptr<CDocTemplate> partsTemplate;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CPartsView* view = nullptr;
     CPartsDoc* doc = nullptr;
 
     explicit PartsForm(const char* prepare = nullptr)
     {
-        path = CopySampleDatabase(dir.path().toStdString());
-        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
+        CopySample();
         if (prepare) Sql(prepare);
-        // The pick lists show the columns the default selections name.
-        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
-            ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
-                           app.DependencySelections[i].size());
-        app.DbPath = path;
-        app.TitleSuffix = " - sampledb.mdb";
-        app.Database->Open(path);
-        frame = std::make_unique<NoticeFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        partsTemplate = MakeDocTemplate<CPartsDoc, CChildFrame, CPartsView>(305);
-        app.DocTemplates[TemplateIndex::Parts] = partsTemplate.get();
+        UseDefaultDependencySelections();
+        OpenDatabase(SampleTitle);
+        ShowFrameOnTables(700);
+        AddForm<CPartsDoc, CPartsView>(DocTemplateId::Parts, TemplateIndex::Parts);
     }
 
-    ~PartsForm()
-    {
-        if (partsTemplate) partsTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
-    }
+    void Sql(const char* sql) { RunRawSql(path, sql); }
 
-    void Sql(const char* sql)
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-        sqlite3_close(raw);
-    }
-
-    bool Open()
-    {
-        frame->OnParts();
-        QCoreApplication::processEvents();
-        auto docs = partsTemplate->GetDocuments();
-        if (docs.empty()) return false;
-        doc = dynamic_cast<CPartsDoc*>(docs.front());
-        view = doc ? dynamic_cast<CPartsView*>(doc->GetFirstView()) : nullptr;
-        return view && view->Grid;
-    }
+    bool Open() { return OpenThrough(&CMainFrame::OnParts, doc, view) && view->Grid; }
 
     CTableGrid& Grid() { return *view->Grid; }
     void GoTo(const std::string& part, const std::string& material)
@@ -208,15 +141,7 @@ struct PartsForm
         });
         view->onMessage(command, 0, 0);
     }
-    std::vector<std::string> Column(int c)
-    {
-        std::vector<std::string> values;
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            values.push_back(Grid().GetFieldText(c, true, false));
-        }
-        return values;
-    }
+    std::vector<std::string> Column(int c) { return ColumnTexts(Grid(), c); }
     // Types the cells of the row being added or edited and saves it.
     void Save(const std::map<int, std::string>& cells)
     {
@@ -245,15 +170,6 @@ struct PartsForm
     {
         return Amount("SELECT UnitCost FROM Materials WHERE MaterialRef = '" + material + "'");
     }
-    long Count(const std::string& table, const std::string& where)
-    {
-        CDaoRecordset rs(app.Database.get());
-        rs.Open(dbOpenSnapshot, "SELECT * FROM " + table + " WHERE " + where);
-        long n = 0;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            ++n;
-        return n;
-    }
     std::vector<std::string> BillCosts(const std::string& material)
     {
         std::vector<std::string> costs;
@@ -269,13 +185,6 @@ struct PartsForm
         for (const auto& t : Texts())
             all += t + " | ";
         return all;
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : boxes.Records())
-            texts.push_back(r.text.toStdString());
-        return texts;
     }
 };
 

@@ -1,4 +1,3 @@
-#include "support/TestDatabase.h"
 #include "app/core/CommandIds.h"
 #include "app/core/CurrencyFormat.h"
 #include "app/core/Settings.h"
@@ -10,22 +9,20 @@
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportFonts.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
 #include "support/ReportPdf.h"
+#include "support/TestDatabase.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -42,95 +39,25 @@ const char* const WholeTableQuestion =
     "\"Search\" for the block of data\nto print !!\n\nDo you still wish to continue ?";
 
 // The Components form and the report template on a copy of the sample database.
-struct PartsPrintForm
+struct PartsPrintForm : FormFixture<>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> partsTemplate;
-    std::unique_ptr<CDocTemplate> reports;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CPartsView* view = nullptr;
 
     PartsPrintForm()
     {
-        TheReportFonts() = ReportFonts();
-        path = CopySampleDatabase(dir.path().toStdString());
-        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
-            ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
-                           app.DependencySelections[i].size());
-        app.DbPath = path;
-        app.Database->Open(path);
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        frame->LoadColumnWidths();
-        frame->Reports().Currency = CurrencyFormat::UnitedStates();
-        partsTemplate = MakeDocTemplate<CPartsDoc, CChildFrame, CPartsView>(305);
-        app.DocTemplates[TemplateIndex::Parts] = partsTemplate.get();
-        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-        app.DocTemplates[TemplateIndex::Report] = reports.get();
-        frame->OnParts();
-        QCoreApplication::processEvents();
-        if (!partsTemplate->GetDocuments().empty())
-            view = dynamic_cast<CPartsView*>(partsTemplate->GetDocuments().front()->GetFirstView());
-    }
-    ~PartsPrintForm()
-    {
-        if (reports) reports->CloseAllDocuments();
-        if (partsTemplate) partsTemplate->CloseAllDocuments();
-        app.DocTemplates[TemplateIndex::Report] = nullptr;
-        AfxSetMainWnd(nullptr);
+        CopySample();
+        UseDefaultDependencySelections();
+        OpenDatabase();
+        ShowFrameOnTables(700);
+        AddReports();
+        AddForm<CPartsDoc, CPartsView>(DocTemplateId::Parts, TemplateIndex::Parts);
+        CPartsDoc* doc = nullptr;
+        OpenThrough(&CMainFrame::OnParts, doc, view);
     }
     // Print Listing with row (0 alone, 1 grouped) chosen and confirmed, then
     // the answers to the print's own questions.
-    void Print(int row, std::vector<int> answers = {})
-    {
-        boxes.Answer(IDYES); // "OK to continue ?"
-        for (int a : answers)
-            boxes.Answer(a);
-        dialogs.Push([row](QDialog* d) {
-            auto* dialog = static_cast<CPrintOrderDlg*>(d);
-            dialog->Box(row)->click();
-            dialog->findChild<QPushButton*>("IDOK")->click();
-        });
-        view->onMessage(ID_PRINT_LIST, 0, 0);
-        QCoreApplication::processEvents();
-    }
-    CReportView* Report() const
-    {
-        if (reports->GetDocumentCount() != 1) return nullptr;
-        return dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
-    }
-    std::string ReportText() const
-    {
-        CReportView* report = Report();
-        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
-    }
-    bool Asked(const std::string& text) const
-    {
-        for (const auto& box : boxes.Records())
-            if (box.text.toStdString() == text) return true;
-        return false;
-    }
+    void Print(int row, std::vector<int> answers = {}) { PrintListing(*view, row, answers); }
 };
-
-// The texts' positions, each found.
-std::vector<std::size_t> Find(const std::string& text, const std::vector<std::string>& parts)
-{
-    std::vector<std::size_t> at;
-    for (const auto& part : parts) {
-        at.push_back(text.find(part));
-        EXPECT_NE(at.back(), std::string::npos) << part << " in\n" << text;
-    }
-    return at;
-}
 
 } // namespace
 
@@ -150,8 +77,8 @@ TEST(PartsPrint, SearchedComponentsPrintGroupedUnderTheirMaterialsOntoPaper)
     const std::string text = f.ReportText();
     // Each material's row (its description, which no component has) heads its
     // components, in the form's order within the group.
-    const auto at = Find(text, {"Door set 813 complete", "Door leaf", "Fixings pack", "Steel frame",
-                                "Sliding gate 3 m", "Angle 50x50x5", "Fixings pack", "Gate wheel"});
+    const auto at = TextPositions(text, {"Door set 813 complete", "Door leaf", "Fixings pack", "Steel frame",
+                                         "Sliding gate 3 m", "Angle 50x50x5", "Fixings pack", "Gate wheel"});
     for (std::size_t i = 1; i < 4; ++i)
         EXPECT_LT(at[i - 1], at[i]) << i;
     EXPECT_LT(at[3], at[4]);

@@ -13,25 +13,21 @@
 #include "forms/framework/TwoStateButton.h"
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/BillofQtyView.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
 #include "support/TestDatabase.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -44,83 +40,26 @@ namespace {
 namespace Id = BillofQtyId;
 
 // The Bill of Quantities form on a copy of the sample database, in a main frame of its own.
-struct BillForm
+struct BillForm : FormFixture<>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> billTemplate;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CBillofQtyView* view = nullptr;
     CBillofQtyDoc* doc = nullptr;
 
     // prepare: changes made through the database layer before the form opens.
     explicit BillForm(const std::function<void(CDaoDatabase&)>& prepare = {})
     {
-        path = CopySampleDatabase(dir.path().toStdString(), prepare);
-        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        app.DbPath = path;
-        app.TitleSuffix = " - sampledb.mdb";
+        CopySample(prepare);
         // ProjDependncySel as a new installation has it.
         app.DependencySelections[6] = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
-        app.Database->Open(path);
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 760);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        billTemplate = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
-        app.DocTemplates[TemplateIndex::BillofQty] = billTemplate.get();
+        OpenDatabase(SampleTitle);
+        ShowFrameOnTables(760);
+        AddForm<CBillofQtyDoc, CBillofQtyView>(DocTemplateId::BillOfQty, TemplateIndex::BillofQty);
     }
 
-    ~BillForm()
-    {
-        if (billTemplate) billTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
-    }
+    bool Open() { return OpenThrough(&CMainFrame::OnBillofQty, doc, view) && view->HasGrids(); }
 
-    bool Open()
-    {
-        frame->OnBillofQty();
-        QCoreApplication::processEvents();
-        auto docs = billTemplate->GetDocuments();
-        if (docs.empty()) return false;
-        doc = dynamic_cast<CBillofQtyDoc*>(docs.front());
-        view = doc ? dynamic_cast<CBillofQtyView*>(doc->GetFirstView()) : nullptr;
-        return view && view->HasGrids();
-    }
-
-    // The texts of one shown column of a grid, row by row.
-    static std::vector<std::string> Column(CTableGrid& grid, int column)
-    {
-        std::vector<std::string> values;
-        const long keep = grid.currentPos;
-        for (long p = 0; p <= grid.lastPos; ++p) {
-            grid.GoToRecord(p);
-            values.push_back(grid.GetFieldText(column, true, false));
-        }
-        if (grid.lastPos >= 0) grid.GoToRecord(keep);
-        return values;
-    }
     std::string CurrentProject() { return view->ProjectsGrid->GetFieldText(0, true, false); }
-    void NextProject()
-    {
-        view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, Id::ProjectsNavigator);
-    }
-    long Count(const std::string& table, const std::string& where)
-    {
-        return CountRows(*app.Database, table, where);
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : boxes.Records())
-            texts.push_back(r.text.toStdString());
-        return texts;
-    }
+    void NextProject() { view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, Id::ProjectsNavigator); }
 };
 
 struct BillGrid
@@ -216,7 +155,7 @@ TEST(BillofQtyForm, EachProjectShowsExactlyItsOwnBillRows)
         for (const auto& b : Bills) {
             CTableGrid& grid = *f.view->BrowseGridOf(b.kind);
             const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
-            const auto shown = BillForm::Column(grid, keyColumn);
+            const auto shown = ColumnTextsInPlace(grid, keyColumn);
             EXPECT_EQ(long(shown.size()), f.Count(b.table, std::string("ProjNo = '") + project + "'"))
                 << project << " " << b.table;
             for (const auto& key : shown)
@@ -243,7 +182,7 @@ TEST(BillofQtyForm, ABillListTheProjectKeyDoesNotReachIsShownWholeAndTheOthersSt
         for (const auto& b : {Bills[0], Bills[2]}) {
             const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
             ASSERT_GE(keyColumn, 0) << b.table;
-            const auto shown = BillForm::Column(*f.view->BrowseGridOf(b.kind), keyColumn);
+            const auto shown = ColumnTextsInPlace(*f.view->BrowseGridOf(b.kind), keyColumn);
             EXPECT_EQ(long(shown.size()), f.Count(b.table, std::string("ProjNo = '") + project + "'"))
                 << project << " " << b.table;
         }
@@ -277,7 +216,8 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::BillSort, 0, 0);
     EXPECT_TRUE(f.view->SortOn[BillofQtyList::PlantBill]);
-    EXPECT_EQ(BillForm::Column(*f.view->PlantBillBrowseGrid, 0), (std::vector<std::string>{"PL-TIP6", "PL-EXC15"}));
+    EXPECT_EQ(ColumnTextsInPlace(*f.view->PlantBillBrowseGrid, 0),
+              (std::vector<std::string>{"PL-TIP6", "PL-EXC15"}));
     f.dialogs.Push([](QDialog* d) {
         QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(1), "Tip");
         d->accept();
@@ -285,7 +225,7 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::BillSearch, 0, 0);
     EXPECT_TRUE(f.view->SearchOn[BillofQtyList::PlantBill]);
-    EXPECT_EQ(BillForm::Column(*f.view->PlantBillBrowseGrid, 0), (std::vector<std::string>{"PL-TIP6"}));
+    EXPECT_EQ(ColumnTextsInPlace(*f.view->PlantBillBrowseGrid, 0), (std::vector<std::string>{"PL-TIP6"}));
     EXPECT_EQ(f.view->LastClause[BillofQtyList::PlantBill].text,
               "[ProjNo] = 'P1003' And [Description] Like 'Tip*'  ORDER BY [PlantRef] DESC");
 
@@ -527,15 +467,8 @@ constexpr int NumItemsColumn = 5;
 // (UPDATE or DELETE) to the materials bill list.
 void RefuseBillRows(const std::string& path, const std::string& change)
 {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw,
-                           ("CREATE TRIGGER KeepBills BEFORE " + change +
-                            " ON MaterialBillList BEGIN SELECT RAISE(ABORT, 'bill rows are locked'); END")
-                               .c_str(),
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    RunRawSql(path, "CREATE TRIGGER KeepBills BEFORE " + change +
+                        " ON MaterialBillList BEGIN SELECT RAISE(ABORT, 'bill rows are locked'); END");
 }
 
 // Searches the materials bill list for a description and block-deletes what it shows.
@@ -609,8 +542,8 @@ void BeginNewRow(BillForm& f, const NewBillRow& row)
 // row only under the project that holds it.
 bool Shows(CTableGrid& grid, const NewBillRow& row)
 {
-    const auto items = BillForm::Column(grid, 0);
-    const auto quantities = BillForm::Column(grid, row.quantityColumn);
+    const auto items = ColumnTextsInPlace(grid, 0);
+    const auto quantities = ColumnTextsInPlace(grid, row.quantityColumn);
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i] == row.item && quantities[i] == row.quantity) return true;
     return false;
@@ -850,7 +783,7 @@ TEST(BillofQtyForm, ANewRowHoldingOnlyItsProjectKeyIsNotWrittenWhenTheFormCloses
               "P1001");
     const long before = f.Count("MaterialBillList", "");
     f.boxes.Clear();
-    f.billTemplate->CloseAllDocuments();
+    f.formTemplate->CloseAllDocuments();
     QCoreApplication::processEvents();
     // The key counts as a default: the row is not offered for saving.
     for (const auto& text : f.Texts()) {
@@ -997,8 +930,8 @@ TEST(BillofQtyForm, TheMainFrameBringsTheOpenFormUpToDateWhenOtherFormsSaveRows)
         other.Close();
         f.frame->onMessage(WM_REFRESH_BILLOFQTY, WPARAM(c.sender), 1);
         CTableGrid& pick = *f.view->PickGridOf(c.billKind);
-        const auto refs = BillForm::Column(pick, 0);
-        const auto descriptions = BillForm::Column(pick, c.descriptionColumn);
+        const auto refs = ColumnTextsInPlace(pick, 0);
+        const auto descriptions = ColumnTextsInPlace(pick, c.descriptionColumn);
         const auto at = std::find(refs.begin(), refs.end(), c.ref);
         ASSERT_NE(at, refs.end()) << c.ref;
         EXPECT_EQ(descriptions[size_t(at - refs.begin())], c.description) << c.sender;
@@ -1020,7 +953,7 @@ TEST(BillofQtyForm, TheMainFrameBringsTheOpenFormUpToDateWhenOtherFormsSaveRows)
     EXPECT_EQ(f.CurrentProject(), "P1002");
     for (const auto& b : Bills) {
         const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
-        const auto shown = BillForm::Column(*f.view->BrowseGridOf(b.kind), keyColumn);
+        const auto shown = ColumnTextsInPlace(*f.view->BrowseGridOf(b.kind), keyColumn);
         EXPECT_EQ(long(shown.size()), f.Count(b.table, "ProjNo = 'P1002'")) << b.table;
         for (const auto& key : shown)
             EXPECT_EQ(key, "P1002") << b.table;
@@ -1061,7 +994,7 @@ TEST(BillofQtyForm, SetupDependencyTableDisplaysOffersTheProjectColumnsAndTheFor
     const auto& selection = f.app.DependencySelections[DependencySelectionIndex::Projects];
     EXPECT_EQ(selection[11], 0);
     EXPECT_EQ(selection[7], 1);
-    f.billTemplate->CloseAllDocuments();
+    f.formTemplate->CloseAllDocuments();
     QCoreApplication::processEvents();
     ASSERT_TRUE(f.Open());
     EXPECT_EQ(f.doc->ProjectsSelect, "SELECT [ProjNo], [ClientID], [ClientName], [ProjectTitle], [TenderDate], "

@@ -11,28 +11,24 @@
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportFonts.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
 #include "support/ReportPdf.h"
 #include "support/TestDatabase.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -57,63 +53,26 @@ const std::string AllFour = "Materials Bill List\nLabour Bill List\nPlant Bill L
 
 // The Client Projects form on a copy of the sample database, in a main
 // frame of its own with the report template.
-struct ProjectsForm
+struct ProjectsForm : FormFixture<>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> projectsTemplate;
-    std::unique_ptr<CDocTemplate> reports;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CProjectsView* view = nullptr;
     CProjectsDoc* doc = nullptr;
 
     // prepare: done to the copy before the program opens it.
     explicit ProjectsForm(const std::function<void(const std::string&)>& prepare = {})
     {
-        TheReportFonts() = ReportFonts();
-        path = CopySampleDatabase(dir.path().toStdString());
-        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
+        CopySample();
         if (prepare) prepare(path);
-        app.DbPath = path;
-        app.TitleSuffix = " - sampledb.mdb";
-        app.Database->Open(path);
+        OpenDatabase(SampleTitle);
         // The client columns the sample's list shows: ClientID, ClientName, Address, Cell, ContactName.
         app.DependencySelections[DependencySelectionIndex::Client] = {1, 1, 1, 0, 0, 1, 0, 1};
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        frame->LoadColumnWidths();
-        frame->Reports().Currency = CurrencyFormat::UnitedStates();
-        projectsTemplate = MakeDocTemplate<CProjectsDoc, CChildFrame, CProjectsView>(DocTemplateId::Projects);
-        app.DocTemplates[TemplateIndex::Projects] = projectsTemplate.get();
-        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-        app.DocTemplates[TemplateIndex::Report] = reports.get();
-    }
-    ~ProjectsForm()
-    {
-        if (reports) reports->CloseAllDocuments();
-        if (projectsTemplate) projectsTemplate->CloseAllDocuments();
-        app.DocTemplates[TemplateIndex::Report] = nullptr;
-        AfxSetMainWnd(nullptr);
+        ShowFrameOnTables(700);
+        AddReports();
+        AddForm<CProjectsDoc, CProjectsView>(DocTemplateId::Projects, TemplateIndex::Projects);
     }
 
     // Through the main frame's command, as the menu and toolbar open it.
-    bool Open()
-    {
-        frame->OnProjects();
-        QCoreApplication::processEvents();
-        auto docs = projectsTemplate->GetDocuments();
-        if (docs.empty()) return false;
-        doc = dynamic_cast<CProjectsDoc*>(docs.front());
-        view = doc ? dynamic_cast<CProjectsView*>(doc->GetFirstView()) : nullptr;
-        return view && view->Grid;
-    }
+    bool Open() { return OpenThrough(&CMainFrame::OnProjects, doc, view) && view->Grid; }
     CTableGrid& Grid() { return *view->Grid; }
     int Column(const std::string& name) const
     {
@@ -122,63 +81,23 @@ struct ProjectsForm
         ADD_FAILURE() << name;
         return -1;
     }
-    void GoTo(const std::string& project)
-    {
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            if (Grid().GetFieldText(0, true, false) == project) return;
-        }
-        ADD_FAILURE() << project << " not found";
-    }
-    std::vector<std::string> Keys()
-    {
-        std::vector<std::string> keys;
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            keys.push_back(Grid().GetFieldText(0, true, false));
-        }
-        return keys;
-    }
+    void GoTo(const std::string& project) { GoToRow(Grid(), project); }
+    std::vector<std::string> Keys() { return ColumnTexts(Grid(), 0); }
     std::string Stored(const std::string& column, const std::string& project)
     {
         CDaoRecordset rs(app.Database.get());
         rs.Open(dbOpenSnapshot, "SELECT [" + column + "] FROM Projects WHERE ProjNo = '" + project + "'");
         return rs.IsEOF() ? std::string("(no row)") : VariantToText(rs.GetFieldValue(0));
     }
-    long Count(const std::string& table, const std::string& where = "")
-    {
-        return CountRows(*app.Database, table, where);
-    }
-    std::pair<long, long> Stock(const std::string& ref)
-    {
-        CDaoRecordset rs(app.Database.get());
-        rs.Open(dbOpenSnapshot,
-                "SELECT StockOnHand, StockOnOrder FROM Materials WHERE MaterialRef = '" + ref + "'");
-        return {rs.GetFieldValue(0).lVal, rs.GetFieldValue(1).lVal};
-    }
     // Every table a cascade may touch, row by row.
     std::map<std::string, std::multiset<std::string>> Snapshot()
     {
         std::map<std::string, std::multiset<std::string>> all;
         for (const char* t :
-             {"Projects", "MaterialBillList", "LabourBillList", "PlantBillList", "Sundries", "Materials"}) {
-            CDaoRecordset rs(app.Database.get());
-            rs.Open(dbOpenSnapshot, std::string("SELECT * FROM [") + t + "]");
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                std::string row;
-                for (int i = 0; i < rs.GetFieldCount(); ++i)
-                    row += VariantToText(rs.GetFieldValue(i)) + "|";
+             {"Projects", "MaterialBillList", "LabourBillList", "PlantBillList", "Sundries", "Materials"})
+            for (const auto& [key, row] : Rows(t))
                 all[t].insert(row);
-            }
-        }
         return all;
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : boxes.Records())
-            texts.push_back(r.text.toStdString());
-        return texts;
     }
     // Deletes the current project through the Delete button, answering each
     // question in turn.
@@ -191,14 +110,6 @@ struct ProjectsForm
         view->onMessage(ID_DELETE_RECORD, 0, 0);
     }
 };
-
-void RunSql(const std::string& path, const std::string& sql)
-{
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
-}
 
 TEST(ProjectsForm, OpensFromItsCommandWithItsMemoEditsClientLinksAndHyperlink)
 {
@@ -301,7 +212,7 @@ TEST(ProjectsForm, AProjectWithBillRowsKeepsItsKeyInEveryColumnThatKeysThem)
             def.CreateField("SiteContact", dbText, 40);
             db.Close();
         }
-        RunSql(path, "UPDATE Sundries SET SiteContact = 'S. O''Brien' WHERE ProjNo = 'P1002'");
+        RunRawSql(path, "UPDATE Sundries SET SiteContact = 'S. O''Brien' WHERE ProjNo = 'P1002'");
     });
     ASSERT_TRUE(f.Open());
     const int siteContact = f.Column("SiteContact");
@@ -436,7 +347,7 @@ TEST(ProjectsForm, ACascadeThatCannotRunWhollyDeletesNothing)
     };
     for (const auto& c : cases) {
         ProjectsForm f([&c](const std::string& path) {
-            if (c.sql) RunSql(path, c.sql);
+            if (c.sql) RunRawSql(path, c.sql);
         });
         ASSERT_TRUE(f.Open()) << c.what;
         const auto before = f.Snapshot();
@@ -538,32 +449,15 @@ TEST(ProjectsForm, ProjectsPrintAloneOrGroupedUnderTheirClients)
     ProjectsForm f;
     ASSERT_TRUE(f.Open());
     const auto print = [&f](int row) {
-        f.boxes.Answer(IDYES); // "OK to continue ?"
-        f.dialogs.Push([row](QDialog* d) {
-            auto* dialog = static_cast<CPrintOrderDlg*>(d);
-            dialog->Box(row)->click();
-            dialog->findChild<QPushButton*>("IDOK")->click();
-        });
-        f.view->onMessage(ID_PRINT_LIST, 0, 0);
-        QCoreApplication::processEvents();
-        if (f.reports->GetDocumentCount() != 1) return std::string();
-        auto* report = dynamic_cast<CReportView*>(f.reports->GetDocuments().front()->GetFirstView());
-        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
-    };
-    const auto positions = [](const std::string& text, const std::vector<std::string>& parts) {
-        std::vector<std::size_t> at;
-        for (const auto& part : parts) {
-            at.push_back(text.find(part));
-            EXPECT_NE(at.back(), std::string::npos) << part << " in\n" << text;
-        }
-        return at;
+        f.PrintListing(*f.view, row);
+        return f.ReportText();
     };
 
     const std::string grouped = print(1);
     // Each client's row (its contact is no Projects column) heads its projects.
-    const auto c001 = positions(grouped, {"Harbour View Developments", "Lindiwe Zulu", "P1001", "P1003"});
-    const auto c002 = positions(grouped, {"O'Brien Property Trust", "Sean O'Brien", "P1002"});
-    const auto c004 = positions(grouped, {"Greenfield Schools Trust", "Dr M. Pillay", "P1004"});
+    const auto c001 = TextPositions(grouped, {"Harbour View Developments", "Lindiwe Zulu", "P1001", "P1003"});
+    const auto c002 = TextPositions(grouped, {"O'Brien Property Trust", "Sean O'Brien", "P1002"});
+    const auto c004 = TextPositions(grouped, {"Greenfield Schools Trust", "Dr M. Pillay", "P1004"});
     for (std::size_t i = 1; i < c001.size(); ++i) {
         EXPECT_LT(c001[0], c001[i]);
         EXPECT_LT(c001[i], c002[0]);
@@ -571,9 +465,7 @@ TEST(ProjectsForm, ProjectsPrintAloneOrGroupedUnderTheirClients)
     EXPECT_LT(c002[2], c004[0]);
     EXPECT_LT(c004[0], c004[2]);
     EXPECT_EQ(grouped.find("Summit Retail Centres"), std::string::npos) << "a client without projects";
-    auto* report = dynamic_cast<CReportView*>(f.reports->GetDocuments().front()->GetFirstView());
-    const std::string printed =
-        PrintedReportText(report->TextDocument(), f.dir.filePath(QStringLiteral("Grouped.pdf")), "Grouped");
+    const std::string printed = f.PrintedText("Grouped");
     EXPECT_NE(printed.find("Greenfield Schools Trust"), std::string::npos) << printed;
     EXPECT_NE(printed.find("P1004"), std::string::npos) << printed;
     f.reports->CloseAllDocuments();
@@ -582,7 +474,7 @@ TEST(ProjectsForm, ProjectsPrintAloneOrGroupedUnderTheirClients)
     f.view->Criteria.criteria[f.Column("Status")] = "Open";
     ASSERT_TRUE(f.view->RequeryTable(1, false));
     const std::string alone = print(0);
-    positions(alone, {"P1002", "P1003"});
+    TextPositions(alone, {"P1002", "P1003"});
     EXPECT_EQ(alone.find("P1001"), std::string::npos) << alone;
     EXPECT_EQ(alone.find("Lindiwe Zulu"), std::string::npos) << alone;
 }

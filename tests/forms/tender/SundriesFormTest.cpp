@@ -17,22 +17,19 @@
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportFonts.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
 #include "support/ReportPdf.h"
 #include "support/TestDatabase.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -48,62 +45,23 @@ namespace {
 namespace Id = SundriesId;
 
 // The Project Sundries form and the report template on a copy of the sample database.
-struct SundriesForm
+struct SundriesForm : FormFixture<>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> sundriesTemplate;
-    std::unique_ptr<CDocTemplate> reports;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CSundriesView* view = nullptr;
     CSundriesDoc* doc = nullptr;
 
     // prepare: changes made through the database layer before the form opens.
     explicit SundriesForm(const std::function<void(CDaoDatabase&)>& prepare = {})
     {
-        TheReportFonts() = ReportFonts();
-        path = CopySampleDatabase(dir.path().toStdString(), prepare);
-        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
-            ReadNumberList(DependencySelectionNames[i].Default, app.DependencySelections[i].data(),
-                           app.DependencySelections[i].size());
-        app.DbPath = path;
-        app.Database->Open(path);
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 760);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        frame->LoadColumnWidths();
-        frame->Reports().Currency = CurrencyFormat::UnitedStates();
-        sundriesTemplate = MakeDocTemplate<CSundriesDoc, CChildFrame, CSundriesView>(DocTemplateId::Sundries);
-        app.DocTemplates[TemplateIndex::Sundries] = sundriesTemplate.get();
-        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(DocTemplateId::Report);
-        app.DocTemplates[TemplateIndex::Report] = reports.get();
+        CopySample(prepare);
+        UseDefaultDependencySelections();
+        OpenDatabase();
+        ShowFrameOnTables(760);
+        AddReports();
+        AddForm<CSundriesDoc, CSundriesView>(DocTemplateId::Sundries, TemplateIndex::Sundries);
     }
 
-    ~SundriesForm()
-    {
-        if (reports) reports->CloseAllDocuments();
-        if (sundriesTemplate) sundriesTemplate->CloseAllDocuments();
-        app.DocTemplates[TemplateIndex::Report] = nullptr;
-        AfxSetMainWnd(nullptr);
-    }
-
-    bool Open()
-    {
-        frame->OnSundries();
-        QCoreApplication::processEvents();
-        auto docs = sundriesTemplate->GetDocuments();
-        if (docs.empty()) return false;
-        doc = dynamic_cast<CSundriesDoc*>(docs.front());
-        view = doc ? dynamic_cast<CSundriesView*>(doc->GetFirstView()) : nullptr;
-        return view && view->HasGrids();
-    }
+    bool Open() { return OpenThrough(&CMainFrame::OnSundries, doc, view) && view->HasGrids(); }
 
     CTableGrid& Sundries() const { return *view->Grid; }
     CTableGrid& Projects() const { return *view->ProjectsGrid; }
@@ -116,19 +74,7 @@ struct SundriesForm
             MoveProject(NavigatorCommand::Next);
         ASSERT_EQ(CurrentProject(), project);
     }
-    // The texts of one shown column of a grid, row by row.
-    static std::vector<std::string> Column(CTableGrid& grid, int column)
-    {
-        std::vector<std::string> values;
-        const long keep = grid.currentPos;
-        for (long p = 0; p <= grid.lastPos; ++p) {
-            grid.GoToRecord(p);
-            values.push_back(grid.GetFieldText(column, true, false));
-        }
-        if (grid.lastPos >= 0) grid.GoToRecord(keep);
-        return values;
-    }
-    long Count(const std::string& where) { return CountRows(*app.Database, "Sundries", where); }
+    long Count(const std::string& where) { return FormFixture::Count("Sundries", where); }
     // Types text into a column of the grid's current row.
     static void Type(CTableGrid& grid, int column, const std::string& text)
     {
@@ -165,18 +111,6 @@ struct SundriesForm
             d->accept();
         });
         view->onMessage(Id::SundriesSearch, 0, 0);
-    }
-    bool Asked(const std::string& text) const
-    {
-        for (const auto& box : boxes.Records())
-            if (box.text.toStdString() == text) return true;
-        return false;
-    }
-    std::string ReportText() const
-    {
-        if (reports->GetDocumentCount() != 1) return {};
-        auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
-        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
     }
 };
 
@@ -229,7 +163,7 @@ TEST(SundriesForm, OpensWithTheProjectListOverTheFirstProjectsSundries)
 
     EXPECT_EQ(f.Projects().lastPos, 3);
     EXPECT_EQ(f.CurrentProject(), "P1001");
-    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1),
+    EXPECT_EQ(ColumnTextsInPlace(f.Sundries(), 1),
               (std::vector<std::string>{"Toilet hire", "Skip bins", "Plan copies"}));
     // Everything of the sundries stands under the project list.
     const int pb = 77 + f.Projects().height;
@@ -248,7 +182,7 @@ TEST(SundriesForm, EachProjectShowsExactlyItsOwnSundriesAndAnEmptyOneStartsAddin
     ASSERT_TRUE(f.Open());
     for (const char* project : {"P1001", "P1002", "P1003", "P1004"}) {
         ASSERT_EQ(f.CurrentProject(), project);
-        const auto keys = SundriesForm::Column(f.Sundries(), 0);
+        const auto keys = ColumnTextsInPlace(f.Sundries(), 0);
         EXPECT_EQ(long(keys.size()), f.Count(std::string("ProjNo = '") + project + "'")) << project;
         for (const auto& key : keys)
             EXPECT_EQ(key, project);
@@ -263,7 +197,7 @@ TEST(SundriesForm, EachProjectShowsExactlyItsOwnSundriesAndAnEmptyOneStartsAddin
     }
     // Back from the last project to the first.
     f.MoveProject(NavigatorCommand::First);
-    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1).size(), 3u);
+    EXPECT_EQ(ColumnTextsInPlace(f.Sundries(), 1).size(), 3u);
 }
 
 TEST(SundriesForm, ANewSundryIsSavedUnderTheCurrentProjectsStoredKey)
@@ -293,7 +227,7 @@ TEST(SundriesForm, ANewSundryIsSavedUnderTheCurrentProjectsStoredKey)
         ASSERT_FALSE(rs.IsEOF()) << key;
         EXPECT_EQ(VariantToText(rs.GetFieldValue(0)), key);
         // The list shows it among the project's own rows.
-        const auto items = SundriesForm::Column(f.Sundries(), 1);
+        const auto items = ColumnTextsInPlace(f.Sundries(), 1);
         EXPECT_NE(std::find(items.begin(), items.end(), "Crane permit"), items.end()) << key;
         EXPECT_EQ(long(items.size()), f.Count("ProjNo = " + Quoted(key)));
     }
@@ -336,12 +270,12 @@ TEST(SundriesForm, AUserSearchesSortsAndEditsWithinTheProject)
     });
     f.view->onMessage(Id::SundriesSort, 0, 0);
     EXPECT_TRUE(f.view->SortActive);
-    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1),
+    EXPECT_EQ(ColumnTextsInPlace(f.Sundries(), 1),
               (std::vector<std::string>{"Services", "Site office", "Insurance", "Safety file"}));
     // "S" finds rows of other projects too (Skip bins, Security); only this project's show.
     f.Search(1, "S");
     EXPECT_TRUE(f.view->SearchActive);
-    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1),
+    EXPECT_EQ(ColumnTextsInPlace(f.Sundries(), 1),
               (std::vector<std::string>{"Services", "Site office", "Safety file"}));
     EXPECT_EQ(f.view->LastClause.text, "[ProjNo] = 'P1004' And [Item] Like 'S*'  ORDER BY [Cost] DESC");
     EXPECT_FALSE(f.view->AddButton->HasEnabledLook()); // no new rows into a search
@@ -376,7 +310,7 @@ TEST(SundriesForm, AFailedSearchRetriesWithinTheProjectEvenWhenTheKeyHoldsLike)
     ASSERT_EQ(f.boxes.Count(), 2);
     EXPECT_EQ(f.boxes.Last().text.left(19), "NO RECORDS FOUND !!");
     f.Search(1, "Hoa");
-    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1), (std::vector<std::string>{"Hoarding"}));
+    EXPECT_EQ(ColumnTextsInPlace(f.Sundries(), 1), (std::vector<std::string>{"Hoarding"}));
 }
 
 TEST(SundriesForm, ABlockDeleteRemovesOnlyTheCurrentProjectsSearchedRows)
@@ -388,7 +322,7 @@ TEST(SundriesForm, ABlockDeleteRemovesOnlyTheCurrentProjectsSearchedRows)
         ASSERT_TRUE(f.Open()) << project;
         f.GoToProject(project);
         const long total = f.Count("");
-        const long projectRows = long(SundriesForm::Column(f.Sundries(), 0).size());
+        const long projectRows = long(ColumnTextsInPlace(f.Sundries(), 0).size());
         f.Search(1, "Pla");
         ASSERT_EQ(f.Sundries().lastPos, 0) << project;
         f.boxes.Clear();
@@ -432,7 +366,7 @@ TEST(SundriesForm, MovingToAnotherProjectWithATypedNewRowAsksFirst)
     f.MoveProject(NavigatorCommand::Next);
     EXPECT_EQ(f.CurrentProject(), "P1003");
     EXPECT_EQ(f.Count("Item = 'Scaffold' AND ProjNo = 'P1002'"), 1);
-    EXPECT_EQ(SundriesForm::Column(f.Sundries(), 1), (std::vector<std::string>{"Survey", "Fencing"}));
+    EXPECT_EQ(ColumnTextsInPlace(f.Sundries(), 1), (std::vector<std::string>{"Survey", "Fencing"}));
 }
 
 TEST(SundriesForm, TwoUsersChangingOneSundryKeepEachOthersColumns)

@@ -18,6 +18,7 @@
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FormFixture.h"
 #include "support/ReportPdf.h"
 #include "support/TestDatabase.h"
 
@@ -58,58 +59,26 @@ struct TenderOptions
 
 // The Bill of Quantities form on a copy of the sample database, in a main
 // frame of its own with the report template.
-struct TenderForm
+struct TenderForm : FormFixture<>
 {
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    IniProfileStore profile{dir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> billTemplate;
-    std::unique_ptr<CDocTemplate> reports;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
     CBillofQtyView* view = nullptr;
 
     explicit TenderForm(const std::function<void(CDaoDatabase&)>& prepare = {})
     {
-        TheReportFonts() = ReportFonts();
-        path = CopySampleDatabase(dir.path().toStdString(), prepare);
-        EXPECT_FALSE(path.empty()) << "the build makes the sample database";
-        app.DbPath = path;
-        app.TitleSuffix = " - sampledb.mdb";
+        CopySample(prepare);
         // ProjDependncySel as a new installation has it.
         app.DependencySelections[6] = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
-        app.Database->Open(path);
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 760);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        frame->LoadColumnWidths();
-        frame->Reports().Currency = CurrencyFormat::UnitedStates();
+        OpenDatabase(SampleTitle);
+        ShowFrameOnTables(760);
+        AddReports();
         frame->Reports().ShortDate20April2001 = "20/04/2001";
-        billTemplate = MakeDocTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(DocTemplateId::BillOfQty);
-        app.DocTemplates[TemplateIndex::BillofQty] = billTemplate.get();
-        reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-        app.DocTemplates[TemplateIndex::Report] = reports.get();
-    }
-    ~TenderForm()
-    {
-        if (reports) reports->CloseAllDocuments();
-        if (billTemplate) billTemplate->CloseAllDocuments();
-        app.DocTemplates[TemplateIndex::Report] = nullptr;
-        AfxSetMainWnd(nullptr);
+        AddForm<CBillofQtyDoc, CBillofQtyView>(DocTemplateId::BillOfQty, TemplateIndex::BillofQty);
     }
     // Opens the form on the project of that position in the list.
     bool Open(int project = 2)
     {
-        frame->OnBillofQty();
-        QCoreApplication::processEvents();
-        auto docs = billTemplate->GetDocuments();
-        if (docs.empty()) return false;
-        view = dynamic_cast<CBillofQtyView*>(docs.front()->GetFirstView());
-        if (!view || !view->HasGrids()) return false;
+        CBillofQtyDoc* doc = nullptr;
+        if (!OpenThrough(&CMainFrame::OnBillofQty, doc, view) || !view->HasGrids()) return false;
         for (int i = 0; i < project; ++i)
             view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, BillofQtyId::ProjectsNavigator);
         return true;
@@ -133,23 +102,6 @@ struct TenderForm
         boxes.Answer(IDOK); // the engine's "... OK to open report."
         view->onMessage(BillofQtyId::PrintList, 0, 0);
         QCoreApplication::processEvents();
-    }
-    CReportView* Report() const
-    {
-        if (reports->GetDocumentCount() != 1) return nullptr;
-        return dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
-    }
-    std::string ReportText() const
-    {
-        CReportView* report = Report();
-        return report ? report->TextDocument()->toPlainText().toStdString() : std::string();
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& r : boxes.Records())
-            texts.push_back(r.text.toStdString());
-        return texts;
     }
 };
 
