@@ -177,15 +177,20 @@ template <class Frame = CMainFrame> struct FormFixture
         app.LoadTableMap(frame.get());
     }
 
-    // The report template, the default report fonts, the column widths of
-    // the settings and money in the United States' format.
-    void AddReports()
+    // The report template, the default report fonts and money in the United
+    // States' format.
+    void AddReportTemplate()
     {
         TheReportFonts() = ReportFonts();
-        frame->LoadColumnWidths();
         frame->Reports().Currency = CurrencyFormat::UnitedStates();
         reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(DocTemplateId::Report);
         app.DocTemplates[TemplateIndex::Report] = reports.get();
+    }
+    // The same after the column widths of the settings.
+    void AddReports()
+    {
+        frame->LoadColumnWidths();
+        AddReportTemplate();
     }
 
     template <class Doc, class View> void AddForm(UINT templateId, int index)

@@ -18,3 +18,10 @@ public:
     // The Supplier and Materials tables of the sample, with a few rows.
     void AddSupplierAndMaterials();
 };
+
+// The record-form tests' file as a base that stands ahead of the form
+// fixture, so that the file outlives the program that has it open.
+struct FormFile
+{
+    FormDatabase file;
+};

@@ -1,4 +1,5 @@
 #include "FormDatabase.h"
+#include "support/FormFixture.h"
 
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
@@ -9,33 +10,23 @@
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct MaterialsForm
+struct MaterialsForm : FormFile, FormFixture<>
 {
-    FormDatabase file;
-    QTemporaryDir settingsDir;
-    CTenderApp app;
-    IniProfileStore profile{settingsDir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> materialsTemplate;
-    CMessageBoxHook boxes;
     CMaterialsView* view = nullptr;
 
     MaterialsForm()
@@ -75,46 +66,25 @@ struct MaterialsForm
         file.AddRow("Components", {"P-DOOR", "DRS-813", "Acme", "672"});
         file.AddRow("Components", {"P-FRM", "DRS-813", "Acme", "546"});
         file.Share();
-        app.DbPath = file.Path();
-        app.Database->Open(file.Path());
+        path = file.Path();
+        OpenDatabase();
         app.DependencySelections[0] = {1, 1};
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        materialsTemplate = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(304);
-        app.DocTemplates[TemplateIndex::Materials] = materialsTemplate.get();
-    }
-    ~MaterialsForm()
-    {
-        if (materialsTemplate) materialsTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
+        ShowFrame(700);
+        AddForm<CMaterialsDoc, CMaterialsView>(DocTemplateId::Materials, TemplateIndex::Materials);
     }
     bool Open()
     {
-        app.FormOpen[FormIndex::Materials] = 1;
-        app.FormKind = FormKind::Materials;
-        auto* doc = materialsTemplate->OpenDocumentFile(nullptr);
-        if (!doc) return false;
-        view = dynamic_cast<CMaterialsView*>(doc->GetFirstView());
-        return view && view->Grid;
+        CDocument* doc = nullptr;
+        return OpenDirectly(FormIndex::Materials, FormKind::Materials, doc, view) && view->Grid;
     }
     CTableGrid& Grid() { return *view->Grid; }
     CPickList& Suppliers() { return view->PickLists[0]; }
     // The Materials references in the grid's order.
-    std::vector<std::string> Refs()
-    {
-        std::vector<std::string> refs;
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            refs.push_back(Grid().GetFieldText(0, true, false));
-        }
-        return refs;
-    }
+    std::vector<std::string> Refs() { return ColumnTexts(Grid(), 0); }
     // One search of a block through its dialog: the slot's criterion, OK and its question.
-    void Search(CModalDialogHook& dialogs, unsigned command, int slot, const char* text)
+    void Search(CModalDialogHook& hook, unsigned command, int slot, const char* text)
     {
-        dialogs.Push([slot, text](QDialog* d) {
+        hook.Push([slot, text](QDialog* d) {
             auto* dlg = static_cast<CSearchOptionsDlg*>(d);
             dlg->Field(slot)->setFocus();
             QTest::keyClicks(dlg->Field(slot), text);
@@ -123,14 +93,7 @@ struct MaterialsForm
         boxes.Answer(IDYES);
         view->onMessage(command, 0, 0);
     }
-    void GoTo(const std::string& ref)
-    {
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            if (Grid().GetFieldText(0, true, false) == ref) return;
-        }
-        ADD_FAILURE() << ref << " not found";
-    }
+    void GoTo(const std::string& ref) { GoToRow(Grid(), ref); }
     void Type(int column, const char* text)
     {
         Grid().FocusColumn(column);

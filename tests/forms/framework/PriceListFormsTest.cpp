@@ -2,6 +2,7 @@
 // copy of a saved row into its bill-list rows, the key and delete checks
 // against the bill list, the titles and the printed list.
 #include "FormDatabase.h"
+#include "support/FormFixture.h"
 
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/GridCell.h"
@@ -14,7 +15,6 @@
 #include "reports/ReportView.h"
 #include "app/core/CurrencyFormat.h"
 #include "reports/core/ReportFonts.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 #include "support/ReportPdf.h"
@@ -26,7 +26,6 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,8 +51,8 @@ const Kind Plant{true,           "PlantList",        "PlantBillList", "PlantRef"
 const Kind Skill{false,          "LabourSkill",            "LabourBillList", "SkillRef", "HourlyRate", "LabBillID",
                  FormTemplateId::LabourSkill, "Labour BillList", "Labour Bill List only."};
 
-// The main frame, recording the change notices it is posted.
-class NoticeFrame : public CMainFrame
+// The main frame, recording the change notices to the Bill of Quantities it is posted.
+class BillNoticeFrame : public CMainFrame
 {
 public:
     using CMainFrame::CMainFrame;
@@ -67,16 +66,9 @@ public:
 
 // One of the two forms open on its price list and bill list: items A-1 (in
 // three bill rows), A-2 (in one) and A-3 (in none).
-struct PriceListForm
+struct PriceListForm : FormFile, FormFixture<BillNoticeFrame>
 {
     Kind kind;
-    FormDatabase file;
-    QTemporaryDir settingsDir;
-    CTenderApp app;
-    IniProfileStore profile{settingsDir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<NoticeFrame> frame;
-    std::unique_ptr<CDocTemplate> formTemplate;
-    CMessageBoxHook boxes;
     CPriceListView* view = nullptr;
     CRecordFormDoc* doc = nullptr;
 
@@ -117,25 +109,13 @@ struct PriceListForm
         AddBill("A-1", "Backhoe", "P1003", "450");
         AddBill("A-2", "Mixer", "P1001", "45");
         file.Share();
-        app.DbPath = file.Path();
-        app.Database->Open(file.Path());
-        frame = std::make_unique<NoticeFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        if (kind.plant) {
-            formTemplate = MakeDocTemplate<CPlantDoc, CChildFrame, CPlantView>(308);
-            app.DocTemplates[TemplateIndex::Plant] = formTemplate.get();
-        } else {
-            formTemplate = MakeDocTemplate<CSkillDoc, CChildFrame, CSkillView>(309);
-            app.DocTemplates[TemplateIndex::LabourSkill] = formTemplate.get();
-        }
-    }
-
-    ~PriceListForm()
-    {
-        if (formTemplate) formTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
+        path = file.Path();
+        OpenDatabase();
+        ShowFrame(700);
+        if (kind.plant)
+            AddForm<CPlantDoc, CPlantView>(DocTemplateId::Plant, TemplateIndex::Plant);
+        else
+            AddForm<CSkillDoc, CSkillView>(DocTemplateId::LabourSkill, TemplateIndex::LabourSkill);
     }
 
     void AddBill(const std::string& ref, const std::string& description, const std::string& project,
@@ -155,23 +135,13 @@ struct PriceListForm
 
     bool Open()
     {
-        app.FormOpen[kind.plant ? FormIndex::Plant : FormIndex::LabourSkill] = 1;
-        app.FormKind = kind.plant ? FormKind::Plant : FormKind::LabourSkill;
-        doc = dynamic_cast<CRecordFormDoc*>(formTemplate->OpenDocumentFile(nullptr));
-        if (!doc) return false;
-        view = dynamic_cast<CPriceListView*>(doc->GetFirstView());
-        return view && view->Grid;
+        return OpenDirectly(kind.plant ? FormIndex::Plant : FormIndex::LabourSkill,
+                            kind.plant ? FormKind::Plant : FormKind::LabourSkill, doc, view) &&
+               view->Grid;
     }
 
     CTableGrid& Grid() { return *view->Grid; }
-    void GoTo(const std::string& ref)
-    {
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            if (Grid().GetFieldText(0, true, false) == ref) return;
-        }
-        ADD_FAILURE() << ref << " not found";
-    }
+    void GoTo(const std::string& ref) { GoToRow(Grid(), ref); }
     // Edits the current row's columns and saves it with Cancel Edits.
     void EditAndSave(const std::vector<std::pair<int, std::string>>& values)
     {
@@ -401,15 +371,12 @@ TEST(PriceListForms, APriceColumnNamedUnlikeAnyBillColumnTakesTheFirstCurrencyCo
 
 TEST(PriceListForms, PrintsTheSearchedRowsInTheirSortOrder)
 {
-    TheReportFonts() = ReportFonts();
     PriceListForm f(Plant);
     ASSERT_TRUE(f.Open());
     // Without a report window the frame stops before the engine prints.
     f.view->onMessage(ID_PRINT_LIST, 0, 0);
     EXPECT_EQ(f.frame->ListKind, ListKind::Plant);
-    auto reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-    f.app.DocTemplates[TemplateIndex::Report] = reports.get();
-    f.frame->Reports().Currency = CurrencyFormat::UnitedStates();
+    f.AddReportTemplate();
     auto& v = *f.view;
     v.Criteria.criteria[3] = "40~500";
     v.Criteria.sortPrecedence[1] = 1;
@@ -420,8 +387,8 @@ TEST(PriceListForms, PrintsTheSearchedRowsInTheirSortOrder)
     f.frame->SkipReportPrompt = 1;
     v.onMessage(ID_PRINT_LIST, 0, 0);
     QCoreApplication::processEvents();
-    ASSERT_EQ(reports->GetDocumentCount(), 1);
-    auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+    ASSERT_EQ(f.reports->GetDocumentCount(), 1);
+    auto* report = f.Report();
     ASSERT_NE(report, nullptr);
 
     QTemporaryDir dir;
@@ -432,8 +399,6 @@ TEST(PriceListForms, PrintsTheSearchedRowsInTheirSortOrder)
     ASSERT_NE(backhoe, std::string::npos) << printed;
     EXPECT_LT(mixer, backhoe);
     EXPECT_EQ(printed.find("Crane"), std::string::npos);
-    reports->CloseAllDocuments();
-    f.app.DocTemplates[TemplateIndex::Report] = nullptr;
 }
 
 TEST(PriceListForms, OpenFromTheirCommandsOnceAndKeepAnotherUsersBillChangesThroughSearchSortAndEdit)

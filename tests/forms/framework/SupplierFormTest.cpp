@@ -1,4 +1,5 @@
 #include "FormDatabase.h"
+#include "support/FormFixture.h"
 
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
@@ -11,7 +12,6 @@
 #include "forms/framework/TwoStateButton.h"
 #include "forms/masterdata/SupplierDoc.h"
 #include "forms/masterdata/SupplierView.h"
-#include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 
@@ -19,7 +19,6 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,15 +38,8 @@
 namespace {
 
 // The Supplier form open on a small database in a main frame of its own.
-struct SupplierForm
+struct SupplierForm : FormFile, FormFixture<>
 {
-    FormDatabase file;
-    QTemporaryDir settingsDir;
-    CTenderApp app;
-    IniProfileStore profile{settingsDir.filePath(QStringLiteral("settings.ini")).toStdString()};
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> supplierTemplate;
-    CMessageBoxHook boxes;
     CSupplierView* view = nullptr;
     CSupplierDoc* doc = nullptr;
 
@@ -59,51 +51,18 @@ struct SupplierForm
         else
             file.AddSupplierAndMaterials();
         file.Share();
-        app.DbPath = file.Path();
-        app.Database->Open(file.Path());
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        supplierTemplate = MakeDocTemplate<CSupplierDoc, CChildFrame, CSupplierView>(302);
-        app.DocTemplates[TemplateIndex::Supplier] = supplierTemplate.get();
+        path = file.Path();
+        OpenDatabase();
+        ShowFrame(700);
+        AddForm<CSupplierDoc, CSupplierView>(DocTemplateId::Supplier, TemplateIndex::Supplier);
     }
 
-    ~SupplierForm()
-    {
-        if (supplierTemplate) supplierTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
-    }
-
-    bool Open()
-    {
-        app.FormOpen[FormIndex::Supplier] = 1;
-        app.FormKind = FormKind::Supplier;
-        doc = dynamic_cast<CSupplierDoc*>(supplierTemplate->OpenDocumentFile(nullptr));
-        if (!doc) return false;
-        view = dynamic_cast<CSupplierView*>(doc->GetFirstView());
-        return view && view->Grid;
-    }
+    bool Open() { return OpenDirectly(FormIndex::Supplier, FormKind::Supplier, doc, view) && view->Grid; }
 
     CTableGrid& Grid() { return *view->Grid; }
     // The grid's row under the cursor, by the Supplier's name.
-    void GoTo(const std::string& name)
-    {
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            if (Grid().GetFieldText(0, true, false) == name) return;
-        }
-        ADD_FAILURE() << name << " not found";
-    }
-    std::vector<std::string> Names()
-    {
-        std::vector<std::string> names;
-        for (long p = 0; p <= Grid().lastPos; ++p) {
-            Grid().GoToRecord(p);
-            names.push_back(Grid().GetFieldText(0, true, false));
-        }
-        return names;
-    }
+    void GoTo(const std::string& name) { GoToRow(Grid(), name); }
+    std::vector<std::string> Names() { return ColumnTexts(Grid(), 0); }
 };
 
 } // namespace
@@ -366,11 +325,8 @@ TEST(SupplierFormView, PrintRecordsetSelectsWhatTheFormShows)
 
 TEST(SupplierFormPrint, PrintsTheSearchedRowsInTheirSortOrder)
 {
-    TheReportFonts() = ReportFonts();
     SupplierForm f;
-    auto reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-    f.app.DocTemplates[TemplateIndex::Report] = reports.get();
-    f.frame->Reports().Currency = CurrencyFormat::UnitedStates();
+    f.AddReportTemplate();
     ASSERT_TRUE(f.Open());
     auto& v = *f.view;
     v.Criteria.criteria[4] = "6~8";
@@ -383,8 +339,8 @@ TEST(SupplierFormPrint, PrintsTheSearchedRowsInTheirSortOrder)
     f.frame->SkipReportPrompt = 1;
     v.onMessage(ID_PRINT_LIST, 0, 0);
     QCoreApplication::processEvents();
-    ASSERT_EQ(reports->GetDocumentCount(), 1);
-    auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+    ASSERT_EQ(f.reports->GetDocumentCount(), 1);
+    auto* report = f.Report();
     ASSERT_NE(report, nullptr);
     const std::string text = report->TextDocument()->toPlainText().toStdString();
     const auto oneil = text.find("O'Neil Hardware"), coastal = text.find("Coastal Timber"),
@@ -395,8 +351,6 @@ TEST(SupplierFormPrint, PrintsTheSearchedRowsInTheirSortOrder)
     EXPECT_LT(oneil, coastal);
     EXPECT_LT(coastal, acme);
     EXPECT_EQ(text.find("Sunset"), std::string::npos);
-    reports->CloseAllDocuments();
-    f.app.DocTemplates[TemplateIndex::Report] = nullptr;
 }
 
 TEST(SupplierFormPrint, AListTooWideForSolidLinesPrintsDottedOnANarrowFrame)

@@ -316,11 +316,8 @@ TEST(ClientForm, SearchSortEditAndASavedClientRefreshesTheOpenProjectsForm)
 
 TEST(ClientForm, PrintsTheSearchedClientsIntoAReportThatPrintsToPaper)
 {
-    TheReportFonts() = ReportFonts();
     ClientForm f;
-    auto reports = MakeDocTemplate<CDocument, CMDIChildWnd, CReportView>(301);
-    f.app.DocTemplates[TemplateIndex::Report] = reports.get();
-    f.frame->Reports().Currency = CurrencyFormat::UnitedStates();
+    f.AddReportTemplate();
     ASSERT_TRUE(f.Open());
     auto& v = *f.view;
     v.Criteria.criteria[0] = "C00~C004"; // a range of keys
@@ -333,8 +330,8 @@ TEST(ClientForm, PrintsTheSearchedClientsIntoAReportThatPrintsToPaper)
     f.frame->SkipReportPrompt = 1;
     v.onMessage(ID_PRINT_LIST, 0, 0);
     QCoreApplication::processEvents();
-    ASSERT_EQ(reports->GetDocumentCount(), 1);
-    auto* report = dynamic_cast<CReportView*>(reports->GetDocuments().front()->GetFirstView());
+    ASSERT_EQ(f.reports->GetDocumentCount(), 1);
+    auto* report = f.Report();
     ASSERT_NE(report, nullptr);
     const std::string text = report->TextDocument()->toPlainText().toStdString();
     const auto greenfield = text.find("C004"), harbour = text.find("C001"), riverside = text.find("C003");
@@ -349,8 +346,6 @@ TEST(ClientForm, PrintsTheSearchedClientsIntoAReportThatPrintsToPaper)
         report->TextDocument(), out.filePath(QStringLiteral("clients.pdf")), QStringLiteral("Clients")));
     EXPECT_TRUE(printed.contains(QStringLiteral("C004"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("O'Brien"))) << printed.toStdString();
-    reports->CloseAllDocuments();
-    f.app.DocTemplates[TemplateIndex::Report] = nullptr;
 }
 
 } // namespace
