@@ -112,6 +112,25 @@ inline std::vector<std::size_t> TextPositions(const std::string& text, const std
     return at;
 }
 
+// The message boxes' texts from the one at from on are the expected ones;
+// an expected text that starts with '*' need only stand within its box's.
+inline void ExpectTextsFrom(const std::vector<std::string>& texts, std::size_t from,
+                            const std::vector<std::string>& expected, const std::string& what)
+{
+    for (std::size_t i = 0; i < expected.size() && from + i < texts.size(); ++i) {
+        if (expected[i][0] == '*')
+            EXPECT_NE(texts[from + i].find(expected[i].substr(1)), std::string::npos) << what << ": " << texts[from + i];
+        else
+            EXPECT_EQ(texts[from + i], expected[i]) << what;
+    }
+}
+
+// Print Listing's question before it lists the whole table.
+inline const char* const WholeTableQuestion =
+    "Detected that you intend to print the entire table !!\nTake note that 20000 records constitutes about "
+    "500\npages of print and will take approximately 10-15\nminutes to format !!\n\nRather selectively "
+    "\"Search\" for the block of data\nto print !!\n\nDo you still wish to continue ?";
+
 template <class Frame = CMainFrame> struct FormFixture
 {
     QTemporaryDir dir;

@@ -260,13 +260,7 @@ TEST(ClientForm, ACascadeThatCannotRunWhollyDeletesNothing)
         const auto texts = f.Texts();
         ASSERT_EQ(texts.size(), c.texts.size() + 2) << c.what;
         EXPECT_EQ(texts[1], WarningText) << c.what;
-        for (std::size_t i = 0; i < c.texts.size(); ++i) {
-            if (c.texts[i][0] == '*')
-                EXPECT_NE(texts[i + 2].find(c.texts[i].substr(1)), std::string::npos)
-                    << c.what << ": " << texts[i + 2];
-            else
-                EXPECT_EQ(texts[i + 2], c.texts[i]) << c.what;
-        }
+        ExpectTextsFrom(texts, 2, c.texts, c.what);
         EXPECT_EQ(f.dialogs.Count(), c.notices) << c.what;
         EXPECT_EQ(f.Snapshot(), before) << c.what;
         EXPECT_EQ(f.Grid().lastPos, 7) << c.what;

@@ -33,11 +33,6 @@
 
 namespace {
 
-const char* const WholeTableQuestion =
-    "Detected that you intend to print the entire table !!\nTake note that 20000 records constitutes about "
-    "500\npages of print and will take approximately 10-15\nminutes to format !!\n\nRather selectively "
-    "\"Search\" for the block of data\nto print !!\n\nDo you still wish to continue ?";
-
 // The Components form and the report template on a copy of the sample database.
 struct PartsPrintForm : FormFixture<>
 {
