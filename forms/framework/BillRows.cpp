@@ -149,6 +149,7 @@ bool CopyIntoBillRows(CDaoDatabase& database, const std::string& billTable, cons
         const COleVariant& value = row[static_cast<std::size_t>(column)].value;
         values.emplace_back(field, value.IsNullOrEmpty() ? COleVariant::Null() : COleVariant(VariantToText(value)));
     }
+    if (bill.IsEOF()) return false; // no row uses it
     CDaoTransaction tx(database);
     try {
         for (; !bill.IsEOF(); bill.MoveNext()) {

@@ -75,6 +75,6 @@ struct SavedColumn
 // criterion, a WHERE text, selects them): each bill field once, as
 // BillCopyFields chooses, through the database layer's own conversion. All
 // the rows or none: one transaction (nested in the caller's); throws
-// CDaoException. False when no field is to be written.
+// CDaoException. False when no field is to be written or no row uses it.
 bool CopyIntoBillRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
                       const std::vector<SavedColumn>& row);

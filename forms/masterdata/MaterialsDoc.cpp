@@ -79,6 +79,11 @@ bool CMaterialsDoc::BuildLinkMap()
     return true;
 }
 
+std::vector<CDaoFieldInfo> CMaterialsDoc::LinkedFields(int tableIndex) const
+{
+    return TableFields(TableName(tableIndex));
+}
+
 std::string CMaterialsDoc::BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const
 {
     switch (tableKind) {

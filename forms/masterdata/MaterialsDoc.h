@@ -23,6 +23,9 @@ public:
     bool LoadSupplierColumns();
     bool BuildLinkMap() override;
     std::string BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const override;
+    // The fields of a linked table (a LinkedIndex + 1) in the order its link
+    // map numbers them; throws CDaoException.
+    std::vector<CDaoFieldInfo> LinkedFields(int tableIndex) const;
 
     std::string ComponentsSelect = "SELECT * ";
     std::string SupplierSelect;

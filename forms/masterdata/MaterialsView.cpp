@@ -204,31 +204,47 @@ int CMaterialsView::CheckLinks()
     return (bill != 0 || components != 0) ? 1 : 0;
 }
 
+std::string CMaterialsView::LinkFilterOf(int tableKind)
+{
+    auto* doc = GetMaterialsDocument();
+    if (!doc || !Recordset || !Grid) return {};
+    const int k1 = GetLinkedColumn(tableKind);
+    if (k1 == -1) return {};
+    const int k2 = k1 + 1;
+    const int table = LinkTable(tableKind);
+    if (doc->LinkMap.At(k2, table) < 0) return {};
+    // The link map numbers the linked table's own fields (its select list is
+    // all of them): their names come from its definition, so that the check
+    // does not read every row of a table that may hold hundreds of thousands.
+    const auto linkedFields = doc->LinkedFields(table + 1);
+    const auto linkedField = [&](int column) -> const CDaoFieldInfo& {
+        const int at = doc->LinkMap.At(column, table);
+        if (at >= static_cast<int>(linkedFields.size()))
+            throw CDaoException(daoErrItemNotFound, "Item not found in this collection.");
+        return linkedFields[static_cast<std::size_t>(at)];
+    };
+    const CDaoFieldInfo& linked1 = linkedField(k1);
+    const CDaoFieldInfo& linked2 = linkedField(k2);
+    CDaoFieldInfo key1, key2;
+    Recordset->GetFieldInfo(k1, key1, AFX_DAO_ALL_INFO);
+    Recordset->GetFieldInfo(k2, key2, AFX_DAO_ALL_INFO);
+    if (Grid->lastPos == -1 || Recordset->IsBOF() || Recordset->IsEOF()) return {};
+    const std::string value1 = Grid->GetFieldText(k1, true, false);
+    const std::string value2 = Grid->GetFieldText(k2, true, false);
+    return BuildLinkFilter(SourceName(linked1), value1, key1.m_nType) + "And " +
+           BuildLinkFilter(SourceName(linked2), value2, key2.m_nType);
+}
+
 int CMaterialsView::CheckLinks(int tableKind)
 {
     auto* doc = GetMaterialsDocument();
-    if (!doc || !Recordset || !Grid) return 0;
     std::string& filter = tableKind == TableKind::Components ? ComponentsLinkFilter : BillLinkFilter;
     filter.clear();
-    const int k1 = GetLinkedColumn(tableKind);
-    if (k1 == -1) return 0;
-    const int k2 = k1 + 1;
-    const int table = LinkTable(tableKind);
+    if (!doc) return 0;
     try {
+        filter = LinkFilterOf(tableKind);
+        if (filter.empty()) return 0;
         CDaoRecordset linked(doc->GetDatabase());
-        linked.Open(dbOpenDynaset, doc->BuildTableSql(tableKind, "", false));
-        CDaoFieldInfo key1, key2, linked1, linked2;
-        Recordset->GetFieldInfo(k1, key1, AFX_DAO_ALL_INFO);
-        Recordset->GetFieldInfo(k2, key2, AFX_DAO_ALL_INFO);
-        if (doc->LinkMap.At(k2, table) < 0) return 0;
-        linked.GetFieldInfo(doc->LinkMap.At(k1, table), linked1, AFX_DAO_ALL_INFO);
-        linked.GetFieldInfo(doc->LinkMap.At(k2, table), linked2, AFX_DAO_ALL_INFO);
-        if (Grid->lastPos == -1 || Recordset->IsBOF() || Recordset->IsEOF()) return 0;
-        const std::string value1 = Grid->GetFieldText(k1, true, false);
-        const std::string value2 = Grid->GetFieldText(k2, true, false);
-        filter = BuildLinkFilter(SourceName(linked1), value1, key1.m_nType) + "And " +
-                 BuildLinkFilter(SourceName(linked2), value2, key2.m_nType);
-        linked.Close();
         linked.Open(dbOpenDynaset, doc->BuildTableSql(tableKind, filter, false));
         return GetLastRecordPosition(&linked) == -1 ? 0 : 1;
     } catch (const CDaoException&) {
@@ -332,7 +348,19 @@ int CMaterialsView::DeleteLinkedRecords()
 bool CMaterialsView::CopyIntoBillList()
 {
     auto* doc = GetMaterialsDocument();
-    if (!doc || CheckLinks(TableKind::MaterialBillList) != 1 || BillLinkFilter.empty()) return false;
+    if (!doc) return false;
+    // The copy finds the rows itself: a check of their presence first would
+    // only read them once more.
+    try {
+        BillLinkFilter = LinkFilterOf(TableKind::MaterialBillList);
+    } catch (const CDaoException&) {
+        // A bill list that cannot be read names no rows: nothing is copied,
+        // as when the link check fails.
+        BillLinkFilter.clear();
+    } catch (const std::invalid_argument&) {
+        BillLinkFilter.clear();
+    }
+    if (BillLinkFilter.empty()) return false;
     return CopyIntoBillRows(*doc->GetDatabase(), doc->TableName(2), BillLinkFilter,
                             SavedRow(CMaterialsDoc::BillListLink));
 }

@@ -33,6 +33,11 @@ public:
     // or Components); 0: none or no linked column; -1: the table could not be read.
     int CheckLinks(int tableKind);
     int CheckLinks() override;
+    // The criterion that selects the current material's rows in the table
+    // of the kind; empty without a linked column or a current material.
+    // Throws CDaoException or std::invalid_argument (a column name that
+    // cannot be bracketed).
+    std::string LinkFilterOf(int tableKind);
     int GetLinkedColumn(int target) const;
     int DeleteLinkedRecords();
     int FindPriceColumn(const std::string& name) const;

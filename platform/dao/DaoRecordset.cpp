@@ -36,6 +36,7 @@ constexpr auto kBatchLifetime = std::chrono::milliseconds(500);
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kMaxBatch = 512;
 constexpr int kInListSize = 64;
+constexpr std::size_t kMostUpdateShapes = 16;
 
 [[noreturn]] void NoCurrentRecord()
 {
@@ -83,6 +84,17 @@ struct DaoRecordsetImpl
     bool hasLastModified = false;
 
     Stmt rangeStmt, inStmt, oneStmt, fullStmt;
+    // The UPDATE of each set of changed fields, prepared once: a form's
+    // write-through changes the same fields of hundreds of rows in a row.
+    std::unordered_map<std::string, Stmt> updateStmts;
+
+    Stmt& UpdateStatement(const std::string& sql)
+    {
+        auto found = updateStmts.find(sql);
+        if (found != updateStmts.end()) return found->second;
+        if (updateStmts.size() >= kMostUpdateShapes) updateStmts.clear();
+        return updateStmts.emplace(sql, Stmt(conn, sql)).first->second;
+    }
 
     sqlite3* Db()
     {
@@ -447,6 +459,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         r.inStmt = Stmt();
         r.oneStmt = Stmt();
         r.fullStmt = Stmt();
+        r.updateStmts.clear();
         if (e.ErrorCode() == daoErrSyntax)
             Throw(daoErrSyntax, "The query could not be opened: " + e.Description() + "\n(" + sql + ")");
         throw;
@@ -465,6 +478,7 @@ void CDaoRecordset::Close()
     r.inStmt = Stmt();
     r.oneStmt = Stmt();
     r.fullStmt = Stmt();
+    r.updateStmts.clear();
     r.bof = r.eof = true;
     r.pos = -1;
 }
@@ -845,7 +859,7 @@ void CDaoRecordset::Update()
                 }
             written = r.editKey;
             if (changed.empty()) return;
-            Stmt s(db, "UPDATE " + tableName + " SET " + set + " WHERE rowid = ?");
+            Stmt& s = r.UpdateStatement("UPDATE " + tableName + " SET " + set + " WHERE rowid = ?");
             int b = 1;
             for (int i : changed)
                 s.Bind(b++, r.buffer[i]);

@@ -162,3 +162,31 @@ TEST(MoveBillStock, TheStockFollowsTheRowsAddedEditedMovedAndDeletedStepByStep)
     EXPECT_EQ(stored->count, 7);
     EXPECT_FALSE(StoredBillStockItem(db.file.Db(), "MaterialBillList", *columns, "ProjNo = 'P9'"));
 }
+
+TEST(CopyIntoBillRows, WritesTheRowsThatUseThePriceListRowAndTellsWhetherAnyDid)
+{
+    BillDatabase b;
+    b.Bill("CEM-425", "Acme", "P1", 2);
+    b.Bill("CEM-425", "Acme", "P2", 3);
+    b.Bill("DRS-813", "Acme", "P1", 1);
+    // The saved row's columns as the Materials form gives them: reference,
+    // supplier, and a project number that the bill list also has.
+    const std::vector<SavedColumn> saved = {{"MaterialRef", 1, true, COleVariant(std::string("CEM-425"))},
+                                            {"Supplier", 2, true, COleVariant(std::string("Bolt & Nut"))},
+                                            {"ProjNo", 3, true, COleVariant(std::string("P9"))}};
+    struct Case
+    {
+        const char* criterion;
+        bool written;
+        long rowsOfP9;
+    } cases[] = {
+        {"Materials = 'NONE-1'", false, 0},
+        {"Materials = 'CEM-425' And Supplier = 'Acme'", true, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CopyIntoBillRows(b.file.Db(), "MaterialBillList", c.criterion, saved), c.written) << c.criterion;
+        EXPECT_EQ(b.file.Count("MaterialBillList", "ProjNo = 'P9' And Supplier = 'Bolt & Nut'"), c.rowsOfP9)
+            << c.criterion;
+    }
+    EXPECT_EQ(b.file.Count("MaterialBillList", "Materials = 'DRS-813' And ProjNo = 'P1'"), 1);
+}

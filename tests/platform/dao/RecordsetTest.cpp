@@ -157,6 +157,52 @@ TEST_F(RecordsetTest, ARefusedUpdateKeepsTheEditBuffer)
     EXPECT_EQ(rs.GetRecordCount(), 1);
 }
 
+TEST_F(RecordsetTest, RowsSavedInTurnWithOtherFieldsChangedOrAfterARefusedSaveEachStoreTheirOwnValues)
+{
+    std::string path = MakeItems();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT Name, Qty, Price FROM Items");
+    for (const char* name : {"A1", "A2", "A3", "A4"}) {
+        rs.AddNew();
+        rs.SetFieldValue(0, name);
+        rs.Update();
+    }
+    rs.Requery();
+    // Which fields each row's save changes, in turn: one set, another, the
+    // first again, and a save the file refuses (a duplicate Name) before the
+    // same fields are saved once more.
+    struct Step
+    {
+        const char *name, *qty, *price;
+        bool refused;
+    } steps[] = {
+        {"B1", nullptr, nullptr, false}, {nullptr, "7", "2.5", false}, {"B1", nullptr, nullptr, true},
+        {"B3", nullptr, nullptr, false}, {"B4", "9", nullptr, false},
+    };
+    for (const auto& step : steps) {
+        rs.Edit();
+        if (step.name) rs.SetFieldValue(0, step.name);
+        if (step.qty) rs.SetFieldValue(1, step.qty);
+        if (step.price) rs.SetFieldValue(2, step.price);
+        if (step.refused) {
+            EXPECT_THROW(rs.Update(), CDaoException);
+            rs.CancelUpdate();
+            continue;
+        }
+        rs.Update();
+        rs.MoveNext();
+    }
+    CDaoRecordset check(&db);
+    check.Open(dbOpenSnapshot, "SELECT Name, Qty, Price FROM Items ORDER BY Name");
+    std::vector<std::string> rows;
+    for (; !check.IsEOF(); check.MoveNext())
+        rows.push_back(Text(check.GetFieldValue(0)) + "|" + Text(check.GetFieldValue(1)) + "|" +
+                       Text(check.GetFieldValue(2)));
+    EXPECT_EQ(rows, (std::vector<std::string>{"A2|7|cy:25000", "B1|NULL|NULL", "B3|NULL|NULL", "B4|9|NULL"}));
+}
+
 TEST_F(RecordsetTest, NavigationPositionsBookmarksAndFind)
 {
     std::string path = MakePeople({{"Ann", "Durban", 30},
