@@ -60,8 +60,9 @@
 // The title the shell gives a program open on the sample database.
 inline const char* const SampleTitle = " - sampledb.mdb";
 
-// SQL run on the file with SQLite itself, past the database layer, before
-// the program opens it: for states the layer would refuse to write.
+// SQL run on the file with SQLite itself, past the database layer: for
+// states the layer would refuse to write, and for another program's changes
+// (triggers, rows) while this one has the file open.
 inline void RunRawSql(const std::string& path, const std::string& sql)
 {
     sqlite3* raw = nullptr;
