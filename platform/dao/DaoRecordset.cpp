@@ -83,7 +83,7 @@ struct DaoRecordsetImpl
     std::int64_t lastModified = 0;
     bool hasLastModified = false;
 
-    Stmt rangeStmt, inStmt, oneStmt, fullStmt;
+    Stmt keysetStmt, rangeStmt, inStmt, oneStmt, fullStmt;
     // The UPDATE of each set of changed fields, prepared once: a form's
     // write-through changes the same fields of hundreds of rows in a row.
     std::unordered_map<std::string, Stmt> updateStmts;
@@ -127,16 +127,49 @@ struct DaoRecordsetImpl
         return s;
     }
 
-    void Prepare()
+    // The row reads are prepared at their first use: most opens read their
+    // rows by one range and never need the others, and preparing costs as
+    // much as reading a page.
+    Stmt& RangeStmt()
     {
-        const std::string from = " FROM " + QuoteIdent(table.name);
-        rangeStmt = Stmt(conn, "SELECT " + ColumnList() + from + " WHERE rowid BETWEEN ? AND ?");
-        std::string in = "SELECT " + ColumnList() + from + " WHERE rowid IN (";
-        for (int i = 0; i < kInListSize; ++i)
-            in += i ? ",?" : "?";
-        inStmt = Stmt(conn, in + ")");
-        oneStmt = Stmt(conn, "SELECT " + ColumnList() + from + " WHERE rowid = ?");
-        fullStmt = Stmt(conn, "SELECT " + FullColumnList() + from + " WHERE rowid = ?");
+        if (!rangeStmt)
+            rangeStmt = Stmt(conn, "SELECT " + ColumnList() + " FROM " + QuoteIdent(table.name) +
+                                       " WHERE rowid BETWEEN ? AND ?");
+        return rangeStmt;
+    }
+    Stmt& InStmt()
+    {
+        if (!inStmt) {
+            std::string in =
+                "SELECT " + ColumnList() + " FROM " + QuoteIdent(table.name) + " WHERE rowid IN (";
+            for (int i = 0; i < kInListSize; ++i)
+                in += i ? ",?" : "?";
+            inStmt = Stmt(conn, in + ")");
+        }
+        return inStmt;
+    }
+    Stmt& OneStmt()
+    {
+        if (!oneStmt)
+            oneStmt =
+                Stmt(conn, "SELECT " + ColumnList() + " FROM " + QuoteIdent(table.name) + " WHERE rowid = ?");
+        return oneStmt;
+    }
+    Stmt& FullStmt()
+    {
+        if (!fullStmt)
+            fullStmt = Stmt(conn, "SELECT " + FullColumnList() + " FROM " + QuoteIdent(table.name) +
+                                      " WHERE rowid = ?");
+        return fullStmt;
+    }
+    void DropStatements()
+    {
+        keysetStmt = Stmt();
+        rangeStmt = Stmt();
+        inStmt = Stmt();
+        oneStmt = Stmt();
+        fullStmt = Stmt();
+        updateStmts.clear();
     }
 
     Row ReadRow(sqlite3_stmt* s)
@@ -152,6 +185,7 @@ struct DaoRecordsetImpl
     {
         sqlite3* db = Db();
         (void)db;
+        Stmt& fullStmt = FullStmt();
         fullStmt.BindInt(1, key);
         std::optional<Row> r;
         if (fullStmt.Step()) {
@@ -166,19 +200,41 @@ struct DaoRecordsetImpl
 
     void BuildKeyset()
     {
-        sqlite3* db = Db();
+        Db();
+        if (keys.capacity() == 0 && !(options & dbAppendOnly)) keys.swap(SpareKeys());
         keys.clear();
         DropWindow();
         if (!(options & dbAppendOnly)) {
-            Stmt s(db, keysetSql);
-            while (s.Step())
-                keys.push_back(s.Int(0));
+            struct Done
+            {
+                Stmt& s;
+                ~Done() { s.Reset(); }
+            } done{keysetStmt};
+            while (keysetStmt.Step())
+                keys.push_back(keysetStmt.Int(0));
         }
         currentDeleted = false;
         current.clear();
         pos = -1;
         bof = eof = keys.empty();
         if (!keys.empty()) Land(0, +1, false);
+    }
+
+    // The key list's memory outlives the recordset: the next open of a large
+    // table fills it in place, where growing a new list to 100,000 keys costs
+    // about as much as reading them.
+    static std::vector<std::int64_t>& SpareKeys()
+    {
+        static thread_local std::vector<std::int64_t> spare;
+        return spare;
+    }
+    void ReturnKeys()
+    {
+        constexpr std::size_t mostKept = 1u << 20; // 8 MB
+        keys.clear();
+        std::vector<std::int64_t>& spare = SpareKeys();
+        if (keys.capacity() > spare.capacity() && keys.capacity() <= mostKept) spare.swap(keys);
+        std::vector<std::int64_t>().swap(keys);
     }
 
     void DropWindow()
@@ -233,14 +289,17 @@ struct DaoRecordsetImpl
             }
         } unfilled{*this};
         if (n == 1) {
+            Stmt& oneStmt = OneStmt();
             oneStmt.BindInt(1, keys[from]);
             take(oneStmt);
         } else if (static_cast<std::uint64_t>(hi - lo) <= 4 * n + 16) {
             // Dense keys (the usual case): one range scan.
+            Stmt& rangeStmt = RangeStmt();
             rangeStmt.BindInt(1, lo);
             rangeStmt.BindInt(2, hi);
             take(rangeStmt);
         } else {
+            Stmt& inStmt = InStmt();
             for (long i = from; i < to; i += kInListSize) {
                 for (int j = 0; j < kInListSize; ++j) {
                     if (i + j < to)
@@ -448,18 +507,14 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     r.open = true;
     try {
         // Prepared first so that a bad clause fails here with its text.
-        Stmt check(db, r.keysetSql);
-        r.Prepare();
+        r.keysetStmt = Stmt(db, r.keysetSql);
         r.EndEdit();
         r.hasLastModified = false;
         r.BuildKeyset();
     } catch (const CDaoException& e) {
         r.open = false;
-        r.rangeStmt = Stmt();
-        r.inStmt = Stmt();
-        r.oneStmt = Stmt();
-        r.fullStmt = Stmt();
-        r.updateStmts.clear();
+        r.DropStatements();
+        r.ReturnKeys();
         if (e.ErrorCode() == daoErrSyntax)
             Throw(daoErrSyntax, "The query could not be opened: " + e.Description() + "\n(" + sql + ")");
         throw;
@@ -471,14 +526,10 @@ void CDaoRecordset::Close()
     DaoRecordsetImpl& r = *m_impl;
     r.open = false;
     r.EndEdit();
-    r.keys.clear();
+    r.ReturnKeys();
     r.window.clear();
     r.current.clear();
-    r.rangeStmt = Stmt();
-    r.inStmt = Stmt();
-    r.oneStmt = Stmt();
-    r.fullStmt = Stmt();
-    r.updateStmts.clear();
+    r.DropStatements();
     r.bof = r.eof = true;
     r.pos = -1;
 }

@@ -290,6 +290,53 @@ TEST_F(RecordsetTest, AFailedReadLosesNoRowsOfTheKeyset)
     EXPECT_EQ(rs.GetRecordCount(), 40);
 }
 
+TEST_F(RecordsetTest, EachOpenHoldsOnlyItsOwnKeysAfterLargerRecordsetsClosed)
+{
+    std::vector<std::tuple<std::string, std::string, int>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.emplace_back("N" + std::to_string(100 + i), i % 4 ? "x" : "y", i);
+    std::string path = MakePeople(rows);
+    CDaoDatabase db;
+    db.Open(path);
+    {
+        CDaoRecordset all(&db);
+        all.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+        EXPECT_EQ(all.GetRecordCount(), 40);
+    }
+    // A clause that does not prepare fails with its text and leaves no keys behind.
+    CDaoRecordset bad(&db);
+    EXPECT_EQ(ErrorOf([&] { bad.Open(dbOpenDynaset, "SELECT * FROM People WHERE Age >"); }), daoErrSyntax);
+    struct Case
+    {
+        const char* sql;
+        long count;
+        const char* last;
+    } cases[] = {
+        {"SELECT Name FROM People WHERE Town = 'y' ORDER BY Name", 10, "N136"},
+        {"SELECT Name FROM People WHERE Age < 3 ORDER BY Name DESC", 3, "N100"},
+        {"SELECT Name FROM People WHERE Age > 99", 0, nullptr},
+        {"SELECT Name FROM People ORDER BY Age DESC", 40, "N100"},
+    };
+    CDaoRecordset second(&db);
+    second.Open(dbOpenDynaset, "SELECT Name FROM People WHERE Age >= 38");
+    for (const auto& c : cases) {
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, c.sql);
+        EXPECT_EQ(rs.GetRecordCount(), c.count) << c.sql;
+        if (c.last) {
+            rs.MoveLast();
+            EXPECT_EQ(Text(rs.GetFieldValue(0)), c.last) << c.sql;
+        } else
+            EXPECT_TRUE(rs.IsBOF() && rs.IsEOF()) << c.sql;
+        rs.Requery();
+        EXPECT_EQ(rs.GetRecordCount(), c.count) << c.sql << " (requeried)";
+    }
+    // The recordset left open all along keeps its own two rows.
+    EXPECT_EQ(second.GetRecordCount(), 2);
+    second.MoveLast();
+    EXPECT_EQ(Text(second.GetFieldValue(0)), "N139");
+}
+
 TEST_F(RecordsetTest, RowsReadInsideARolledBackTransactionAreReadAgain)
 {
     std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
