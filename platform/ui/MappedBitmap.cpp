@@ -1,8 +1,12 @@
 #include "platform/ui/MappedBitmap.h"
 
+#include <QHash>
 #include <QImage>
+#include <QPair>
 
-QPixmap LoadMappedBitmapFile(const QString& path, const QColor& face)
+namespace {
+
+QPixmap ReadMappedBitmap(const QString& path, const QColor& face)
 {
     QImage image(path);
     if (image.isNull()) return QPixmap();
@@ -15,4 +19,19 @@ QPixmap LoadMappedBitmapFile(const QString& path, const QColor& face)
             if ((line[x] | 0xFF000000u) == grey && qAlpha(line[x]) == 255) line[x] = face.rgb();
     }
     return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+QPixmap LoadMappedBitmapFile(const QString& path, const QColor& face)
+{
+    // A picture of the program's resources never changes while it runs, and
+    // drawing one from its vector form costs more than the window it is for:
+    // each is drawn once per face colour. Files on disk are read each time.
+    if (!path.startsWith(QLatin1Char(':'))) return ReadMappedBitmap(path, face);
+    static QHash<QPair<QString, QRgb>, QPixmap> drawn;
+    const QPair<QString, QRgb> key(path, face.rgba());
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd()) found = drawn.insert(key, ReadMappedBitmap(path, face));
+    return *found;
 }
