@@ -8,7 +8,7 @@
 // - saving a material that 1,000 bill-list rows use (the link checks, the
 //   copy into every bill row and the row itself, in one transaction, painted)
 //   against bare UPDATEs of those 1,000 rows and the material in one
-//   transaction.
+//   transaction, on a copy of the file made once the rows were in.
 // Goal: the form within 2x in each.
 //
 //     build/bench_materialsform    (QT_QPA_PLATFORM=offscreen when there is no display)
@@ -87,10 +87,17 @@ struct Bench
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CDocTemplate> materialsTemplate;
     CMessageBoxHook boxes;
+    // The plain side's own copy of the file: its writes into the Materials
+    // table on the form's connection are not the form's own, and would make
+    // its list read every material again after each save.
+    std::string barePath;
+    CDaoDatabase bare;
     std::vector<long> billIds; // of the saved material's rows
     int round = 0;
 
-    Bench() : path(dir.filePath(QStringLiteral("bench.mdb")).toStdString())
+    Bench()
+        : path(dir.filePath(QStringLiteral("bench.mdb")).toStdString()),
+          barePath(dir.filePath(QStringLiteral("bare.mdb")).toStdString())
     {
         sampledb::MakeLargeDatabase(path, SchemaFile(), Materials, OtherBillRows);
         {
@@ -123,6 +130,8 @@ struct Bench
             db.Close();
         }
         if (billIds.size() != UsedRows) throw std::runtime_error("the saved material has the wrong rows");
+        fs::copy_file(path, barePath);
+        bare.Open(barePath);
         app.Database->Open(path);
         app.DbPath = path;
         app.DependencySelections[0] = {1, 1, 1, 1, 1, 1};
@@ -260,7 +269,7 @@ void Run()
     view->Grid->GoToRecord(0);
     if (view->Grid->GetFieldText(0, true, false) != "M0000000") throw std::runtime_error("not on M0000000");
     Pair save{"save a material that 1,000 bill rows use:"};
-    CDaoDatabase& db = *b.app.Database;
+    CDaoDatabase& db = b.bare;
     std::vector<double>* formTimes = &save.form;
     for (int i = 0; i < Rounds; ++i) {
         const auto formSide = [&] {

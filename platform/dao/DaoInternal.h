@@ -203,6 +203,17 @@ struct DaoDatabaseImpl
     // The file's data and schema versions as this connection sees them.
     std::pair<std::int64_t, std::int64_t> FileVersion();
     std::uint64_t catalogChanges = 0; // catalog rows written, transactions rolled back
+    // Every row the connection's statements wrote, and those of each table
+    // (by upper-case name), as the update hook saw them: with the engine's
+    // count of changes they tell which tables a stretch of work wrote into,
+    // and whether anything (a whole-table delete) went by unseen.
+    std::uint64_t rowsWritten = 0;
+    std::unordered_map<std::string, std::uint64_t> tableRowsWritten;
+    std::uint64_t TableRowsWritten(const std::string& upperName) const
+    {
+        const auto found = tableRowsWritten.find(upperName);
+        return found == tableRowsWritten.end() ? 0 : found->second;
+    }
 
     // Prepared action statements by their text with '?' for their values,
     // kept for the connection they belong to. Null when the text does not

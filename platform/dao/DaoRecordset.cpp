@@ -63,6 +63,14 @@ struct DaoRecordsetImpl
     std::string whereSql;                 // translated, may be empty
 
     std::vector<std::int64_t> keys;
+    // The keys stand as built while the file shows no other connection's
+    // commit and this connection wrote nothing into the table but this
+    // recordset's own edits of fields its WHERE and ORDER BY do not name; a
+    // requery then keeps them instead of reading the whole table again.
+    std::unordered_set<std::string> keyFields; // upper-case names in WHERE and ORDER BY
+    bool keysStand = false;
+    std::uint64_t keysChangeMark = 0, keysRowsWritten = 0, keysTableRows = 0;
+    std::pair<std::int64_t, std::int64_t> keysVersion{-1, -1};
     long pos = -1;
     bool bof = true, eof = true;
     bool currentDeleted = false;
@@ -204,7 +212,9 @@ struct DaoRecordsetImpl
         if (keys.capacity() == 0 && !(options & dbAppendOnly)) keys.swap(SpareKeys());
         keys.clear();
         DropWindow();
+        keysStand = false;
         if (!(options & dbAppendOnly)) {
+            NoteKeyset();
             struct Done
             {
                 Stmt& s;
@@ -213,6 +223,47 @@ struct DaoRecordsetImpl
             while (keysetStmt.Step())
                 keys.push_back(keysetStmt.Int(0));
         }
+        Restart();
+    }
+
+    void NoteKeyset()
+    {
+        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        keysVersion = d.FileVersion();
+        keysChangeMark = d.ChangeMark();
+        keysRowsWritten = d.rowsWritten;
+        keysTableRows = d.TableRowsWritten(UpperAscii(table.name));
+        keysStand = keysVersion.first != -1;
+    }
+
+    bool KeysStand()
+    {
+        if (!keysStand) return false;
+        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        // Every change the connection made since was seen row by row (a
+        // whole-table delete or a rollback is not), none of them in this table.
+        return d.ChangeMark() - keysChangeMark == d.rowsWritten - keysRowsWritten &&
+               d.TableRowsWritten(UpperAscii(table.name)) == keysTableRows && d.FileVersion() == keysVersion;
+    }
+
+    // This recordset's own save of a row: an edit of fields that neither
+    // select nor order the rows leaves the keys standing.
+    void NoteOwnSave(bool added, const std::vector<int>& changedFields)
+    {
+        if (!keysStand) return;
+        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        const std::uint64_t tableRows = d.TableRowsWritten(UpperAscii(table.name));
+        bool stands = !added && tableRows - keysTableRows == (changedFields.empty() ? 0 : 1);
+        for (int f : changedFields)
+            if (keyFields.count(UpperAscii(table.fields[static_cast<std::size_t>(f)].info.m_strName))) stands = false;
+        keysStand = stands;
+        keysTableRows = tableRows;
+    }
+
+    // Back to the first key, every row to be read afresh.
+    void Restart()
+    {
+        DropWindow();
         currentDeleted = false;
         current.clear();
         pos = -1;
@@ -504,6 +555,15 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     r.whereSql = where;
     r.keysetSql = "SELECT rowid FROM " + QuoteIdent(r.table.name) + (where.empty() ? "" : " WHERE " + where) +
                   (order.empty() ? "" : " ORDER BY " + order);
+    r.keyFields.clear();
+    const auto noteNames = [&](const std::vector<JetToken>& tokens) {
+        for (const JetToken& t : tokens)
+            if (t.kind == JetToken::Ident || t.kind == JetToken::Bracket) r.keyFields.insert(UpperAscii(t.text));
+    };
+    noteNames(parts.where);
+    noteNames(parts.orderBy);
+    if (!m_strFilter.empty()) noteNames(TokenizeJet(m_strFilter));
+    if (!m_strSort.empty()) noteNames(TokenizeJet(m_strSort));
     r.open = true;
     try {
         // Prepared first so that a bad clause fails here with its text.
@@ -543,7 +603,10 @@ void CDaoRecordset::Requery()
 {
     m_impl->Db();
     m_impl->EndEdit();
-    m_impl->BuildKeyset();
+    if (m_impl->KeysStand())
+        m_impl->Restart();
+    else
+        m_impl->BuildKeyset();
 }
 
 std::string CDaoRecordset::GetSQL() const
@@ -893,6 +956,7 @@ void CDaoRecordset::Update()
     std::int64_t written = 0;
     const bool windowFresh = r.WindowFresh();
     const std::uint64_t markBefore = dbi.ChangeMark();
+    std::vector<int> changed;
     dbi.Atomic([&] {
         if (r.editMode == dbEditInProgress) {
             std::optional<Row> now = r.ReadFull(r.editKey);
@@ -902,7 +966,6 @@ void CDaoRecordset::Update()
                       "were editing it.");
             if (*now != r.snapshot) ThrowChangedMeanwhile();
             std::string set;
-            std::vector<int> changed;
             for (std::size_t i = 0; i < r.table.fields.size(); ++i)
                 if (r.dirty[i] && r.buffer[i] != r.snapshot[i]) {
                     set += (set.empty() ? "" : ", ") + QuoteIdent(r.table.fields[i].info.m_strName) + " = ?";
@@ -946,6 +1009,7 @@ void CDaoRecordset::Update()
     const bool added = r.editMode == dbEditAdd;
     const Row writtenValues = r.buffer;
     r.EndEdit();
+    r.NoteOwnSave(added, changed);
     // The rows read with the batch stand as read when this one row is all
     // that changed since: the batch takes what was written instead of being
     // read again. Anything more (a trigger, another statement) drops it.

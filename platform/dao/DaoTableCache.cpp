@@ -14,7 +14,10 @@ namespace {
 // (which may undo such writes), makes the kept definitions stale.
 void CatalogWritten(void* impl, int, const char*, const char* table, sqlite3_int64)
 {
-    if (table && strncasecmp(table, "MSys", 4) == 0) ++static_cast<DaoDatabaseImpl*>(impl)->catalogChanges;
+    auto* d = static_cast<DaoDatabaseImpl*>(impl);
+    if (table && strncasecmp(table, "MSys", 4) == 0) ++d->catalogChanges;
+    ++d->rowsWritten;
+    if (table) ++d->tableRowsWritten[UpperAscii(table)];
 }
 
 void RolledBack(void* impl)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -201,6 +202,106 @@ TEST_F(RecordsetTest, RowsSavedInTurnWithOtherFieldsChangedOrAfterARefusedSaveEa
         rows.push_back(Text(check.GetFieldValue(0)) + "|" + Text(check.GetFieldValue(1)) + "|" +
                        Text(check.GetFieldValue(2)));
     EXPECT_EQ(rows, (std::vector<std::string>{"A2|7|cy:25000", "B1|NULL|NULL", "B3|NULL|NULL", "B4|9|NULL"}));
+}
+
+TEST_F(RecordsetTest, ARequeryAfterARowIsSavedShowsEveryChangeOfTheRowsItSelectsAndTheirOrder)
+{
+    // What follows the open of "People under 50 by name" (A x 1, B x 2, C x 3)
+    // before its requery: its own saves, the connection's other writes and
+    // another connection's.
+    struct Case
+    {
+        const char* what;
+        std::function<void(CDaoDatabase&, CDaoRecordset&, const std::string&)> change;
+        const char* rows;
+    } cases[] = {
+        {"own edit of a field that neither selects nor orders",
+         [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
+             rs.Edit();
+             rs.SetFieldValue("Town", "y");
+             rs.Update();
+         },
+         "A y 1, B x 2, C x 3"},
+        {"own edit of the field that orders",
+         [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
+             rs.Edit();
+             rs.SetFieldValue("Name", "D");
+             rs.Update();
+         },
+         "B x 2, C x 3, D x 1"},
+        {"own edit of the field that selects",
+         [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
+             rs.Edit();
+             rs.SetFieldValue("Age", "60");
+             rs.Update();
+         },
+         "B x 2, C x 3"},
+        {"own add",
+         [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
+             rs.AddNew();
+             rs.SetFieldValue("Name", "AB");
+             rs.SetFieldValue("Age", "5");
+             rs.Update();
+         },
+         "A x 1, AB NULL 5, B x 2, C x 3"},
+        {"another recordset's add, after an own edit",
+         [](CDaoDatabase& db, CDaoRecordset& rs, const std::string&) {
+             rs.Edit();
+             rs.SetFieldValue("Town", "y");
+             rs.Update();
+             CDaoRecordset other(&db);
+             other.Open(dbOpenDynaset, "SELECT * FROM People");
+             other.AddNew();
+             other.SetFieldValue("Name", "BB");
+             other.SetFieldValue("Age", "7");
+             other.Update();
+         },
+         "A y 1, B x 2, BB NULL 7, C x 3"},
+        {"a statement that changes the selecting field of another row",
+         [](CDaoDatabase& db, CDaoRecordset&, const std::string&) {
+             db.Execute("UPDATE People SET Age = 70 WHERE Name = 'B'");
+         },
+         "A x 1, C x 3"},
+        {"a statement that deletes every row",
+         [](CDaoDatabase& db, CDaoRecordset&, const std::string&) { db.Execute("DELETE FROM People"); }, ""},
+        {"an own edit rolled back with another write",
+         [](CDaoDatabase& db, CDaoRecordset& rs, const std::string&) {
+             CDaoTransaction tx(db);
+             rs.Edit();
+             rs.SetFieldValue("Town", "y");
+             rs.Update();
+             db.Execute("DELETE FROM People WHERE Name = 'C'");
+         },
+         "A x 1, B x 2, C x 3"},
+        {"another connection's delete, after an own edit",
+         [](CDaoDatabase&, CDaoRecordset& rs, const std::string& path) {
+             rs.Edit();
+             rs.SetFieldValue("Town", "y");
+             rs.Update();
+             CDaoDatabase other;
+             other.Open(path);
+             other.Execute("DELETE FROM People WHERE Name = 'B'");
+         },
+         "A y 1, C x 3"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}},
+                                            "requery" + std::to_string(n++) + ".mdb");
+        CDaoDatabase db;
+        db.Open(path);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT Name, Town, Age FROM People WHERE Age < 50 ORDER BY Name");
+        c.change(db, rs, path);
+        rs.Requery();
+        std::string rows;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows += (rows.empty() ? "" : ", ") + Text(rs.GetFieldValue(0)) + " " + Text(rs.GetFieldValue(1)) + " " +
+                    Text(rs.GetFieldValue(2));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rs.GetRecordCount(), std::count(rows.begin(), rows.end(), ',') + (rows.empty() ? 0 : 1));
+    }
 }
 
 TEST_F(RecordsetTest, NavigationPositionsBookmarksAndFind)
