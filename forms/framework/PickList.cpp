@@ -133,7 +133,9 @@ bool CPickList::Refresh(const CRecordFormDoc& doc, const std::string& restrictio
                         bool toFirstColumn)
 {
     if (!Requery(doc, restriction) && !Requery(doc, restriction)) return false;
-    if (CTableGrid* grid = ShownGrid(oneColumnShown)) grid->ResetToFirst(toFirstColumn);
+    // The form gives a list the keyboard when the user is to work in it
+    // (ActivateGrid); reading its rows again leaves the keyboard where it is.
+    if (CTableGrid* grid = ShownGrid(oneColumnShown)) grid->ResetToFirst(toFirstColumn, false);
     return true;
 }
 

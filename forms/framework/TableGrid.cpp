@@ -1508,7 +1508,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
     return 1;
 }
 
-void CTableGrid::ResetToFirst(bool toFirstColumn)
+void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 {
     if (!recordset || cells.empty()) return;
     const bool reset = toFirstColumn || IsEditing();
@@ -1532,7 +1532,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn)
         ClearRows(0);
     } else
         FillRowsFrom(0);
-    SetFocusCell(0, column);
+    SetFocusCell(0, column, takeKeyboard);
     MarkRow(0);
     UpdateScrollRange();
     if (oneRowLayout)

@@ -185,7 +185,9 @@ public:
     void MoveLast();
     // One of the navigator's commands (WM_NAVIGATE's wParam); others do nothing.
     void Navigate(int navigatorCommand);
-    void ResetToFirst(bool toFirstColumn);
+    // takeKeyboard false: the rows are read again without taking the keyboard
+    // from the grid the user is typing in (a pick list below a form's grid).
+    void ResetToFirst(bool toFirstColumn, bool takeKeyboard = true);
     void GoToRecord(long position);
     void FocusColumn(int column);
 

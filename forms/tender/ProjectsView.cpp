@@ -288,14 +288,6 @@ LRESULT CProjectsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             for (auto& key : PickLists[0].PickedKey)
                 key.clear();
         return 0;
-    case WM_GRID_COLUMNNOTIFY: {
-        CPickListFormView::onMessage(msg, wParam, lParam);
-        // The client row re-read for the project's column takes the focus
-        // with it; the keyboard belongs to the project being typed.
-        if (static_cast<int>(wParam) == Layout().gridId && Grid && Grid->IsEditing() && OneColumnShown)
-            Grid->FocusColumn(-1);
-        return 0;
-    }
     default:
         return CPickListFormView::onMessage(msg, wParam, lParam);
     }
