@@ -68,6 +68,7 @@ struct DaoRecordsetImpl
     // recordset's own edits of fields its WHERE and ORDER BY do not name; a
     // requery then keeps them instead of reading the whole table again.
     std::unordered_set<std::string> keyFields; // upper-case names in WHERE and ORDER BY
+    bool keysMayMoveAlone = false;             // they call a function or query another table
     bool keysStand = false;
     std::uint64_t keysChangeMark = 0, keysRowsWritten = 0, keysTableRows = 0;
     std::pair<std::int64_t, std::int64_t> keysVersion{-1, -1};
@@ -233,7 +234,7 @@ struct DaoRecordsetImpl
         keysChangeMark = d.ChangeMark();
         keysRowsWritten = d.rowsWritten;
         keysTableRows = d.TableRowsWritten(UpperAscii(table.name));
-        keysStand = keysVersion.first != -1;
+        keysStand = keysVersion.first != -1 && !keysMayMoveAlone;
     }
 
     bool KeysStand()
@@ -556,9 +557,19 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     r.keysetSql = "SELECT rowid FROM " + QuoteIdent(r.table.name) + (where.empty() ? "" : " WHERE " + where) +
                   (order.empty() ? "" : " ORDER BY " + order);
     r.keyFields.clear();
+    r.keysMayMoveAlone = false;
     const auto noteNames = [&](const std::vector<JetToken>& tokens) {
-        for (const JetToken& t : tokens)
-            if (t.kind == JetToken::Ident || t.kind == JetToken::Bracket) r.keyFields.insert(UpperAscii(t.text));
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const JetToken& t = tokens[i];
+            if (t.kind != JetToken::Ident && t.kind != JetToken::Bracket) continue;
+            const std::string name = UpperAscii(t.text);
+            r.keyFields.insert(name);
+            // A function (the date of today) or a query of another table may
+            // select other rows with no write into this one.
+            const bool call = t.kind == JetToken::Ident && i + 1 < tokens.size() &&
+                              tokens[i + 1].kind == JetToken::LParen && name != "IN";
+            if (call || name == "SELECT") r.keysMayMoveAlone = true;
+        }
     };
     noteNames(parts.where);
     noteNames(parts.orderBy);

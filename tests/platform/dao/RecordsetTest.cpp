@@ -304,6 +304,25 @@ TEST_F(RecordsetTest, ARequeryAfterARowIsSavedShowsEveryChangeOfTheRowsItSelects
     }
 }
 
+TEST_F(RecordsetTest, ARequeryAfterAnOwnEditFollowsACriterionThatReadsAnotherTable)
+{
+    const std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
+    CDaoDatabase db;
+    db.Open(path);
+    MakeTable(db, "Gone", {Field("Name", dbText, 20)});
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT Name, Town FROM People WHERE Name Not In (SELECT Name FROM Gone) ORDER BY Name");
+    rs.Edit();
+    rs.SetFieldValue("Town", "y");
+    rs.Update();
+    db.Execute("INSERT INTO Gone (Name) VALUES ('B')");
+    rs.Requery();
+    std::string rows;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows += Text(rs.GetFieldValue(0)) + Text(rs.GetFieldValue(1)) + " ";
+    EXPECT_EQ(rows, "Ay Cx ");
+}
+
 TEST_F(RecordsetTest, NavigationPositionsBookmarksAndFind)
 {
     std::string path = MakePeople({{"Ann", "Durban", 30},
