@@ -312,11 +312,11 @@ bool CTableGrid::HasTypedNewRow() const
 bool CTableGrid::SaveBeforeClose()
 {
     if (closeSaveDone || !recordset || !IsEditing() || cells.empty()) return true;
+    // An untouched new row is nothing to save: not even its empty focus cell
+    // is checked, or a required column would keep the form from closing.
+    if (addMode && !HasTypedNewRow() && !AskOwnerModified()) return true;
     bool saved = CommitCell(focusRow, focusColumn);
-    if (saved && addMode) {
-        if (!HasTypedNewRow() && !AskOwnerModified()) return true;
-        saved = CheckRequired(focusRow, true);
-    }
+    if (saved && addMode) saved = CheckRequired(focusRow, true);
     if (saved) saved = SaveRow(focusRow, true);
     if (!saved) RestoreFocusCell();
     return saved;
@@ -327,14 +327,12 @@ void CTableGrid::SaveOnClose()
     if (closeSaveDone || !recordset) return;
     closeSaveDone = true;
     if (!IsEditing() || cells.empty()) return;
+    if (addMode && !HasTypedNewRow() && !AskOwnerModified()) return;
     if (!CommitCell(focusRow, focusColumn)) {
         // The refused text is not written; the rest of the row still is.
         if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->modified = false;
     }
-    if (addMode) {
-        if (!HasTypedNewRow() && !AskOwnerModified()) return;
-        if (!CheckRequired(focusRow, true)) return;
-    }
+    if (addMode && !CheckRequired(focusRow, true)) return;
     SaveRow(focusRow, true);
 }
 

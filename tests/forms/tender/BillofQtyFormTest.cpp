@@ -775,22 +775,35 @@ TEST(BillofQtyForm, ANumericProjectKeyIsWrittenIntoTheNewRowAsANumber)
 
 TEST(BillofQtyForm, ANewRowHoldingOnlyItsProjectKeyIsNotWrittenWhenTheFormCloses)
 {
-    BillForm f;
-    ASSERT_TRUE(f.Open());
-    f.view->onMessage(Id::AddRecord, 0, 0);
-    ASSERT_TRUE(f.view->MaterialBillEditGrid->addMode);
-    EXPECT_EQ(f.view->MaterialBillEditGrid->GetColumnText(f.view->BillKeyColumn(TableKind::MaterialBillList)),
-              "P1001");
-    const long before = f.Count("MaterialBillList", "");
-    f.boxes.Clear();
-    f.formTemplate->CloseAllDocuments();
-    QCoreApplication::processEvents();
-    // The key counts as a default: the row is not offered for saving.
-    for (const auto& text : f.Texts()) {
-        EXPECT_EQ(text.find("\"Required\" fields"), std::string::npos) << text;
-        EXPECT_EQ(text.find("NOT CHANGED"), std::string::npos) << text;
-    }
-    EXPECT_EQ(f.Count("MaterialBillList", ""), before);
+    // The form's close box, the main window's, and the windows going
+    // whatever happens: an untouched new row is nothing to save, so the form
+    // closes without a word, whichever cell holds the focus.
+    struct Case
+    {
+        const char* what;
+        std::function<void(BillForm&)> close;
+    } cases[] = {
+        {"form closed", [](BillForm& f) { f.view->GetParentFrame()->close(); }},
+        {"main window closed", [](BillForm& f) { f.frame->close(); }},
+        {"all forms closed", [](BillForm& f) { f.formTemplate->CloseAllDocuments(); }},
+    };
+    for (const auto& c : cases)
+        for (const auto& bill : Bills) {
+            BillForm f;
+            ASSERT_TRUE(f.Open()) << c.what;
+            if (bill.kind != TableKind::MaterialBillList) f.view->BillCheck(bill.kind)->click();
+            f.view->onMessage(Id::AddRecord, 0, 0);
+            CTableGrid& edit = *f.view->EditGridOf(bill.kind);
+            ASSERT_TRUE(edit.addMode) << c.what << " " << bill.table;
+            EXPECT_EQ(edit.GetColumnText(f.view->BillKeyColumn(bill.kind)), "P1001") << bill.table;
+            const long before = f.Count(bill.table, "");
+            f.boxes.Clear();
+            c.close(f);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(f.Texts(), std::vector<std::string>{}) << c.what << " " << bill.table;
+            EXPECT_TRUE(f.formTemplate->GetDocuments().empty()) << c.what << " " << bill.table;
+            EXPECT_EQ(f.Count(bill.table, ""), before) << c.what << " " << bill.table;
+        }
 }
 
 TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
