@@ -16,20 +16,25 @@ CGridLabel::CGridLabel(QWidget* parent, int x, int y, int width, int height, con
     show();
 }
 
+// A label asked for what it shows already is not painted again: a grid sets
+// every header, marker and status text each time it is refilled.
 void CGridLabel::SetText(const QString& newText)
 {
+    if (text == newText) return;
     text = newText;
     update();
 }
 
 void CGridLabel::ShowBitmap()
 {
+    if (showBitmap) return;
     showBitmap = true;
     update();
 }
 
 void CGridLabel::HideBitmap()
 {
+    if (!showBitmap) return;
     showBitmap = false;
     update();
 }

@@ -120,6 +120,9 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     height = size.height;
     setGeometry(p.x, p.y, width, height);
     setAutoFillBackground(false);
+    // The grid paints all of itself (white, then its lines): what lies
+    // behind it is not painted each time a cell changes.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     boldFont = GridFont(700);
     normalFont = GridFont(400);
@@ -1249,13 +1252,15 @@ void CTableGrid::UpdateScrollRange()
     recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
     QSignalBlocker blockRecords(recordBar);
     QSignalBlocker blockColumns(columnBar);
+    // A slider repaints on every page step set, also an unchanged one.
     if (recordBar) {
         recordBar->setRange(0, recordRange.maximum);
-        recordBar->setPageStep(std::max(1, visibleRows));
+        if (recordBar->pageStep() != std::max(1, visibleRows)) recordBar->setPageStep(std::max(1, visibleRows));
     }
     if (columnBar) {
         columnBar->setRange(0, std::max(0, columnCount - 1));
-        columnBar->setPageStep(std::max(1, visibleColumns));
+        if (columnBar->pageStep() != std::max(1, visibleColumns))
+            columnBar->setPageStep(std::max(1, visibleColumns));
     }
 }
 
