@@ -9,6 +9,10 @@
 // the form painted; medians and ratios are printed.
 // Goals: each step of the form within 2x its bare statements; each step of
 // the form on 200,000 bill rows within 1.2x of the same step on 1,000.
+// The bill-list switch is set against reading the project's three lists
+// twice, what it would need if it read them again; the form reads none when
+// the rows shown were read for the project already, and pays for moving and
+// painting the grids.
 //
 //     build/bench_billofqty [--rounds=N]    (offscreen when there is no display)
 
@@ -165,12 +169,15 @@ struct Form
         Open();
     }
 
+    // The form opened and painted: its first paint is the open's work, not
+    // the next step's.
     void Open()
     {
         view = form->Open<CBillofQtyView>(billTemplate, FormIndex::BillofQty);
         if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
         if (view->MaterialBillBrowseGrid->lastPos != ShownMaterialRows - 1)
             throw std::runtime_error("the first project does not show its rows");
+        Shown();
     }
     void Close()
     {

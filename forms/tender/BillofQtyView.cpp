@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -445,9 +446,11 @@ void CBillofQtyView::CreateGrids()
     heights.projects = ProjectsGrid->height;
     places = PlaceBillofQty(heights);
 
-    // The bill lists follow the first project before their grids read them.
+    // The bill lists follow the first project before their grids read them;
+    // a click on that project is then no change.
     for (int kind : BillKinds)
         RequeryTable(kind);
+    MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
 
     BillNavigator = new CRecordNavigator(this, Id::BillNavigator, BillofQtyPlaces::BillNavigatorX,
                                          places.billNavigatorY);
@@ -870,13 +873,8 @@ void CBillofQtyView::OnMasterRowChanged()
     ForceMasterChange = false;
     if (BrowseLayout) {
         MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
-        for (int kind : BillKinds) {
-            RequeryTable(kind);
-            if (GetLastRecordPosition(Recordsets[size_t(ListOfKind(kind))]) != -1)
-                EditGridOf(kind)->SetAddMode(false);
-        }
         for (int kind : BillKinds)
-            RefreshGrid(kind, true, false);
+            ReloadBrowsedList(kind);
     } else {
         LayoutLock = -1;
         if (!OnCancelEdits()) {
@@ -891,6 +889,15 @@ void CBillofQtyView::OnMasterRowChanged()
     LayoutBillLists();
     UpdateButtons();
     LayoutLock = 0;
+}
+
+void CBillofQtyView::ReloadBrowsedList(int kind)
+{
+    RequeryTable(kind);
+    const CDaoRecordset* set = Recordsets[size_t(ListOfKind(kind))];
+    if (set && set->IsOpen() && !(set->IsBOF() && set->IsEOF())) EditGridOf(kind)->SetAddMode(false);
+    // The project list keeps the keyboard focus while the bill lists follow it.
+    if (!BlockDeleteActive) BrowseGridOf(kind)->ResetToFirst(false, false);
 }
 
 void CBillofQtyView::UpdateDeleteButton(int gridId)
@@ -1502,9 +1509,15 @@ void CBillofQtyView::OnCheckBill(int kind)
             return;
         }
     }
-    // Every bill list loses its sort and search; the reload below reads
-    // them again, once.
-    for (int k : BillKinds) {
+    // Every bill list loses its sort and search. The rows already read for
+    // the project shown stay; only a list whose order or search changed is
+    // read again, and all of them when the project list has moved on since.
+    const bool projectMoved = ProjectsGrid->currentPos != MasterPosition;
+    std::array<bool, 3> reread{};
+    for (int i = 0; i < 3; ++i) {
+        const int k = BillKinds[i];
+        const size_t list = size_t(ListOfKind(k));
+        reread[size_t(i)] = SortOn[list] || SearchOn[list];
         ResetSort(k);
         ClearSearch(k);
     }
@@ -1515,8 +1528,17 @@ void CBillofQtyView::OnCheckBill(int kind)
     LayoutLock = 0;
     // A browse layout moves the new list's browse grid up first.
     BrowseLayout = true;
-    ForceMasterChange = true;
-    OnMasterRowChanged();
+    if (projectMoved) {
+        ForceMasterChange = true;
+        OnMasterRowChanged();
+    } else {
+        for (int i = 0; i < 3; ++i)
+            if (reread[size_t(i)]) ReloadBrowsedList(BillKinds[i]);
+        LayoutLock = 1;
+        LayoutBillLists();
+        UpdateButtons();
+        LayoutLock = 0;
+    }
     RefreshBillNavigator();
 }
 
@@ -1545,6 +1567,15 @@ void CBillofQtyView::OnActivateView(bool activate)
     (edit->IsEditing() ? edit : ProjectsGrid)->FocusColumn(-1);
 }
 
+void CBillofQtyView::focusInEvent(QFocusEvent*)
+{
+    // The form shows no focus of its own: it hands the focus on to the list
+    // the user works in, and is not repainted whole as the focus comes and goes.
+    OnActivateView(true);
+}
+
+void CBillofQtyView::focusOutEvent(QFocusEvent*) {}
+
 void CBillofQtyView::Repaint()
 {
     // Only the status boxes and the pick hint change with the lists' states;
@@ -1554,8 +1585,12 @@ void CBillofQtyView::Repaint()
     if (HasGrids()) {
         const int y = places.billEditBottom;
         region += QRect(QPoint(273, y + 3), QPoint(395, y + 27));
-        const QFontMetrics metrics(FormTextFont());
-        region += QRect(5, y + 12, metrics.horizontalAdvance(PickHintText) + 2, metrics.height() + 2);
+        // Measured once: shaping the text costs more than the update itself.
+        static const QSize hint = [] {
+            const QFontMetrics metrics(FormTextFont());
+            return QSize(metrics.horizontalAdvance(PickHintText) + 2, metrics.height() + 2);
+        }();
+        region += QRect(QPoint(5, y + 12), hint);
     }
     update(region);
 }
@@ -1563,20 +1598,31 @@ void CBillofQtyView::Repaint()
 void CBillofQtyView::paintEvent(QPaintEvent* event)
 {
     CView::paintEvent(event);
+    // Most paints come from a status box or a grid beside the labels: what
+    // lies outside the region is not drawn (text shaping and the icon cost
+    // the same clipped or not).
+    const QRegion& dirty = event->region();
+    const int lineHeight = QFontMetrics(FormTextFont()).height() + 2;
+    const auto band = [&](int x, int y) { return dirty.intersects(QRect(x, y, width() - x, lineHeight)); };
     QPainter painter(this);
-    ResourceIcon(DocTemplateId::BillOfQty).paint(&painter, DluRect(8, 2, 21, 20));
+    if (dirty.intersects(DluRect(8, 2, 21, 20)))
+        ResourceIcon(DocTemplateId::BillOfQty).paint(&painter, DluRect(8, 2, 21, 20));
     const QColor red(120, 0, 0);
-    DrawLabel(painter, 90, 6, QStringLiteral("1. Select one of the Bill Lists to edit :"), &FormTextFont(), red);
-    DrawLabel(painter, 90, 45,
-              QStringLiteral("2. Select a Project below for which the Bill List is to be edited for."),
-              &FormTextFont(), red);
+    if (band(90, 6))
+        DrawLabel(painter, 90, 6, QStringLiteral("1. Select one of the Bill Lists to edit :"), &FormTextFont(), red);
+    if (band(90, 45))
+        DrawLabel(painter, 90, 45,
+                  QStringLiteral("2. Select a Project below for which the Bill List is to be edited for."),
+                  &FormTextFont(), red);
     if (!HasGrids()) return;
-    DrawLabel(painter, 90, places.projectsGridBottom + 14, QStringLiteral("3. Select Mode --->"), &FormTextFont(),
-              red);
-    DrawPickHint(painter);
-    DrawPickListStatus(painter);
-    DrawBillListStatus(painter);
-    DrawSearchSortStatus(painter);
+    if (band(90, places.projectsGridBottom + 14))
+        DrawLabel(painter, 90, places.projectsGridBottom + 14, QStringLiteral("3. Select Mode --->"),
+                  &FormTextFont(), red);
+    const int y = places.billEditBottom;
+    if (band(5, y + 12)) DrawPickHint(painter);
+    if (dirty.intersects(QRect(QPoint(273, y + 3), QPoint(395, y + 27)))) DrawPickListStatus(painter);
+    if (dirty.intersects(QRect(QPoint(401, 2), QPoint(524, 60)))) DrawBillListStatus(painter);
+    if (dirty.intersects(QRect(QPoint(277, 3), QPoint(400, 22)))) DrawSearchSortStatus(painter);
 }
 
 void CBillofQtyView::DrawSearchSortStatus(QPainter& painter)

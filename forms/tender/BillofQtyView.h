@@ -139,6 +139,9 @@ public:
     void UpdateButtons();
     void RefreshBillNavigator();
     void UpdateDeleteButton(int gridId);
+    // A bill list read again for the current project and shown from its
+    // first row in its browse grid.
+    void ReloadBrowsedList(int kind);
     int CurrentBillKind();
 
     // --- picking, stock and block delete ---
@@ -281,6 +284,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void FillCriteria(int list, int count);

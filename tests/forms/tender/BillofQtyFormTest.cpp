@@ -22,6 +22,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -259,6 +260,43 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
         EXPECT_FALSE(f.view->SearchOn[size_t(list)]) << list;
     }
     EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 1);
+}
+
+TEST(BillofQtyForm, ClickingTheProjectShownOrChoosingAnotherListKeepsTheBillRowsWhereTheUserStands)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    ASSERT_EQ(f.CurrentProject(), "P1001");
+    // The opened form hands the keys to its project list.
+    EXPECT_TRUE(f.view->ProjectsGrid->isAncestorOf(QApplication::focusWidget()));
+    CTableGrid& materials = *f.view->MaterialBillBrowseGrid;
+    CTableGrid& labour = *f.view->LabourBillBrowseGrid;
+    materials.GoToRecord(3);
+    labour.GoToRecord(2);
+    // The first click on the project already shown changes nothing.
+    QTest::mouseClick(f.view->ProjectsGrid->Cell(0, 1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.CurrentProject(), "P1001");
+    EXPECT_EQ(materials.currentPos, 3);
+    EXPECT_EQ(labour.currentPos, 2);
+    // Another list chosen only moves the grids: the rows read stay.
+    f.view->BillCheck(TableKind::PlantBillList)->click();
+    EXPECT_EQ(f.view->PlantBillBrowseGrid->y(), f.view->Places().browseY[0]);
+    EXPECT_EQ(materials.y(), f.view->Places().browseY[2]);
+    EXPECT_EQ(materials.currentPos, 3);
+    EXPECT_EQ(labour.currentPos, 2);
+    EXPECT_EQ(BillForm::Column(materials, 0).size(), 6u);
+    // After a project change the next choice shows that project's rows.
+    f.NextProject();
+    f.view->BillCheck(TableKind::LabourBillList)->click();
+    EXPECT_EQ(labour.y(), f.view->Places().browseY[0]);
+    for (const auto& b : Bills) {
+        const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
+        const auto shown = BillForm::Column(*f.view->BrowseGridOf(b.kind), keyColumn);
+        EXPECT_EQ(long(shown.size()), f.Count(b.table, "ProjNo = 'P1002'")) << b.table;
+        for (const auto& key : shown)
+            EXPECT_EQ(key, "P1002") << b.table;
+    }
 }
 
 TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
