@@ -285,14 +285,14 @@ TEST(BillofQtyForm, ClickingTheProjectShownOrChoosingAnotherListKeepsTheBillRows
     EXPECT_EQ(materials.y(), f.view->Places().browseY[2]);
     EXPECT_EQ(materials.currentPos, 3);
     EXPECT_EQ(labour.currentPos, 2);
-    EXPECT_EQ(BillForm::Column(materials, 0).size(), 6u);
+    EXPECT_EQ(ColumnTexts(materials, 0).size(), 6u);
     // After a project change the next choice shows that project's rows.
     f.NextProject();
     f.view->BillCheck(TableKind::LabourBillList)->click();
     EXPECT_EQ(labour.y(), f.view->Places().browseY[0]);
     for (const auto& b : Bills) {
         const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
-        const auto shown = BillForm::Column(*f.view->BrowseGridOf(b.kind), keyColumn);
+        const auto shown = ColumnTexts(*f.view->BrowseGridOf(b.kind), keyColumn);
         EXPECT_EQ(long(shown.size()), f.Count(b.table, "ProjNo = 'P1002'")) << b.table;
         for (const auto& key : shown)
             EXPECT_EQ(key, "P1002") << b.table;
