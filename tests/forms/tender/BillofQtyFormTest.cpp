@@ -73,6 +73,18 @@ const BillGrid Bills[] = {{"MaterialBillList", TableKind::MaterialBillList, Bill
                           {"PlantBillList", TableKind::PlantBillList, BillofQtyList::PlantBill},
                           {"LabourBillList", TableKind::LabourBillList, BillofQtyList::LabourBill}};
 
+// Each browse grid shows exactly the project's rows of its bill list.
+void ExpectBillListsOf(BillForm& f, const std::string& project)
+{
+    for (const auto& b : Bills) {
+        const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
+        const auto shown = ColumnTextsInPlace(*f.view->BrowseGridOf(b.kind), keyColumn);
+        EXPECT_EQ(long(shown.size()), f.Count(b.table, "ProjNo = '" + project + "'")) << project << " " << b.table;
+        for (const auto& key : shown)
+            EXPECT_EQ(key, project) << b.table;
+    }
+}
+
 // The indexes over a field go first, as in any database: the field can then
 // be deleted or given another type.
 void DropIndexesOn(CDaoTableDef& def, const std::string& field)
@@ -153,15 +165,7 @@ TEST(BillofQtyForm, EachProjectShowsExactlyItsOwnBillRows)
     ASSERT_TRUE(f.Open());
     for (const char* project : {"P1001", "P1002", "P1003", "P1004"}) {
         ASSERT_EQ(f.CurrentProject(), project);
-        for (const auto& b : Bills) {
-            CTableGrid& grid = *f.view->BrowseGridOf(b.kind);
-            const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
-            const auto shown = ColumnTextsInPlace(grid, keyColumn);
-            EXPECT_EQ(long(shown.size()), f.Count(b.table, std::string("ProjNo = '") + project + "'"))
-                << project << " " << b.table;
-            for (const auto& key : shown)
-                EXPECT_EQ(key, project) << b.table;
-        }
+        ExpectBillListsOf(f, project);
         f.NextProject();
     }
 }
@@ -285,18 +289,12 @@ TEST(BillofQtyForm, ClickingTheProjectShownOrChoosingAnotherListKeepsTheBillRows
     EXPECT_EQ(materials.y(), f.view->Places().browseY[2]);
     EXPECT_EQ(materials.currentPos, 3);
     EXPECT_EQ(labour.currentPos, 2);
-    EXPECT_EQ(ColumnTexts(materials, 0).size(), 6u);
+    EXPECT_EQ(ColumnTextsInPlace(materials, 0).size(), 6u);
     // After a project change the next choice shows that project's rows.
     f.NextProject();
     f.view->BillCheck(TableKind::LabourBillList)->click();
     EXPECT_EQ(labour.y(), f.view->Places().browseY[0]);
-    for (const auto& b : Bills) {
-        const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
-        const auto shown = ColumnTexts(*f.view->BrowseGridOf(b.kind), keyColumn);
-        EXPECT_EQ(long(shown.size()), f.Count(b.table, "ProjNo = 'P1002'")) << b.table;
-        for (const auto& key : shown)
-            EXPECT_EQ(key, "P1002") << b.table;
-    }
+    ExpectBillListsOf(f, "P1002");
 }
 
 TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
@@ -1002,13 +1000,7 @@ TEST(BillofQtyForm, TheMainFrameBringsTheOpenFormUpToDateWhenOtherFormsSaveRows)
     f.frame->onMessage(WM_REFRESH_BILLOFQTY, WPARAM(FormTemplateId::Projects), 0);
     EXPECT_EQ(f.view->ProjectsGrid->lastPos, 2);
     EXPECT_EQ(f.CurrentProject(), "P1002");
-    for (const auto& b : Bills) {
-        const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
-        const auto shown = ColumnTextsInPlace(*f.view->BrowseGridOf(b.kind), keyColumn);
-        EXPECT_EQ(long(shown.size()), f.Count(b.table, "ProjNo = 'P1002'")) << b.table;
-        for (const auto& key : shown)
-            EXPECT_EQ(key, "P1002") << b.table;
-    }
+    ExpectBillListsOf(f, "P1002");
 }
 
 TEST(BillofQtyForm, SetupDependencyTableDisplaysOffersTheProjectColumnsAndTheFormShowsTheChoiceWhenReopened)
