@@ -3,9 +3,11 @@
 // suppliers, at 1,000, 10,000 and 100,000 rows; then saving and reopening the
 // 100,000-row listing against writing and reading the same bytes as plain
 // text. The two sides of each figure run interleaved in one run; medians and
-// ratios are printed. The window side counts until its first screen is
-// painted; "whole" counts until the window's text holds every line.
+// ratios are printed. The window side counts until every line can be shown
+// and the first screen is painted; "fill" is the time, on demand, to put
+// every line into the window's text (what editing, find or print need).
 // Run: bench_report [repeats] [memory|lines|files|window]
+// (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
 // (QT_QPA_PLATFORM=offscreen by default).
 #include "bench/BenchSupport.h"
 #include "platform/ui/DocTemplate.h"
@@ -189,31 +191,26 @@ std::string PrintToString(const PrintListSpec& spec)
 
 struct Figure
 {
-    double String = 0, View = 0, Whole = 0;
+    double String = 0, View = 0, Fill = 0;
 };
 
-// Until the lines a long print takes in the background are all in the text,
-// the window answering all the while.
-void AwaitWholeText(CReportView* view)
+// What editing, find or print need: every line in the window's text.
+void FillText(CReportView* view)
 {
-    while (view && view->FillingLines())
-        QCoreApplication::processEvents();
+    if (view) view->CompleteLines();
 }
 
 Figure Measure(Tables& tables, bool grouped, int repeats)
 {
-    std::vector<double> toString, toView, toWhole;
+    std::vector<double> toString, toView, toFill;
     for (int i = 0; i < repeats; ++i) {
         toString.push_back(TimeMs([&] { PrintToString(grouped ? tables.Grouped() : tables.Listing()); }));
         Window window;
         CReportView* view = nullptr;
-        QElapsedTimer whole;
-        whole.start();
         toView.push_back(TimeMs([&] { view = window.Print(grouped ? tables.Grouped() : tables.Listing()); }));
-        AwaitWholeText(view);
-        toWhole.push_back(double(whole.nsecsElapsed()) / 1e6);
+        toFill.push_back(TimeMs([&] { FillText(view); }));
     }
-    return {Median(toString), Median(toView), Median(toWhole)};
+    return {Median(toString), Median(toView), Median(toFill)};
 }
 
 } // namespace
@@ -231,7 +228,8 @@ int main(int argc, char** argv)
     // Memory first, in a process that has held nothing larger yet.
     Tables big(100000);
     if (only == "window") {
-        // To look at: the 100,000-row listing in its window, at its start and half way down.
+        // To look at: the 100,000-row listing in its window, at its start and at its end, then
+        // at the end once its lines are in the text.
         Window window;
         window.frame->showMaximized();
         QCoreApplication::processEvents();
@@ -246,16 +244,21 @@ int main(int argc, char** argv)
         settle();
         const char* shot = std::getenv("REPORT_SHOT");
         if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-top.xwd").c_str());
-        const double rest = TimeMs([&] { AwaitWholeText(window.View()); });
-        std::printf("every line in the text %.0f ms later\n", rest);
         QScrollBar* bar = window.View()->Edit()->verticalScrollBar();
         const double scroll = TimeMs([&] {
-            bar->setValue(bar->maximum() / 2);
+            bar->setValue(bar->maximum());
             window.View()->Edit()->viewport()->repaint();
         });
-        std::printf("scrolled half way (%d of %d) in %.0f ms\n", bar->value(), bar->maximum(), scroll);
+        std::printf("scrolled to the end (%d) in %.0f ms\n", bar->maximum(), scroll);
         settle();
-        if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-middle.xwd").c_str());
+        if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-end.xwd").c_str());
+        const double fill = TimeMs([&] {
+            FillText(window.View());
+            window.View()->Edit()->viewport()->repaint();
+        });
+        std::printf("every line in the text, the end still shown, %.0f ms later\n", fill);
+        settle();
+        if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-filled.xwd").c_str());
         return 0;
     }
     if (runs("memory")) {
@@ -263,27 +266,21 @@ int main(int argc, char** argv)
         const long before = RssKb();
         Window window;
         window.Print(big.Listing());
+        // Every line can be shown: scrolled to the end and painted.
+        QScrollBar* bar = window.View()->Edit()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        window.View()->Edit()->viewport()->repaint();
         const long shown = RssKb();
-        // The lines go in and the layout goes on in the background; the
-        // window stays usable.
-        AwaitWholeText(window.View());
+        // On demand: every line in the text, then the text laid out to its end.
+        FillText(window.View());
         const long filled = RssKb();
-        for (int i = 0; i < 50; ++i) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        const long later = RssKb();
-        // As after a jump to the end: the whole text laid out.
         window.View()->TextDocument()->documentLayout()->documentSize();
         const long whole = RssKb();
         auto times = [&](long kb) { return kb * 1e3 / double(textBytes); };
-        std::printf(
-            "memory at 100000 listing rows: text %.1f MB; with the first screen shown +%.1f MB (%.2fx the "
-            "text), every line in the text +%.1f MB (%.2fx), 1 s later +%.1f MB (%.2fx), laid out to its "
-            "end +%.1f MB (%.2fx)\n",
-            textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (filled - before) / 1e3,
-            times(filled - before), (later - before) / 1e3, times(later - before), (whole - before) / 1e3,
-            times(whole - before));
+        std::printf("memory at 100000 listing rows: text %.1f MB; shown to its end +%.1f MB (%.2fx the text); "
+                    "on demand, every line in the text +%.1f MB (%.2fx), laid out to its end +%.1f MB (%.2fx)\n",
+                    textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (filled - before) / 1e3,
+                    times(filled - before), (whole - before) / 1e3, times(whole - before));
     }
 
     if (runs("lines")) {
@@ -291,7 +288,7 @@ int main(int argc, char** argv)
         Tables warm(100);
         Measure(warm, false, 1);
         std::printf("%-10s %7s %12s %12s %7s %12s %7s\n", "print", "rows", "string ms", "window ms", "ratio",
-                    "whole ms", "ratio");
+                    "fill ms", "ratio");
     }
     for (const bool grouped : {false, true}) {
         if (!runs("lines")) break;
@@ -301,7 +298,7 @@ int main(int argc, char** argv)
             Tables& tables = rows == 100000 ? big : small;
             const Figure f = Measure(tables, grouped, rows == 100000 ? std::max(1, repeats / 2) : repeats);
             std::printf("%-10s %7d %12.1f %12.1f %6.2fx %12.1f %6.2fx\n", grouped ? "grouped" : "listing",
-                        rows, f.String, f.View, f.View / f.String, f.Whole, f.Whole / f.String);
+                        rows, f.String, f.View, f.View / f.String, f.Fill, f.Fill / f.String);
             if (rows == 10000) view10k = f.View;
             if (rows == 100000) view100k = f.View;
             std::fflush(stdout);
@@ -316,14 +313,18 @@ int main(int argc, char** argv)
     QDir().mkpath(dir);
     const std::string trf = FromQ(dir + QStringLiteral("/listing.trf"));
     const QString plain = dir + QStringLiteral("/listing.txt");
-    std::vector<double> save, write, open, read;
+    std::vector<double> save, saveText, write, open, read;
     qint64 fileBytes = 0;
     {
-        Window window;
+        // Saved as printed, and saved once its lines are in the text.
+        Window window, filled;
         CReportView* view = window.Print(big.Listing());
-        AwaitWholeText(view);
         auto* doc = dynamic_cast<CReportDoc*>(view->GetDocument());
+        CReportView* filledView = filled.Print(big.Listing());
+        FillText(filledView);
+        auto* filledDoc = dynamic_cast<CReportDoc*>(filledView->GetDocument());
         for (int i = 0; i < std::max(1, repeats / 2); ++i) {
+            saveText.push_back(TimeMs([&] { filledDoc->OnSaveDocument(trf); }));
             save.push_back(TimeMs([&] { doc->OnSaveDocument(trf); }));
             QFile saved(ToQ(trf));
             saved.open(QIODevice::ReadOnly);
@@ -347,8 +348,10 @@ int main(int argc, char** argv)
             }));
         }
     }
-    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx\n", Median(save),
-                fileBytes / 1e6, Median(write), Median(save) / Median(write));
+    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx (from the filled text %.1f ms: "
+                "%.2fx)\n",
+                Median(save), fileBytes / 1e6, Median(write), Median(save) / Median(write), Median(saveText),
+                Median(saveText) / Median(write));
     std::printf("reopen %.1f ms against reading the same bytes as plain text %.1f ms: %.2fx\n", Median(open),
                 Median(read), Median(open) / Median(read));
     QFile::remove(ToQ(trf));

@@ -161,7 +161,13 @@ std::string CReportDoc::StoreReport()
     if (!IsRtf && AfxMessageBox(ConvertQuestion, MB_YESNO) == IDYES &&
         MessageBoxNoOwner(ConvertWarning, QStringLiteral("WARNING !!"), MB_YESNO | MB_ICONSTOP) == IDYES)
         IsRtf = true;
-    if (IsRtf) return RtfOf(*Text());
+    if (IsRtf) {
+        // A print not yet in the text is written from its lines as they are.
+        for (CView* view : GetViews())
+            if (auto* report = dynamic_cast<CReportView*>(view))
+                if (std::optional<std::string> bytes = report->StoredRtf()) return std::move(*bytes);
+        return RtfOf(*Text());
+    }
     return EncodePlainText(FromQ(PlainTextOf(*Text())));
 }
 

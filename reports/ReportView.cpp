@@ -12,6 +12,7 @@
 #include "reports/ReportFinder.h"
 #include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
+#include "reports/RichTextDocument.h"
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportLineWidth.h"
 
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -29,6 +31,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <array>
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,12 +86,46 @@ void CReportEdit::mousePressEvent(QMouseEvent* event)
         emit rightButtonDown();
         return;
     }
+    emit wholeTextNeeded();
     QTextEdit::mousePressEvent(event);
 }
 
 void CReportEdit::keyPressEvent(QKeyEvent* event)
 {
-    emit aboutToTakeKey();
+    if (ShowsStore) {
+        // Moving about the stored lines needs no text; a modifier alone is
+        // not yet a key that does anything.
+        QScrollBar* bar = verticalScrollBar();
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_PageUp:
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return;
+        case Qt::Key_PageDown:
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return;
+        case Qt::Key_Up:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return;
+        case Qt::Key_Down:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (!control) break;
+            bar->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                            : QAbstractSlider::SliderToMaximum);
+            return;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            return;
+        default:
+            break;
+        }
+    }
+    emit wholeTextNeeded();
     QTextEdit::keyPressEvent(event);
 }
 
@@ -129,7 +167,7 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
         if (StylesPending) ApplyPendingStyles();
     });
     connect(edit, &QTextEdit::textChanged, this, [this] { OnTextChange(); });
-    connect(edit, &CReportEdit::aboutToTakeKey, this, [this] { CompleteLines(); });
+    connect(edit, &CReportEdit::wholeTextNeeded, this, [this] { CompleteLines(); });
     connect(edit, &CReportEdit::rightButtonDown, this, [this] {
         if (CMDIChildWnd* frame = GetParentFrame()) frame->raise();
     });
@@ -161,9 +199,8 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
 
 CReportView::~CReportView()
 {
-    if (fillTimer) fillTimer->stop();
     // The window lets go of a text of the view's own before that goes.
-    if (edit->document() == firstLines.get() || edit->document() == placeholder.get())
+    if (edit->document() == storeShown.get() || edit->document() == placeholder.get())
         edit->setDocument(new QTextDocument(edit));
     if (insertion) insertion->endEditBlock();
     insertion.reset();
@@ -381,7 +418,7 @@ void CReportView::OnTextChange()
     if (WordDocument) {
         doc->SetModifiedFlag(false);
         TheReportFonts().FontSettingsChanged = 0;
-    } else if (edit->document()->isModified()) {
+    } else if (ReportDocument()->isModified()) {
         doc->SetModifiedFlag(true);
         TheReportFonts().FontSettingsChanged = 1;
     }
@@ -434,7 +471,7 @@ void CReportView::MapEditCommands()
         CompleteLines();
         edit->selectAll();
     });
-    MapUpdateCommandUI(ID_EDIT_SELECT_ALL, [this](CCmdUI* ui) { ui->Enable(!edit->document()->isEmpty()); });
+    MapUpdateCommandUI(ID_EDIT_SELECT_ALL, [this](CCmdUI* ui) { ui->Enable(HasText()); });
     MapCommand(ID_EDIT_FIND, [this] {
         CompleteLines();
         finder->OnEditFind();
@@ -447,11 +484,12 @@ void CReportView::MapEditCommands()
         CompleteLines();
         finder->OnEditRepeat();
     });
-    auto anyText = [this](CCmdUI* ui) { ui->Enable(!edit->document()->isEmpty()); };
+    auto anyText = [this](CCmdUI* ui) { ui->Enable(HasText()); };
     MapUpdateCommandUI(ID_EDIT_FIND, anyText);
     MapUpdateCommandUI(ID_EDIT_REPEAT, anyText);
     MapUpdateCommandUI(ID_EDIT_REPLACE, [this](CCmdUI* ui) {
-        ui->Enable(!edit->isReadOnly() && !edit->document()->isEmpty());
+        // The stored lines are shown read-only, yet the text they go into is not.
+        ui->Enable((ShowsStoredLines() ? !readOnlyBeforeStore : !edit->isReadOnly()) && HasText());
     });
 }
 
@@ -489,8 +527,7 @@ void CReportView::AddReportLine(const std::string& text, int lineIndex, int styl
         std::size_t end = start;
         while (end < line.size() && line[end] != '\r' && line[end] != '\n')
             ++end;
-        storedText.append(line.substr(start, end - start));
-        storedLines.push_back({storedText.size(), style});
+        store.Add(line.substr(start, end - start), style);
         if (end == line.size()) break;
         start = end + (line[end] == '\r' && end + 1 < line.size() && line[end + 1] == '\n' ? 2 : 1);
     }
@@ -500,14 +537,13 @@ void CReportView::AddReportLine(const std::string& text, int lineIndex, int styl
 
 void CReportView::InsertLines(QTextCursor& c, std::size_t from, std::size_t to) const
 {
-    std::size_t begin = from == 0 ? 0 : storedLines[from - 1].End;
     for (std::size_t i = from; i < to; ++i) {
-        const StoredLine& line = storedLines[i];
-        const QTextCharFormat& format = LineFormat(line.Style);
-        c.insertText(QString::fromUtf8(storedText.data() + begin, qsizetype(line.End - begin)), format);
-        c.block().setUserState(line.Style);
+        const int style = store.Lines[i].Style;
+        const QTextCharFormat& format = LineFormat(style);
+        const std::string_view text = store.LineText(i);
+        c.insertText(QString::fromUtf8(text.data(), qsizetype(text.size())), format);
+        c.block().setUserState(style);
         c.insertBlock(QTextBlockFormat(), format);
-        begin = line.End;
     }
 }
 
@@ -626,38 +662,13 @@ void CReportView::ApplyPendingStyles()
     // The font choice changes the text while it is still out of the window.
     ApplyLineStyles();
     QTextDocument* text = ReportDocument();
-    if (fillTimer) {
-        // A print into the report while its last one still goes in: its
-        // lines follow in the same way.
-    } else if (!insertion || textBeforeLines || storedLines.size() - filledLines <= 2 * FirstScreenLines) {
-        if (insertion) InsertLines(*insertion, filledLines, storedLines.size());
-        storedText = std::string();
-        storedLines = std::vector<StoredLine>();
-        filledLines = 0;
+    if (insertion && !textBeforeLines && store.Count() > 2 * FirstScreenLines) {
+        ShowStore();
+    } else {
+        if (insertion) InsertLines(*insertion, 0, store.Count());
+        store.Clear();
         EndInsertion();
         text = ReportDocument();
-    } else {
-        // The window shows a copy of the first lines, read-only, while
-        // the text takes all of them a slice at a time.
-        firstLines = std::make_unique<QTextDocument>();
-        firstLines->setDefaultFont(text->defaultFont());
-        firstLines->setDefaultTextOption(text->defaultTextOption());
-        firstLines->setUndoRedoEnabled(false);
-        {
-            QTextCursor c(firstLines.get());
-            c.beginEditBlock();
-            InsertLines(c, 0, FirstScreenLines);
-            c.endEditBlock();
-        }
-        firstLines->setModified(true);
-        readOnlyBeforeFill = edit->isReadOnly();
-        edit->setReadOnly(true);
-        edit->setDocument(firstLines.get());
-        edit->moveCursor(QTextCursor::Start);
-        fillTimer = new QTimer(this);
-        connect(fillTimer, &QTimer::timeout, this, [this] { FillStep(); });
-        // The first screen is painted before the first slice.
-        fillTimer->start(10);
     }
     text->clearUndoRedoStacks();
     text->setModified(true);
@@ -669,57 +680,100 @@ void CReportView::ApplyPendingStyles()
             "menu !!");
 }
 
-void CReportView::FillStep()
+void CReportView::ShowStore()
 {
-    if (!fillTimer || !insertion) return;
-    fillTimer->setInterval(0);
-    // A slice short enough to keep the window answering.
-    QElapsedTimer slice;
-    slice.start();
-    while (filledLines < storedLines.size() && slice.elapsed() < 20) {
-        const std::size_t to = std::min(storedLines.size(), filledLines + 256);
-        InsertLines(*insertion, filledLines, to);
-        filledLines = to;
+    const QTextDocument* text = ReportDocument();
+    if (!storeShown) {
+        storeShown = std::make_unique<QTextDocument>();
+        storeShown->setUndoRedoEnabled(false);
+        storeLayout = new ReportLinesLayout(storeShown.get(), store);
+        storeShown->setDocumentLayout(storeLayout);
+        readOnlyBeforeStore = edit->isReadOnly();
     }
-    if (filledLines == storedLines.size() && !StylesPending) EndFill();
+    // The stand-in has the text's default font, tab stops and margin, so
+    // that the lines stand where the text will put them.
+    storeShown->setDefaultFont(text->defaultFont());
+    storeShown->setDefaultTextOption(text->defaultTextOption());
+    storeShown->setDocumentMargin(text->documentMargin());
+    std::array<QTextCharFormat, ReportLineStore::Slots> formats;
+    for (int code = 0; code < ReportLineStore::Slots; ++code)
+        formats[std::size_t(code)] = LineFormat(code);
+    storeLayout->SetFormats(formats, text->firstBlock().charFormat());
+    if (edit->document() != storeShown.get()) {
+        edit->setReadOnly(true);
+        edit->ShowsStore = true;
+        edit->setDocument(storeShown.get());
+        edit->verticalScrollBar()->setValue(0);
+    }
 }
 
 void CReportView::CompleteLines()
 {
-    if (!fillTimer || !insertion) return;
+    if (!storeLayout || !insertion) return;
     CWaitCursor wait;
-    InsertLines(*insertion, filledLines, storedLines.size());
-    filledLines = storedLines.size();
-    EndFill();
-}
+    QScrollBar* bar = edit->verticalScrollBar();
+    const std::size_t topLine = storeLayout->LineAt(bar->value());
+    const qreal intoLine = bar->value() - storeLayout->LineTop(topLine);
+    const int across = edit->horizontalScrollBar()->value();
+    const std::size_t count = store.Count();
 
-void CReportView::EndFill()
-{
-    fillTimer->stop();
-    fillTimer->deleteLater();
-    fillTimer = nullptr;
-    // The user may have moved about the first lines: the whole text takes
-    // over at the same place.
-    const QTextCursor shown = edit->textCursor();
-    const int anchor = shown.anchor(), position = shown.position();
-    const int scrolled = edit->verticalScrollBar()->value();
-    storedText = std::string();
-    storedLines = std::vector<StoredLine>();
-    filledLines = 0;
+    // A long report shows how far it is, once the work has taken a second.
+    constexpr std::size_t Slice = 8192;
+    std::unique_ptr<QProgressDialog> progress;
+    const int steps = int((count + Slice - 1) / Slice + topLine / Slice);
+    int step = 0;
+    if (count > 4 * Slice) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report text..."), QString(), 0,
+                                                     steps, this);
+        progress->setWindowTitle(QStringLiteral("Tender Report"));
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setMinimumDuration(1000);
+        progress->setValue(0);
+    }
+    auto advance = [&] {
+        if (progress) progress->setValue(++step);
+    };
+    for (std::size_t from = 0; from < count; from += Slice) {
+        InsertLines(*insertion, from, std::min(count, from + Slice));
+        advance();
+    }
     EndInsertion();
+    edit->ShowsStore = false;
+    edit->setReadOnly(readOnlyBeforeStore);
+    storeLayout = nullptr;
+    storeShown.reset();
+    store.Clear();
+
     QTextDocument* text = edit->document();
     text->clearUndoRedoStacks();
     text->setModified(true);
-    QTextCursor c(text);
-    c.setPosition(std::min(anchor, text->characterCount() - 1));
-    c.setPosition(std::min(position, text->characterCount() - 1), QTextCursor::KeepAnchor);
-    edit->setTextCursor(c);
-    if (QAbstractTextDocumentLayout* layout = text->documentLayout())
-        layout->blockBoundingRect(text->findBlockByNumber(int(FirstScreenLines)));
-    edit->verticalScrollBar()->setValue(scrolled);
-    edit->setReadOnly(readOnlyBeforeFill);
-    firstLines.reset();
+    // The line that was at the top stays there, the caret at its start; the
+    // text is laid out down to it a slice at a time.
+    QAbstractTextDocumentLayout* layout = text->documentLayout();
+    for (std::size_t line = Slice; line < topLine; line += Slice) {
+        layout->blockBoundingRect(text->findBlockByNumber(int(line)));
+        advance();
+    }
+    const QTextBlock block = text->findBlockByNumber(int(topLine));
+    edit->setTextCursor(QTextCursor(block));
+    bar->setValue(int(layout->blockBoundingRect(block).top() + intoLine + 0.5));
+    edit->horizontalScrollBar()->setValue(across);
+    progress.reset();
     OnTextChange();
+}
+
+std::optional<std::string> CReportView::StoredRtf() const
+{
+    if (!storeLayout || !insertion || StylesPending) return std::nullopt;
+    return RtfOfLines(*ReportDocument(), store.Count(), store.Text.size(), [this](std::size_t i) {
+        return std::pair<std::string_view, const QTextCharFormat*>(store.LineText(i),
+                                                                  &LineFormat(store.Lines[i].Style));
+    });
+}
+
+bool CReportView::HasText() const
+{
+    return store.Count() > 0 || !ReportDocument()->isEmpty();
 }
 
 int CReportView::MeasureLineWidth(const std::string& text) const

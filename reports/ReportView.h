@@ -4,6 +4,7 @@
 // print has returned, and the four report fonts of the run.
 
 #include "platform/ui/View.h"
+#include "reports/ReportLinesLayout.h"
 #include "reports/core/ReportFonts.h"
 #include "reports/core/ReportHost.h"
 
@@ -22,7 +23,6 @@
 class CReportFinder;
 class QMimeData;
 class QTextDocument;
-class QTimer;
 
 // The view's text control; it tells the view before it paints.
 class CReportEdit : public QTextEdit
@@ -34,8 +34,14 @@ public:
 signals:
     void aboutToPaint();
     void rightButtonDown();
-    // Before a key is handled: the whole text must be there to edit it.
-    void aboutToTakeKey();
+    // Before a key or a click is handled: the whole text must be there to
+    // edit it or to place the caret in it.
+    void wholeTextNeeded();
+
+public:
+    // The window shows the print's stored lines, not a text: keys that only
+    // move about scroll it.
+    bool ShowsStore = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,13 +92,19 @@ public:
 
     CReportEdit* Edit() const { return edit; }
     CReportFinder* Finder() const { return finder; }
-    // The report's whole text: the lines of a print still going in are put
-    // in first.
+    // The report's whole text: the lines of a print still only shown from
+    // the store are put in first.
     QTextDocument* TextDocument() const;
-    // A long print's lines go into the text in the background while the
-    // window shows its first lines; this puts the rest in at once.
+    // A long print's lines are shown from the store they arrived in until
+    // something needs the text: this puts them in, keeping the line at the
+    // top of the window, with progress when that takes a while.
     void CompleteLines();
-    bool FillingLines() const { return fillTimer != nullptr; }
+    bool ShowsStoredLines() const { return storeLayout != nullptr; }
+    const ReportLinesLayout* StoredLinesLayout() const { return storeLayout; }
+    // The report file's RTF written from the store while it is shown (the
+    // same bytes the text would give), or nothing.
+    std::optional<std::string> StoredRtf() const;
+    bool HasText() const;
     bool IsTextDocument() const { return !IsRtf; }
 
     // Conversions between the settings' font description and Qt's.
@@ -144,8 +156,7 @@ private:
     QTextDocument* ReportDocument() const;
     // Lines [from, to) of the print's store, each in its style's format.
     void InsertLines(QTextCursor& cursor, std::size_t from, std::size_t to) const;
-    void FillStep();
-    void EndFill();
+    void ShowStore();
     void QueueApply();
     // The format a line of this style code goes in with.
     const QTextCharFormat& LineFormat(int style) const;
@@ -164,26 +175,18 @@ private:
     std::optional<QTextCursor> insertion;
     QPointer<QTextDocument> detached;
     std::unique_ptr<QTextDocument> placeholder;
-    static constexpr int StyledCodes = 20;
+    static constexpr int StyledCodes = ReportLineStore::StyledCodes;
     QTextCharFormat lineFormats[StyledCodes];
     bool formatsCourier = false;
 
-    // A print's lines as the engine gives them, UTF-8 one after another,
-    // until they are in the text: taking a line costs no more than keeping
-    // its bytes, and the styles and fonts are settled before any is laid
-    // out. A long print shows its first lines at once from a small copy
-    // while the text takes the rest in the background.
-    struct StoredLine
-    {
-        std::size_t End;
-        int Style;
-    };
-    std::string storedText;
-    std::vector<StoredLine> storedLines;
-    std::size_t filledLines = 0;
-    std::unique_ptr<QTextDocument> firstLines;
-    QTimer* fillTimer = nullptr;
-    bool readOnlyBeforeFill = false;
+    // A print's lines as the engine gives them, until they are in the text:
+    // taking a line costs no more than keeping its bytes, and the styles and
+    // fonts are settled before any is laid out. A long print is shown from
+    // here, through a layout that draws only the lines in view.
+    ReportLineStore store;
+    std::unique_ptr<QTextDocument> storeShown;
+    ReportLinesLayout* storeLayout = nullptr;
+    bool readOnlyBeforeStore = false;
     // The text held lines before this print's: it takes them at once.
     bool textBeforeLines = false;
 };

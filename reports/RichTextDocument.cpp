@@ -255,6 +255,67 @@ std::string RtfOf(const QTextDocument& document)
     return writer.Finish();
 }
 
+std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t count, std::size_t textBytes,
+                                      const ReportLineAt& lineAt)
+{
+    if (count == 0) return RtfOf(document);
+    RtfDocumentWriter writer;
+    writer.TakeBuffer(LargeBuffer(textBytes + count * 16 + (1 << 15)));
+    // A report's lines share a few formats: each is translated once.
+    std::vector<std::pair<const QTextCharFormat*, TextStyle>> styles;
+    auto styleOf = [&](const QTextCharFormat* format) -> const TextStyle& {
+        for (const auto& [f, style] : styles)
+            if (f == format) return style;
+        styles.emplace_back(format, StyleOf(*format, document));
+        return styles.back().second;
+    };
+    const QTextBlock first = document.firstBlock();
+    TextParagraph firstShape;
+    firstShape.Alignment = AlignmentOf(first.blockFormat().alignment());
+    for (const auto& tab : first.blockFormat().tabPositions())
+        firstShape.TabStops.push_back(int(std::lround(tab.position * TwipsPerLayoutPixel)));
+    const TextStyle firstMark = StyleOf(first.charFormat(), document);
+
+    TextParagraph p;
+    QString wide;
+    const QTextCharFormat* before = nullptr;
+    auto add = [&](std::size_t i, std::string_view bytes, const QTextCharFormat* format) {
+        p.Alignment = i == 0 ? firstShape.Alignment : TextAlignment::Left;
+        p.TabStops = i == 0 ? firstShape.TabStops : std::vector<int>();
+        // A block is made in the format of the line before it.
+        p.MarkStyle = i == 0 ? firstMark : styleOf(before);
+        p.Runs.resize(1);
+        TextRun& run = p.Runs.front();
+        run.Text.clear();
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            run.Text.assign(bytes);
+        } else {
+            // As the text takes it: malformed UTF-8 replaced, embedded objects left out.
+            wide = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            for (const QChar c : std::as_const(wide))
+                if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+                    return false;
+            AppendUtf8Of(run.Text, wide);
+        }
+        if (run.Text.empty())
+            p.Runs.clear();
+        else
+            run.Style = styleOf(format);
+        writer.Add(p);
+        return true;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [bytes, format] = lineAt(i);
+        if (!add(i, bytes, format)) return std::nullopt;
+        before = format;
+    }
+    // The empty block after the last line.
+    p = TextParagraph();
+    p.MarkStyle = styleOf(before);
+    writer.Add(p);
+    return writer.Finish();
+}
+
 QString PlainTextOf(const QTextDocument& document)
 {
     QString out;

@@ -7,8 +7,14 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // Replaces the document's content.
@@ -17,6 +23,14 @@ RichDocument RichDocumentFromQt(const QTextDocument& document);
 // The document as the RTF bytes WriteRtf gives for RichDocumentFromQt of it,
 // without holding the whole model.
 std::string RtfOf(const QTextDocument& document);
+// The RTF bytes RtfOf would give once these lines were put into the document
+// (which holds one empty block): each line UTF-8 in its format, becoming a
+// block of its own made in that format, the first going into the first
+// block. Nothing when a line holds a character that would split it into
+// blocks.
+using ReportLineAt = std::function<std::pair<std::string_view, const QTextCharFormat*>(std::size_t)>;
+std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t count, std::size_t textBytes,
+                                      const ReportLineAt& lineAt);
 
 // The document's text for a plain-text file: blocks joined with '\n', line
 // breaks inside a block as '\n' too, embedded objects left out.

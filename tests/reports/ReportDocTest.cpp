@@ -544,6 +544,54 @@ TEST_F(ReportDocTest, EngineReportSavedAndReopenedLooksTheSame)
     EXPECT_TRUE(again->Text()->toPlainText().contains(QStringLiteral("Durban")));
 }
 
+// A long print is saved from its lines as they arrived, with no text made
+// for it: the file holds the bytes the text would give, for lines of every
+// style code, blank lines, tabs, accented and malformed text, after the
+// widest line changed the report's font.
+TEST_F(ReportDocTest, ALongPrintSavedFromItsLinesWritesTheBytesItsTextWould)
+{
+    auto print = [&] {
+        auto* doc = dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(nullptr));
+        auto* view = doc ? dynamic_cast<CReportView*>(doc->GetFirstView()) : nullptr;
+        if (!view) return std::pair<CReportDoc*, CReportView*>(nullptr, nullptr);
+        const int styles[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 19};
+        const char* texts[] = {"Caf\xc3\xa9 \xe2\x80\x94 50 m\xc2\xb2", "", "|12\tBricks | $8.50|",
+                               "Z\xc3\xbcrich \xe6\x9d\xb1\xe4\xba\xac", "bad \xff\xfe bytes", "Total: 2"};
+        view->AddReportLine("\r\n", 0, -1);
+        view->AddReportLine(std::string(300, '=') + "\r\n", 1, 3);
+        for (int i = 0; i < 2000; ++i)
+            view->AddReportLine(std::string(texts[i % std::size(texts)]) + "\r\n", i + 2,
+                                styles[i % std::size(styles)]);
+        view->ApplyPendingStyles();
+        return std::pair(doc, view);
+    };
+    auto [doc, view] = print();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->ShowsStoredLines());
+    const QString fromLines = Path("lines.trf"), fromText = Path("text.trf");
+    ASSERT_TRUE(doc->OnSaveDocument(FromQ(fromLines)));
+    EXPECT_TRUE(view->ShowsStoredLines()) << "saving needs no text";
+    EXPECT_FALSE(doc->IsModified());
+
+    view->CompleteLines();
+    ASSERT_TRUE(doc->OnSaveDocument(FromQ(fromText)));
+    const QByteArray written = ReadFile(fromText);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(ReadFile(fromLines), written);
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("save"))) << "only the wide report's hints";
+
+    // A line the text would split in two is saved through the text.
+    auto [split, splitView] = print();
+    ASSERT_NE(splitView, nullptr);
+    splitView->AddReportLine("one\xe2\x80\xa9two\r\n", 3000, 3);
+    splitView->ApplyPendingStyles();
+    ASSERT_TRUE(splitView->ShowsStoredLines());
+    ASSERT_TRUE(split->OnSaveDocument(FromQ(fromLines)));
+    CReportDoc* again = Open(fromLines);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(RichDocumentFromQt(*again->Text()), RichDocumentFromQt(*split->Text()));
+}
+
 TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
 {
     const QString path = Path("long.trf");

@@ -1,4 +1,7 @@
 #include "reports/ReportView.h"
+#include "reports/FindReplaceDlg.h"
+#include "reports/ReportFinder.h"
+#include "app/core/CommandIds.h"
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportLineWidth.h"
@@ -12,8 +15,10 @@
 
 #include "core/GroupedMaterials.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QFontDialog>
 #include <QTest>
 #include <QTextBlock>
@@ -417,11 +422,11 @@ TEST_F(ReportWindow, WithoutTheFixedFontListsPrintInCourierNewWithBoldHeaders)
     EXPECT_DOUBLE_EQ(row.fontPointSize(), 11 * 1440 / view->logicalDpiY() / 20.0);
 }
 
-// A print far longer than a screen: the window shows its first lines at
-// once, read-only, while the text takes the rest in the background; every
-// line ends up in order with the format its style gives in a short print,
-// after the font choice the widest line made.
-TEST_F(ReportWindow, ALongPrintShowsItsFirstLinesAtOnceAndTakesTheRestInTheBackground)
+// A print far longer than a screen is shown from the lines it arrived in,
+// read-only; once something needs the text, every line goes in, in order,
+// with the format its style gives in a short print, after the font choice
+// the widest line made.
+TEST_F(ReportWindow, ALongPrintIsShownFromItsLinesAndGoesIntoTheTextWhenNeeded)
 {
     const int styles[] = {ReportLineStyle::AsInserted,  ReportLineStyle::Base,
                           ReportLineStyle::BaseNotBold, ReportLineStyle::Header,
@@ -441,7 +446,7 @@ TEST_F(ReportWindow, ALongPrintShowsItsFirstLinesAtOnceAndTakesTheRestInTheBackg
     CReportView* shortPrint = ViewOf(reports->OpenDocumentFile(nullptr));
     ASSERT_NE(shortPrint, nullptr);
     print(shortPrint, int(std::size(styles)));
-    ASSERT_FALSE(shortPrint->FillingLines()) << "a short print goes in at once";
+    ASSERT_FALSE(shortPrint->ShowsStoredLines()) << "a short print goes in at once";
     std::map<int, QTextCharFormat> formatOf;
     for (QTextBlock b = shortPrint->TextDocument()->begin().next(); b.isValid() && !b.text().isEmpty();
          b = b.next())
@@ -460,15 +465,15 @@ TEST_F(ReportWindow, ALongPrintShowsItsFirstLinesAtOnceAndTakesTheRestInTheBackg
     CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
     ASSERT_NE(view, nullptr);
     print(view, Lines);
-    ASSERT_TRUE(view->FillingLines());
+    ASSERT_TRUE(view->ShowsStoredLines());
     EXPECT_TRUE(view->Edit()->isReadOnly());
-    EXPECT_LT(view->Edit()->document()->blockCount(), Lines / 2) << "the window shows only the first lines";
-    EXPECT_EQ(view->Edit()->document()->firstBlock().text().toStdString(), wide);
+    EXPECT_LE(view->Edit()->document()->blockCount(), 1) << "the window holds no text of the lines";
+    EXPECT_TRUE(view->GetDocument()->IsModified());
     ASSERT_TRUE(view->WideReport) << "the widest line changes the report's font";
     EXPECT_EQ(TheReportFonts().DisplayFont.Height, -7) << "and its size";
-    for (int i = 0; i < 10000 && view->FillingLines(); ++i)
-        QCoreApplication::processEvents();
-    ASSERT_FALSE(view->FillingLines());
+    EXPECT_GT(view->Edit()->horizontalScrollBar()->maximum(), 0) << "the wide line can be scrolled to";
+    view->CompleteLines();
+    ASSERT_FALSE(view->ShowsStoredLines());
     EXPECT_FALSE(view->Edit()->isReadOnly());
 
     QTextDocument* text = view->Edit()->document();
@@ -485,10 +490,59 @@ TEST_F(ReportWindow, ALongPrintShowsItsFirstLinesAtOnceAndTakesTheRestInTheBackg
     EXPECT_FALSE(text->isUndoAvailable());
 }
 
-// What needs the whole text takes the rest of the lines in at once: a key
-// typed where the user put the cursor among the first lines, or the text
-// asked for; closing the window part way loses nothing else.
-TEST_F(ReportWindow, TypingOrAskingForTheTextWhileALongPrintGoesInTakesTheRestAtOnce)
+// The stored lines stand where the text puts them: scrolled to the end, the
+// window draws the last lines, and once they are in the text it shows the
+// same picture at the same place. Lines of every style code and blank lines
+// after each, so that every height counts.
+TEST_F(ReportWindow, TheStoredLinesScrolledToTheEndDrawWhatTheTextShowsThere)
+{
+    const int styles[] = {ReportLineStyle::AsInserted, ReportLineStyle::Base,     ReportLineStyle::BaseNotBold,
+                          ReportLineStyle::Header,     ReportLineStyle::RowLast,  ReportLineStyle::RowOther,
+                          ReportLineStyle::Red,        ReportLineStyle::DarkBlue, ReportLineStyle::DarkGreen,
+                          ReportLineStyle::Title,      12};
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    view->AddReportLine("\r\n", 0, ReportLineStyle::AsInserted);
+    constexpr int Lines = 3000;
+    for (int i = 0; i < Lines; ++i) {
+        const int style = styles[i % std::size(styles)];
+        const bool blank = (i / std::size(styles)) % 2 == 1;
+        view->AddReportLine(blank ? "\r\n" : "|" + std::to_string(i) + "\tCaf\xc3\xa9 " + std::to_string(style) + "\r\n",
+                            i + 1, style);
+    }
+    view->AddReportLine("The last line\r\n", Lines + 1, ReportLineStyle::RowLast);
+    view->ApplyPendingStyles();
+    ASSERT_TRUE(view->ShowsStoredLines());
+    view->Edit()->clearFocus();
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(view->Edit(), Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(view->ShowsStoredLines()) << "moving about needs no text";
+    QScrollBar* bar = view->Edit()->verticalScrollBar();
+    ASSERT_GT(bar->value(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const ReportLinesLayout* layout = view->StoredLinesLayout();
+    const int bottom = bar->value() + view->Edit()->viewport()->height() - 1;
+    EXPECT_EQ(layout->LineAt(bottom), std::size_t(Lines + 1)) << "the last line is at the bottom";
+    const QImage stored = view->Edit()->viewport()->grab().toImage();
+    const int scrolled = bar->value();
+
+    view->CompleteLines();
+    ASSERT_FALSE(view->ShowsStoredLines());
+    view->Edit()->clearFocus();
+    EXPECT_EQ(bar->value(), scrolled) << "the same line at the top";
+    view->TextDocument()->documentLayout()->documentSize(); // laid out to its end
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), scrolled) << "the text is as high as the stored lines";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->Edit()->viewport()->grab().toImage(), stored);
+}
+
+// What needs the whole text takes the lines in first: a click places the
+// caret on the line under it after the window was paged down, and a key
+// typed goes there; a find searches every line; the text asked for holds
+// every line; closing the window before loses nothing else.
+TEST_F(ReportWindow, AClickAKeyOrAFindOnTheStoredLinesWorksOnTheWholeText)
 {
     auto print = [&] {
         CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
@@ -498,25 +552,40 @@ TEST_F(ReportWindow, TypingOrAskingForTheTextWhileALongPrintGoesInTakesTheRestAt
         return view;
     };
     CReportView* typed = print();
-    ASSERT_TRUE(typed->FillingLines());
-    QTextCursor c(typed->Edit()->document()->findBlockByNumber(10));
-    c.movePosition(QTextCursor::EndOfBlock);
-    typed->Edit()->setTextCursor(c);
+    ASSERT_TRUE(typed->ShowsStoredLines());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(typed->Edit(), Qt::Key_PageDown);
+    ASSERT_TRUE(typed->ShowsStoredLines());
+    const int scrolled = typed->Edit()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const QPoint at(typed->Edit()->viewport()->width() - 20, 30);
+    const std::size_t line = typed->StoredLinesLayout()->LineAt(scrolled + at.y());
+    QTest::mouseClick(typed->Edit()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_FALSE(typed->ShowsStoredLines());
+    EXPECT_EQ(typed->Edit()->verticalScrollBar()->value(), scrolled);
     QTest::keyClicks(typed->Edit(), QStringLiteral("!"));
-    EXPECT_FALSE(typed->FillingLines());
-    EXPECT_EQ(typed->Edit()->document()->findBlockByNumber(10).text(), QStringLiteral("row 10!"));
-    EXPECT_EQ(typed->Edit()->document()->lastBlock().previous().text(), QStringLiteral("row 2999"));
+    QTextDocument* text = typed->Edit()->document();
+    EXPECT_EQ(text->findBlockByNumber(int(line)).text(), QStringLiteral("row %1!").arg(line));
+    EXPECT_EQ(text->lastBlock().previous().text(), QStringLiteral("row 2999"));
+
+    CReportView* found = print();
+    ASSERT_TRUE(found->OnCmdMsg(ID_EDIT_FIND, nullptr));
+    EXPECT_FALSE(found->ShowsStoredLines());
+    FindOptions last;
+    last.What = QStringLiteral("row 2999");
+    EXPECT_TRUE(found->Finder()->FindNext(last));
+    EXPECT_EQ(found->Edit()->textCursor().selectedText(), QStringLiteral("row 2999"));
 
     CReportView* asked = print();
-    ASSERT_TRUE(asked->FillingLines());
+    ASSERT_TRUE(asked->ShowsStoredLines());
     EXPECT_TRUE(asked->TextDocument()->toPlainText().endsWith(QStringLiteral("row 2999\n")));
-    EXPECT_FALSE(asked->FillingLines());
+    EXPECT_FALSE(asked->ShowsStoredLines());
 
     CReportView* closed = print();
-    ASSERT_TRUE(closed->FillingLines());
+    ASSERT_TRUE(closed->ShowsStoredLines());
     closed->GetDocument()->OnCloseDocument();
     QCoreApplication::processEvents();
-    EXPECT_EQ(reports->GetDocumentCount(), 2u);
+    EXPECT_EQ(reports->GetDocumentCount(), 3u);
 }
 
 } // namespace
