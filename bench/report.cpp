@@ -6,7 +6,7 @@
 // ratios are printed. The window side counts until every line can be shown
 // and the first screen is painted; "fill" is the time, on demand, to put
 // every line into the window's text (what editing, find or print need).
-// Run: bench_report [repeats] [memory|lines|files|window]
+// Run: bench_report [repeats] [memory|lines|small|files|window]
 // (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
 // (QT_QPA_PLATFORM=offscreen by default).
 #include "bench/BenchSupport.h"
@@ -203,9 +203,12 @@ void FillText(CReportView* view)
 Figure Measure(Tables& tables, bool grouped, int repeats)
 {
     std::vector<double> toString, toView, toFill;
+    // The program's main window is there before any print; each print
+    // opens its own report window in it.
+    Window window;
     for (int i = 0; i < repeats; ++i) {
         toString.push_back(TimeMs([&] { PrintToString(grouped ? tables.Grouped() : tables.Listing()); }));
-        Window window;
+        window.Close();
         CReportView* view = nullptr;
         toView.push_back(TimeMs([&] { view = window.Print(grouped ? tables.Grouped() : tables.Listing()); }));
         toFill.push_back(TimeMs([&] { FillText(view); }));
@@ -223,7 +226,9 @@ int main(int argc, char** argv)
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     // A part alone: memory, lines or files; all three by default.
     const std::string only = argc > 2 ? argv[2] : "";
-    auto runs = [&](const char* part) { return only.empty() || only == part; };
+    auto runs = [&](const char* part) {
+        return only.empty() || only == part || (only == "small" && part == std::string("lines"));
+    };
 
     // Memory first, in a process that has held nothing larger yet.
     Tables big(100000);
@@ -277,10 +282,11 @@ int main(int argc, char** argv)
         window.View()->TextDocument()->documentLayout()->documentSize();
         const long whole = RssKb();
         auto times = [&](long kb) { return kb * 1e3 / double(textBytes); };
-        std::printf("memory at 100000 listing rows: text %.1f MB; shown to its end +%.1f MB (%.2fx the text); "
-                    "on demand, every line in the text +%.1f MB (%.2fx), laid out to its end +%.1f MB (%.2fx)\n",
-                    textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (filled - before) / 1e3,
-                    times(filled - before), (whole - before) / 1e3, times(whole - before));
+        std::printf(
+            "memory at 100000 listing rows: text %.1f MB; shown to its end +%.1f MB (%.2fx the text); "
+            "on demand, every line in the text +%.1f MB (%.2fx), laid out to its end +%.1f MB (%.2fx)\n",
+            textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (filled - before) / 1e3,
+            times(filled - before), (whole - before) / 1e3, times(whole - before));
     }
 
     if (runs("lines")) {
@@ -294,6 +300,8 @@ int main(int argc, char** argv)
         if (!runs("lines")) break;
         double view10k = 0, view100k = 0;
         for (const int rows : {1000, 10000, 100000}) {
+            // small: the 1,000-row prints alone, to look at their fixed costs.
+            if (only == "small" && rows != 1000) break;
             Tables small(rows);
             Tables& tables = rows == 100000 ? big : small;
             const Figure f = Measure(tables, grouped, rows == 100000 ? std::max(1, repeats / 2) : repeats);
@@ -303,8 +311,9 @@ int main(int argc, char** argv)
             if (rows == 100000) view100k = f.View;
             std::fflush(stdout);
         }
-        std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window\n",
-                    grouped ? "grouped" : "listing", view100k / view10k);
+        if (view10k > 0 && view100k > 0)
+            std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window\n",
+                        grouped ? "grouped" : "listing", view100k / view10k);
     }
 
     // Save and reopen of the 100,000-row listing.

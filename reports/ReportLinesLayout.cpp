@@ -1,5 +1,7 @@
 #include "reports/ReportLinesLayout.h"
 
+#include "reports/LargeBuffer.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -23,6 +25,13 @@ void ReportLineStore::Add(std::string_view line, int style)
     const int slot = SlotOf(style);
     MostCharacters[std::size_t(slot)] = std::max(MostCharacters[std::size_t(slot)], characters);
     MostTabs[std::size_t(slot)] = std::max(MostTabs[std::size_t(slot)], tabs);
+    if (Text.size() + line.size() > Text.capacity()) {
+        // A long print's text grows into large pages.
+        std::string grown =
+            LargeBuffer(std::max({2 * Text.capacity(), Text.size() + line.size(), std::size_t(1) << 16}));
+        grown.append(Text);
+        Text.swap(grown);
+    }
     Text.append(line);
     Lines.push_back({Text.size(), style});
 }
@@ -97,7 +106,8 @@ void ReportLinesLayout::LinesChanged()
         y += LineHeight(i);
     }
     // The empty block after the last line, in that line's format.
-    y += n == 0 ? firstBlankHeight : blankHeight[std::size_t(ReportLineStore::SlotOf(store.Lines[n - 1].Style))];
+    y += n == 0 ? firstBlankHeight
+                : blankHeight[std::size_t(ReportLineStore::SlotOf(store.Lines[n - 1].Style))];
     height = top + y + frame;
     const qreal tabStop = document()->defaultTextOption().tabStopDistance();
     widest = 0;

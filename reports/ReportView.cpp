@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <array>
 
@@ -88,6 +89,12 @@ void CReportEdit::mousePressEvent(QMouseEvent* event)
     }
     emit wholeTextNeeded();
     QTextEdit::mousePressEvent(event);
+}
+
+void CReportEdit::wheelEvent(QWheelEvent* event)
+{
+    if (ShowsStore && (event->modifiers() & Qt::ControlModifier)) emit wholeTextNeeded();
+    QTextEdit::wheelEvent(event);
 }
 
 void CReportEdit::keyPressEvent(QKeyEvent* event)
@@ -723,8 +730,8 @@ void CReportView::CompleteLines()
     const int steps = int((count + Slice - 1) / Slice + topLine / Slice);
     int step = 0;
     if (count > 4 * Slice) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report text..."), QString(), 0,
-                                                     steps, this);
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report text..."),
+                                                     QString(), 0, steps, this);
         progress->setWindowTitle(QStringLiteral("Tender Report"));
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setMinimumDuration(1000);
@@ -767,7 +774,7 @@ std::optional<std::string> CReportView::StoredRtf() const
     if (!storeLayout || !insertion || StylesPending) return std::nullopt;
     return RtfOfLines(*ReportDocument(), store.Count(), store.Text.size(), [this](std::size_t i) {
         return std::pair<std::string_view, const QTextCharFormat*>(store.LineText(i),
-                                                                  &LineFormat(store.Lines[i].Style));
+                                                                   &LineFormat(store.Lines[i].Style));
     });
 }
 

@@ -47,6 +47,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Zooming changes the text's font: the text must be there.
+    void wheelEvent(QWheelEvent* event) override;
     // Pastes and drops go through ReportClipboard: text and rich text, no pictures.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;

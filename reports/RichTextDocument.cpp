@@ -1,5 +1,6 @@
 #include "reports/RichTextDocument.h"
 
+#include "reports/LargeBuffer.h"
 #include "reports/core/RtfWriter.h"
 
 #include <QTextBlock>
@@ -12,8 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -167,23 +166,6 @@ void AppendUtf8Of(std::string& out, QStringView text)
     }
 }
 
-// Room for the bytes of a long file, in large pages where the system gives
-// them: tens of megabytes written into fresh small pages cost more in page
-// faults than the writing itself.
-std::string LargeBuffer(std::size_t bytes)
-{
-    std::string buffer;
-    buffer.reserve(bytes);
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
-    const auto from = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t start = (from + Huge - 1) & ~(Huge - 1);
-    const std::uintptr_t end = (from + bytes) & ~(Huge - 1);
-    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#endif
-    return buffer;
-}
-
 // Each block of the document as a paragraph, one object refilled for every
 // block: a long report has few formats and many fragments, so each format
 // is translated once.
@@ -287,7 +269,8 @@ std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t
         p.Runs.resize(1);
         TextRun& run = p.Runs.front();
         run.Text.clear();
-        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             run.Text.assign(bytes);
         } else {
             // As the text takes it: malformed UTF-8 replaced, embedded objects left out.

@@ -555,8 +555,12 @@ TEST_F(ReportDocTest, ALongPrintSavedFromItsLinesWritesTheBytesItsTextWould)
         auto* view = doc ? dynamic_cast<CReportView*>(doc->GetFirstView()) : nullptr;
         if (!view) return std::pair<CReportDoc*, CReportView*>(nullptr, nullptr);
         const int styles[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 19};
-        const char* texts[] = {"Caf\xc3\xa9 \xe2\x80\x94 50 m\xc2\xb2", "", "|12\tBricks | $8.50|",
-                               "Z\xc3\xbcrich \xe6\x9d\xb1\xe4\xba\xac", "bad \xff\xfe bytes", "Total: 2"};
+        const char* texts[] = {"Caf\xc3\xa9 \xe2\x80\x94 50 m\xc2\xb2",
+                               "",
+                               "|12\tBricks | $8.50|",
+                               "Z\xc3\xbcrich \xe6\x9d\xb1\xe4\xba\xac",
+                               "bad \xff\xfe bytes",
+                               "Total: 2"};
         view->AddReportLine("\r\n", 0, -1);
         view->AddReportLine(std::string(300, '=') + "\r\n", 1, 3);
         for (int i = 0; i < 2000; ++i)

@@ -1,7 +1,7 @@
 #include "reports/ReportView.h"
+#include "app/core/CommandIds.h"
 #include "reports/FindReplaceDlg.h"
 #include "reports/ReportFinder.h"
-#include "app/core/CommandIds.h"
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportLineWidth.h"
@@ -18,8 +18,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
-#include <QScrollBar>
 #include <QFontDialog>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -496,10 +496,17 @@ TEST_F(ReportWindow, ALongPrintIsShownFromItsLinesAndGoesIntoTheTextWhenNeeded)
 // after each, so that every height counts.
 TEST_F(ReportWindow, TheStoredLinesScrolledToTheEndDrawWhatTheTextShowsThere)
 {
-    const int styles[] = {ReportLineStyle::AsInserted, ReportLineStyle::Base,     ReportLineStyle::BaseNotBold,
-                          ReportLineStyle::Header,     ReportLineStyle::RowLast,  ReportLineStyle::RowOther,
-                          ReportLineStyle::Red,        ReportLineStyle::DarkBlue, ReportLineStyle::DarkGreen,
-                          ReportLineStyle::Title,      12};
+    const int styles[] = {ReportLineStyle::AsInserted,
+                          ReportLineStyle::Base,
+                          ReportLineStyle::BaseNotBold,
+                          ReportLineStyle::Header,
+                          ReportLineStyle::RowLast,
+                          ReportLineStyle::RowOther,
+                          ReportLineStyle::Red,
+                          ReportLineStyle::DarkBlue,
+                          ReportLineStyle::DarkGreen,
+                          ReportLineStyle::Title,
+                          12};
     CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
     ASSERT_NE(view, nullptr);
     view->AddReportLine("\r\n", 0, ReportLineStyle::AsInserted);
@@ -507,8 +514,9 @@ TEST_F(ReportWindow, TheStoredLinesScrolledToTheEndDrawWhatTheTextShowsThere)
     for (int i = 0; i < Lines; ++i) {
         const int style = styles[i % std::size(styles)];
         const bool blank = (i / std::size(styles)) % 2 == 1;
-        view->AddReportLine(blank ? "\r\n" : "|" + std::to_string(i) + "\tCaf\xc3\xa9 " + std::to_string(style) + "\r\n",
-                            i + 1, style);
+        view->AddReportLine(
+            blank ? "\r\n" : "|" + std::to_string(i) + "\tCaf\xc3\xa9 " + std::to_string(style) + "\r\n",
+            i + 1, style);
     }
     view->AddReportLine("The last line\r\n", Lines + 1, ReportLineStyle::RowLast);
     view->ApplyPendingStyles();
