@@ -1535,7 +1535,13 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
         ClearRows(0);
     } else
         FillRowsFrom(0);
-    SetFocusCell(0, column, takeKeyboard);
+    // A list read again because the user moved in another list of the form
+    // (a master row, a pick list following its row) leaves the keyboard in
+    // the list the user is in, whatever its owner asked.
+    const auto* typingIn = qobject_cast<const CGridCell*>(QApplication::focusWidget());
+    const bool keyboardElsewhere =
+        typingIn && typingIn->parentWidget() != this && typingIn->window() == window();
+    SetFocusCell(0, column, takeKeyboard && !keyboardElsewhere);
     MarkRow(0);
     UpdateScrollRange();
     if (oneRowLayout)

@@ -9,6 +9,8 @@
 #include "forms/framework/core/DateCode.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -279,7 +281,8 @@ TEST_F(GridTest, ATextTooLongForItsCellShowsFromItsStartOnceTypedOrPutInByCode)
     // Shown from the start: the caret at the text's start, left in view.
     const auto fromStart = [](CGridCell* cell) {
         cell->grab(); // lays the text out as a paint does
-        return cell->cursorPosition() == 0 && cell->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 8;
+        return cell->cursorPosition() == 0 &&
+               cell->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 8;
     };
     grid->BeginEdit();
     Type(*grid, name.c_str());
@@ -693,6 +696,46 @@ TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndAnEmptyResultStays
         EXPECT_EQ(grid->FocusVisibleColumn(), 0);
         EXPECT_EQ(Text(*grid, 0, 0), SupplierName(0));
         EXPECT_EQ(RecordsetPos(*grid), 0);
+    }
+}
+
+TEST_F(GridTest, AListReadAgainLeavesTheKeyboardInTheOtherListTheUserIsIn)
+{
+    TraceOwner own;
+    auto masterRs = data.OpenSupplier();
+    auto detailRs = data.OpenSupplier();
+    auto master = MakeGrid(own, masterRs.get(), settings);
+    GridColumnSettings detailSettings = EditableSettings();
+    auto detail = MakeGrid(own, detailRs.get(), detailSettings);
+    detail->move(5, 330);
+    QLineEdit search(&own);
+    search.setGeometry(600, 10, 100, 20);
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+
+    // The user walks the master list; the detail list follows it.
+    detail->MoveLast();
+    QTest::mouseClick(master->Cell(2, 1), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), master->Cell(2, 1));
+    detail->ResetToFirst(true);
+    EXPECT_EQ(QApplication::focusWidget(), master->Cell(2, 1));
+    EXPECT_TRUE(detail->Cell(0, 0)->current);
+    EXPECT_TRUE(detail->Cell(0, 0)->IsSelected());
+    EXPECT_EQ(detail->currentPos, 0);
+
+    // Read again while the user is in it, or while the keyboard is in no list,
+    // the list takes the keyboard at its first row.
+    struct Case
+    {
+        const char* where;
+        QWidget* focus;
+    } cases[] = {{"in the list", detail->Cell(1, 2)}, {"outside the lists", &search}};
+    for (const auto& c : cases) {
+        c.focus->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.focus) << c.where;
+        detail->ResetToFirst(true);
+        EXPECT_EQ(QApplication::focusWidget(), detail->Cell(0, 0)) << c.where;
     }
 }
 
