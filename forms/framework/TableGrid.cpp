@@ -78,7 +78,9 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     latLongFormat = LatLongFormatHint();
     oneRowLayout = visibleRows == 1;
 
-    lastPos = GetLastPosition();
+    // The first page is read next: a move to the last record would read the
+    // last page only to leave it.
+    lastPos = LastPositionInPlace();
     if (lastPos != -1) {
         currentPos = 0;
         try {
@@ -353,6 +355,16 @@ FieldKind CTableGrid::KindForDisplay(int c)
         }
     }
     return check.kind;
+}
+
+long CTableGrid::LastPositionInPlace() const
+{
+    try {
+        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
+        return recordset->GetRecordCount() - 1;
+    } catch (const CDaoException&) {
+        return -1;
+    }
 }
 
 long CTableGrid::GetLastPosition()
@@ -1516,7 +1528,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
     if (!recordset || cells.empty()) return;
     const bool reset = toFirstColumn || IsEditing();
     currentPos = 0;
-    lastPos = GetLastPosition();
+    lastPos = LastPositionInPlace();
     if (addMode && lastPos != -1) {
         // The list has rows again: its automatic new row goes.
         addMode = false;

@@ -247,7 +247,8 @@ private:
     void UpdateStatusText();
     void UpdateRuleHint();
     void MarkRow(int row);
-    long GetLastPosition();
+    long GetLastPosition(); // leaves the recordset on its last record
+    long LastPositionInPlace() const;
     FieldKind KindForDisplay(int absoluteColumn);
 
     // commit and save
