@@ -139,37 +139,24 @@ struct DaoRecordsetImpl
     // The row reads are prepared at their first use: most opens read their
     // rows by one range and never need the others, and preparing costs as
     // much as reading a page.
+    Stmt& Prepared(Stmt& s, const std::string& columns, const std::string& where)
+    {
+        s = Stmt(conn, "SELECT " + columns + " FROM " + QuoteIdent(table.name) + " WHERE " + where);
+        return s;
+    }
     Stmt& RangeStmt()
     {
-        if (!rangeStmt)
-            rangeStmt = Stmt(conn, "SELECT " + ColumnList() + " FROM " + QuoteIdent(table.name) +
-                                       " WHERE rowid BETWEEN ? AND ?");
-        return rangeStmt;
+        return rangeStmt ? rangeStmt : Prepared(rangeStmt, ColumnList(), "rowid BETWEEN ? AND ?");
     }
+    Stmt& OneStmt() { return oneStmt ? oneStmt : Prepared(oneStmt, ColumnList(), "rowid = ?"); }
+    Stmt& FullStmt() { return fullStmt ? fullStmt : Prepared(fullStmt, FullColumnList(), "rowid = ?"); }
     Stmt& InStmt()
     {
-        if (!inStmt) {
-            std::string in =
-                "SELECT " + ColumnList() + " FROM " + QuoteIdent(table.name) + " WHERE rowid IN (";
-            for (int i = 0; i < kInListSize; ++i)
-                in += i ? ",?" : "?";
-            inStmt = Stmt(conn, in + ")");
-        }
-        return inStmt;
-    }
-    Stmt& OneStmt()
-    {
-        if (!oneStmt)
-            oneStmt =
-                Stmt(conn, "SELECT " + ColumnList() + " FROM " + QuoteIdent(table.name) + " WHERE rowid = ?");
-        return oneStmt;
-    }
-    Stmt& FullStmt()
-    {
-        if (!fullStmt)
-            fullStmt = Stmt(conn, "SELECT " + FullColumnList() + " FROM " + QuoteIdent(table.name) +
-                                      " WHERE rowid = ?");
-        return fullStmt;
+        if (inStmt) return inStmt;
+        std::string in = "rowid IN (";
+        for (int i = 0; i < kInListSize; ++i)
+            in += i ? ",?" : "?";
+        return Prepared(inStmt, ColumnList(), in + ")");
     }
     void DropStatements()
     {
