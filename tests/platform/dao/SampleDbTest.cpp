@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -153,16 +154,26 @@ TEST_F(SampleDbTest, BillListsOfBothDatabasesAreIndexedByTheirProject)
     for (const char* file : {"Sampledb.mdb", "Template.mdb"}) {
         if (db.IsOpen()) db.Close();
         if (!OpenBuilt(file)) GTEST_SKIP() << "the databases are built with the project";
-        for (const char* table : {"MaterialBillList", "LabourBillList", "PlantBillList"}) {
-            SCOPED_TRACE(std::string(file) + " " + table);
+        // The materials bill list is also read a material at a time.
+        struct Table
+        {
+            const char* name;
+            std::vector<std::string> indexed;
+        } tables[] = {{"MaterialBillList", {"ProjNo", "Materials"}},
+                      {"LabourBillList", {"ProjNo"}},
+                      {"PlantBillList", {"ProjNo"}}};
+        for (const auto& table : tables) {
+            SCOPED_TRACE(std::string(file) + " " + table.name);
             CDaoTableDef td(&db);
-            td.Open(table);
-            ASSERT_EQ(td.GetIndexCount(), 2);
-            CDaoIndexInfo ix;
-            td.GetIndexInfo(1, ix, AFX_DAO_ALL_INFO);
-            EXPECT_FALSE(ix.m_bUnique);
-            ASSERT_EQ(ix.m_nFields, 1);
-            EXPECT_EQ(ix.m_pFieldInfos[0].m_strName, "ProjNo");
+            td.Open(table.name);
+            ASSERT_EQ(td.GetIndexCount(), 1 + static_cast<int>(table.indexed.size()));
+            for (std::size_t i = 0; i < table.indexed.size(); ++i) {
+                CDaoIndexInfo ix;
+                td.GetIndexInfo(static_cast<int>(i) + 1, ix, AFX_DAO_ALL_INFO);
+                EXPECT_FALSE(ix.m_bUnique);
+                ASSERT_EQ(ix.m_nFields, 1);
+                EXPECT_EQ(ix.m_pFieldInfos[0].m_strName, table.indexed[i]);
+            }
         }
     }
 }
