@@ -243,7 +243,8 @@ struct DaoRecordsetImpl
         const std::uint64_t tableRows = d.TableRowsWritten(UpperAscii(table.name));
         bool stands = !added && tableRows - keysTableRows == (changedFields.empty() ? 0 : 1);
         for (int f : changedFields)
-            if (keyFields.count(UpperAscii(table.fields[static_cast<std::size_t>(f)].info.m_strName))) stands = false;
+            if (keyFields.count(UpperAscii(table.fields[static_cast<std::size_t>(f)].info.m_strName)))
+                stands = false;
         keysStand = stands;
         keysTableRows = tableRows;
     }

@@ -204,6 +204,19 @@ TEST_F(RecordsetTest, RowsSavedInTurnWithOtherFieldsChangedOrAfterARefusedSaveEa
     EXPECT_EQ(rows, (std::vector<std::string>{"A2|7|cy:25000", "B1|NULL|NULL", "B3|NULL|NULL", "B4|9|NULL"}));
 }
 
+// Saves the recordset's current row (or, adding, a new one) with the fields given.
+void SaveRow(CDaoRecordset& rs, std::initializer_list<std::pair<const char*, const char*>> fields,
+             bool add = false)
+{
+    if (add)
+        rs.AddNew();
+    else
+        rs.Edit();
+    for (const auto& [name, value] : fields)
+        rs.SetFieldValue(name, value);
+    rs.Update();
+}
+
 TEST_F(RecordsetTest, ARequeryAfterARowIsSavedShowsEveryChangeOfTheRowsItSelectsAndTheirOrder)
 {
     // What follows the open of "People under 50 by name" (A x 1, B x 2, C x 3)
@@ -217,44 +230,30 @@ TEST_F(RecordsetTest, ARequeryAfterARowIsSavedShowsEveryChangeOfTheRowsItSelects
     } cases[] = {
         {"own edit of a field that neither selects nor orders",
          [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
-             rs.Edit();
-             rs.SetFieldValue("Town", "y");
-             rs.Update();
+             SaveRow(rs, {{"Town", "y"}});
          },
          "A y 1, B x 2, C x 3"},
         {"own edit of the field that orders",
          [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
-             rs.Edit();
-             rs.SetFieldValue("Name", "D");
-             rs.Update();
+             SaveRow(rs, {{"Name", "D"}});
          },
          "B x 2, C x 3, D x 1"},
         {"own edit of the field that selects",
          [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
-             rs.Edit();
-             rs.SetFieldValue("Age", "60");
-             rs.Update();
+             SaveRow(rs, {{"Age", "60"}});
          },
          "B x 2, C x 3"},
         {"own add",
          [](CDaoDatabase&, CDaoRecordset& rs, const std::string&) {
-             rs.AddNew();
-             rs.SetFieldValue("Name", "AB");
-             rs.SetFieldValue("Age", "5");
-             rs.Update();
+             SaveRow(rs, {{"Name", "AB"}, {"Age", "5"}}, true);
          },
          "A x 1, AB NULL 5, B x 2, C x 3"},
         {"another recordset's add, after an own edit",
          [](CDaoDatabase& db, CDaoRecordset& rs, const std::string&) {
-             rs.Edit();
-             rs.SetFieldValue("Town", "y");
-             rs.Update();
+             SaveRow(rs, {{"Town", "y"}});
              CDaoRecordset other(&db);
              other.Open(dbOpenDynaset, "SELECT * FROM People");
-             other.AddNew();
-             other.SetFieldValue("Name", "BB");
-             other.SetFieldValue("Age", "7");
-             other.Update();
+             SaveRow(other, {{"Name", "BB"}, {"Age", "7"}}, true);
          },
          "A y 1, B x 2, BB NULL 7, C x 3"},
         {"a statement that changes the selecting field of another row",
@@ -267,17 +266,13 @@ TEST_F(RecordsetTest, ARequeryAfterARowIsSavedShowsEveryChangeOfTheRowsItSelects
         {"an own edit rolled back with another write",
          [](CDaoDatabase& db, CDaoRecordset& rs, const std::string&) {
              CDaoTransaction tx(db);
-             rs.Edit();
-             rs.SetFieldValue("Town", "y");
-             rs.Update();
+             SaveRow(rs, {{"Town", "y"}});
              db.Execute("DELETE FROM People WHERE Name = 'C'");
          },
          "A x 1, B x 2, C x 3"},
         {"another connection's delete, after an own edit",
          [](CDaoDatabase&, CDaoRecordset& rs, const std::string& path) {
-             rs.Edit();
-             rs.SetFieldValue("Town", "y");
-             rs.Update();
+             SaveRow(rs, {{"Town", "y"}});
              CDaoDatabase other;
              other.Open(path);
              other.Execute("DELETE FROM People WHERE Name = 'B'");
@@ -297,8 +292,8 @@ TEST_F(RecordsetTest, ARequeryAfterARowIsSavedShowsEveryChangeOfTheRowsItSelects
         rs.Requery();
         std::string rows;
         for (; !rs.IsEOF(); rs.MoveNext())
-            rows += (rows.empty() ? "" : ", ") + Text(rs.GetFieldValue(0)) + " " + Text(rs.GetFieldValue(1)) + " " +
-                    Text(rs.GetFieldValue(2));
+            rows += (rows.empty() ? "" : ", ") + Text(rs.GetFieldValue(0)) + " " + Text(rs.GetFieldValue(1)) +
+                    " " + Text(rs.GetFieldValue(2));
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(rs.GetRecordCount(), std::count(rows.begin(), rows.end(), ',') + (rows.empty() ? 0 : 1));
     }
@@ -311,10 +306,9 @@ TEST_F(RecordsetTest, ARequeryAfterAnOwnEditFollowsACriterionThatReadsAnotherTab
     db.Open(path);
     MakeTable(db, "Gone", {Field("Name", dbText, 20)});
     CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, "SELECT Name, Town FROM People WHERE Name Not In (SELECT Name FROM Gone) ORDER BY Name");
-    rs.Edit();
-    rs.SetFieldValue("Town", "y");
-    rs.Update();
+    rs.Open(dbOpenDynaset,
+            "SELECT Name, Town FROM People WHERE Name Not In (SELECT Name FROM Gone) ORDER BY Name");
+    SaveRow(rs, {{"Town", "y"}});
     db.Execute("INSERT INTO Gone (Name) VALUES ('B')");
     rs.Requery();
     std::string rows;
