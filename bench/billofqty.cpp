@@ -169,14 +169,16 @@ struct Form
         Open();
     }
 
-    // The form opened and painted: its first paint is the open's work, not
-    // the next step's.
+    // The form opened and painted: its first paint, and the main window's
+    // command update that its opening started, are the open's work, not the
+    // next step's.
     void Open()
     {
         view = form->Open<CBillofQtyView>(billTemplate, FormIndex::BillofQty);
         if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
         if (view->MaterialBillBrowseGrid->lastPos != ShownMaterialRows - 1)
             throw std::runtime_error("the first project does not show its rows");
+        Shown();
         Shown();
     }
     void Close()
