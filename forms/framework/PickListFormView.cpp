@@ -261,7 +261,11 @@ void CPickListFormView::OnRowPicked(int list)
     const int k = PickListLinkedColumn(list);
     for (int i = 0; i < static_cast<int>(pick.PickedKey.size()); ++i) {
         const int source = k == -1 ? -1 : doc->LinkMap.At(k + i, pick.Setup().linkIndex);
-        pick.PickedKey[i] = source == -1 ? std::string() : pick.ListGrid->GetFieldText(source, true);
+        std::string value = source == -1 ? std::string() : pick.ListGrid->GetFieldText(source, true);
+        // A pick the form refused (the key of a used row) put the row's own
+        // value back: it leaves no picked key to show below.
+        if (!value.empty() && Grid->GetColumnText(k + i) != value) value.clear();
+        pick.PickedKey[i] = value;
     }
 }
 
@@ -467,6 +471,12 @@ void CPickListFormView::OnGridNavigate(WPARAM command)
 void CPickListFormView::OnGridStateChanged()
 {
     if (!Grid) return;
+    // A picked key belongs to the row being added or edited: one dropped
+    // with its edit must not show under the next row edited.
+    if (!Grid->IsEditing())
+        for (auto& pick : PickLists)
+            for (auto& key : pick.PickedKey)
+                key.clear();
     CRecordFormView::OnGridStateChanged();
     UpdatePickButtons();
     DrawPickListStatus();

@@ -142,3 +142,45 @@ TEST(MaterialsKeyboard, TheSupplierListBelowNeverTakesTheKeyboardFromTheMaterial
               (std::vector<std::string>{"Coastal Timber Merchants", "Hand test item", "each", "100", "10",
                                         "5", "85", "20", "102"}));
 }
+
+TEST(MaterialsKeyboard, TheSupplierRowBelowAnEditShowsTheMaterialsOwnSupplierAfterARefusedOrDroppedPick)
+{
+    MaterialsKeyboardForm f;
+    ASSERT_TRUE(f.Open());
+    CMaterialsView& v = *f.view;
+    CTableGrid& grid = *v.Grid;
+    const auto supplierBelow = [&] { return v.PickLists[0].OneColumnGrid->GetFieldText(0, true, false); };
+    const auto editAndPick = [&](const char* ref, int supplierRow) {
+        GoToRow(grid, ref);
+        QTest::mouseClick(v.EditButton->NormalFace(), Qt::LeftButton);
+        ASSERT_TRUE(grid.editMode) << ref;
+        QTest::mouseClick(grid.Cell(grid.FocusRow(), 1), Qt::LeftButton);
+        ASSERT_TRUE(v.PickLists[0].ListGrid->isVisible()) << ref;
+        QTest::mouseClick(v.PickLists[0].ListGrid->Cell(supplierRow, 0), Qt::LeftButton);
+    };
+    const auto toListPrice = [&] { QTest::mouseClick(grid.Cell(grid.FocusRow(), 4), Qt::LeftButton); };
+
+    // A material of bill rows and Components keeps its supplier: the pick of
+    // Acme is refused, and the row below goes on showing its own supplier.
+    editAndPick("DRS-813", 0);
+    EXPECT_EQ(f.boxes.Last().text.left(39), "Attempting to change a Live Key Index !");
+    EXPECT_EQ(grid.GetColumnText(1), "Coastal Timber Merchants");
+    toListPrice();
+    ASSERT_TRUE(v.OneColumnShown);
+    EXPECT_EQ(supplierBelow(), "Coastal Timber Merchants");
+    QTest::mouseClick(v.CancelButton->NormalFace(), Qt::LeftButton);
+    ASSERT_FALSE(grid.IsEditing());
+
+    // A pick the user drops with the edit is gone with it: the next material
+    // edited shows its own supplier below.
+    editAndPick("TIM-38038", 1);
+    EXPECT_EQ(grid.GetColumnText(1), "Aqua Plumbing Wholesale");
+    f.boxes.Answer(IDNO); // "Save Edited Rec.No: ... ?"
+    QTest::mouseClick(v.CancelButton->NormalFace(), Qt::LeftButton);
+    ASSERT_FALSE(grid.IsEditing());
+    GoToRow(grid, "PLY-18");
+    QTest::mouseClick(v.EditButton->NormalFace(), Qt::LeftButton);
+    toListPrice();
+    ASSERT_TRUE(v.OneColumnShown);
+    EXPECT_EQ(supplierBelow(), "Coastal Timber Merchants");
+}
