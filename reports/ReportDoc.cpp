@@ -178,6 +178,40 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
                       "Use \"Save As\" to keep the report under another name.");
         return false;
     }
+    const auto saved = [&] {
+        text->setModified(false);
+        AddToRecentFiles(path);
+        return CDocument::OnSaveDocument(path);
+    };
+    const auto cannotSave = [&](const QSaveFile& file) {
+        AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), file.errorString()));
+        return false;
+    };
+    // A long print not yet in the text is written from its lines a piece
+    // at a time, never held whole; past the limit, or with a line only the
+    // text can take, it is saved as any report below.
+    CReportView* lines = nullptr;
+    for (CView* view : GetViews())
+        if (auto* report = dynamic_cast<CReportView*>(view); report && report->ShowsStoredLines())
+            lines = report;
+    if (IsRtf && lines && lines->StoredTextBytes() <= MaxFileBytes) {
+        QSaveFile file(ToQ(path));
+        if (!file.open(QIODevice::WriteOnly)) return cannotSave(file);
+        std::size_t written = 0;
+        const bool whole = lines->WriteStoredRtf([&](std::string_view piece) {
+            written += piece.size();
+            return written <= MaxFileBytes &&
+                   file.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
+        });
+        if (whole) return file.commit() ? saved() : cannotSave(file);
+        if (file.error() != QFileDevice::NoError) {
+            const QString error = file.errorString();
+            file.cancelWriting();
+            AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), error));
+            return false;
+        }
+        file.cancelWriting();
+    }
     const std::string bytes = StoreReport();
     if (bytes.size() > MaxFileBytes) {
         // A file that would not open again is not written; the report stays open as it is.
@@ -192,13 +226,9 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
     // leaves the old file whole.
     QSaveFile file(ToQ(path));
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
-        AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), file.errorString()));
-        return false;
-    }
-    text->setModified(false);
-    AddToRecentFiles(path);
-    return CDocument::OnSaveDocument(path);
+        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
+        return cannotSave(file);
+    return saved();
 }
 
 void CReportDoc::OnCloseDocument()

@@ -772,10 +772,22 @@ void CReportView::CompleteLines()
 std::optional<std::string> CReportView::StoredRtf() const
 {
     if (!storeLayout || !insertion || StylesPending) return std::nullopt;
-    return RtfOfLines(*ReportDocument(), store.Count(), store.Text.size(), [this](std::size_t i) {
+    return RtfOfLines(*ReportDocument(), store.Count(), store.Text.size(), StoredLine());
+}
+
+std::function<std::pair<std::string_view, const QTextCharFormat*>(std::size_t)>
+CReportView::StoredLine() const
+{
+    return [this](std::size_t i) {
         return std::pair<std::string_view, const QTextCharFormat*>(store.LineText(i),
                                                                    &LineFormat(store.Lines[i].Style));
-    });
+    };
+}
+
+bool CReportView::WriteStoredRtf(const std::function<bool(std::string_view)>& write) const
+{
+    if (!storeLayout || !insertion || StylesPending) return false;
+    return WriteRtfOfLines(*ReportDocument(), store.Count(), StoredLine(), write);
 }
 
 bool CReportView::HasText() const

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,10 @@ public:
     // The report file's RTF written from the store while it is shown (the
     // same bytes the text would give), or nothing.
     std::optional<std::string> StoredRtf() const;
+    // The same bytes handed to write a piece at a time; false when there is
+    // no store shown, write refuses, or the lines cannot be written so.
+    bool WriteStoredRtf(const std::function<bool(std::string_view)>& write) const;
+    std::size_t StoredTextBytes() const { return ShowsStoredLines() ? store.Text.size() : 0; }
     bool HasText() const;
     bool IsTextDocument() const { return !IsRtf; }
 
@@ -159,6 +164,8 @@ private:
     // Lines [from, to) of the print's store, each in its style's format.
     void InsertLines(QTextCursor& cursor, std::size_t from, std::size_t to) const;
     void ShowStore();
+    // Line i of the store and the format it goes in with.
+    std::function<std::pair<std::string_view, const QTextCharFormat*>(std::size_t)> StoredLine() const;
     void QueueApply();
     // The format a line of this style code goes in with.
     const QTextCharFormat& LineFormat(int style) const;

@@ -237,35 +237,48 @@ std::string RtfOf(const QTextDocument& document)
     return writer.Finish();
 }
 
-std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t count, std::size_t textBytes,
-                                      const ReportLineAt& lineAt)
+namespace {
+
+// Report lines as the paragraphs the document would hold once they were
+// put into it, one after another.
+class LineParagraphs
 {
-    if (count == 0) return RtfOf(document);
-    RtfDocumentWriter writer;
-    writer.TakeBuffer(LargeBuffer(textBytes + count * 16 + (1 << 15)));
+public:
+    LineParagraphs(const QTextDocument& document, const ReportLineAt& lineAt)
+        : document(document), lineAt(lineAt)
+    {
+        const QTextBlock first = document.firstBlock();
+        firstShape.Alignment = AlignmentOf(first.blockFormat().alignment());
+        for (const auto& tab : first.blockFormat().tabPositions())
+            firstShape.TabStops.push_back(int(std::lround(tab.position * TwipsPerLayoutPixel)));
+        firstMark = ::StyleOf(first.charFormat(), document);
+    }
+
     // A report's lines share a few formats: each is translated once.
-    std::vector<std::pair<const QTextCharFormat*, TextStyle>> styles;
-    auto styleOf = [&](const QTextCharFormat* format) -> const TextStyle& {
+    const TextStyle& StyleOf(const QTextCharFormat* format)
+    {
         for (const auto& [f, style] : styles)
             if (f == format) return style;
-        styles.emplace_back(format, StyleOf(*format, document));
+        styles.emplace_back(format, ::StyleOf(*format, document));
         return styles.back().second;
-    };
-    const QTextBlock first = document.firstBlock();
-    TextParagraph firstShape;
-    firstShape.Alignment = AlignmentOf(first.blockFormat().alignment());
-    for (const auto& tab : first.blockFormat().tabPositions())
-        firstShape.TabStops.push_back(int(std::lround(tab.position * TwipsPerLayoutPixel)));
-    const TextStyle firstMark = StyleOf(first.charFormat(), document);
+    }
+    const TextStyle& FirstMark() const { return firstMark; }
 
-    TextParagraph p;
-    QString wide;
-    const QTextCharFormat* before = nullptr;
-    auto add = [&](std::size_t i, std::string_view bytes, const QTextCharFormat* format) {
+    // Paragraph i, the one after the last line at i == count. False when
+    // the line holds a character that would split it into blocks, or that
+    // the text leaves out so that the line is left empty.
+    bool Make(std::size_t i, std::size_t count, TextParagraph& p)
+    {
+        if (i == count) {
+            p = TextParagraph();
+            p.MarkStyle = StyleOf(before);
+            return true;
+        }
+        const auto [bytes, format] = lineAt(i);
         p.Alignment = i == 0 ? firstShape.Alignment : TextAlignment::Left;
         p.TabStops = i == 0 ? firstShape.TabStops : std::vector<int>();
         // A block is made in the format of the line before it.
-        p.MarkStyle = i == 0 ? firstMark : styleOf(before);
+        p.MarkStyle = i == 0 ? firstMark : StyleOf(before);
         p.Runs.resize(1);
         TextRun& run = p.Runs.front();
         run.Text.clear();
@@ -279,24 +292,82 @@ std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t
                 if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
                     return false;
             AppendUtf8Of(run.Text, wide);
+            if (run.Text.empty()) return false;
         }
         if (run.Text.empty())
             p.Runs.clear();
         else
-            run.Style = styleOf(format);
-        writer.Add(p);
+            run.Style = StyleOf(format);
+        before = format;
         return true;
+    }
+
+private:
+    const QTextDocument& document;
+    const ReportLineAt& lineAt;
+    std::vector<std::pair<const QTextCharFormat*, TextStyle>> styles;
+    TextParagraph firstShape;
+    TextStyle firstMark;
+    const QTextCharFormat* before = nullptr;
+    QString wide;
+};
+
+} // namespace
+
+std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t count, std::size_t textBytes,
+                                      const ReportLineAt& lineAt)
+{
+    if (count == 0) return RtfOf(document);
+    RtfDocumentWriter writer;
+    writer.TakeBuffer(LargeBuffer(textBytes + count * 16 + (1 << 15)));
+    LineParagraphs lines(document, lineAt);
+    TextParagraph p;
+    for (std::size_t i = 0; i <= count; ++i) {
+        if (!lines.Make(i, count, p)) return std::nullopt;
+        writer.Add(p);
+    }
+    return writer.Finish();
+}
+
+bool WriteRtfOfLines(const QTextDocument& document, std::size_t count, const ReportLineAt& lineAt,
+                     const std::function<bool(std::string_view)>& write)
+{
+    if (count == 0) return write(RtfOf(document));
+    RtfDocumentWriter writer;
+    LineParagraphs lines(document, lineAt);
+    // The styles in the order the paragraphs bring them: each line's own,
+    // then that of its block, made in the format of the line before.
+    std::vector<const QTextCharFormat*> named;
+    auto name = [&](const QTextCharFormat* format) {
+        if (std::find(named.begin(), named.end(), format) != named.end()) return;
+        named.push_back(format);
+        writer.Name(lines.StyleOf(format));
     };
+    const QTextCharFormat* before = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         const auto [bytes, format] = lineAt(i);
-        if (!add(i, bytes, format)) return std::nullopt;
+        if (!bytes.empty()) name(format);
+        if (i == 0)
+            writer.Name(lines.FirstMark());
+        else
+            name(before);
         before = format;
     }
-    // The empty block after the last line.
-    p = TextParagraph();
-    p.MarkStyle = styleOf(before);
-    writer.Add(p);
-    return writer.Finish();
+    name(before);
+    if (!write(writer.Header())) return false;
+    // Written out a megabyte at a time, the buffer used again.
+    constexpr std::size_t Piece = 1 << 20;
+    TextParagraph p;
+    for (std::size_t i = 0; i <= count; ++i) {
+        if (!lines.Make(i, count, p)) return false;
+        writer.Add(p);
+        if (writer.Body().size() >= Piece) {
+            if (writer.Stale() || !write(writer.Body())) return false;
+            writer.ClearBody();
+        }
+    }
+    writer.EndBody();
+    return !writer.Stale() && write(writer.Body());
 }
 
 QString PlainTextOf(const QTextDocument& document)

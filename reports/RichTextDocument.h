@@ -31,6 +31,11 @@ std::string RtfOf(const QTextDocument& document);
 using ReportLineAt = std::function<std::pair<std::string_view, const QTextCharFormat*>(std::size_t)>;
 std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t count, std::size_t textBytes,
                                       const ReportLineAt& lineAt);
+// The same bytes handed to write a piece at a time, never held whole. False
+// when write refuses a piece or the lines cannot be written so (the pieces
+// given so far are then not the file).
+bool WriteRtfOfLines(const QTextDocument& document, std::size_t count, const ReportLineAt& lineAt,
+                     const std::function<bool(std::string_view)>& write);
 
 // The document's text for a plain-text file: blocks joined with '\n', line
 // breaks inside a block as '\n' too, embedded objects left out.

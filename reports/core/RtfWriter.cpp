@@ -150,6 +150,8 @@ struct RtfDocumentWriter::State
     bool started = false;
     std::string lastFace, lastClean;
     bool cleaned = false;
+    // Faces and colours in the tables when a streamed header was written.
+    std::size_t named = 0;
 
     // Only what the file can hold, in the form the reader gives it back.
     void Clean(TextStyle& s)
@@ -241,9 +243,9 @@ void RtfDocumentWriter::Add(TextParagraph& p)
     out.Raw("\r\n");
 }
 
-std::string RtfDocumentWriter::Finish()
+namespace {
+std::string TablesHeader(const Tables& tables)
 {
-    const Tables& tables = d->tables;
     RtfOutput out;
     out.Raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
     for (std::size_t i = 0; i < tables.Faces.size(); ++i) {
@@ -263,6 +265,14 @@ std::string RtfDocumentWriter::Finish()
         out.Raw(";");
     }
     out.Raw("}\r\n");
+    return std::move(out.Bytes);
+}
+} // namespace
+
+std::string RtfDocumentWriter::Finish()
+{
+    RtfOutput out;
+    out.Bytes = TablesHeader(d->tables);
     std::string bytes = std::move(d->body.Bytes);
     if (out.Bytes.size() <= TableRoom) {
         std::copy(out.Bytes.begin(), out.Bytes.end(),
@@ -275,6 +285,43 @@ std::string RtfDocumentWriter::Finish()
     d = std::make_unique<State>();
     d->body.Raw(std::string(TableRoom, ' '));
     return bytes;
+}
+
+void RtfDocumentWriter::Name(TextStyle style)
+{
+    d->Clean(style);
+    d->tables.Add(style);
+    if (!d->started) {
+        d->started = true;
+        d->state.Face = d->tables.Faces.empty() ? std::string() : d->tables.Faces.front();
+    }
+}
+
+std::string RtfDocumentWriter::Header()
+{
+    d->named = d->tables.Faces.size() + d->tables.Colours.size();
+    d->body.Bytes.clear();
+    return TablesHeader(d->tables);
+}
+
+std::string_view RtfDocumentWriter::Body() const
+{
+    return d->body.Bytes;
+}
+
+void RtfDocumentWriter::ClearBody()
+{
+    d->body.Bytes.clear();
+}
+
+void RtfDocumentWriter::EndBody()
+{
+    d->body.Raw("}\r\n");
+}
+
+bool RtfDocumentWriter::Stale() const
+{
+    return d->tables.Faces.size() + d->tables.Colours.size() != d->named;
 }
 
 std::string WriteRtf(RichDocument document)

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 std::string WriteRtf(RichDocument document);
 
@@ -27,6 +28,19 @@ public:
     void Add(TextParagraph& paragraph);
     // The whole file; the writer starts again empty.
     std::string Finish();
+
+    // A file written out as it goes, for a text too long to hold twice:
+    // every style is named first, in the order Add would meet them, so that
+    // the tables are known before the body. Then Header(); after each Add
+    // the Body() so far may be written out and cleared; EndBody() closes
+    // it. Stale() tells that an Add met a face or colour not named, so the
+    // header written was wrong. The bytes are those Finish gives.
+    void Name(TextStyle style);
+    std::string Header();
+    std::string_view Body() const;
+    void ClearBody();
+    void EndBody();
+    bool Stale() const;
 
 private:
     struct State;

@@ -576,13 +576,23 @@ TEST_F(ReportDocTest, ALongPrintSavedFromItsLinesWritesTheBytesItsTextWould)
     ASSERT_TRUE(doc->OnSaveDocument(FromQ(fromLines)));
     EXPECT_TRUE(view->ShowsStoredLines()) << "saving needs no text";
     EXPECT_FALSE(doc->IsModified());
+    const QByteArray streamed = ReadFile(fromLines);
+    const std::optional<std::string> whole = view->StoredRtf();
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(QByteArray::fromStdString(*whole), streamed) << "written in pieces or at once, the same bytes";
+
+    // One byte over the limit: the message, and the file saved before stays.
+    doc->MaxFileBytes = std::size_t(streamed.size()) - 1;
+    EXPECT_FALSE(doc->OnSaveDocument(FromQ(fromLines)));
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("This report is too large to be saved")));
+    EXPECT_EQ(ReadFile(fromLines), streamed);
+    doc->MaxFileBytes = MaxReportFileBytes;
 
     view->CompleteLines();
     ASSERT_TRUE(doc->OnSaveDocument(FromQ(fromText)));
     const QByteArray written = ReadFile(fromText);
     ASSERT_FALSE(written.isEmpty());
-    EXPECT_EQ(ReadFile(fromLines), written);
-    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("save"))) << "only the wide report's hints";
+    EXPECT_EQ(streamed, written);
 
     // A line the text would split in two is saved through the text.
     auto [split, splitView] = print();
