@@ -12,6 +12,7 @@
 #include "reports/ReportShell.h"
 #include "reports/ReportView.h"
 #include "shell/TenderApp.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -458,10 +459,8 @@ TEST(MainFramePlacement, TheWindowComesBackAsItWasClosed)
 TEST_F(MainFrameTest, SetupFormSizesNeedsTheTableMapOfTheOpenDatabase)
 {
     EXPECT_FALSE(Enabled(ID_SETUP_FORM_SIZES)) << "no database open";
-    const char* bin = std::getenv("PARLOWEN_BINARY_DIR");
-    const std::filesystem::path sample = bin ? std::filesystem::path(bin) / "Tenderdb" / "Sampledb.mdb" : "";
-    if (!bin || !std::filesystem::exists(sample))
-        GTEST_SKIP() << "the sample database is built with the project";
+    const std::filesystem::path sample = BuiltDatabasePath();
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "the sample database is built with the project";
     app.Database->Open(sample.string(), false, true);
     EXPECT_TRUE(Enabled(ID_SETUP_FORM_SIZES));
     EXPECT_EQ(app.Tables[10].Name, "Sundries");

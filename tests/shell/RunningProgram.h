@@ -8,6 +8,7 @@
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,12 +22,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-
-inline std::string Shipped(const char* name)
-{
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    return std::string(binary ? binary : ".") + "/Tenderdb/" + name;
-}
 
 // The program started on a copy of the sample database, with the Supplier
 // form open as start-up leaves it.
@@ -56,7 +51,7 @@ struct RunningProgram
     std::string Copy(const char* shipped, const char* name)
     {
         const std::string to = dir.filePath(QString::fromLatin1(name)).toStdString();
-        std::filesystem::copy_file(Shipped(shipped), to);
+        std::filesystem::copy_file(BuiltDatabasePath(shipped), to);
         std::filesystem::permissions(to, std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_write);
         return to;

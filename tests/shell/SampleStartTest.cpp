@@ -2,6 +2,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/TenderApp.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,9 +17,8 @@ namespace fs = std::filesystem;
 // rights read, every role mapped.
 TEST(SampleStart, TheSampleIsChosenCompactedOpenedAndMapped)
 {
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    ASSERT_NE(binary, nullptr);
-    const std::string shipped = std::string(binary) + "/Tenderdb/Sampledb.mdb";
+    ASSERT_NE(std::getenv("PARLOWEN_BINARY_DIR"), nullptr);
+    const std::string shipped = BuiltDatabasePath();
     if (!fs::exists(shipped)) GTEST_SKIP() << "the sample database is not built";
     QTemporaryDir dir;
     const std::string mine = dir.filePath("Parlowen/Tenderdb/Sampledb.mdb").toStdString();

@@ -27,12 +27,6 @@
 
 namespace {
 
-std::string SampleDatabase()
-{
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    return std::string(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
-}
-
 bool HasTable(const std::string& path, const std::string& name)
 {
     CDaoDatabase db;
@@ -61,8 +55,8 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
 {
     QTemporaryDir dir;
     const std::string copy = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(SampleDatabase()), QString::fromStdString(copy)))
-        << SampleDatabase();
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BuiltDatabasePath()), QString::fromStdString(copy)))
+        << BuiltDatabasePath();
     QFile::setPermissions(QString::fromStdString(copy), QFile::ReadOwner | QFile::WriteOwner);
     {
         // Another copy of the program is working in a Config table of its own.
@@ -108,9 +102,7 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
             << frame->windowTitle().toStdString();
 
         QTest::qWait(50);
-        const QString shot = QString::fromStdString(
-            std::string(std::getenv("PARLOWEN_BINARY_DIR") ? std::getenv("PARLOWEN_BINARY_DIR") : ".") +
-            "/supplier-form.png");
+        const QString shot = QString::fromStdString(BuildFolder() + "/supplier-form.png");
         frame->grab().save(shot);
 
         // The price-list forms open on the sample from their commands.
@@ -170,7 +162,7 @@ TEST(StartUp, AReportOnTheCommandLineThatCannotBeOpenedEndsTheRunAfterItsMessage
     CModalDialogHook dialogs;
     CMessageBoxHook boxes;
     CTenderApp app;
-    app.SamplePathOverride = {SampleDatabase()};
+    app.SamplePathOverride = {BuiltDatabasePath()};
     app.SetProfile(&profile);
     const std::string missing = dir.filePath(QStringLiteral("gone.trf")).toStdString();
     app.SetCommandLine({missing});

@@ -141,10 +141,40 @@ void TestDatabase::Close()
     if (db && db->IsOpen()) db->Close();
 }
 
-std::string CopySampleDatabase(const std::string& folder)
+std::string BuildFolder()
 {
     const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    const std::filesystem::path sample = std::filesystem::path(binary ? binary : ".") / "Tenderdb" / "Sampledb.mdb";
+    return binary ? binary : ".";
+}
+
+std::string BuiltDatabasePath(const std::string& name)
+{
+    return (std::filesystem::path(BuildFolder()) / "Tenderdb" / name).string();
+}
+
+std::string VariantText(const COleVariant& value)
+{
+    switch (value.vt) {
+    case VT_BSTR:
+        return value.strVal;
+    case VT_NULL:
+        return "NULL";
+    case VT_I4:
+        return std::to_string(value.lVal);
+    case VT_I2:
+        return std::to_string(value.iVal);
+    case VT_BOOL:
+        return value.boolVal ? "True" : "False";
+    case VT_CY:
+        return "cy:" + std::to_string(value.cyVal.int64);
+    default:
+        return "?";
+    }
+}
+
+std::string CopySampleDatabase(const std::string& folder)
+{
+    const std::filesystem::path sample = BuiltDatabasePath();
     const std::filesystem::path copy = std::filesystem::path(folder) / "Sampledb.mdb";
     std::error_code error;
     if (!std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing, error))

@@ -52,8 +52,19 @@ void AppendRow(CDaoDatabase& db, const std::string& table, const std::vector<std
 
 long CountRows(CDaoDatabase& db, const std::string& table, const std::string& where = "");
 
-// Copies the sample database the build makes (PARLOWEN_BINARY_DIR/Tenderdb)
-// into folder as Sampledb.mdb; the copy's path, empty when there is none.
+// The folder the build writes to, as ctest names it in PARLOWEN_BINARY_DIR;
+// "." when the test is run by hand without it.
+std::string BuildFolder();
+// A database file the build makes: BuildFolder()/Tenderdb/name.
+std::string BuiltDatabasePath(const std::string& name = "Sampledb.mdb");
+
+// A stored value as the tests compare it: text as it stands, "NULL", whole
+// numbers in decimal, "True"/"False", currency as "cy:" and its
+// ten-thousandths; "?" for any other kind.
+std::string VariantText(const COleVariant& value);
+
+// Copies the sample database the build makes (BuiltDatabasePath()) into
+// folder as Sampledb.mdb; the copy's path, empty when there is none.
 std::string CopySampleDatabase(const std::string& folder);
 // The same, then prepare, when given, run on the copy opened exclusively
 // through the database layer, before the program opens it.

@@ -18,8 +18,7 @@
 
 TEST(GridSampleDb, EveryTableShowsInBothLayoutsAndBrowsesToItsEnd)
 {
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
+    const QString sample = QString::fromStdString(BuiltDatabasePath());
     if (!QFile::exists(sample)) GTEST_SKIP() << "no sample database built";
     QTemporaryDir dir;
     const QString copy = dir.filePath("Sampledb.mdb");

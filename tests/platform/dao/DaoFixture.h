@@ -57,25 +57,7 @@ protected:
         return path;
     }
 
-    static std::string Text(const COleVariant& v)
-    {
-        switch (v.vt) {
-        case VT_BSTR:
-            return v.strVal;
-        case VT_NULL:
-            return "NULL";
-        case VT_I4:
-            return std::to_string(v.lVal);
-        case VT_I2:
-            return std::to_string(v.iVal);
-        case VT_BOOL:
-            return v.boolVal ? "True" : "False";
-        case VT_CY:
-            return "cy:" + std::to_string(v.cyVal.int64);
-        default:
-            return "?";
-        }
-    }
+    static std::string Text(const COleVariant& v) { return VariantText(v); }
 
     std::unique_ptr<TestFolder> folder;
     std::filesystem::path dir;

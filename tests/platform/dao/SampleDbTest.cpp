@@ -1,4 +1,5 @@
 #include "platform/dao/Dao.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,13 @@
 
 namespace {
 
-std::string BuiltDatabase(const char* name)
-{
-    const char* bin = std::getenv("PARLOWEN_BINARY_DIR");
-    return bin ? (std::filesystem::path(bin) / "Tenderdb" / name).string() : std::string();
-}
-
 class SampleDbTest : public testing::Test
 {
 protected:
     bool OpenBuilt(const char* name)
     {
-        std::string path = BuiltDatabase(name);
-        if (path.empty() || !std::filesystem::exists(path)) return false;
+        std::string path = BuiltDatabasePath(name);
+        if (!std::filesystem::exists(path)) return false;
         db.Open(path, false, true);
         return true;
     }
