@@ -21,53 +21,38 @@ TestField Field(const char* name, short type, long size, bool required = false, 
 }
 } // namespace
 
-GridTestDb::GridTestDb(int rows, const std::string& extraTextColumn)
+GridTestDb::GridTestDb(int rows, const std::string& extraTextColumn) : TestDatabase("grid.mdb")
 {
-    path = folder.PathOf("grid.mdb");
-    db = std::make_unique<CDaoDatabase>();
-    db->Create(path);
+    CDaoDatabase& db = Db();
     std::vector<TestField> supplier = {Field("SupplName", dbText, 50, true),
                                        Field("Rating", dbLong, 4, false, "5", "Between 1 And 10"),
                                        Field("Preferred", dbBoolean, 1, false, "No", "In (Yes, No)"),
                                        Field("PriceDate", dbLong, 4), Field("Notes", dbMemo, 0)};
     if (!extraTextColumn.empty()) supplier.push_back(Field(extraTextColumn.c_str(), dbText, 10));
     supplier.push_back(Field("TableID", dbLong, 4, false, "10"));
-    CreateTable(*db, "Supplier", supplier, {"SupplName"}, "SupplNameIdx");
-    CreateTable(*db, "Log", std::vector<TestField>{Field("Entry", dbText, 50)});
-    db->m_pWorkspace->BeginTrans();
+    CreateTable(db, "Supplier", supplier, {"SupplName"}, "SupplNameIdx");
+    CreateTable(db, "Log", std::vector<TestField>{Field("Entry", dbText, 50)});
+    db.m_pWorkspace->BeginTrans();
     for (int i = 0; i < rows; ++i) {
         const long date = 2006L * 416 + 4 * 32 + 1 + (i % 28);
-        db->Execute(
+        db.Execute(
             "INSERT INTO Supplier (SupplName, Rating, Preferred, PriceDate, Notes, TableID) VALUES ('" +
             SupplierName(i) + "', " + std::to_string(1 + i % 10) + ", " + (i % 2 ? "False" : "True") + ", " +
             std::to_string(date) + ", 'note " + std::to_string(i) + "', 10)");
     }
-    db->m_pWorkspace->CommitTrans();
-}
-
-GridTestDb::~GridTestDb()
-{
-    try {
-        db->Close();
-    } catch (...) {
-    }
+    db.m_pWorkspace->CommitTrans();
 }
 
 std::unique_ptr<CDaoRecordset> GridTestDb::OpenSupplier(int options)
 {
-    auto rs = std::make_unique<CDaoRecordset>(db.get());
+    auto rs = std::make_unique<CDaoRecordset>(&Db());
     rs->Open(dbOpenDynaset, "SELECT * FROM Supplier", options);
     return rs;
 }
 
-long GridTestDb::Count(const std::string& table)
-{
-    return CountRows(*db, table);
-}
-
 std::string GridTestDb::NameAt(long position)
 {
-    CDaoRecordset rs(db.get());
+    CDaoRecordset rs(&Db());
     rs.Open(dbOpenDynaset, "SELECT * FROM Supplier");
     rs.SetAbsolutePosition(position);
     return rs.GetFieldValue(0).strVal;
@@ -75,24 +60,9 @@ std::string GridTestDb::NameAt(long position)
 
 std::string GridTestDb::FieldOf(const std::string& name, const std::string& field)
 {
-    CDaoRecordset rs(db.get());
+    CDaoRecordset rs(&Db());
     rs.Open(dbOpenDynaset, "SELECT * FROM Supplier WHERE SupplName = '" + name + "'");
-    if (rs.IsEOF()) return "<none>";
-    const COleVariant v = rs.GetFieldValue(field);
-    switch (v.vt) {
-    case VT_BSTR:
-        return v.strVal;
-    case VT_I4:
-        return std::to_string(v.lVal);
-    case VT_I2:
-        return std::to_string(v.iVal);
-    case VT_BOOL:
-        return v.boolVal ? "TRUE" : "FALSE";
-    case VT_NULL:
-        return "NULL";
-    default:
-        return "?";
-    }
+    return rs.IsEOF() ? "<none>" : VariantText(rs.GetFieldValue(field));
 }
 
 TraceOwner::TraceOwner()

@@ -15,22 +15,17 @@
 #include <string>
 #include <vector>
 
-struct GridTestDb
+struct GridTestDb : TestDatabase
 {
     // A Supplier table of `rows` rows: SupplName (required, unique), Rating
     // (Between 1 And 10, default 5), Preferred (In (Yes, No)), PriceDate
     // (DateCode), Notes (memo), TableID (default 10); and an empty Log table.
     explicit GridTestDb(int rows, const std::string& extraTextColumn = "");
-    ~GridTestDb();
 
     std::unique_ptr<CDaoRecordset> OpenSupplier(int options = 0);
-    long Count(const std::string& table);
     std::string NameAt(long position); // SupplName of a row by its position
+    // The field of the row with that SupplName as VariantText gives it; "<none>" without the row.
     std::string FieldOf(const std::string& name, const std::string& field);
-
-    TestFolder folder;
-    std::string path;
-    std::unique_ptr<CDaoDatabase> db;
 };
 
 std::string SupplierName(int i);

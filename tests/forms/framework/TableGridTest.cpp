@@ -299,7 +299,7 @@ TEST_F(GridTest, AFailedSaveRollsBackTheOwnersWritesAndKeepsTheRow)
 {
     auto grid = MakeGrid(owner, rs.get(), settings);
     owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
-        if (msg == WM_GRID_BEFOREUPDATE) data.db->Execute("INSERT INTO Log (Entry) VALUES ('cascade')");
+        if (msg == WM_GRID_BEFOREUPDATE) data.Db().Execute("INSERT INTO Log (Entry) VALUES ('cascade')");
         return -1;
     };
     grid->BeginEdit();
@@ -358,7 +358,7 @@ TEST_F(GridTest, AddModeFillsDefaultsSavesOnMoveAndAsksAtTheEnd)
     Type(*grid, "New One");
     Key(*grid, Qt::Key_Down); // saves the row and opens another
     EXPECT_EQ(small.FieldOf("New One", "Rating"), "5");
-    EXPECT_EQ(small.FieldOf("New One", "Preferred"), "FALSE");
+    EXPECT_EQ(small.FieldOf("New One", "Preferred"), "False");
     EXPECT_EQ(small.FieldOf("New One", "TableID"), "10");
     EXPECT_EQ(grid->lastPos, 3);
     EXPECT_EQ(grid->FocusRow(), 4);
@@ -442,7 +442,7 @@ TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
     owner.vetoDelete = 1;
     owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
         if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete)
-            data.db->Execute("INSERT INTO Log (Entry) VALUES ('checked')");
+            data.Db().Execute("INSERT INTO Log (Entry) VALUES ('checked')");
         return -1;
     };
     boxes.Clear();
@@ -915,12 +915,11 @@ TEST_F(GridTest, DottedLinesShowBetweenTheRowsAndTheColumns)
 TEST_F(GridTest, OtherUsersMayWriteWhileTheDeleteQuestionWaitsForTheUser)
 {
     GridTestDb shared(5);
-    shared.db->Close(); // made for this process alone: opened again as the users share it
-    shared.db->Open(shared.path);
+    shared.Share(); // made for this process alone: opened again as the users share it
     auto rsShared = shared.OpenSupplier();
     auto grid = MakeGrid(owner, rsShared.get(), settings);
     CDaoDatabase otherUser;
-    otherUser.Open(shared.path);
+    otherUser.Open(shared.Path());
     bool otherUserWrote = false;
     boxes.SetResponder([&](const MessageBoxRecord& box) {
         if (box.text == "Are You Sure ?") {
@@ -945,12 +944,11 @@ TEST_F(GridTest, OtherUsersMayWriteWhileTheDeleteQuestionWaitsForTheUser)
 TEST_F(GridTest, AnotherUsersChangeOfTheRowBeingEditedIsNotOverwritten)
 {
     GridTestDb shared(5);
-    shared.db->Close(); // opened again as the users share it
-    shared.db->Open(shared.path);
+    shared.Share(); // opened again as the users share it
     auto rsShared = shared.OpenSupplier();
     auto grid = MakeGrid(owner, rsShared.get(), settings);
     CDaoDatabase otherUser;
-    otherUser.Open(shared.path);
+    otherUser.Open(shared.Path());
     struct Case
     {
         const char* otherChange; // of the first row, between this user's typing and save
