@@ -1,4 +1,4 @@
-#include "ShellTestDb.h"
+#include "ShellAppTest.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -16,15 +16,8 @@
 
 namespace {
 
-struct AccessControlTest : ::testing::Test
+struct AccessControlTest : ShellAppTest
 {
-    QTemporaryDir dir;
-    CTenderApp app;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
-
-    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
-
     void Open(const std::vector<std::pair<std::string, std::vector<TestColumn>>>& tables)
     {
         app.DbPath = Path("prices.mdb");

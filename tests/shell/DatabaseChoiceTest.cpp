@@ -1,4 +1,4 @@
-#include "ShellTestDb.h"
+#include "ShellAppTest.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -22,15 +22,8 @@ void Touch(const std::string& path)
     std::ofstream(path) << "x";
 }
 
-struct DatabaseChoiceTest : ::testing::Test
+struct DatabaseChoiceTest : ShellAppTest
 {
-    QTemporaryDir dir;
-    CTenderApp app;
-    CMessageBoxHook boxes;
-    CModalDialogHook dialogs;
-
-    std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
-
     void SetUp() override
     {
         app.DbPath = "abcx";
