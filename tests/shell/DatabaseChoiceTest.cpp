@@ -30,20 +30,7 @@ struct DatabaseChoiceTest : ShellAppTest
         app.SamplePathOverride = {Path("none1.mdb"), Path("none2.mdb")};
     }
 
-    // The next file dialog picks path (empty: Cancel).
-    void PickFile(const std::string& path)
-    {
-        dialogs.Push([path](QDialog* d) {
-            auto* files = qobject_cast<QFileDialog*>(d);
-            ASSERT_NE(files, nullptr);
-            if (path.empty()) {
-                d->reject();
-                return;
-            }
-            files->selectFile(QString::fromStdString(path));
-            d->accept();
-        });
-    }
+    void PickFile(const std::string& path) { PushFilePick(dialogs, path); }
     void AnswerNotice(bool ok)
     {
         dialogs.Push([ok](QDialog* d) {

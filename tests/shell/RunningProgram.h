@@ -2,6 +2,8 @@
 // The running program on a copy of the sample database, for the shell's
 // tests of its commands.
 
+#include "ShellAppTest.h"
+
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
@@ -67,14 +69,6 @@ struct RunningProgram
         frame->UpdateCommandUI(id);
         return frame->CommandAction(id)->isEnabled();
     }
-    void PickFile(const std::string& path)
-    {
-        dialogs.Push([path](QDialog* d) {
-            auto* files = qobject_cast<QFileDialog*>(d);
-            ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(path));
-            d->accept();
-        });
-    }
+    void PickFile(const std::string& path) { PushFilePick(dialogs, path); }
     std::string Title() const { return frame->windowTitle().toStdString(); }
 };
