@@ -54,20 +54,15 @@ CSupplierView* OpenSupplierView(CMainFrame& frame)
 TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
 {
     QTemporaryDir dir;
-    const std::string copy = dir.filePath(QStringLiteral("Sampledb.mdb")).toStdString();
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(BuiltDatabasePath()), QString::fromStdString(copy)))
-        << BuiltDatabasePath();
-    QFile::setPermissions(QString::fromStdString(copy), QFile::ReadOwner | QFile::WriteOwner);
-    {
-        // Another copy of the program is working in a Config table of its own.
-        CDaoDatabase other;
-        other.Open(copy, true);
+    // Another copy of the program is working in a Config table of its own.
+    const std::string copy = CopySampleDatabase(dir.path().toStdString(), [](CDaoDatabase& other) {
         CDaoTableDef config(&other);
         config.Create("Config");
         config.CreateField("ColumnName", dbText, 64);
         config.Append();
-        other.Close();
-    }
+    });
+    ASSERT_FALSE(copy.empty()) << BuiltDatabasePath();
+    QFile::setPermissions(QString::fromStdString(copy), QFile::ReadOwner | QFile::WriteOwner);
     const std::string settings = dir.filePath(QStringLiteral("settings.ini")).toStdString();
     IniProfileStore profile(settings);
 

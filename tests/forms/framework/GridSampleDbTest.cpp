@@ -18,13 +18,13 @@
 
 TEST(GridSampleDb, EveryTableShowsInBothLayoutsAndBrowsesToItsEnd)
 {
-    const QString sample = QString::fromStdString(BuiltDatabasePath());
-    if (!QFile::exists(sample)) GTEST_SKIP() << "no sample database built";
+    if (!QFile::exists(QString::fromStdString(BuiltDatabasePath())))
+        GTEST_SKIP() << "no sample database built";
     QTemporaryDir dir;
-    const QString copy = dir.filePath("Sampledb.mdb");
-    ASSERT_TRUE(QFile::copy(sample, copy));
+    const std::string copy = CopySampleDatabase(dir.path().toStdString());
+    ASSERT_FALSE(copy.empty());
     CDaoDatabase db;
-    db.Open(copy.toStdString());
+    db.Open(copy);
     CMessageBoxHook boxes;
     int tables = 0;
     for (int t = 0; t < db.GetTableDefCount(); ++t) {
