@@ -471,8 +471,7 @@ void CReportView::MapEditCommands()
         edit->paste();
     });
     MapUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI* ui) {
-        ui->Enable(!edit->isReadOnly() &&
-                   ReportClipboard::CanPaste(QGuiApplication::clipboard()->mimeData()));
+        ui->Enable(Editable() && ReportClipboard::CanPaste(QGuiApplication::clipboard()->mimeData()));
     });
     MapCommand(ID_EDIT_SELECT_ALL, [this] {
         CompleteLines();
@@ -494,10 +493,7 @@ void CReportView::MapEditCommands()
     auto anyText = [this](CCmdUI* ui) { ui->Enable(HasText()); };
     MapUpdateCommandUI(ID_EDIT_FIND, anyText);
     MapUpdateCommandUI(ID_EDIT_REPEAT, anyText);
-    MapUpdateCommandUI(ID_EDIT_REPLACE, [this](CCmdUI* ui) {
-        // The stored lines are shown read-only, yet the text they go into is not.
-        ui->Enable((ShowsStoredLines() ? !readOnlyBeforeStore : !edit->isReadOnly()) && HasText());
-    });
+    MapUpdateCommandUI(ID_EDIT_REPLACE, [this](CCmdUI* ui) { ui->Enable(Editable() && HasText()); });
 }
 
 void CReportView::resizeEvent(QResizeEvent* event)
@@ -788,6 +784,12 @@ bool CReportView::WriteStoredRtf(const std::function<bool(std::string_view)>& wr
 {
     if (!storeLayout || !insertion || StylesPending) return false;
     return WriteRtfOfLines(*ReportDocument(), store.Count(), StoredLine(), write);
+}
+
+bool CReportView::Editable() const
+{
+    // The stored lines are shown read-only, yet the text they go into is not.
+    return ShowsStoredLines() ? !readOnlyBeforeStore : !edit->isReadOnly();
 }
 
 bool CReportView::HasText() const

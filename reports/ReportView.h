@@ -112,6 +112,8 @@ public:
     bool WriteStoredRtf(const std::function<bool(std::string_view)>& write) const;
     std::size_t StoredTextBytes() const { return ShowsStoredLines() ? store.Text.size() : 0; }
     bool HasText() const;
+    // Whether the user may change the report's text.
+    bool Editable() const;
     bool IsTextDocument() const { return !IsRtf; }
 
     // Conversions between the settings' font description and Qt's.

@@ -16,6 +16,7 @@
 #include "core/GroupedMaterials.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDialog>
@@ -576,8 +577,20 @@ TEST_F(ReportWindow, AClickAKeyOrAFindOnTheStoredLinesWorksOnTheWholeText)
     EXPECT_EQ(text->findBlockByNumber(int(line)).text(), QStringLiteral("row %1!").arg(line));
     EXPECT_EQ(text->lastBlock().previous().text(), QStringLiteral("row 2999"));
 
+    // The commands on the report's text are there while its lines are shown.
     CReportView* found = print();
-    ASSERT_TRUE(found->OnCmdMsg(ID_EDIT_FIND, nullptr));
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    for (const UINT id : {ID_EDIT_FIND, ID_EDIT_REPLACE, ID_EDIT_SELECT_ALL, ID_EDIT_PASTE, ID_EDIT_UNDO})
+        frame->NewCommandAction(id, QStringLiteral("command"));
+    auto enabled = [&](UINT id) {
+        frame->UpdateCommandUI(id);
+        return frame->CommandAction(id)->isEnabled();
+    };
+    for (const UINT id : {ID_EDIT_FIND, ID_EDIT_REPLACE, ID_EDIT_SELECT_ALL, ID_EDIT_PASTE})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(ID_EDIT_UNDO));
+    ASSERT_TRUE(found->ShowsStoredLines());
+    ASSERT_TRUE(frame->DispatchCommand(ID_EDIT_FIND));
     EXPECT_FALSE(found->ShowsStoredLines());
     FindOptions last;
     last.What = QStringLiteral("row 2999");
