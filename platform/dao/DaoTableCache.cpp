@@ -20,9 +20,14 @@ void CatalogWritten(void* impl, int, const char*, const char* table, sqlite3_int
     if (table) ++d->tableRowsWritten[UpperAscii(table)];
 }
 
+// The engine rolls a transaction back by itself too (a write interrupted, a
+// full disk, a trigger's RAISE(ROLLBACK)): the rows it puts back are in no
+// count of changes, so the rollback counts as one for all that was read.
 void RolledBack(void* impl)
 {
-    ++static_cast<DaoDatabaseImpl*>(impl)->catalogChanges;
+    auto* d = static_cast<DaoDatabaseImpl*>(impl);
+    ++d->catalogChanges;
+    ++d->rollbacks;
 }
 
 } // namespace

@@ -270,6 +270,17 @@ TEST_F(RecordsetTest, ARequeryAfterARowIsSavedShowsEveryChangeOfTheRowsItSelects
              db.Execute("DELETE FROM People WHERE Name = 'C'");
          },
          "A x 1, B x 2, C x 3"},
+        {"a delete undone with its transaction as a later write is cancelled",
+         [](CDaoDatabase& db, CDaoRecordset& rs, const std::string&) {
+             CDaoTransaction tx(db);
+             db.Execute("DELETE FROM People WHERE Name = 'C'");
+             rs.Requery();
+             // The engine itself rolls back a transaction whose write is interrupted.
+             Interrupter interrupt(db);
+             interrupt.Arm(true);
+             EXPECT_NE(ErrorOf([&] { db.Execute("UPDATE People SET Town = 'z'"); }), 0);
+         },
+         "A x 1, B x 2, C x 3"},
         {"another connection's delete, after an own edit",
          [](CDaoDatabase&, CDaoRecordset& rs, const std::string& path) {
              SaveRow(rs, {{"Town", "y"}});
