@@ -91,6 +91,8 @@ bool CRecordFormDoc::ScanTableIds()
 {
     std::vector<TableDefInfo> tables;
     try {
+        // One look at the file for the whole scan, not one per table.
+        CDaoDatabase::TableScan scan(*Database);
         const int count = Database->GetTableDefCount();
         for (int i = 0; i < count; ++i) {
             CDaoTableDefInfo tableInfo;

@@ -598,23 +598,35 @@ bool CDaoDatabase::IsExclusive() const
 
 short CDaoDatabase::GetTableDefCount()
 {
-    return static_cast<short>(ListTables(m_impl->Db()).size());
+    return static_cast<short>(m_impl->TableList().size());
 }
 
 void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, unsigned long options)
 {
-    auto tables = ListTables(m_impl->Db());
+    const auto& tables = m_impl->TableList();
     if (index < 0 || index >= static_cast<int>(tables.size()))
         Throw(daoErrItemNotFound, "Item not found in this collection.");
+    // Copied: reading the definition may list the tables anew.
+    const std::string name = tables[index].second;
     if (options & (AFX_DAO_SECONDARY_INFO | AFX_DAO_ALL_INFO)) {
-        GetTableDefInfo(tables[index].second, info, options);
+        GetTableDefInfo(name, info, options);
         return;
     }
     // The catalogue's list already spells the name: a scan of every table
     // need not read each one's description.
     info = CDaoTableDefInfo();
-    info.m_strName = tables[index].second;
+    info.m_strName = name;
     info.m_bUpdatable = !m_impl->readOnly;
+}
+
+CDaoDatabase::TableScan::TableScan(CDaoDatabase& database)
+{
+    if (database.m_impl->BeginRead()) m_impl = database.m_impl.get();
+}
+
+CDaoDatabase::TableScan::~TableScan()
+{
+    if (m_impl) m_impl->EndRead();
 }
 
 void CDaoDatabase::GetTableDefInfo(const std::string& name, CDaoTableDefInfo& info, unsigned long options)

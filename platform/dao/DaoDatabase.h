@@ -82,6 +82,24 @@ public:
                          unsigned long options = AFX_DAO_PRIMARY_INFO);
     void DeleteTableDef(const std::string& name);
 
+    // While one lives, the table definitions and everything else this
+    // connection reads come from the file as it stood at the first read: a
+    // scan of all tables checks the file for other copies' changes once, not
+    // at every step. Other copies' writes wait for its end, so it is kept for
+    // a few reads only; nothing may be written through the connection while
+    // it lives. Inside a transaction it does nothing.
+    class TableScan
+    {
+    public:
+        explicit TableScan(CDaoDatabase& database);
+        ~TableScan();
+        TableScan(const TableScan&) = delete;
+        TableScan& operator=(const TableScan&) = delete;
+
+    private:
+        DaoDatabaseImpl* m_impl = nullptr; // null when nothing was begun
+    };
+
     // Runs one action statement (DELETE, UPDATE, INSERT, CREATE TABLE, DROP
     // TABLE, and ALTER TABLE t ALTER COLUMN c TEXT(n) for the size of a Text
     // field) written in the program's SQL. It is atomic: on any error nothing

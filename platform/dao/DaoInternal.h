@@ -195,6 +195,17 @@ struct DaoDatabaseImpl
     // A table's definition, read once and kept across opens for as long as
     // neither this connection nor another has changed the catalog since.
     dao::TableMeta Table(const std::string& name);
+    // The tables in the order the database keeps them (id, name), listed once
+    // and kept by the same rule as the definitions.
+    const std::vector<std::pair<long, std::string>>& TableList();
+    // The staleness checks of what is kept; forgets what may have changed.
+    sqlite3* CheckTableCache();
+    void ForgetTables() noexcept;
+    // A read of several steps that sees the file as one (CDaoDatabase::TableScan);
+    // false when a transaction already holds it (nothing to end then).
+    bool BeginRead();
+    void EndRead() noexcept;
+    int readDepth = 0;
     // Called as an outermost transaction begins: the file is checked once
     // more for other connections' changes, then trusted until it ends.
     void StartTableCache();
@@ -230,6 +241,8 @@ struct DaoDatabaseImpl
         std::pair<std::int64_t, std::int64_t> fileVersion{-1, -1};
         bool checkedInTx = false;
         std::unordered_map<std::string, dao::TableMeta> tables; // by upper-case name
+        std::vector<std::pair<long, std::string>> list;         // valid when listed
+        bool listed = false;
     } tableCache;
 };
 

@@ -41,15 +41,22 @@ void DaoDatabaseImpl::StartTableCache()
 
 void DaoDatabaseImpl::DropTableCache() noexcept
 {
-    tableCache.tables.clear();
+    ForgetTables();
     tableCache.db = nullptr;
 }
 
-TableMeta DaoDatabaseImpl::Table(const std::string& name)
+void DaoDatabaseImpl::ForgetTables() noexcept
+{
+    tableCache.tables.clear();
+    tableCache.list.clear();
+    tableCache.listed = false;
+}
+
+sqlite3* DaoDatabaseImpl::CheckTableCache()
 {
     sqlite3* c = Db();
     if (tableCache.db != c) {
-        tableCache.tables.clear();
+        ForgetTables();
         sqlite3_update_hook(c, CatalogWritten, this);
         sqlite3_rollback_hook(c, RolledBack, this);
         tableCache.db = c;
@@ -57,30 +64,68 @@ TableMeta DaoDatabaseImpl::Table(const std::string& name)
         tableCache.rollbacks = rollbacks;
         tableCache.fileVersion = {-1, -1};
     }
-    // The definitions stand as kept while nobody changed the catalog: the
-    // hooks see this connection's own catalog rows and rollbacks (a savepoint
-    // undone is counted with the rollbacks); the file's data version moves
-    // with every commit of another connection, catalog rows included, and its
-    // schema version with every change of a table's columns, this
-    // connection's own raw statements included.
-    const bool held = (txDepth > 0 || innerDepth > 0) && !sqlite3_get_autocommit(c);
+    // What is kept stands while nobody changed the catalog: the hooks see
+    // this connection's own catalog rows and rollbacks (a savepoint undone is
+    // counted with the rollbacks); the file's data version moves with every
+    // commit of another connection, catalog rows included, and its schema
+    // version with every change of a table's columns, this connection's own
+    // raw statements included.
+    const bool held = (txDepth > 0 || innerDepth > 0 || readDepth > 0) && !sqlite3_get_autocommit(c);
     if (!held || !tableCache.checkedInTx) {
         const auto version = FileVersion();
         if (version != tableCache.fileVersion) {
-            tableCache.tables.clear();
+            ForgetTables();
             tableCache.fileVersion = version;
         }
         tableCache.checkedInTx = held;
     }
     if (tableCache.changes != catalogChanges || tableCache.rollbacks != rollbacks) {
-        tableCache.tables.clear();
+        ForgetTables();
         tableCache.changes = catalogChanges;
         tableCache.rollbacks = rollbacks;
     }
+    return c;
+}
+
+TableMeta DaoDatabaseImpl::Table(const std::string& name)
+{
+    sqlite3* c = CheckTableCache();
     const std::string key = UpperAscii(name);
     auto found = tableCache.tables.find(key);
     if (found == tableCache.tables.end()) found = tableCache.tables.emplace(key, RequireTable(c, name)).first;
     return found->second;
+}
+
+const std::vector<std::pair<long, std::string>>& DaoDatabaseImpl::TableList()
+{
+    sqlite3* c = CheckTableCache();
+    if (!tableCache.listed) {
+        tableCache.list = ListTables(c);
+        tableCache.listed = true;
+    }
+    return tableCache.list;
+}
+
+bool DaoDatabaseImpl::BeginRead()
+{
+    // Inside a transaction the file is held already.
+    if (!db || txDepth > 0 || innerDepth > 0 || readDepth > 0 || !sqlite3_get_autocommit(db)) return false;
+    // Deferred: the file is taken for reading by the first read, and other
+    // copies cannot commit until it is let go.
+    Exec(db, "BEGIN");
+    ++readDepth;
+    StartTableCache();
+    return true;
+}
+
+void DaoDatabaseImpl::EndRead() noexcept
+{
+    --readDepth;
+    if (!db || sqlite3_get_autocommit(db)) return;
+    // Nothing was written: the commit only lets go of the file. A rollback
+    // would count as one and make everything kept stale.
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::pair<std::int64_t, std::int64_t> DaoDatabaseImpl::FileVersion()
@@ -90,7 +135,7 @@ std::pair<std::int64_t, std::int64_t> DaoDatabaseImpl::FileVersion()
     // Without the versions nothing kept can be trusted.
     if (!st || sqlite3_step(st) != SQLITE_ROW) {
         if (st) sqlite3_reset(st);
-        tableCache.tables.clear();
+        ForgetTables();
         return {-1, -1};
     }
     const std::pair<std::int64_t, std::int64_t> version{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};

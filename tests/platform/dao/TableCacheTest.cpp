@@ -168,3 +168,153 @@ TEST_F(TableCacheTest, StatementsOfOneShapeEachDoTheirOwnWorkAndFailAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The list of tables is kept like the definitions: whoever creates, drops or
+// renames a table, and whatever is undone, the next look at the list and at
+// each table shows it.
+class TableListTest : public DaoTest
+{
+protected:
+    // Two copies of the program on one file of table People (TableID 12).
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        path = MakePeople({{"Ann", "Perth", 30}});
+        db.Open(path);
+        other.Open(path);
+    }
+    void TearDown() override
+    {
+        db.Close();
+        other.Close();
+        DaoTest::TearDown();
+    }
+    std::string path;
+    CDaoDatabase db, other;
+
+    // The names by index, each with the TableID default its definition gives
+    // ("-" when it has none), as a form's scan of the tables reads them.
+    static std::string Listed(CDaoDatabase& db)
+    {
+        std::string out;
+        const int count = db.GetTableDefCount();
+        for (int i = 0; i < count; ++i) {
+            CDaoTableDefInfo info;
+            db.GetTableDefInfo(i, info);
+            CDaoTableDef td(&db);
+            td.Open(info.m_strName);
+            std::string id = "-";
+            try {
+                CDaoFieldInfo f;
+                td.GetFieldInfo("TableID", f, AFX_DAO_ALL_INFO);
+                id = f.m_strDefaultValue;
+            } catch (const CDaoException&) {
+            }
+            out += (i ? " " : "") + info.m_strName + "=" + id;
+        }
+        return out;
+    }
+
+    static void MakeTagged(CDaoDatabase& db, const std::string& name, const std::string& tableId)
+    {
+        MakeTable(db, name, {Field("Code", dbText, 10), Field("TableID", dbLong, 0, false, tableId)});
+    }
+};
+
+TEST_F(TableListTest, CreateDropAndRenameAreSeenOnThisAndAnotherConnection)
+{
+    ASSERT_EQ(Listed(db), "People=12");
+    ASSERT_EQ(Listed(other), "People=12");
+
+    MakeTagged(db, "Plant", "5");
+    EXPECT_EQ(Listed(db), "People=12 Plant=5");
+    EXPECT_EQ(Listed(other), "People=12 Plant=5");
+
+    MakeTagged(other, "Skills", "7");
+    other.Execute("CREATE TABLE Notes (Body MEMO)");
+    EXPECT_EQ(Listed(db), "People=12 Plant=5 Skills=7 Notes=-");
+    db.DeleteTableDef("Plant");
+    other.Execute("DROP TABLE Notes");
+    EXPECT_EQ(Listed(db), "People=12 Skills=7");
+    EXPECT_EQ(Listed(other), "People=12 Skills=7");
+    // Asked by index past the end of the list as it now stands.
+    CDaoTableDefInfo info;
+    EXPECT_THROW(db.GetTableDefInfo(2, info), CDaoException);
+
+    // A rename by another program on the file, catalog row and table alike.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        sqlite3_busy_timeout(raw, 5000);
+        EXPECT_EQ(sqlite3_exec(raw,
+                               "BEGIN; ALTER TABLE Skills RENAME TO Trades;"
+                               " UPDATE MSysObjects SET Name = 'Trades' WHERE Name = 'Skills'; COMMIT",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(Listed(db), "People=12 Trades=7");
+    EXPECT_THROW(CDaoTableDef(&db).Open("Skills"), CDaoException);
+}
+
+TEST_F(TableListTest, ACreateRolledBackLeavesNoTableListed)
+{
+    ASSERT_EQ(Listed(db), "People=12");
+    {
+        CDaoTransaction outer(db);
+        MakeTagged(db, "Plant", "5");
+        EXPECT_EQ(Listed(db), "People=12 Plant=5");
+        {
+            CDaoTransaction inner(db);
+            MakeTagged(db, "Skills", "7");
+            db.DeleteTableDef("People");
+            EXPECT_EQ(Listed(db), "Plant=5 Skills=7");
+            inner.Rollback();
+        }
+        EXPECT_EQ(Listed(db), "People=12 Plant=5");
+        outer.Rollback();
+    }
+    EXPECT_EQ(Listed(db), "People=12");
+    EXPECT_EQ(Listed(other), "People=12");
+    EXPECT_THROW(CDaoTableDef(&db).Open("Plant"), CDaoException);
+    // The names rolled back are free again.
+    MakeTagged(db, "Plant", "6");
+    EXPECT_EQ(Listed(other), "People=12 Plant=6");
+}
+
+// A scan sees the file as it stood at its first read, lets other copies write
+// again as it ends, and leaves an open transaction to itself.
+TEST_F(TableListTest, AScanHoldsTheFileOnlyWhileItLives)
+{
+    {
+        CDaoDatabase::TableScan scan(db);
+        EXPECT_EQ(Listed(db), "People=12");
+        EXPECT_EQ(Listed(db), "People=12");
+    }
+    MakeTagged(other, "Plant", "5");
+    {
+        CDaoDatabase::TableScan scan(db);
+        EXPECT_EQ(Listed(db), "People=12 Plant=5");
+    }
+    db.Execute("UPDATE People SET Age = 31");
+    EXPECT_EQ(Listed(other), "People=12 Plant=5");
+
+    {
+        CDaoTransaction tx(db);
+        MakeTagged(db, "Skills", "7");
+        {
+            CDaoDatabase::TableScan scan(db);
+            EXPECT_EQ(Listed(db), "People=12 Plant=5 Skills=7");
+        }
+        db.Execute("UPDATE People SET Age = 32");
+        tx.Commit();
+    }
+    EXPECT_EQ(Listed(other), "People=12 Plant=5 Skills=7");
+    CDaoRecordset rs(&other);
+    rs.Open(dbOpenDynaset, "SELECT Age FROM People");
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "32");
+}
+
+} // namespace
