@@ -19,6 +19,7 @@ enum : unsigned
     WM_REFRESH_MATERIALS = 1136,
     WM_REFRESH_PARTS = 1137,
     WM_REFRESH_PROJECTS = 1138,
+    WM_FORM_SAVED = 1139, // form to itself, posted from a row's save
 };
 
 namespace GridAction {

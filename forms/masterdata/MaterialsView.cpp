@@ -112,7 +112,19 @@ void CMaterialsView::AdjustColumnSettings()
     if (auto* doc = GetMaterialsDocument()) PickLists[0].Widths = doc->SupplierWidths;
 }
 
-CMaterialsView::~CMaterialsView() = default;
+CMaterialsView::~CMaterialsView()
+{
+    OnDestroy();
+}
+
+void CMaterialsView::OnDestroy()
+{
+    // A row saved as the form closes has been committed by now; its notices
+    // cannot wait for the event loop, which drops what is posted to a window
+    // that has gone.
+    CPickListFormView::OnDestroy();
+    SendPendingNotices();
+}
 
 CMaterialsDoc* CMaterialsView::GetMaterialsDocument() const
 {
@@ -368,8 +380,30 @@ bool CMaterialsView::CopyIntoBillList()
 void CMaterialsView::SendChangeNotices()
 {
     // New rows have no bill rows; the pattern calls this for edited rows only.
-    const int updated = CopyIntoBillList() ? 1 : 0;
+    PendingBillNotice = CopyIntoBillList() ? 1 : 0;
+    // The grid writes the material after this, in the same transaction: the
+    // other forms are told once it has been committed, so that they read the
+    // material as saved and save nothing of their own inside this save.
+    PostMessage(this, WM_FORM_SAVED, WPARAM(Layout().gridId), 0);
+}
 
+LRESULT CMaterialsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_FORM_SAVED) {
+        if (static_cast<int>(wParam) == Layout().gridId) SendPendingNotices();
+        return 0;
+    }
+    // A save the database refused was rolled back whole: nobody is told of it.
+    if (msg == WM_GRID_ROWCHANGED && static_cast<int>(wParam) == Layout().gridId && Grid && Grid->saveFailed)
+        PendingBillNotice = -1;
+    return CPickListFormView::onMessage(msg, wParam, lParam);
+}
+
+void CMaterialsView::SendPendingNotices()
+{
+    const int updated = PendingBillNotice;
+    PendingBillNotice = -1;
+    if (updated < 0) return;
     if (HasApp() && App().FormOpen[FormIndex::BillofQty])
         SendMessage(AfxGetMainWnd(), WM_REFRESH_BILLOFQTY, FormTemplateId::Materials, updated);
     if (HasApp() && App().FormOpen[FormIndex::Parts])

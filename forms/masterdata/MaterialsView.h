@@ -6,7 +6,8 @@
 // bill-list rows or Components keeps its key, one made of Components keeps
 // its cost columns, and deleting it takes its Components along. A saved
 // material's values are written into its bill-list rows in the same
-// transaction as the material itself.
+// transaction as the material itself; the Bill of Quantities and Components
+// forms are told once that transaction has been committed.
 
 #include "forms/framework/DependentView.h"
 #include "forms/framework/PickListFormView.h"
@@ -51,6 +52,8 @@ public:
     std::vector<DependencyParent> DependencyParents() const override;
     bool RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode) override;
     bool RequeryList(int tableKind, bool deleteMode) override;
+    LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnDestroy() override;
 
     std::string ComponentsLinkFilter;
     std::string BillLinkFilter;
@@ -76,6 +79,11 @@ private:
     // Rewrites the material's bill-list rows; throws CDaoException, so that
     // the grid's save transaction takes the material back with them.
     bool CopyIntoBillList();
+    // The notices of the row being saved, held until its save has been
+    // committed; -1 when there are none, else the lParam of the Bill of
+    // Quantities notice (1 when bill-list rows were rewritten).
+    int PendingBillNotice = -1;
+    void SendPendingNotices();
 };
 
 RecordViewLayout MaterialsViewLayout();
