@@ -400,6 +400,9 @@ TEST(FormNotices, ABillOfQuantitiesFormOnceActiveIsRefreshedByItsSendersOnlyWhil
     QTest::keyClick(cell, Qt::Key_Right);
     p.boxes.Answer(IDYES);
     materials->onMessage(ID_CANCEL_EDITS, 0, 0);
+    // The bill form is told once the material's save has been committed.
+    EXPECT_EQ(calls, Calls{});
+    QCoreApplication::processEvents();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "RefreshGrid 3 0 1 0");
     EXPECT_EQ(calls[1].rfind("SavePendingEdits 8 ", 0), 0u) << calls[1];
