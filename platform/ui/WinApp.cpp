@@ -2,6 +2,7 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/SharedIconStyle.h"
 
 #include <QApplication>
 
@@ -28,6 +29,7 @@ void AfxSetMainWnd(CMDIFrameWnd* frame)
 CWinApp::CWinApp()
 {
     if (!theApp) theApp = this;
+    CSharedIconStyle::Install();
 }
 
 CWinApp::~CWinApp()
