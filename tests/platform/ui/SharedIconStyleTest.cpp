@@ -13,6 +13,14 @@
 
 namespace {
 
+// The name of the style the application draws with, under any wrapper.
+QString StyleName()
+{
+    QStyle* style = QApplication::style();
+    if (auto* proxy = qobject_cast<QProxyStyle*>(style)) style = proxy->baseStyle();
+    return style->name();
+}
+
 QImage Picture(const QIcon& icon)
 {
     return icon.pixmap(QSize(16, 16)).toImage();
@@ -22,7 +30,7 @@ QImage Picture(const QIcon& icon)
 // shared ones: the same pictures, and one icon however often a frame asks.
 TEST(SharedIconStyle, GivesTheWrappedStylesTitleBarPicturesAndTheSameIconEachTime)
 {
-    const QString name = QApplication::style()->name();
+    const QString name = StyleName();
     std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
     CSharedIconStyle shared(QStyleFactory::create(name));
     for (int sp = QStyle::SP_TitleBarMenuButton; sp <= int(QStyle::SP_TitleBarContextHelpButton); ++sp) {
@@ -40,9 +48,10 @@ TEST(SharedIconStyle, GivesTheWrappedStylesTitleBarPicturesAndTheSameIconEachTim
 // carry the very same system-menu icons, and the look stays the style's kind.
 TEST(SharedIconStyle, TheApplicationInstallsItOnceAndFramesShareTheirMenuIcons)
 {
-    QStyle* before = QApplication::style();
-    const QString name = before->name();
+    const QString name = StyleName();
+    QApplication::setStyle(QStyleFactory::create(name)); // as a start finds it
     {
+        ASSERT_EQ(qobject_cast<CSharedIconStyle*>(QApplication::style()), nullptr);
         CWinApp app;
         auto* style = qobject_cast<CSharedIconStyle*>(QApplication::style());
         ASSERT_NE(style, nullptr);
@@ -62,7 +71,6 @@ TEST(SharedIconStyle, TheApplicationInstallsItOnceAndFramesShareTheirMenuIcons)
         }
         EXPECT_GE(withIcons, 4); // restore, minimize, maximize, close
     }
-    QApplication::setStyle(QStyleFactory::create(name));
 }
 
 } // namespace
