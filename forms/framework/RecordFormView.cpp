@@ -359,21 +359,15 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
         const QRect box = layout.statusBox;
         const int left = box.left(), top = box.top(), right = box.left() + box.width(),
                   bottom = box.top() + box.height();
-        painter.fillRect(box, palette().button());
-        Draw3DFrame(painter, left + 1, top + 1, right - 4, bottom - 1, QColor(128, 128, 128),
-                    QColor(255, 255, 255));
-        if (SearchActive || SortActive) {
-            painter.fillRect(QRect(QPoint(left + 2, top + 2), QPoint(right - 6, bottom - 3)),
-                             QColor(0, 120, 0));
-            DrawLabel(painter, layout.statusTextAt.x(), layout.statusTextAt.y(),
+        const StatusBoxPlace place{box, QRect(QPoint(left + 1, top + 1), QPoint(right - 4, bottom - 1)),
+                                   QRect(QPoint(left + 2, top + 2), QPoint(right - 6, bottom - 3)),
+                                   layout.statusTextAt};
+        DrawStatusBox(painter, place, palette().button(), QStringLiteral("Search+Sort Inactive."),
                       SearchActive && SortActive ? QStringLiteral("Search+Sort Active.")
                       : SearchActive             ? QStringLiteral("Search Active.")
-                                                 : QStringLiteral("Sort Active."),
-                      &FormTextFont(), QColor(255, 255, 255));
-        } else {
-            DrawLabel(painter, layout.statusTextAt.x(), layout.statusTextAt.y(),
-                      QStringLiteral("Search+Sort Inactive."), &FormTextFont(), QColor(128, 128, 128));
-        }
+                      : SortActive               ? QStringLiteral("Sort Active.")
+                                                 : QString(),
+                      &FormTextFont());
     }
     const QColor hintColour = HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120);
     DrawLabel(painter, layout.hintAt.x(), layout.hintAt.y(),

@@ -201,6 +201,20 @@ const QFont& StockVariableFont()
     return font;
 }
 
+void DrawStatusBox(QPainter& painter, const StatusBoxPlace& place, const QBrush& face, const QString& inactive,
+                   const QString& active, const QFont* font)
+{
+    painter.fillRect(place.face, face);
+    Draw3DFrame(painter, place.frame.left(), place.frame.top(), place.frame.right(), place.frame.bottom(),
+                QColor(128, 128, 128), QColor(255, 255, 255));
+    if (active.isEmpty()) {
+        DrawLabel(painter, place.text.x(), place.text.y(), inactive, font, QColor(128, 128, 128));
+        return;
+    }
+    painter.fillRect(place.lit, QColor(0, 120, 0));
+    DrawLabel(painter, place.text.x(), place.text.y(), active, font, QColor(255, 255, 255));
+}
+
 void DrawLabel(QPainter& painter, int x, int y, const QString& text, const QFont* font, const QColor& colour)
 {
     painter.save();

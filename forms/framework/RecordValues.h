@@ -6,7 +6,10 @@
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/core/DateCode.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <string>
@@ -51,3 +54,18 @@ void Draw3DFrame(QPainter& painter, int left, int top, int right, int bottom, co
 // the given font or the stock variable-pitch one.
 void DrawLabel(QPainter& painter, int x, int y, const QString& text, const QFont* font, const QColor& colour);
 const QFont& StockVariableFont();
+
+// Where the parts of a search/sort status box lie: the face cleared first,
+// the sunken frame (left, top, right, bottom as Draw3DFrame takes them), the
+// green field of an active search or sort, and the text's top-left corner.
+struct StatusBoxPlace
+{
+    QRect face;
+    QRect frame;
+    QRect lit;
+    QPoint text;
+};
+// The box with the inactive text in grey, or, when active is not empty, the
+// green field with the active text in white.
+void DrawStatusBox(QPainter& painter, const StatusBoxPlace& place, const QBrush& face, const QString& inactive,
+                   const QString& active, const QFont* font);

@@ -16,6 +16,7 @@
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
 #include "forms/tender/BillofQtyDoc.h"
+#include "forms/tender/ProjectListStatus.h"
 #include "forms/tender/core/BillofQtyClause.h"
 
 #include "platform/dao/Dao.h"
@@ -1627,20 +1628,10 @@ void CBillofQtyView::paintEvent(QPaintEvent* event)
 
 void CBillofQtyView::DrawSearchSortStatus(QPainter& painter)
 {
-    painter.fillRect(QRect(QPoint(277, 3), QPoint(399, 20)), palette().button());
-    Draw3DFrame(painter, 278, 4, 396, 22, QColor(128, 128, 128), QColor(255, 255, 255));
-    const bool search = SearchOn[Projects], sort = SortOn[Projects];
-    if (!search && !sort) {
-        DrawLabel(painter, 282, 6, QStringLiteral("Proj.Srch/Sort Inactive."), &FormTextFont(),
-                  QColor(128, 128, 128));
-        return;
-    }
-    painter.fillRect(QRect(QPoint(279, 5), QPoint(394, 20)), QColor(0, 120, 0));
-    DrawLabel(painter, 282, 6,
-              search && sort ? QStringLiteral("Proj.Srch+Sort Active.")
-              : search       ? QStringLiteral("Projects Search Active.")
-                             : QStringLiteral("Projects Sort Active."),
-              &FormTextFont(), QColor(255, 255, 255));
+    DrawProjectsSearchSortBox(painter,
+                              {QRect(QPoint(277, 3), QPoint(399, 20)), QRect(QPoint(278, 4), QPoint(396, 22)),
+                               QRect(QPoint(279, 5), QPoint(394, 20)), QPoint(282, 6)},
+                              palette().button(), SearchOn[Projects], SortOn[Projects], &FormTextFont());
 }
 
 void CBillofQtyView::DrawBillListStatus(QPainter& painter)

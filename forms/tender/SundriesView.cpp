@@ -15,6 +15,7 @@
 #include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
+#include "forms/tender/ProjectListStatus.h"
 #include "forms/tender/SundriesDoc.h"
 #include "forms/tender/core/BillofQtyClause.h"
 #include "reports/DaoRowSource.h"
@@ -676,18 +677,9 @@ void CSundriesView::paintEvent(QPaintEvent* event)
 
 void CSundriesView::DrawProjectsStatus(QPainter& painter)
 {
-    painter.fillRect(QRect(QPoint(442, 22), QPoint(568, 45)), palette().button());
-    Draw3DFrame(painter, 443, 23, 565, 45, QColor(128, 128, 128), QColor(255, 255, 255));
-    const bool search = ProjectsList.SearchActive, sort = ProjectsList.SortActive;
-    if (!search && !sort) {
-        DrawLabel(painter, 448, 28, QStringLiteral("Proj.Srch/Sort Inactive."), &FormTextFont(),
-                  QColor(128, 128, 128));
-        return;
-    }
-    painter.fillRect(QRect(QPoint(444, 24), QPoint(563, 43)), QColor(0, 120, 0));
-    DrawLabel(painter, 448, 28,
-              search && sort ? QStringLiteral("Proj.Srch+Sort Active.")
-              : search       ? QStringLiteral("Projects Search Active.")
-                             : QStringLiteral("Projects Sort Active."),
-              &FormTextFont(), QColor(255, 255, 255));
+    DrawProjectsSearchSortBox(painter,
+                              {QRect(QPoint(442, 22), QPoint(568, 45)), QRect(QPoint(443, 23), QPoint(565, 45)),
+                               QRect(QPoint(444, 24), QPoint(563, 43)), QPoint(448, 28)},
+                              palette().button(), ProjectsList.SearchActive, ProjectsList.SortActive,
+                              &FormTextFont());
 }
