@@ -138,6 +138,27 @@ inline void ExecSql(sqlite3* db, const std::string& sql)
     }
 }
 
+// A bare SQLite connection to the file, waiting for the form's locks as a
+// second user would.
+inline sqlite3* OpenBare(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+// A cascade's boxes: every "ARE YOU ..." question answered Yes, anything
+// else said on stderr and answered No.
+inline void AnswerYesToAreYouSure(CMessageBoxHook& boxes)
+{
+    boxes.SetResponder([](const MessageBoxRecord& box) {
+        if (box.text.startsWith(QStringLiteral("ARE YOU"))) return IDYES;
+        std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
+        return IDNO;
+    });
+}
+
 // The bare SQL of giving the stock of the materials bill rows that the WHERE
 // text selects back to their materials: counts summed per material, one
 // UPDATE each, stock on order first.

@@ -81,13 +81,8 @@ struct Bench
         if (!view->RequeryTable(1, false) || view->Grid->lastPos != 0)
             throw std::runtime_error("Q001 not found");
         if (view->CheckLinks() != 1) throw std::runtime_error("Q001 has no bill rows");
-        form->boxes.SetResponder([](const MessageBoxRecord& box) {
-            if (box.text.startsWith(QStringLiteral("ARE YOU"))) return IDYES;
-            std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
-            return IDNO;
-        });
-        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(bare, 5000);
+        bench::AnswerYesToAreYouSure(form->boxes);
+        bare = bench::OpenBare(path);
     }
     ~Bench()
     {

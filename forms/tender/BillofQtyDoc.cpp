@@ -36,6 +36,16 @@ std::array<int, 16> KeyColumnsStart()
 
 } // namespace
 
+std::vector<LoaderField> LoaderFieldsOf(const std::vector<CDaoFieldInfo>& fields)
+{
+    std::vector<LoaderField> loaderFields;
+    loaderFields.reserve(fields.size());
+    for (const auto& f : fields)
+        loaderFields.push_back({f.m_strSourceField.empty() ? f.m_strName : f.m_strSourceField, f.m_nType,
+                                f.m_lAttributes, f.m_lSize});
+    return loaderFields;
+}
+
 CBillofQtyDoc::CBillofQtyDoc()
     : CRecordFormDoc(RecordFormTables{TableRole::MaterialBillList,
                                       TableKind::MaterialBillList,
@@ -119,9 +129,7 @@ bool CBillofQtyDoc::LoadTableColumns(int table, int keyCount)
     const BillofQtyTableInfo& info = BillofQtyTableOf(table);
     std::vector<LoaderField> fields;
     try {
-        for (const auto& f : TableFields(TableName(table)))
-            fields.push_back({f.m_strSourceField.empty() ? f.m_strName : f.m_strSourceField, f.m_nType,
-                              f.m_lAttributes, f.m_lSize});
+        fields = LoaderFieldsOf(TableFields(TableName(table)));
     } catch (const CDaoException& e) {
         AfxMessageBox(e.Description());
         return false;

@@ -12,8 +12,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDaoRecordset;
+struct CDaoFieldInfo;
+
+// A table's fields as the tender forms' column loader takes them: each by
+// the name of its source field where it has one.
+std::vector<LoaderField> LoaderFieldsOf(const std::vector<CDaoFieldInfo>& fields);
 
 class CBillofQtyDoc : public CRecordFormDoc
 {

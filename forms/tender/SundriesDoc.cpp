@@ -4,6 +4,7 @@
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "forms/framework/UserMessageBox.h"
+#include "forms/tender/BillofQtyDoc.h"
 #include "forms/framework/core/FormColumns.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/tender/core/BillofQtyLinks.h"
@@ -67,9 +68,7 @@ bool CSundriesDoc::LoadProjectsColumns()
 {
     std::vector<LoaderField> fields;
     try {
-        for (const auto& f : TableFields(TableName(1)))
-            fields.push_back({f.m_strSourceField.empty() ? f.m_strName : f.m_strSourceField, f.m_nType,
-                              f.m_lAttributes, f.m_lSize});
+        fields = LoaderFieldsOf(TableFields(TableName(1)));
     } catch (const CDaoException& e) {
         AfxMessageBox(e.Description());
         return false;
