@@ -2,7 +2,7 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrameWnd.h"
-#include "platform/ui/SharedIconStyle.h"
+#include "platform/ui/ApplicationStyle.h"
 
 #include <QApplication>
 
@@ -29,7 +29,7 @@ void AfxSetMainWnd(CMDIFrameWnd* frame)
 CWinApp::CWinApp()
 {
     if (!theApp) theApp = this;
-    CSharedIconStyle::Install();
+    CApplicationStyle::Install();
 }
 
 CWinApp::~CWinApp()

@@ -1,0 +1,53 @@
+#pragma once
+// The application's style: the wrapped style's look, drawn cheaper where it
+// pays.
+//
+// - The title-bar icons it hands out are made once and shared. Every child
+//   frame asks for five of them when it is constructed (its system menu and
+//   its title bar), and the standard style reads and decodes each from its
+//   pictures again every time; the icons never change while the program
+//   runs, so every frame after the first gets the same ones.
+// - Scroll bars are blitted from pictures the wrapped style drew once per
+//   look. A scroll bar's groove and slider are outlined with tall one-pixel
+//   lines, and the raster engine hands every fill of a hundred scan lines or
+//   more to its thread pool; a form with a dozen grids repaints a dozen bars
+//   each time it switches what it shows, and the hand-offs cost far more
+//   than the pixels. A plain copy of a picture is one blend on the painting
+//   thread.
+
+#ifdef PARLOWEN_CORE
+#error "platform/ui is not for the Qt-free core"
+#endif
+
+#include <QHash>
+#include <QIcon>
+#include <QProxyStyle>
+#include <QString>
+
+class CApplicationStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    // Wraps base (the default style when null) and takes ownership of it.
+    explicit CApplicationStyle(QStyle* base = nullptr);
+
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+
+    // Wraps the running application's style in a CApplicationStyle, once.
+    static void Install();
+
+private:
+    // The cache key of the picture the wrapped style would draw for this
+    // scroll bar on this painter, or an empty string where the picture may
+    // not be copied (see the definition); dpr is set to the painter's
+    // device pixel ratio.
+    QString ScrollBarKey(const QStyleOptionComplex* option, const QPainter* painter, const QWidget* widget,
+                         int& dpr) const;
+
+    const int serial;
+    mutable QHash<int, QIcon> titleBarIcons;
+};

@@ -1,0 +1,346 @@
+#include "platform/ui/ApplicationStyle.h"
+#include "platform/ui/WinApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The name of the style the application draws with, under any wrapper.
+QString StyleName()
+{
+    QStyle* style = QApplication::style();
+    if (auto* proxy = qobject_cast<QProxyStyle*>(style)) style = proxy->baseStyle();
+    return style->name();
+}
+
+QImage Picture(const QIcon& icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
+
+// The style's own icons of every title-bar picture, drawn once, against the
+// shared ones: the same pictures, and one icon however often a frame asks.
+TEST(ApplicationStyle, GivesTheWrappedStylesTitleBarPicturesAndTheSameIconEachTime)
+{
+    const QString name = StyleName();
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(name));
+    CApplicationStyle shared(QStyleFactory::create(name));
+    for (int sp = QStyle::SP_TitleBarMenuButton; sp <= int(QStyle::SP_TitleBarContextHelpButton); ++sp) {
+        const auto which = QStyle::StandardPixmap(sp);
+        SCOPED_TRACE(sp);
+        const QIcon first = shared.standardIcon(which);
+        EXPECT_EQ(Picture(first), Picture(plain->standardIcon(which)));
+        EXPECT_EQ(shared.standardIcon(which).cacheKey(), first.cacheKey());
+    }
+    // Other pictures are the wrapped style's, made as it makes them.
+    EXPECT_EQ(Picture(shared.standardIcon(QStyle::SP_ArrowBack)), Picture(plain->standardIcon(QStyle::SP_ArrowBack)));
+}
+
+// The program's application wraps the style once; two frames made after it
+// carry the very same system-menu icons, and the look stays the style's kind.
+TEST(ApplicationStyle, TheApplicationInstallsItOnceAndFramesShareTheirMenuIcons)
+{
+    const QString name = StyleName();
+    QApplication::setStyle(QStyleFactory::create(name)); // as a start finds it
+    {
+        ASSERT_EQ(qobject_cast<CApplicationStyle*>(QApplication::style()), nullptr);
+        CWinApp app;
+        auto* style = qobject_cast<CApplicationStyle*>(QApplication::style());
+        ASSERT_NE(style, nullptr);
+        ASSERT_NE(style->baseStyle(), nullptr);
+        EXPECT_EQ(style->baseStyle()->name(), name);
+        CWinApp second;
+        EXPECT_EQ(QApplication::style(), style);
+
+        QMdiSubWindow one, two;
+        const auto a = one.systemMenu()->actions(), b = two.systemMenu()->actions();
+        ASSERT_EQ(a.size(), b.size());
+        int withIcons = 0;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i]->icon().isNull()) continue;
+            ++withIcons;
+            EXPECT_EQ(a[i]->icon().cacheKey(), b[i]->icon().cacheKey()) << a[i]->text().toStdString();
+        }
+        EXPECT_GE(withIcons, 4); // restore, minimize, maximize, close
+    }
+}
+
+// Equal pictures, or where they first differ.
+testing::AssertionResult SamePixels(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " against "
+                                           << expected.width() << "x" << expected.height();
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32), e = expected.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != e.pixel(x, y))
+                return testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << a.pixel(x, y)
+                                                   << " against " << e.pixel(x, y);
+    return testing::AssertionSuccess();
+}
+
+// The wrapped style, counting the scroll bars it is asked to draw.
+class CountingStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ScrollBar) ++bars;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable int bars = 0;
+};
+
+// A widget that paints one scroll bar of a given option through a given
+// style, on a background of its own, the painter prepared by the test.
+class BarPainter : public QWidget
+{
+public:
+    QStyle* style = nullptr;
+    QStyleOptionSlider option;
+    std::function<void(QPainter&)> prepare;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(200, 30, 90));
+        if (prepare) prepare(painter);
+        style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    }
+};
+
+struct BarCase
+{
+    const char* name;
+    Qt::Orientation orientation;
+    QSize size;
+    int minimum, maximum, value, pageStep;
+    QStyle::State add, remove;
+    QStyle::SubControls active;
+    Qt::LayoutDirection direction;
+};
+
+QStyleOptionSlider BarOption(const BarCase& c, const QWidget& host)
+{
+    QStyleOptionSlider o;
+    o.initFrom(&host);
+    o.rect = QRect(QPoint(0, 0), c.size);
+    o.orientation = c.orientation;
+    o.minimum = c.minimum;
+    o.maximum = c.maximum;
+    o.sliderPosition = o.sliderValue = c.value;
+    o.pageStep = c.pageStep;
+    o.singleStep = 1;
+    o.subControls = QStyle::SC_All;
+    o.activeSubControls = c.active;
+    o.state = (o.state | QStyle::State_Enabled | QStyle::State_Active | c.add) & ~c.remove;
+    if (c.orientation == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+    o.direction = c.direction;
+    return o;
+}
+
+const BarCase barCases[] = {
+    {"tall", Qt::Vertical, {16, 400}, 0, 1000, 0, 35, {}, {}, QStyle::SC_None, Qt::LeftToRight},
+    {"tall, slider in the middle", Qt::Vertical, {16, 400}, 0, 1000, 500, 35, {}, {}, QStyle::SC_None,
+     Qt::LeftToRight},
+    {"tall, slider at the end", Qt::Vertical, {16, 400}, 0, 1000, 1000, 35, {}, {}, QStyle::SC_None,
+     Qt::LeftToRight},
+    {"nothing to scroll", Qt::Vertical, {16, 300}, 0, 0, 0, 35, {}, {}, QStyle::SC_None, Qt::LeftToRight},
+    {"wide", Qt::Horizontal, {500, 16}, 0, 12, 4, 3, {}, {}, QStyle::SC_None, Qt::LeftToRight},
+    {"wide, right to left", Qt::Horizontal, {500, 16}, 0, 12, 4, 3, {}, {}, QStyle::SC_None, Qt::RightToLeft},
+    {"disabled", Qt::Vertical, {16, 200}, 0, 100, 30, 10, {}, QStyle::State_Enabled, QStyle::SC_None,
+     Qt::LeftToRight},
+    {"inactive window", Qt::Vertical, {16, 200}, 0, 100, 30, 10, {}, QStyle::State_Active, QStyle::SC_None,
+     Qt::LeftToRight},
+    {"slider hovered", Qt::Vertical, {16, 200}, 0, 100, 30, 10, QStyle::State_MouseOver, {},
+     QStyle::SC_ScrollBarSlider, Qt::LeftToRight},
+    {"slider pressed", Qt::Vertical, {16, 200}, 0, 100, 30, 10, QStyle::State_Sunken, {},
+     QStyle::SC_ScrollBarSlider, Qt::LeftToRight},
+    {"down arrow pressed", Qt::Vertical, {16, 200}, 0, 100, 30, 10, QStyle::State_Sunken, {},
+     QStyle::SC_ScrollBarAddLine, Qt::LeftToRight},
+    {"left arrow hovered", Qt::Horizontal, {200, 16}, 0, 100, 30, 10, QStyle::State_MouseOver, {},
+     QStyle::SC_ScrollBarSubLine, Qt::LeftToRight},
+    {"short", Qt::Vertical, {16, 20}, 0, 100, 30, 10, {}, {}, QStyle::SC_None, Qt::LeftToRight},
+};
+
+class ApplicationStyleBars : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QPixmapCache::clear();
+        const QString name = StyleName();
+        plain.reset(QStyleFactory::create(name));
+        counting = new CountingStyle(QStyleFactory::create(name));
+        cached = std::make_unique<CApplicationStyle>(counting);
+    }
+
+    // On a widget of the bar's size unless another size is given.
+    QImage Paint(QStyle* style, const QStyleOptionSlider& option, QSize size = QSize())
+    {
+        host.resize(size.isValid() ? size : option.rect.size());
+        host.style = style;
+        host.option = option;
+        return host.grab().toImage();
+    }
+
+    std::unique_ptr<QStyle> plain;
+    CountingStyle* counting = nullptr; // owned by cached
+    std::unique_ptr<CApplicationStyle> cached;
+    BarPainter host;
+};
+
+// Every look of a bar comes out of the cache pixel for pixel as the wrapped
+// style draws it, and a second paint of the same look is a copy.
+TEST_F(ApplicationStyleBars, ABarIsTheWrappedStylesPictureAndIsDrawnOncePerLook)
+{
+    for (const auto& c : barCases) {
+        SCOPED_TRACE(c.name);
+        const QStyleOptionSlider option = BarOption(c, host);
+        const QImage expected = Paint(plain.get(), option);
+        const int before = counting->bars;
+        EXPECT_TRUE(SamePixels(Paint(cached.get(), option), expected));
+        EXPECT_TRUE(SamePixels(Paint(cached.get(), option), expected));
+        EXPECT_EQ(counting->bars, before + 1);
+    }
+}
+
+// What changes the picture finds a new one: the slider moved, the range,
+// the state, the palette, the size. A value that leaves the slider on the
+// same pixels keeps the picture.
+TEST_F(ApplicationStyleBars, AChangedBarGetsItsNewPicture)
+{
+    const QStyleOptionSlider base = BarOption(barCases[1], host);
+    ASSERT_TRUE(SamePixels(Paint(cached.get(), base), Paint(plain.get(), base)));
+    struct Change
+    {
+        const char* name;
+        std::function<void(QStyleOptionSlider&)> apply;
+        bool drawnAgain;
+    } changes[] = {
+        {"slider moved", [](QStyleOptionSlider& o) { o.sliderPosition = o.sliderValue = 700; }, true},
+        {"range grown", [](QStyleOptionSlider& o) { o.maximum = 5000; }, true},
+        {"page step", [](QStyleOptionSlider& o) { o.pageStep = 400; }, true},
+        {"hovered", [](QStyleOptionSlider& o) {
+             o.state |= QStyle::State_MouseOver;
+             o.activeSubControls = QStyle::SC_ScrollBarSlider;
+         }, true},
+        {"disabled", [](QStyleOptionSlider& o) { o.state &= ~QStyle::State_Enabled; }, true},
+        {"palette", [](QStyleOptionSlider& o) { o.palette.setColor(QPalette::Button, QColor(20, 160, 40)); }, true},
+        {"colour group", [](QStyleOptionSlider& o) { o.palette.setCurrentColorGroup(QPalette::Inactive); }, true},
+        {"taller", [](QStyleOptionSlider& o) { o.rect.setHeight(410); }, true},
+        {"less than a pixel", [](QStyleOptionSlider& o) { o.sliderPosition = o.sliderValue = 501; }, false},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        QStyleOptionSlider option = base;
+        change.apply(option);
+        const QImage expected = Paint(plain.get(), option);
+        const int before = counting->bars;
+        EXPECT_TRUE(SamePixels(Paint(cached.get(), option), expected));
+        EXPECT_EQ(counting->bars, before + (change.drawnAgain ? 1 : 0));
+    }
+}
+
+// Painters a copy would not match get the wrapped style's own drawing every
+// time: another device, a scaled, half-pixel or faded painter; so does a bar
+// that does not fill its widget (at the origin or away from it), and an
+// option of a later version than the key knows.
+TEST_F(ApplicationStyleBars, PaintersACopyWouldNotMatchAreDrawnByTheWrappedStyle)
+{
+    const QStyleOptionSlider option = BarOption(barCases[1], host);
+    struct Case
+    {
+        const char* name;
+        std::function<void(QPainter&)> prepare;
+    } cases[] = {
+        {"scaled", [](QPainter& p) { p.scale(1.25, 1.25); }},
+        {"half a pixel", [](QPainter& p) { p.translate(0.5, 0); }},
+        {"faded", [](QPainter& p) { p.setOpacity(0.5); }},
+        {"rotated", [](QPainter& p) { p.rotate(90); p.translate(0, -16); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.prepare = c.prepare;
+        const QImage expected = Paint(plain.get(), option);
+        const int before = counting->bars;
+        EXPECT_TRUE(SamePixels(Paint(cached.get(), option), expected));
+        EXPECT_TRUE(SamePixels(Paint(cached.get(), option), expected));
+        EXPECT_EQ(counting->bars, before + 2);
+    }
+    host.prepare = nullptr;
+
+    QImage onImage(100, 420, QImage::Format_ARGB32_Premultiplied), plainImage = onImage;
+    onImage.fill(Qt::white);
+    plainImage.fill(Qt::white);
+    const int before = counting->bars;
+    for (int i = 0; i < 2; ++i) {
+        QPainter painter(&onImage);
+        cached->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &host);
+    }
+    {
+        QPainter painter(&plainImage);
+        plain->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &host);
+        plain->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &host);
+    }
+    EXPECT_TRUE(SamePixels(onImage, plainImage));
+    EXPECT_EQ(counting->bars, before + 2);
+
+    QStyleOptionSlider moved = option;
+    moved.rect.translate(3, 2);
+    const QSize around = moved.rect.size() + QSize(6, 4);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(SamePixels(Paint(cached.get(), moved, around), Paint(plain.get(), moved, around)));
+        EXPECT_TRUE(SamePixels(Paint(cached.get(), option, around), Paint(plain.get(), option, around)));
+    }
+    EXPECT_EQ(counting->bars, before + 6);
+
+    // (An option's assignment keeps its own version.)
+    host.resize(option.rect.size());
+    host.style = cached.get();
+    host.option = option;
+    host.option.version = QStyleOptionSlider::Version + 1;
+    host.grab();
+    host.grab();
+    EXPECT_EQ(counting->bars, before + 8);
+}
+
+// A real scroll bar of the application's style, hovered and moved as a user
+// does, looks as the plain style draws it.
+TEST_F(ApplicationStyleBars, ARealScrollBarLooksAsThePlainStyleDrawsIt)
+{
+    QScrollBar real(Qt::Vertical), other(Qt::Vertical);
+    for (QScrollBar* bar : {&real, &other}) {
+        bar->resize(16, 300);
+        bar->setRange(0, 99999);
+        bar->setPageStep(35);
+    }
+    real.setStyle(cached.get());
+    other.setStyle(plain.get());
+    for (int value : {0, 50000, 50001, 99999}) {
+        SCOPED_TRACE(value);
+        real.setValue(value);
+        other.setValue(value);
+        EXPECT_TRUE(SamePixels(real.grab().toImage(), other.grab().toImage()));
+    }
+    EXPECT_EQ(counting->bars, 3); // 50000 and 50001 share their pixels
+}
+
+} // namespace
