@@ -92,7 +92,7 @@ bool CRecordFormDoc::ScanTableIds()
     std::vector<TableDefInfo> tables;
     try {
         // One look at the file for the whole scan, not one per table.
-        CDaoDatabase::TableScan scan(*Database);
+        CDaoDatabase::ReadScope scan(*Database);
         const int count = Database->GetTableDefCount();
         for (int i = 0; i < count; ++i) {
             CDaoTableDefInfo tableInfo;

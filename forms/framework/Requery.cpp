@@ -5,13 +5,25 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
+namespace {
+
+// A read scope of the caller's must not keep other users waiting while the
+// box waits for this one.
+void ShowReadError(CDaoRecordset& recordset, const CDaoException& e)
+{
+    if (recordset.m_pDatabase) recordset.m_pDatabase->EndReadScope();
+    AfxMessageBox(e.Description());
+}
+
+} // namespace
+
 bool RequeryWithRetry(CDaoRecordset& recordset, const SearchSortClause& clause,
                       const std::function<std::string(const std::string&)>& statementFor)
 {
     try {
         if (recordset.IsOpen()) recordset.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        ShowReadError(recordset, e);
         return false;
     }
     const auto open = [&](const std::string& text, bool quiet) {
@@ -20,7 +32,7 @@ bool RequeryWithRetry(CDaoRecordset& recordset, const SearchSortClause& clause,
             recordset.Open(dbOpenDynaset, statementFor(text));
             return true;
         } catch (const CDaoException& e) {
-            if (!quiet) AfxMessageBox(e.Description());
+            if (!quiet) ShowReadError(recordset, e);
             return false;
         }
     };

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,16 @@ using namespace BillofQtyList;
 namespace Id = BillofQtyId;
 
 constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
+
+// The three bill lists of a project are read from one look at the file: its
+// lock and versions taken once, not at every statement. Nothing is written
+// and nobody is asked anything while it lasts (a failed read ends it before
+// its message).
+std::optional<CDaoDatabase::ReadScope> ReadScopeOf(CBillofQtyDoc* doc)
+{
+    if (!doc || !doc->GetDatabase()) return std::nullopt;
+    return std::optional<CDaoDatabase::ReadScope>(std::in_place, *doc->GetDatabase());
+}
 
 int ListOfKindStatic(int kind)
 {
@@ -448,7 +459,9 @@ void CBillofQtyView::CreateGrids()
     places = PlaceBillofQty(heights);
 
     // The bill lists follow the first project before their grids read them;
-    // a click on that project is then no change.
+    // a click on that project is then no change. The lists and their first
+    // rows are read from one look at the file.
+    std::optional<CDaoDatabase::ReadScope> scope = ReadScopeOf(GetBillofQtyDocument());
     for (int kind : BillKinds)
         RequeryTable(kind);
     MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
@@ -473,6 +486,7 @@ void CBillofQtyView::CreateGrids()
                               LabourBillEditSettings, LabourBillHidden, false);
     LabourBillBrowseGrid = make(Id::LabourBillBrowseGrid, places.browseY[2], LabourBill, Rows.billBrowse,
                                 LabourBillBrowseSettings, LabourBillHidden, true);
+    scope.reset();
     for (auto& pick : PickLists)
         pick.CreateGrids(this, QPoint(BillofQtyPlaces::GridX, places.pickY));
     MaterialsPickGrid = PickLists[0].ListGrid;
@@ -671,6 +685,7 @@ bool CBillofQtyView::RequeryTable(int kind)
                 set = std::make_unique<CDaoRecordset>(doc->GetDatabase());
                 set->Open(dbOpenDynaset, doc->BuildTableSql(kind, "", false));
             } catch (const CDaoException& e) {
+                doc->GetDatabase()->EndReadScope();
                 AfxMessageBox(e.Description());
                 return false;
             }
@@ -874,6 +889,7 @@ void CBillofQtyView::OnMasterRowChanged()
     ForceMasterChange = false;
     if (BrowseLayout) {
         MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        const auto scope = ReadScopeOf(GetBillofQtyDocument());
         for (int kind : BillKinds)
             ReloadBrowsedList(kind);
     } else {
@@ -883,6 +899,8 @@ void CBillofQtyView::OnMasterRowChanged()
             return;
         }
         MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        // The edits are ended: the lists are only read now.
+        const auto scope = ReadScopeOf(GetBillofQtyDocument());
         for (int kind : BillKinds)
             RefreshGrid(kind, false, true);
     }

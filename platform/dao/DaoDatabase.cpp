@@ -113,6 +113,18 @@ void PrepareConnection(sqlite3* db)
                             nullptr);
 }
 
+void BindTakenValues(sqlite3_stmt* st, const std::vector<JetToken>& values)
+{
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        const JetToken& value = values[v];
+        const int at = static_cast<int>(v) + 1;
+        if (value.kind == JetToken::String)
+            sqlite3_bind_text(st, at, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(st, at, std::stoll(value.text));
+    }
+}
+
 [[noreturn]] void ThrowInUse(const std::string& path)
 {
     Throw(daoErrFileInUse, "Could not use '" + path + "'; file already in use by another person or process.");
@@ -619,14 +631,29 @@ void CDaoDatabase::GetTableDefInfo(int index, CDaoTableDefInfo& info, unsigned l
     info.m_bUpdatable = !m_impl->readOnly;
 }
 
-CDaoDatabase::TableScan::TableScan(CDaoDatabase& database)
+CDaoDatabase::ReadScope::ReadScope(CDaoDatabase& database)
 {
-    if (database.m_impl->BeginRead()) m_impl = database.m_impl.get();
+    if (database.m_impl->BeginRead()) {
+        m_impl = database.m_impl.get();
+        m_serial = m_impl->readSerial;
+    }
 }
 
-CDaoDatabase::TableScan::~TableScan()
+CDaoDatabase::ReadScope::~ReadScope()
 {
-    if (m_impl) m_impl->EndRead();
+    End();
+}
+
+void CDaoDatabase::ReadScope::End() noexcept
+{
+    // Ended already, perhaps by EndReadScope: a later scope is not this one's.
+    if (m_impl && m_impl->readDepth > 0 && m_impl->readSerial == m_serial) m_impl->EndRead();
+    m_impl = nullptr;
+}
+
+void CDaoDatabase::EndReadScope() noexcept
+{
+    if (m_impl->readDepth > 0) m_impl->EndRead();
 }
 
 void CDaoDatabase::GetTableDefInfo(const std::string& name, CDaoTableDefInfo& info, unsigned long options)
@@ -890,15 +917,7 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
             Stmt s(db, translated);
             s.Exec();
         } else {
-            for (std::size_t v = 0; v < values.size(); ++v) {
-                const JetToken& value = values[v];
-                const int at = static_cast<int>(v) + 1;
-                if (value.kind == JetToken::String)
-                    sqlite3_bind_text(st, at, value.text.data(), static_cast<int>(value.text.size()),
-                                      SQLITE_TRANSIENT);
-                else
-                    sqlite3_bind_int64(st, at, std::stoll(value.text));
-            }
+            BindTakenValues(st, values);
             int rc = SQLITE_ROW;
             while (rc == SQLITE_ROW)
                 rc = sqlite3_step(st);

@@ -84,21 +84,31 @@ public:
 
     // While one lives, the table definitions and everything else this
     // connection reads come from the file as it stood at the first read: a
-    // scan of all tables checks the file for other copies' changes once, not
-    // at every step. Other copies' writes wait for its end, so it is kept for
-    // a few reads only; nothing may be written through the connection while
-    // it lives. Inside a transaction it does nothing.
-    class TableScan
+    // scan of all tables, or a form reading several lists for one step,
+    // checks the file for other copies' changes and takes its lock once, not
+    // at every statement. Other copies' writes wait for its end, so it is
+    // kept for the reads of one step only, never while the program waits for
+    // the user; nothing may be written through the connection while it
+    // lives. Inside a transaction it does nothing.
+    class ReadScope
     {
     public:
-        explicit TableScan(CDaoDatabase& database);
-        ~TableScan();
-        TableScan(const TableScan&) = delete;
-        TableScan& operator=(const TableScan&) = delete;
+        explicit ReadScope(CDaoDatabase& database);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+        // Lets go of the file before the scope's end; the reads after it
+        // run as they would without a scope.
+        void End() noexcept;
 
     private:
         DaoDatabaseImpl* m_impl = nullptr; // null when nothing was begun
+        unsigned long long m_serial = 0;   // which scope of the connection
     };
+    // Ends the read scope that holds the file, if one does: called before the
+    // program shows a message about a failed read, so that other copies can
+    // write while the box waits. An open transaction is left alone.
+    void EndReadScope() noexcept;
 
     // Runs one action statement (DELETE, UPDATE, INSERT, CREATE TABLE, DROP
     // TABLE, and ALTER TABLE t ALTER COLUMN c TEXT(n) for the size of a Text

@@ -90,6 +90,9 @@ private:
 };
 
 void Exec(sqlite3* db, const std::string& sql);
+// Binds the literals TranslateTokens took out of a statement, in order, from 1.
+struct JetToken;
+void BindTakenValues(sqlite3_stmt* st, const std::vector<JetToken>& values);
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const std::string& context = "");
 
 // Values: conversion of what the program writes to what a field holds, and
@@ -201,11 +204,17 @@ struct DaoDatabaseImpl
     // The staleness checks of what is kept; forgets what may have changed.
     sqlite3* CheckTableCache();
     void ForgetTables() noexcept;
-    // A read of several steps that sees the file as one (CDaoDatabase::TableScan);
+    // A read of several steps that sees the file as one (CDaoDatabase::ReadScope);
     // false when a transaction already holds it (nothing to end then).
     bool BeginRead();
     void EndRead() noexcept;
     int readDepth = 0;
+    std::uint64_t readSerial = 0; // counts the read scopes begun
+    // True while a read scope holds the file: no other copy can commit and
+    // this connection writes nothing, so what was read in it stands.
+    bool ReadHeld() const { return readDepth > 0 && db && !sqlite3_get_autocommit(db); }
+    // The file's versions as the read scope found them.
+    std::pair<std::int64_t, std::int64_t> readVersion{-1, -1};
     // Called as an outermost transaction begins: the file is checked once
     // more for other connections' changes, then trusted until it ends.
     void StartTableCache();

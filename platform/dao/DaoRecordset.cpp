@@ -36,6 +36,7 @@ constexpr auto kBatchLifetime = std::chrono::milliseconds(500);
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kMaxBatch = 512;
 constexpr int kInListSize = 64;
+constexpr std::size_t kWholeInScope = 64;
 constexpr std::size_t kMostUpdateShapes = 16;
 
 [[noreturn]] void NoCurrentRecord()
@@ -60,6 +61,11 @@ struct DaoRecordsetImpl
     std::vector<int> cols;                // recordset field -> table field
     std::vector<CDaoFieldInfo> fieldInfo; // per recordset field
     std::string keysetSql;                // SELECT rowid FROM ... WHERE ... ORDER BY ...
+    // The same with '?' for the literals of the statement's WHERE, and them:
+    // a form's requery of the next project's rows runs the prepared keyset
+    // read again with other values.
+    std::string keysetShape;
+    std::vector<JetToken> keysetValues;
     std::string whereSql;                 // translated, may be empty
 
     std::vector<std::int64_t> keys;
@@ -83,6 +89,10 @@ struct DaoRecordsetImpl
     Clock::time_point winTime;
     std::uint64_t winChanges = 0;
     std::size_t nextBatch = kFirstBatch;
+    // Rows read while a read scope holds the file are the rows any read in
+    // that scope gives, however the recordset moves onto them.
+    std::uint64_t winReadSerial = 0;
+    bool winReadHeld = false;
 
     short editMode = dbEditNone;
     std::int64_t editKey = 0;
@@ -203,6 +213,7 @@ struct DaoRecordsetImpl
         keysStand = false;
         if (!(options & dbAppendOnly)) {
             NoteKeyset();
+            BindTakenValues(keysetStmt.get(), keysetValues);
             struct Done
             {
                 Stmt& s;
@@ -290,6 +301,13 @@ struct DaoRecordsetImpl
                winChanges == owner.m_pDatabase->Impl().ChangeMark();
     }
 
+    bool WindowReadInThisScope() const
+    {
+        const DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        return !window.empty() && winReadHeld && d.ReadHeld() && winReadSerial == d.readSerial &&
+               winChanges == d.ChangeMark();
+    }
+
     // Reads the rows of keys [from, from + count) into the window.
     void FetchWindow(long from, std::size_t count)
     {
@@ -351,7 +369,10 @@ struct DaoRecordsetImpl
             }
         }
         winTime = Clock::now();
-        winChanges = owner.m_pDatabase->Impl().ChangeMark();
+        const DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        winChanges = d.ChangeMark();
+        winReadHeld = d.ReadHeld();
+        winReadSerial = d.readSerial;
         unfilled.done = true;
     }
 
@@ -378,13 +399,19 @@ struct DaoRecordsetImpl
                 return;
             }
             bool inWindow = p >= winStart && p < winStart + static_cast<long>(window.size());
-            if (!(sequential && inWindow && WindowFresh())) {
+            if (!(inWindow && ((sequential && WindowFresh()) || WindowReadInThisScope()))) {
                 std::size_t count = sequential ? nextBatch : kFirstBatch;
                 if (sequential)
                     nextBatch = std::min(kMaxBatch, nextBatch * 2);
                 else
                     nextBatch = kFirstBatch * 2;
                 long from = direction >= 0 ? p : p - static_cast<long>(count) + 1;
+                // In a read scope a short list is read whole: its last row and
+                // its first page, asked for next, then come from this read.
+                if (keys.size() <= kWholeInScope && owner.m_pDatabase->Impl().ReadHeld()) {
+                    from = 0;
+                    count = keys.size();
+                }
                 FetchWindow(from, count);
             }
             std::optional<Row>& row = window[static_cast<std::size_t>(p - winStart)];
@@ -528,12 +555,33 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     for (std::size_t i = 0; i < infos.size(); ++i)
         infos[i].m_nOrdinalPosition = static_cast<short>(i);
     std::string where = parts.where.empty() ? "" : TranslateTokens(parts.where);
-    if (!m_strFilter.empty())
-        where = where.empty() ? TranslateExpression(m_strFilter)
-                              : "(" + where + ") AND (" + TranslateExpression(m_strFilter) + ")";
+    std::vector<JetToken> whereValues;
+    std::string whereShape = parts.where.empty() ? "" : TranslateTokens(parts.where, &whereValues);
+    if (!m_strFilter.empty()) {
+        const std::string filter = TranslateExpression(m_strFilter);
+        where = where.empty() ? filter : "(" + where + ") AND (" + filter + ")";
+        whereShape = whereShape.empty() ? filter : "(" + whereShape + ") AND (" + filter + ")";
+    }
     std::string order = parts.orderBy.empty() ? "" : TranslateTokens(parts.orderBy);
     if (!m_strSort.empty()) order = TranslateExpression(m_strSort);
 
+    // A recordset opened again on the same table and columns (a form's
+    // requery) keeps its prepared statements.
+    const std::string keysetShape = "SELECT rowid FROM " + QuoteIdent(table.name) +
+                                    (whereShape.empty() ? "" : " WHERE " + whereShape) +
+                                    (order.empty() ? "" : " ORDER BY " + order);
+    const auto sameFields = [](const TableMeta& a, const TableMeta& b) {
+        if (a.name != b.name || a.fields.size() != b.fields.size()) return false;
+        for (std::size_t i = 0; i < a.fields.size(); ++i)
+            if (a.fields[i].info.m_strName != b.fields[i].info.m_strName) return false;
+        return true;
+    };
+    const bool sameTable = r.conn == db && r.cols == cols && sameFields(r.table, table);
+    const bool sameKeyset = sameTable && r.keysetStmt && r.keysetShape == keysetShape;
+    if (!sameTable)
+        r.DropStatements();
+    else if (!sameKeyset)
+        r.keysetStmt = Stmt();
     r.conn = db;
     r.sql = sql;
     r.openType = openType;
@@ -544,6 +592,8 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     r.whereSql = where;
     r.keysetSql = "SELECT rowid FROM " + QuoteIdent(r.table.name) + (where.empty() ? "" : " WHERE " + where) +
                   (order.empty() ? "" : " ORDER BY " + order);
+    r.keysetShape = keysetShape;
+    r.keysetValues = std::move(whereValues);
     r.keyFields.clear();
     r.keysMayMoveAlone = false;
     const auto noteNames = [&](const std::vector<JetToken>& tokens) {
@@ -566,7 +616,17 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     r.open = true;
     try {
         // Prepared first so that a bad clause fails here with its text.
-        r.keysetStmt = Stmt(db, r.keysetSql);
+        if (!sameKeyset) {
+            try {
+                r.keysetStmt = Stmt(db, r.keysetShape);
+            } catch (const CDaoException&) {
+                // As written, with its values: it works, or it fails with a
+                // message that shows them.
+                r.keysetStmt = Stmt(db, r.keysetSql);
+                r.keysetShape.clear();
+                r.keysetValues.clear();
+            }
+        }
         r.EndEdit();
         r.hasLastModified = false;
         r.BuildKeyset();
@@ -588,7 +648,8 @@ void CDaoRecordset::Close()
     r.ReturnKeys();
     r.window.clear();
     r.current.clear();
-    r.DropStatements();
+    // The statements stay for an Open on the same table and columns, the way
+    // the forms requery (finalized when the recordset goes).
     r.bof = r.eof = true;
     r.pos = -1;
 }

@@ -114,6 +114,8 @@ bool DaoDatabaseImpl::BeginRead()
     // copies cannot commit until it is let go.
     Exec(db, "BEGIN");
     ++readDepth;
+    ++readSerial;
+    readVersion = {-1, -1};
     StartTableCache();
     return true;
 }
@@ -121,6 +123,7 @@ bool DaoDatabaseImpl::BeginRead()
 void DaoDatabaseImpl::EndRead() noexcept
 {
     --readDepth;
+    readVersion = {-1, -1};
     if (!db || sqlite3_get_autocommit(db)) return;
     // Nothing was written: the commit only lets go of the file. A rollback
     // would count as one and make everything kept stale.
@@ -130,6 +133,9 @@ void DaoDatabaseImpl::EndRead() noexcept
 
 std::pair<std::int64_t, std::int64_t> DaoDatabaseImpl::FileVersion()
 {
+    // Every statement of a read scope would ask the file again for what
+    // cannot move while the scope holds it.
+    if (readVersion.first != -1 && ReadHeld()) return readVersion;
     sqlite3_stmt* st = CachedStatement("SELECT (SELECT data_version FROM pragma_data_version),"
                                        " (SELECT schema_version FROM pragma_schema_version)");
     // Without the versions nothing kept can be trusted.
@@ -141,5 +147,6 @@ std::pair<std::int64_t, std::int64_t> DaoDatabaseImpl::FileVersion()
     const std::pair<std::int64_t, std::int64_t> version{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};
     // A statement left stepped would hold the file's read lock.
     sqlite3_reset(st);
+    if (ReadHeld()) readVersion = version;
     return version;
 }

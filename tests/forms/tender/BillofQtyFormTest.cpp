@@ -1061,3 +1061,64 @@ TEST(BillofQtyForm, APickFromAnEmptyPriceListIsRefusedAndTheFormGoesBackToBrowsi
     EXPECT_TRUE(f.view->AddButton->HasEnabledLook());
     EXPECT_EQ(f.Count("PlantBillList", "ProjNo = 'P1001'"), 3);
 }
+
+// A switch reads the three lists from one look at the file; what another copy
+// commits between two switches is in the next one.
+TEST(BillofQtyForm, AProjectSwitchShowsWhatAnotherUserCommittedSinceTheLastOne)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    const long before = f.view->MaterialBillBrowseGrid->lastPos;
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1002");
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute("INSERT INTO MaterialBillList (Materials, Supplier, Description, ProjNo, NumItems, UnitCost) "
+                      "VALUES ('CEM-425', 'Other', 'Added by another user', 'P1001', 3, 12.5)");
+        other.Execute("DELETE FROM LabourBillList WHERE ProjNo = 'P1001'");
+    }
+    f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Prev, Id::ProjectsNavigator);
+    ASSERT_EQ(f.CurrentProject(), "P1001");
+    EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, before + 1);
+    EXPECT_EQ(f.view->LabourBillBrowseGrid->lastPos, -1);
+    ExpectBillListsOf(f, "P1001");
+    f.NextProject();
+    ExpectBillListsOf(f, "P1002");
+}
+
+// A list that cannot be read shows its message with the file let go: another
+// user can save while the box waits, and the switch leaves nothing open.
+TEST(BillofQtyForm, AListThatCannotBeReadOnASwitchKeepsNoOtherUserWaitingWhileItsMessageShows)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    CDaoDatabase other;
+    other.Open(f.path);
+    other.Execute("DROP TABLE PlantBillList");
+    std::vector<std::string> savedWhileShown;
+    f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+        try {
+            other.Execute("UPDATE Projects SET SiteContact = 'During the message' WHERE ProjNo = 'P1004'");
+            savedWhileShown.push_back("saved");
+        } catch (const CDaoException& e) {
+            savedWhileShown.push_back(e.Description());
+        }
+        return box.flags & MB_TYPEMASK ? IDYES : IDOK;
+    });
+    const int shown = f.boxes.Count();
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1002");
+    ASSERT_GT(f.boxes.Count(), shown);
+    for (const auto& result : savedWhileShown)
+        EXPECT_EQ(result, "saved");
+    // The other lists still follow the project.
+    for (const auto& b : {Bills[0], Bills[2]}) {
+        const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
+        EXPECT_EQ(long(ColumnTextsInPlace(*f.view->BrowseGridOf(b.kind), keyColumn).size()),
+                  f.Count(b.table, "ProjNo = 'P1002'"))
+            << b.table;
+    }
+    other.Execute("UPDATE Projects SET SiteContact = 'Afterwards' WHERE ProjNo = 'P1004'");
+    EXPECT_EQ(f.Count("Projects", "SiteContact = 'Afterwards'"), 1);
+}

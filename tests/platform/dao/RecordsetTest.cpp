@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -460,6 +461,69 @@ TEST_F(RecordsetTest, EachOpenHoldsOnlyItsOwnKeysAfterLargerRecordsetsClosed)
     EXPECT_EQ(second.GetRecordCount(), 2);
     second.MoveLast();
     EXPECT_EQ(Text(second.GetFieldValue(0)), "N139");
+}
+
+// A recordset closed and opened again on other values of the same statement
+// (a form's requery of the next project) keeps its prepared reads: it must
+// show exactly what a recordset of its own shows, inside a read scope or not.
+TEST_F(RecordsetTest, ARecordsetOpenedAgainOnOtherValuesShowsWhatAFreshOneShows)
+{
+    std::vector<std::tuple<std::string, std::string, int>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.emplace_back("N" + std::to_string(100 + i), i % 3 ? "Perth" : "O'Brien", i);
+    rows.emplace_back("Zed", "42", 7);
+    std::string path = MakePeople(rows);
+    CDaoDatabase db, other;
+    db.Open(path);
+    other.Open(path);
+    const auto shown = [](CDaoRecordset& rs) {
+        std::string out;
+        if (rs.IsBOF() && rs.IsEOF()) return out;
+        rs.MoveLast();
+        out = std::to_string(rs.GetAbsolutePosition()) + ":";
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            for (int c = 0; c < rs.GetFieldCount(); ++c)
+                out += " " + Text(rs.GetFieldValue(c));
+        return out;
+    };
+    const char* statements[] = {
+        "SELECT Name FROM People WHERE Town = 'Perth' AND Age < 12 ORDER BY Name",
+        "SELECT Name FROM People WHERE Town = 'O''Brien' AND Age < 12 ORDER BY Name",
+        "SELECT Name FROM People WHERE Town = 'o''brien' AND Age < 30 ORDER BY Name DESC",
+        "SELECT Name FROM People WHERE Town = 42",
+        "SELECT Name FROM People WHERE Town = 'Nowhere' AND Age < 12 ORDER BY Name",
+        "SELECT Name, Age FROM People WHERE Name Like 'N10*' AND Age <> 3 ORDER BY Age DESC, Name",
+        "SELECT Name, Age FROM People WHERE Name Like 'N12*' AND Age <> 25 ORDER BY Age DESC, Name",
+        "SELECT Name FROM People WHERE Age IN (1, 2, 39) ORDER BY Name",
+        "SELECT Name FROM People WHERE Town = 'Perth' AND Age < 12 ORDER BY Name",
+    };
+    CDaoRecordset reopened(&db);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* sql : statements) {
+            std::optional<CDaoDatabase::ReadScope> scope;
+            if (pass == 1) scope.emplace(db);
+            reopened.Close();
+            reopened.Open(dbOpenDynaset, sql);
+            const std::string got = shown(reopened);
+            scope.reset();
+            CDaoRecordset fresh(&db);
+            fresh.Open(dbOpenDynaset, sql);
+            EXPECT_EQ(got, shown(fresh)) << sql << " pass " << pass;
+        }
+        // What another user commits between two opens is in the next one.
+        other.Execute("INSERT INTO People (Name, Town, Age) VALUES ('N0" + std::to_string(pass) + "', 'Perth', 1)");
+    }
+    // A statement that does not prepare still fails with its text, and the next opens as ever.
+    EXPECT_EQ(ErrorOf([&] { reopened.Open(dbOpenDynaset, "SELECT Name FROM People WHERE Age = 'x' AND"); }),
+              daoErrSyntax);
+    reopened.Open(dbOpenDynaset, statements[0]);
+    EXPECT_EQ(shown(reopened), "9: N00 N01 N101 N102 N104 N105 N107 N108 N110 N111");
+    // The values compare as they did written into the text: text ignoring
+    // case, a number against a Text field.
+    reopened.Open(dbOpenDynaset, statements[2]);
+    EXPECT_EQ(shown(reopened).substr(0, 7), "9: N127");
+    reopened.Open(dbOpenDynaset, statements[3]);
+    EXPECT_EQ(shown(reopened), "0: Zed");
 }
 
 TEST_F(RecordsetTest, RowsReadInsideARolledBackTransactionAreReadAgain)

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace {
 
 class TableCacheTest : public DaoTest
@@ -289,13 +291,13 @@ TEST_F(TableListTest, ACreateRolledBackLeavesNoTableListed)
 TEST_F(TableListTest, AScanHoldsTheFileOnlyWhileItLives)
 {
     {
-        CDaoDatabase::TableScan scan(db);
+        CDaoDatabase::ReadScope scan(db);
         EXPECT_EQ(Listed(db), "People=12");
         EXPECT_EQ(Listed(db), "People=12");
     }
     MakeTagged(other, "Plant", "5");
     {
-        CDaoDatabase::TableScan scan(db);
+        CDaoDatabase::ReadScope scan(db);
         EXPECT_EQ(Listed(db), "People=12 Plant=5");
     }
     db.Execute("UPDATE People SET Age = 31");
@@ -305,7 +307,7 @@ TEST_F(TableListTest, AScanHoldsTheFileOnlyWhileItLives)
         CDaoTransaction tx(db);
         MakeTagged(db, "Skills", "7");
         {
-            CDaoDatabase::TableScan scan(db);
+            CDaoDatabase::ReadScope scan(db);
             EXPECT_EQ(Listed(db), "People=12 Plant=5 Skills=7");
         }
         db.Execute("UPDATE People SET Age = 32");
@@ -315,6 +317,52 @@ TEST_F(TableListTest, AScanHoldsTheFileOnlyWhileItLives)
     CDaoRecordset rs(&other);
     rs.Open(dbOpenDynaset, "SELECT Age FROM People");
     EXPECT_EQ(Text(rs.GetFieldValue(0)), "32");
+}
+
+// Before a message about a failed read the program ends the scope it is in:
+// others may write while the box waits. An ended scope leaves the next scope
+// alone, and nothing ends a transaction but its own commit or rollback.
+TEST_F(TableListTest, AReadScopeEndedEarlyLetsOthersWriteAndNeverEndsATransaction)
+{
+    // Whether some connection reads the file now: nobody else may then take it alone.
+    const auto held = [this] {
+        sqlite3* probe = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const bool busy = sqlite3_exec(probe, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK;
+        sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(probe);
+        return busy;
+    };
+    std::optional<CDaoDatabase::ReadScope> first(std::in_place, db);
+    ASSERT_EQ(Listed(db), "People=12");
+    EXPECT_TRUE(held());
+    db.EndReadScope();
+    EXPECT_FALSE(held());
+    db.EndReadScope();
+    CDaoDatabase::ReadScope second(db);
+    EXPECT_EQ(Listed(db), "People=12");
+    EXPECT_TRUE(held());
+    first.reset();
+    EXPECT_TRUE(held());
+    second.End();
+    EXPECT_FALSE(held());
+
+    {
+        CDaoTransaction tx(db);
+        db.Execute("UPDATE People SET Age = 41");
+        {
+            CDaoDatabase::ReadScope inner(db);
+            EXPECT_EQ(Listed(db), "People=12");
+            db.EndReadScope();
+            inner.End();
+        }
+        db.Execute("UPDATE People SET Age = 42");
+        tx.Commit();
+    }
+    EXPECT_FALSE(held());
+    CDaoRecordset rs(&other);
+    rs.Open(dbOpenDynaset, "SELECT Age FROM People");
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "42");
 }
 
 } // namespace
