@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
+
 DbValue ToDbValue(const COleVariant& value)
 {
     DbValue v;
@@ -175,17 +177,30 @@ int GetLastRecordPosition(CDaoRecordset* recordset)
     }
 }
 
+namespace {
+
+// An axis-aligned line one pixel wide, both ends included as the raster
+// engine draws a one-pixel pen's line, filled instead of stroked: an opaque
+// fill is one memory fill on the painting thread, where a stroked line of a
+// hundred pixels or more down is split over the engine's thread pool and
+// costs far more in hand-offs than in pixels.
+void FillLine(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& colour)
+{
+    painter.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                     colour);
+}
+
+} // namespace
+
+// The edges go on in the order they always did, so that where two meet the
+// later colour stays; the top edge reaches one pixel past the right one.
 void Draw3DFrame(QPainter& painter, int left, int top, int right, int bottom, const QColor& topLeft,
                  const QColor& bottomRight)
 {
-    const QPen previous = painter.pen();
-    painter.setPen(QPen(topLeft, 1));
-    painter.drawLine(left, bottom - 1, left, top);
-    painter.drawLine(left, top, right, top);
-    painter.setPen(QPen(bottomRight, 1));
-    painter.drawLine(right - 1, top, right - 1, bottom - 1);
-    painter.drawLine(right - 1, bottom - 1, left, bottom - 1);
-    painter.setPen(previous);
+    FillLine(painter, left, bottom - 1, left, top, topLeft);
+    FillLine(painter, left, top, right, top, topLeft);
+    FillLine(painter, right - 1, top, right - 1, bottom - 1, bottomRight);
+    FillLine(painter, right - 1, bottom - 1, left, bottom - 1, bottomRight);
 }
 
 const QFont& StockVariableFont()

@@ -4,9 +4,13 @@
 #include "support/CommaDecimalLocale.h"
 #include "support/TestDatabase.h"
 
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -110,4 +114,52 @@ TEST_F(RecordValuesTest, LastRecordPositionAndClosing)
     EXPECT_TRUE(CloseRecordset(&rs));
     EXPECT_TRUE(CloseRecordset(nullptr));
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The frame as it was stroked with a one-pixel pen, and as the helper draws
+// it, for frames of labels, status boxes and the degenerate sizes a label of
+// no width or height gives: the same pixels, the ends and the corners where
+// the two colours meet included, and the painter's pen left as it was.
+TEST(Draw3DFrame, PutsEveryPixelWhereAOnePixelPenPutIt)
+{
+    const auto stroked = [](QPainter& painter, int left, int top, int right, int bottom, const QColor& topLeft,
+                            const QColor& bottomRight) {
+        painter.setPen(QPen(topLeft, 1));
+        painter.drawLine(left, bottom - 1, left, top);
+        painter.drawLine(left, top, right, top);
+        painter.setPen(QPen(bottomRight, 1));
+        painter.drawLine(right - 1, top, right - 1, bottom - 1);
+        painter.drawLine(right - 1, bottom - 1, left, bottom - 1);
+    };
+    struct Case
+    {
+        int left, top, right, bottom;
+    } cases[] = {
+        {0, 0, 80, 16},   {2, 3, 60, 200},  {10, 4, 128, 58},  {5, 5, 6, 6},     {5, 5, 5, 5},
+        {7, 9, 3, 2},     {0, 0, 0, 0},     {-3, -2, 40, 30},  {1, 1, 119, 1},   {30, 0, 30, 150},
+        {100, 100, 140, 250}, {150, 10, 159, 300}, {0, 0, 160, 320},
+    };
+    const QColor light(255, 255, 255), dark(0, 0, 0), grey(128, 128, 128);
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+            for (const auto& [topLeft, bottomRight] : {std::pair{light, dark}, std::pair{grey, light}}) {
+                QImage was(160, 320, format), now(160, 320, format);
+                was.fill(QColor(200, 30, 90));
+                now.fill(QColor(200, 30, 90));
+                {
+                    QPainter painter(&was);
+                    stroked(painter, c.left, c.top, c.right, c.bottom, topLeft, bottomRight);
+                }
+                {
+                    QPainter painter(&now);
+                    painter.setPen(QPen(Qt::blue, 3));
+                    Draw3DFrame(painter, c.left, c.top, c.right, c.bottom, topLeft, bottomRight);
+                    EXPECT_EQ(painter.pen().color(), QColor(Qt::blue));
+                    EXPECT_EQ(painter.pen().width(), 3);
+                }
+                EXPECT_EQ(now, was);
+            }
+        }
+    }
 }
