@@ -1,6 +1,7 @@
 #include "forms/framework/GridLabel.h"
 
 #include "forms/framework/RecordValues.h"
+#include "platform/ui/PictureCopy.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -56,17 +57,51 @@ QString CGridLabel::ReplaceUnderscores(const QString& in)
     return out;
 }
 
+// A label is painted from a picture of its face, drawn again only when what
+// it shows changes: a form that moves or uncovers its grids repaints every
+// caption and marker, and drawing the text anew each time is most of that.
 void CGridLabel::paintEvent(QPaintEvent*)
 {
+    text = ReplaceUnderscores(text);
     QPainter painter(this);
-    if (showBitmap && text.isEmpty() && bitmap && !bitmap->isNull()) {
-        painter.fillRect(rect(), palette().color(QPalette::Button));
+    const int dpr = ExactCopyRatio(painter);
+    const QColor face = palette().color(QPalette::Button);
+    if (!dpr || face.alpha() != 255) {
+        PaintFace(painter);
+        return;
+    }
+    PictureKey look("label");
+    look << qint32(dpr) << qint32(width()) << qint32(height()) << palette().cacheKey()
+         << qint32(palette().currentColorGroup()) << text << qint32(textX) << qint32(textY)
+         << textColour.rgba64() << qint32(fontWeight);
+    look.AddFont(fontWeight == 700 && font ? *font : StockVariableFont());
+    look << qint32(BitmapPainted()) << (BitmapPainted() ? bitmap->cacheKey() : qint64(0));
+    look.AddPainter(painter);
+    if (look.Text() != pictureLook || picture.isNull()) {
+        picture = QPixmap(size() * dpr);
+        picture.setDevicePixelRatio(dpr);
+        QPainter offscreen(&picture);
+        CopyPainterState(painter, offscreen);
+        PaintFace(offscreen);
+        offscreen.end();
+        pictureLook = look.Text();
+    }
+    painter.drawPixmap(0, 0, picture);
+}
+
+bool CGridLabel::BitmapPainted() const
+{
+    return showBitmap && text.isEmpty() && bitmap && !bitmap->isNull();
+}
+
+void CGridLabel::PaintFace(QPainter& painter)
+{
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    if (BitmapPainted()) {
         painter.drawPixmap(0, 0, *bitmap, 0, 0, width(), height());
         return;
     }
-    painter.fillRect(rect(), palette().color(QPalette::Button));
     Draw3DFrame(painter, 0, 0, width(), height(), QColor(255, 255, 255), QColor(0, 0, 0));
-    text = ReplaceUnderscores(text);
     if (!text.isEmpty())
         DrawLabel(painter, textX, textY, text, fontWeight == 700 ? font : nullptr, textColour);
 }

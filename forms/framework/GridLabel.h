@@ -3,11 +3,12 @@
 // and row markers. A row marker shows a bitmap instead of text.
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 class QFont;
-class QPixmap;
+class QPainter;
 
 class CGridLabel : public QWidget
 {
@@ -33,6 +34,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool BitmapPainted() const;
+    void PaintFace(QPainter& painter);
+
     QString text;
     const QPixmap* bitmap;
     bool showBitmap = false;
@@ -41,4 +45,7 @@ private:
     int textY;
     int fontWeight;
     const QFont* font;
+    // The face as last painted, and what it showed.
+    QPixmap picture;
+    QString pictureLook;
 };

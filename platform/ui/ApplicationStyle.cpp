@@ -1,7 +1,8 @@
 #include "platform/ui/ApplicationStyle.h"
 
+#include "platform/ui/PictureCopy.h"
+
 #include <QApplication>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -9,7 +10,6 @@
 #include <QStyleOption>
 
 #include <atomic>
-#include <cmath>
 
 namespace {
 
@@ -19,36 +19,6 @@ std::atomic<int> styleSerials{0};
 
 // The largest picture worth keeping; a bar beyond it is drawn as it comes.
 constexpr qint64 MaxCachedPixels = qint64(1) << 22;
-
-bool Integral(qreal v)
-{
-    return v == std::floor(v);
-}
-
-// Whether a picture drawn at the painter's scale and copied 1:1 gives the
-// pixels the painter would have drawn: a raster painter on a widget, moved
-// by whole device pixels and scaled by its whole device pixel ratio only,
-// painting opaque over what is there. Printing, previews, scaled or rotated
-// painters and other engines get the style's own drawing.
-bool CopiesExactly(const QPainter* painter, int& dpr)
-{
-    if (!painter || !painter->isActive() || !painter->paintEngine() || !painter->device()) return false;
-    if (painter->paintEngine()->type() != QPaintEngine::Raster) return false;
-    if (painter->device()->devType() != QInternal::Widget) return false;
-    if (painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const qreal ratio = painter->device()->devicePixelRatio();
-    if (ratio < 1 || !Integral(ratio)) return false;
-    const QTransform t = painter->deviceTransform();
-    if (t.m12() != 0 || t.m21() != 0 || t.m13() != 0 || t.m23() != 0 || t.m33() != 1) return false;
-    if (t.m11() != ratio || t.m22() != ratio || !Integral(t.dx()) || !Integral(t.dy())) return false;
-    // The painter's pen and brush are keyed by colour and pattern; a
-    // gradient or a texture could not be.
-    const auto keyable = [](Qt::BrushStyle s) { return s == Qt::NoBrush || s == Qt::SolidPattern; };
-    if (!keyable(painter->brush().style()) || !keyable(painter->pen().brush().style())) return false;
-    dpr = int(ratio);
-    return true;
-}
 
 } // namespace
 
@@ -87,24 +57,23 @@ QString CApplicationStyle::ScrollBarKey(const QStyleOptionComplex* option, const
     if (!widget || rect != widget->rect() || rect.isEmpty() ||
         qint64(rect.width()) * rect.height() > MaxCachedPixels)
         return QString();
-    if (!CopiesExactly(painter, dpr)) return QString();
+    dpr = painter ? ExactCopyRatio(*painter) : 0;
+    if (!dpr) return QString();
     // A transient bar fades in and out by an animation of its own.
     if (proxy()->styleHint(SH_ScrollBar_Transient, option, widget)) return QString();
     const QRect slider = proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
-    const QPen pen = painter->pen();
-    const QBrush brush = painter->brush();
     const int ends = (bar->sliderPosition == bar->minimum) | (bar->sliderPosition == bar->maximum) << 1 |
                      (bar->sliderValue == bar->minimum) << 2 | (bar->sliderValue == bar->maximum) << 3;
-    return QString::asprintf("parlowen-scrollbar %d %p|%d %d|%x %x %x %d %d|%d %d %d %d %d %d %d %d %d|"
-                             "%d %d %d %d|%llx %d %d|%x %d %d %d %g|%x %d|%x %d",
-                             serial, static_cast<const void*>(baseStyle()), rect.width(), rect.height(), uint(bar->state), uint(bar->subControls), uint(bar->activeSubControls),
-                             int(bar->direction), int(bar->orientation), bar->minimum, bar->maximum,
-                             bar->singleStep, bar->pageStep, int(bar->upsideDown), ends, int(bar->tickPosition),
-                             bar->tickInterval, int(bar->dialWrapping), slider.x(), slider.y(), slider.width(),
-                             slider.height(), static_cast<long long>(bar->palette.cacheKey()),
-                             int(bar->palette.currentColorGroup()), dpr, pen.color().rgba(), int(pen.style()),
-                             int(pen.capStyle()), int(pen.joinStyle()), pen.widthF(), brush.color().rgba(),
-                             int(brush.style()), uint(painter->renderHints()), int(painter->layoutDirection()));
+    PictureKey key("parlowen-scrollbar");
+    key << qint32(serial) << static_cast<const void*>(baseStyle()) << qint32(dpr) << qint32(rect.width())
+        << qint32(rect.height()) << quint32(bar->state) << quint32(bar->subControls)
+        << quint32(bar->activeSubControls) << qint32(bar->direction) << bar->palette.cacheKey()
+        << qint32(bar->palette.currentColorGroup()) << qint32(bar->orientation) << qint32(bar->minimum)
+        << qint32(bar->maximum) << qint32(bar->singleStep) << qint32(bar->pageStep) << qint32(bar->upsideDown)
+        << qint32(ends) << qint32(bar->tickPosition) << qint32(bar->tickInterval) << qint32(bar->dialWrapping)
+        << qint32(slider.x()) << qint32(slider.y()) << qint32(slider.width()) << qint32(slider.height());
+    key.AddPainter(*painter);
+    return key.Text();
 }
 
 void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -122,17 +91,8 @@ void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleO
         picture = QPixmap(rect.size() * dpr);
         picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
-        // On the painter's pen, brush, font and hints, as the wrapped style
-        // would have found them.
         QPainter offscreen(&picture);
-        offscreen.setPen(painter->pen());
-        offscreen.setBrush(painter->brush());
-        offscreen.setFont(painter->font());
-        offscreen.setRenderHints(painter->renderHints());
-        offscreen.setLayoutDirection(painter->layoutDirection());
-        offscreen.setBackground(painter->background());
-        offscreen.setBackgroundMode(painter->backgroundMode());
-        offscreen.setBrushOrigin(painter->brushOrigin());
+        CopyPainterState(*painter, offscreen);
         QProxyStyle::drawComplexControl(control, option, &offscreen, widget);
         offscreen.end();
         QPixmapCache::insert(key, picture);
