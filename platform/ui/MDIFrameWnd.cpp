@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMdiArea>
@@ -109,6 +110,7 @@ void CMDIFrameWnd::BindCommand(UINT id, QAction* action)
     if (std::find(list.begin(), list.end(), action) != list.end()) return;
     list.emplace_back(action);
     action->setProperty(CommandIdProperty, id);
+    connect(action, &QObject::destroyed, this, [this] { actionsGone = true; });
     connect(action, &QAction::triggered, this, [this, id] {
         // The state shown may be older than the last change: a command the
         // route disables now is not run, whatever its button showed.
@@ -166,16 +168,29 @@ bool CMDIFrameWnd::DispatchCommand(UINT id)
     return false;
 }
 
+namespace {
+
+void DropGone(std::vector<QPointer<QAction>>& actions)
+{
+    actions.erase(std::remove_if(actions.begin(), actions.end(), [](const auto& a) { return a.isNull(); }),
+                  actions.end());
+}
+
+} // namespace
+
 void CMDIFrameWnd::UpdateCommandUI(UINT id)
 {
     auto it = bindings.find(id);
     if (it == bindings.end()) return;
-    auto& actions = it->second;
-    actions.erase(std::remove_if(actions.begin(), actions.end(), [](const auto& a) { return a.isNull(); }),
-                  actions.end());
+    DropGone(it->second);
+    UpdateBound(id, it->second, CommandRoute());
+}
+
+void CMDIFrameWnd::UpdateBound(UINT id, const std::vector<QPointer<QAction>>& actions,
+                               const std::vector<CCmdTarget*>& route)
+{
     if (actions.empty()) return;
     CCmdUI ui(id, actions);
-    const auto route = CommandRoute();
     for (CCmdTarget* target : route)
         if (target->OnCmdMsg(id, &ui)) break;
     // Without an Enable from an update handler a command is available exactly
@@ -190,11 +205,17 @@ void CMDIFrameWnd::UpdateCommandUI(UINT id)
 void CMDIFrameWnd::UpdateCommandUI()
 {
     HookMenus();
-    std::vector<UINT> ids;
-    for (const auto& [id, actions] : bindings)
-        ids.push_back(id);
-    for (UINT id : ids)
-        UpdateCommandUI(id);
+    if (actionsGone) {
+        actionsGone = false;
+        for (auto& [id, actions] : bindings)
+            DropGone(actions);
+    }
+    // One route for the whole pass: no update handler changes the active form.
+    // A handler binding a new command adds to the map, which leaves the
+    // places of the others as they are.
+    const auto route = CommandRoute();
+    for (auto& [id, actions] : bindings)
+        UpdateBound(id, actions, route);
 }
 
 void CMDIFrameWnd::UpdateCommandUI(QMenu* menu)
@@ -213,6 +234,10 @@ void CMDIFrameWnd::DelayUpdateCommandUI()
 
 void CMDIFrameWnd::HookMenus()
 {
+    // The window's menus are looked for again only once a widget has been
+    // added somewhere inside it: the search visits every widget of every form.
+    if (!menusMayHaveChanged) return;
+    menusMayHaveChanged = false;
     hookedMenus.erase(
         std::remove_if(hookedMenus.begin(), hookedMenus.end(), [](const auto& m) { return m.isNull(); }),
         hookedMenus.end());
@@ -234,6 +259,14 @@ void CMDIFrameWnd::RunIdle()
 bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsStateEvent(event->type())) DelayUpdateCommandUI();
+    if (event->type() == QEvent::ChildAdded && !menusMayHaveChanged &&
+        static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+        for (const QObject* at = watched; at; at = at->parent())
+            if (at == this) {
+                menusMayHaveChanged = true;
+                break;
+            }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

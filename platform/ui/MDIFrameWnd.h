@@ -85,11 +85,15 @@ protected:
 private:
     void HookMenus();
     void RunIdle();
+    void UpdateBound(UINT id, const std::vector<QPointer<QAction>>& actions,
+                     const std::vector<CCmdTarget*>& route);
 
     QMdiArea* mdiArea;
     QTimer* idleTimer;
     std::map<UINT, std::vector<QPointer<QAction>>> bindings;
     std::vector<QPointer<QMenu>> hookedMenus;
+    bool menusMayHaveChanged = true;
+    bool actionsGone = false;
     QString title;
     bool addToTitle = false;
     bool closeAccepted = false;

@@ -178,6 +178,28 @@ TEST_F(CommandTest, UpdateHandlersRunBeforeTheMenuShows)
     menu->hide();
 }
 
+// Menus are looked for only when widgets were added to the window: one added
+// after the first pass, and a menu inside it, are still updated before they
+// show, and an action that went leaves the others of its command working.
+TEST_F(CommandTest, MenusAddedLaterAndTheirSubmenusAreUpdatedBeforeTheyShow)
+{
+    frame->UpdateCommandUI();
+    frame->UpdateCommandUI();
+    QMenu* later = frame->menuBar()->addMenu("&Later");
+    QMenu* sub = later->addMenu("&Sub");
+    delete frame->NewCommandAction(ID_FRAME_ONLY, "Gone");
+    QAction* again = frame->NewCommandAction(ID_FRAME_ONLY, "Again");
+    sub->addAction(again);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(again->isEnabled());
+    frame->frameOnlyEnabled = false;
+    sub->popup(QPoint(10, 10));
+    EXPECT_FALSE(again->isEnabled());
+    EXPECT_FALSE(Action(ID_FRAME_ONLY)->isEnabled());
+    EXPECT_EQ(again->text(), "&Off");
+    sub->hide();
+}
+
 TEST_F(CommandTest, UpdateHandlersRunOnIdleAfterInputAndThenRest)
 {
     QTRY_VERIFY(frame->updates > 0); // the first idle pass after start
