@@ -144,6 +144,10 @@ int CBillofQtyView::ListOfKind(int kind)
 
 CBillofQtyView::CBillofQtyView()
 {
+    // The form fills its own face: a form that left it to the window frame
+    // below would have the frame, title bar and all, painted again with
+    // every label, status box or grid moved inside it.
+    setAutoFillBackground(true);
     for (auto& order : SortOrder)
         order.fill(-1);
     if (HasApp()) {

@@ -26,6 +26,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1121,4 +1123,42 @@ TEST(BillofQtyForm, AListThatCannotBeReadOnASwitchKeepsNoOtherUserWaitingWhileIt
     }
     other.Execute("UPDATE Projects SET SiteContact = 'Afterwards' WHERE ProjNo = 'P1004'");
     EXPECT_EQ(f.Count("Projects", "SiteContact = 'Afterwards'"), 1);
+}
+
+// The form fills its own face: switching the bill list repaints the moved
+// grids, not the window frame around them, and the form looks as it did when
+// the frame painted the face below it.
+TEST(BillofQtyForm, AListSwitchPaintsNothingOfTheWindowFrameAndTheFormLooksTheSame)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    QWidget* frame = f.view->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } framePaints, formPaints;
+    frame->installEventFilter(&framePaints);
+    f.view->installEventFilter(&formPaints);
+    for (int kind : {TableKind::PlantBillList, TableKind::LabourBillList, TableKind::MaterialBillList}) {
+        f.view->BillCheck(kind)->click();
+        QApplication::processEvents();
+    }
+    frame->removeEventFilter(&framePaints);
+    f.view->removeEventFilter(&formPaints);
+    EXPECT_GT(formPaints.paints, 0);
+    EXPECT_EQ(framePaints.paints, 0);
+
+    const QImage own = frame->grab().toImage();
+    f.view->setAutoFillBackground(false);
+    const QImage fromTheFrame = frame->grab().toImage();
+    f.view->setAutoFillBackground(true);
+    ASSERT_FALSE(own.isNull());
+    EXPECT_TRUE(own == fromTheFrame);
 }
