@@ -38,9 +38,8 @@ bool IsModifierKey(int key)
 
 } // namespace
 
-CGridCell::CGridCell(CTableGrid* grid, int x, int y, int width, int height, int row, int column, int gridId,
-                     const QFont* font)
-    : QLineEdit(grid), row(row), column(column), gridId(gridId), grid(grid)
+CGridCell::CGridCell(CTableGrid* grid, GridCellState* state, int gridId, const QFont* font)
+    : QLineEdit(grid), gridId(gridId), grid(grid)
 {
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
@@ -49,21 +48,35 @@ CGridCell::CGridCell(CTableGrid* grid, int x, int y, int width, int height, int 
     setAcceptDrops(false);
     // The pointer keeps the shape it had when it entered the cell.
     setCursor(Qt::ArrowCursor);
-    setGeometry(x, y, width, height);
     if (font) setFont(*font);
-    ApplyColour();
-    if (row == 0 && column == 0) {
-        current = true;
-        SetSelected(true);
-        setFocus(Qt::OtherFocusReason);
+    MoveTo(state);
+}
+
+void CGridCell::MoveTo(GridCellState* to)
+{
+    if (state && state != to) {
+        state->text = text();
+        state->boundsKnown = false;
+        state->edit = nullptr;
     }
-    show();
+    state = to;
+    if (!state) return;
+    state->edit = this;
+    row = state->row;
+    column = state->column;
+    setGeometry(state->rect);
+    setEchoMode(state->masked ? QLineEdit::Password : QLineEdit::Normal);
+    ShowText(state->text);
+    ApplyColour();
+    // What leaving one cell and entering the next would have reset.
+    typing = false;
+    caret = previousCaret = 0;
 }
 
 void CGridCell::ApplyColour()
 {
-    // Two palettes for every cell of the run: building one per cell is a
-    // good part of what making a grid costs.
+    // Two palettes for every edit of the run: building one per edit is a
+    // good part of what making one costs.
     static const auto makePalette = [](bool on) {
         QPalette p = QApplication::palette();
         const QColor back = on ? QColor(0, 0, 120) : QColor(255, 255, 255);
@@ -76,7 +89,7 @@ void CGridCell::ApplyColour()
     };
     static const QPalette normalPalette = makePalette(false);
     static const QPalette selectedPalette = makePalette(true);
-    setPalette(selected ? selectedPalette : normalPalette);
+    setPalette(IsSelected() ? selectedPalette : normalPalette);
 }
 
 void CGridCell::ShowText(const QString& text)
@@ -87,8 +100,8 @@ void CGridCell::ShowText(const QString& text)
 
 void CGridCell::SetSelected(bool on)
 {
-    if (selected == on) return;
-    selected = on;
+    if (!state || state->selected == on) return;
+    state->selected = on;
     ApplyColour();
     update();
 }
@@ -119,18 +132,18 @@ void CGridCell::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return;
-    if (!editable) return;
+    if (!IsEditable()) return;
     if (key == Qt::Key_Home || key == Qt::Key_End)
         typing = true;
     else {
         // A stored password is never edited, only replaced.
-        if (masked && !modified) clear();
-        modified = true;
+        if (state->masked && !state->modified) clear();
+        state->modified = true;
     }
     // A character typed into the highlighted cell replaces its text, as it
     // does in a list of cells; Home, End or a click first edit it in place.
     const bool character = !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (character && selected) selectAll();
+    if (character && IsSelected()) selectAll();
     // A character (or a backspace) starts typing.
     if (character || key == Qt::Key_Backspace) typing = true;
     SetSelected(false);
@@ -143,29 +156,27 @@ void CGridCell::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    const LRESULT refused = SendMessage(grid, WM_GRID_CELLCLICK, WPARAM(row), LPARAM(column));
-    if (refused == 0) {
-        if (!editable) {
-            SetSelected(true);
-            repaint();
-        }
-        typing = !selected;
-        if (editable)
-            QLineEdit::mousePressEvent(event);
-        else
-            setFocus(Qt::MouseFocusReason);
-    } else
+    grid->PressCell(row, column, event->position().toPoint() + pos(), event);
+}
+
+void CGridCell::TakeClick(QMouseEvent* event)
+{
+    if (!IsEditable()) {
+        SetSelected(true);
+        repaint();
+    }
+    typing = !IsSelected();
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (IsEditable())
+        QLineEdit::mousePressEvent(event);
+    else
         event->accept();
-    // Tells a form with several grids which one is active.
-    SendMessage(grid->OwnerTarget(), WM_GRID_CLICKED, WPARAM(gridId), 0);
 }
 
 void CGridCell::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() != Qt::LeftButton) return;
-    if (editable && !text().isEmpty() && text() != QStringLiteral("NULL"))
-        SendMessage(grid, WM_GRID_DBLCLICK, WPARAM(column), 0);
+    if (event->button() == Qt::LeftButton) grid->DoubleClickCell(row, column);
 }
 
 void CGridCell::focusInEvent(QFocusEvent* event)

@@ -1,20 +1,43 @@
 #pragma once
-// One cell of a table grid: a borderless one-line edit. The cell decides only
+// The cells of a table grid. Every cell is plain data the grid keeps and
+// paints (GridCellState); only the cell the user works in is a live one-line
+// edit (CGridCell), laid over its place on the grid. The edit decides only
 // which keys and clicks are text editing and which belong to the grid; the
 // grid does all moving, loading and saving.
 
 #include "platform/ui/Message.h"
 
 #include <QLineEdit>
+#include <QRect>
+#include <QString>
 
+class CGridCell;
 class CTableGrid;
+
+// What the grid knows of one of its cells. While an edit is laid over the
+// cell, the edit's text is the cell's text.
+struct GridCellState
+{
+    QString text;
+    QRect rect; // in the grid's coordinates
+    int row = 0;
+    int column = 0;
+    bool editable = false;
+    bool modified = false;
+    bool current = false;
+    bool selected = false;
+    bool masked = false; // its text is a mask until the first key replaces it
+    CGridCell* edit = nullptr;
+    // The ink of the text as painted, kept while no edit holds the text.
+    QRect textBounds;
+    bool boundsKnown = false;
+};
 
 class CGridCell : public QLineEdit
 {
     Q_OBJECT
 public:
-    CGridCell(CTableGrid* grid, int x, int y, int width, int height, int row, int column, int gridId,
-              const QFont* font);
+    CGridCell(CTableGrid* grid, GridCellState* state, int gridId, const QFont* font);
 
     // A text put in from the record or from code: shown from its start, as
     // the line edit would otherwise keep its end in view.
@@ -22,16 +45,26 @@ public:
 
     // The selected colour: white text on dark blue.
     void SetSelected(bool selected);
-    bool IsSelected() const { return selected; }
+    bool IsSelected() const { return state && state->selected; }
+    bool IsCurrent() const { return state && state->current; }
+    bool IsModified() const { return state && state->modified; }
+    bool IsEditable() const { return state && state->editable; }
 
-    int row;
-    int column;
+    // Lays the edit over another cell (its text, place and mask), as if the
+    // keyboard had left one cell and entered the other.
+    void MoveTo(GridCellState* state);
+    GridCellState* State() const { return state; }
+    // The part of a click that follows the grid's acceptance of it; event is
+    // in this edit's coordinates.
+    void TakeClick(QMouseEvent* event);
+
+    int row = 0;
+    int column = 0;
     int gridId;
-    bool editable = false;
-    bool modified = false;
-    bool current = false;
     bool typing = false;
-    bool masked = false; // its text is a mask until the first key replaces it
+    // Handed out to a caller that may hold it: it stays on its cell and is
+    // never moved to another.
+    bool pinned = false;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -45,7 +78,7 @@ private:
     void ApplyColour();
 
     CTableGrid* grid;
-    bool selected = false;
+    GridCellState* state = nullptr;
     int caret = 0;
     int previousCaret = 0;
 };

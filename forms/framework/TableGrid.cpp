@@ -13,12 +13,16 @@
 #include "platform/ui/Strings.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 const char* const GridCancelText = "CANCEL";
@@ -45,6 +49,43 @@ QFont GridFont(int weight)
     // Cells hold plain text: shaping it is most of the cost of showing a page.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
+}
+
+// A strip of the dotted pen's pattern: a dot on every third pixel from the first.
+QImage DottedStrip(bool across)
+{
+    constexpr int length = 3 * 1024;
+    QImage strip(across ? length : 1, across ? 1 : length, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent); // where lines cross, the gaps of one keep the dots of the other
+    for (int i = 0; i < length; i += 3)
+        strip.setPixel(across ? i : 0, across ? 0 : i, qRgb(0, 0, 0));
+    return strip;
+}
+
+// What a dotted cosmetic pen draws from one end to the other (both ends
+// included). Long lines drawn by the pen are rasterised in
+// pieces handed to other threads; a copy of pixels is one plain write.
+void DrawDottedLine(QPainter& painter, QPoint from, QPoint to)
+{
+    static const QImage across = DottedStrip(true);
+    static const QImage down = DottedStrip(false);
+    const bool horizontal = from.y() == to.y();
+    const QImage& strip = horizontal ? across : down;
+    const int length = (horizontal ? to.x() - from.x() : to.y() - from.y()) + 1;
+    const int piece = horizontal ? strip.width() : strip.height();
+    for (int done = 0; done < length; done += piece) {
+        const int part = std::min(piece, length - done);
+        const QPoint at = horizontal ? from + QPoint(done, 0) : from + QPoint(0, done);
+        painter.drawImage(at, strip, horizontal ? QRect(0, 0, part, 1) : QRect(0, 0, 1, part));
+    }
+}
+
+// The same mouse event at another place (in another widget's coordinates).
+std::unique_ptr<QMouseEvent> MouseEventAt(const QMouseEvent& event, QPointF pos)
+{
+    return std::make_unique<QMouseEvent>(event.type(), pos, event.scenePosition(), event.globalPosition(),
+                                         event.button(), event.buttons(), event.modifiers(),
+                                         event.pointingDevice());
 }
 
 } // namespace
@@ -239,14 +280,16 @@ void CTableGrid::BuildChildren()
                                               hasHeaderNames ? 2 : 1, 400, nullptr));
     }
     const int rows = oneRowLayout ? 1 : visibleRows;
-    cells.assign(size_t(rows), {});
+    cells.assign(size_t(rows), std::vector<GridCellState>(size_t(visibleColumns)));
     for (int row = 0; row < rows; ++row) {
         for (int j = 0; j < visibleColumns; ++j) {
             const GridRect& r = layout.cells[size_t(row)][size_t(j)];
-            auto* cell = new CGridCell(this, r.x, r.y, r.width, r.height, row, j, gridId, &normalFont);
-            cell->editable = settings->IsEditable(firstColumn + j);
+            GridCellState& cell = cells[size_t(row)][size_t(j)];
+            cell.rect = QRect(r.x, r.y, r.width, r.height);
+            cell.row = row;
+            cell.column = j;
+            cell.editable = settings->IsEditable(firstColumn + j);
             ApplyMask(cell, firstColumn + j);
-            cells[size_t(row)].push_back(cell);
         }
         if (!oneRowLayout) {
             const GridRect& m = layout.markers[size_t(row)];
@@ -274,6 +317,17 @@ void CTableGrid::BuildChildren()
     }
     focusRow = 0;
     focusColumn = 0;
+    {
+        QStyleOptionFrame option;
+        option.initFrom(this);
+        option.fontMetrics = QFontMetrics(normalFont);
+        passwordCharacter = QChar(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, this));
+    }
+    // The first cell is the focus cell, and it takes the keyboard as the grid is made.
+    GridCellState& first = cells[0][0];
+    first.current = true;
+    first.selected = true;
+    PlaceEdit(first)->setFocus(Qt::OtherFocusReason);
 }
 
 QString CTableGrid::HeaderText(int c) const
@@ -282,11 +336,104 @@ QString CTableGrid::HeaderText(int c) const
     return hasHeaderNames ? ToQ(headerNames[size_t(c + 1)]) : ToQ(columns[size_t(c)].name);
 }
 
-CGridCell* CTableGrid::Cell(int row, int column) const
+GridCellState* CTableGrid::CellAt(int row, int column)
 {
     if (row < 0 || row >= int(cells.size()) || column < 0 || column >= int(cells[size_t(row)].size()))
         return nullptr;
-    return cells[size_t(row)][size_t(column)];
+    return &cells[size_t(row)][size_t(column)];
+}
+
+const GridCellState* CTableGrid::CellState(int row, int column) const
+{
+    return const_cast<CTableGrid*>(this)->CellAt(row, column);
+}
+
+CGridCell* CTableGrid::Cell(int row, int column)
+{
+    GridCellState* cell = CellAt(row, column);
+    if (!cell) return nullptr;
+    if (!cell->edit) {
+        // Shown only once its cell is the focus cell.
+        auto* edit = new CGridCell(this, cell, gridId, &normalFont);
+        edit->hide();
+    }
+    cell->edit->pinned = true;
+    return cell->edit;
+}
+
+GridCellState* CTableGrid::CellUnder(QPoint pos)
+{
+    for (auto& row : cells)
+        for (GridCellState& cell : row)
+            if (cell.rect.contains(pos)) return &cell;
+    return nullptr;
+}
+
+QString CTableGrid::CellText(const GridCellState& cell) const
+{
+    return cell.edit ? cell.edit->text() : cell.text;
+}
+
+void CTableGrid::ShowCellText(GridCellState& cell, const QString& text)
+{
+    if (cell.edit) {
+        cell.edit->ShowText(text);
+        if (!cell.edit->isHidden()) return;
+    } else {
+        cell.text = text;
+        cell.boundsKnown = false;
+    }
+    update(cell.rect);
+}
+
+void CTableGrid::SelectCell(GridCellState& cell, bool on)
+{
+    if (cell.edit) {
+        cell.edit->SetSelected(on);
+        if (!cell.edit->isHidden()) return;
+    } else {
+        if (cell.selected == on) return;
+        cell.selected = on;
+    }
+    update(cell.rect);
+}
+
+CGridCell* CTableGrid::PlaceEdit(GridCellState& cell)
+{
+    CGridCell* previous = liveEdit;
+    CGridCell* edit = cell.edit;
+    if (!edit) {
+        // The one edit nobody holds moves from cell to cell: the keyboard
+        // stays in it, and no other widget is told of a change of focus.
+        if (previous && !previous->pinned)
+            edit = previous;
+        else if (spareEdit)
+            std::swap(edit, spareEdit);
+        else
+            edit = new CGridCell(this, nullptr, gridId, &normalFont);
+        const GridCellState* left = edit->State();
+        edit->MoveTo(&cell);
+        if (left) update(left->rect);
+    }
+    if (edit != previous) {
+        const bool keyboard = previous && previous->hasFocus();
+        edit->show();
+        if (keyboard) edit->setFocus(Qt::OtherFocusReason);
+        if (previous) {
+            if (!previous->pinned) {
+                previous->MoveTo(nullptr);
+                spareEdit = previous;
+            }
+            previous->hide();
+        }
+    }
+    liveEdit = edit;
+    return edit;
+}
+
+void CTableGrid::TakeKeyboard()
+{
+    if (liveEdit) liveEdit->setFocus(Qt::OtherFocusReason);
 }
 
 CGridLabel* CTableGrid::HeaderLabel(int column) const
@@ -309,8 +456,8 @@ bool CTableGrid::HasTypedNewRow() const
 {
     for (int c = 0; c < columnCount; ++c)
         if (settings->IsModified(c) && !defaultOnly[size_t(c)]) return true;
-    for (CGridCell* cell : cells[size_t(focusRow)])
-        if (cell->modified) return true;
+    for (const GridCellState& cell : cells[size_t(focusRow)])
+        if (cell.modified) return true;
     return false;
 }
 
@@ -335,7 +482,7 @@ void CTableGrid::SaveOnClose()
     if (addMode && !HasTypedNewRow() && !AskOwnerModified()) return;
     if (!CommitCell(focusRow, focusColumn)) {
         // The refused text is not written; the rest of the row still is.
-        if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->modified = false;
+        if (GridCellState* cell = CellAt(focusRow, focusColumn)) cell->modified = false;
     }
     if (addMode && !CheckRequired(focusRow, true)) return;
     SaveRow(focusRow, true);
@@ -383,10 +530,15 @@ long CTableGrid::TopRecord() const
     return addMode ? currentPos + 1 - focusRow : currentPos - focusRow;
 }
 
-void CTableGrid::ApplyMask(CGridCell* cell, int c) const
+void CTableGrid::ApplyMask(GridCellState& cell, int c) const
 {
-    cell->masked = IsMaskedColumn(c);
-    cell->setEchoMode(cell->masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (cell.masked == IsMaskedColumn(c)) return;
+    cell.masked = !cell.masked;
+    cell.boundsKnown = false;
+    if (cell.edit)
+        cell.edit->setEchoMode(cell.masked ? QLineEdit::Password : QLineEdit::Normal);
+    else
+        const_cast<CTableGrid*>(this)->update(cell.rect);
 }
 
 std::string CTableGrid::StoredText(int c)
@@ -404,7 +556,7 @@ std::string CTableGrid::StoredText(int c)
 
 void CTableGrid::LoadCell(int row, int column)
 {
-    CGridCell* cell = Cell(row, column);
+    GridCellState* cell = CellAt(row, column);
     const int c = firstColumn + column;
     if (!cell || c >= columnCount || lastPos == -1) return;
     try {
@@ -414,16 +566,16 @@ void CTableGrid::LoadCell(int row, int column)
     }
     const QString text = ToQ(StoredText(c));
     // Laying text out is most of what a page move costs: unchanged cells keep theirs.
-    if (text == cell->text()) return;
-    cell->ShowText(text);
+    if (text == CellText(*cell)) return;
+    ShowCellText(*cell, text);
 }
 
 void CTableGrid::ClearRows(int fromRow)
 {
     for (int r = std::max(0, fromRow); r < int(cells.size()); ++r)
-        for (CGridCell* cell : cells[size_t(r)]) {
-            cell->clear();
-            cell->modified = false;
+        for (GridCellState& cell : cells[size_t(r)]) {
+            if (!CellText(cell).isEmpty()) ShowCellText(cell, QString());
+            cell.modified = false;
         }
 }
 
@@ -480,12 +632,12 @@ void CTableGrid::ShowPendingInFocusRow()
     if (cells.empty()) return;
     for (int j = 0; j < visibleColumns; ++j) {
         const int c = firstColumn + j;
-        CGridCell* cell = cells[size_t(focusRow)][size_t(j)];
+        GridCellState& cell = cells[size_t(focusRow)][size_t(j)];
         if (settings->IsModified(c)) {
-            cell->ShowText(ToQ(NormalizeCurrency(pendingValues[size_t(c)], columns[size_t(c)])));
-            cell->modified = true;
+            ShowCellText(cell, ToQ(NormalizeCurrency(pendingValues[size_t(c)], columns[size_t(c)])));
+            cell.modified = true;
         } else if (addMode)
-            cell->clear();
+            ShowCellText(cell, QString());
     }
 }
 
@@ -534,13 +686,11 @@ void CTableGrid::MarkRow(int row)
     if (CGridLabel* marker = RowMarker(row)) marker->ShowBitmap();
 }
 
-void CTableGrid::paintEvent(QPaintEvent*)
+void CTableGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (drawingEnabled && !cells.empty()) {
-        QPen pen(Qt::black, 1, Qt::DotLine);
-        painter.setPen(pen);
         const int r = GridMetrics::RowHeight;
         const int hint = settings->HasHintLine() ? r : 0;
         const GridLayout layout = LayOutGrid(Shape(), size, VisibleWidths(), lastColumnStretch);
@@ -549,21 +699,28 @@ void CTableGrid::paintEvent(QPaintEvent*)
             // In the one-pixel gap under each row: a cell covers its own last line.
             for (int row = 0; row < visibleRows; ++row) {
                 const int y = layout.dataTop + row * (r + 1) + r;
-                painter.drawLine(GridMetrics::MarkerWidth, y, right, y);
+                DrawDottedLine(painter, QPoint(GridMetrics::MarkerWidth, y), QPoint(right, y));
             }
             const int top = layout.dataTop;
             const int bottom = layout.dataTop + visibleRows * (r + 1);
             for (const GridRect& cell : layout.cells[0]) {
                 const int x = cell.x + cell.width;
-                painter.drawLine(x, top, x, bottom);
+                DrawDottedLine(painter, QPoint(x, top), QPoint(x, bottom));
             }
         } else {
             const int w = settings->ColumnWidth(0);
             for (int j = 0; j < visibleColumns; ++j) {
                 const int y = 2 * r + 1 + hint + j * (r + 1);
-                painter.drawLine(w, y, 3 * w - 1, y);
+                DrawDottedLine(painter, QPoint(w, y), QPoint(3 * w - 1, y));
             }
         }
+        painter.setFont(normalFont);
+        const QFontMetrics metrics(normalFont);
+        const QRect dirty = event->rect();
+        for (auto& row : cells)
+            for (GridCellState& cell : row)
+                if (cell.rect.intersects(dirty) && !(cell.edit && !cell.edit->isHidden()))
+                    PaintCell(painter, metrics, cell);
     }
     if (firstPaint) {
         firstPaint = false;
@@ -574,6 +731,112 @@ void CTableGrid::paintEvent(QPaintEvent*)
             NotifyPosition(GridRowNotice::Moved);
         });
     }
+}
+
+void CTableGrid::PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCellState& cell)
+{
+    // Drawn where the cell's edit draws it (frameless, margins of 1 and 2
+    // pixels, centred as it centres, from the text's start), so that
+    // laying the edit over a cell changes no pixel.
+    if (cell.selected) painter.fillRect(cell.rect, QColor(0, 0, 120));
+    QString shown = CellText(cell);
+    if (shown.isEmpty()) return;
+    if (cell.masked) shown = QString(shown.size(), passwordCharacter);
+    if (!cell.boundsKnown || cell.edit) {
+        cell.textBounds = metrics.boundingRect(shown);
+        cell.boundsKnown = true;
+    }
+    const QRect contents = cell.rect.adjusted(1, 0, -1, 0);
+    const int lineWidth = contents.width() - 4;
+    const int lineHeight = std::max(metrics.height(), cell.textBounds.height());
+    // A line too narrow to hold anything is scrolled past, as the edit scrolls it.
+    const int scroll = lineWidth <= 0 ? 1 - lineWidth : 0;
+    const QPoint origin(contents.x() + 2 - scroll,
+                        contents.y() + (contents.height() - lineHeight + 1) / 2 + metrics.ascent());
+    painter.setPen(cell.selected ? Qt::white : Qt::black);
+    if (contents.contains(cell.textBounds.translated(origin))) {
+        painter.drawText(origin, shown);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(contents, Qt::IntersectClip);
+    painter.drawText(origin, shown);
+    painter.restore();
+}
+
+void CTableGrid::PressCell(int row, int column, QPoint pos, QMouseEvent* event)
+{
+    // The keyboard comes into the grid before the grid answers the click, as
+    // it comes into any edit clicked.
+    const QWidget* keyboard = QApplication::focusWidget();
+    if (liveEdit && !(keyboard && isAncestorOf(keyboard))) TakeKeyboard();
+    const LRESULT refused = SendMessage(this, WM_GRID_CELLCLICK, WPARAM(row), LPARAM(column));
+    GridCellState* cell = CellAt(row, column);
+    if (refused == 0 && cell && cell->edit) {
+        CGridCell* edit = cell->edit;
+        edit->TakeClick(MouseEventAt(*event, pos - edit->pos()).get());
+        pressedEdit = edit;
+    } else
+        pressedEdit = nullptr;
+    event->accept();
+    // Tells a form with several grids which one is active.
+    SendMessage(ownerTarget, WM_GRID_CLICKED, WPARAM(gridId), 0);
+}
+
+void CTableGrid::DoubleClickCell(int row, int column)
+{
+    const GridCellState* cell = CellAt(row, column);
+    if (!cell) return;
+    const QString text = CellText(*cell);
+    if (cell->editable && !text.isEmpty() && text != QStringLiteral("NULL"))
+        SendMessage(this, WM_GRID_DBLCLICK, WPARAM(column), 0);
+}
+
+void CTableGrid::mousePressEvent(QMouseEvent* event)
+{
+    pressedEdit = nullptr;
+    GridCellState* cell = CellUnder(event->position().toPoint());
+    if (!cell) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        PressCell(cell->row, cell->column, event->position().toPoint(), event);
+    else
+        event->accept();
+}
+
+void CTableGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    // The rest of a press begun on a painted cell belongs to the edit now laid over it.
+    if (!pressedEdit) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(pressedEdit,
+                                MouseEventAt(*event, event->position() - pressedEdit->pos()).get());
+}
+
+void CTableGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!pressedEdit) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    CGridCell* edit = pressedEdit;
+    pressedEdit = nullptr;
+    QCoreApplication::sendEvent(edit, MouseEventAt(*event, event->position() - edit->pos()).get());
+}
+
+void CTableGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const GridCellState* cell = CellUnder(event->position().toPoint());
+    if (!cell) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->button() == Qt::LeftButton) DoubleClickCell(cell->row, cell->column);
 }
 
 // ---------------------------------------------------------------- notices
@@ -647,8 +910,8 @@ LRESULT CTableGrid::OnCellDblClk(int column)
 bool CTableGrid::IsRowModified() const
 {
     if (!cells.empty())
-        for (CGridCell* cell : cells[size_t(focusRow)])
-            if (cell->modified) return true;
+        for (const GridCellState& cell : cells[size_t(focusRow)])
+            if (cell.modified) return true;
     for (int c = 0; c < columnCount; ++c)
         if (settings->IsModified(c)) return true;
     return false;
@@ -665,7 +928,7 @@ bool CTableGrid::ValidateCell(int row, int column)
 {
     if (validationSuspended) return true;
     invalidEntry = false;
-    CGridCell* cell = Cell(row, column);
+    GridCellState* cell = CellAt(row, column);
     const int c = firstColumn + column;
     if (!cell || c >= columnCount) return true;
     CellContext context;
@@ -673,7 +936,7 @@ bool CTableGrid::ValidateCell(int row, int column)
     context.firstVisibleColumn = column == 0;
     context.absoluteColumn = c;
     context.dateOrder = dateOrder;
-    const CellVerdict verdict = ValidateCellText(columns[size_t(c)], FromQ(cell->text()), context);
+    const CellVerdict verdict = ValidateCellText(columns[size_t(c)], FromQ(CellText(*cell)), context);
     if (verdict.valid) return true;
     invalidEntry = true;
     if (verdict.storageWarning)
@@ -685,7 +948,7 @@ bool CTableGrid::ValidateCell(int row, int column)
 
 bool CTableGrid::CommitCell(int row, int column)
 {
-    CGridCell* cell = Cell(row, column);
+    GridCellState* cell = CellAt(row, column);
     if (!cell) return true;
     const int c = firstColumn + column;
     if (IsEditing() && !ValidateCell(row, column)) return false;
@@ -704,8 +967,9 @@ bool CTableGrid::CommitCell(int row, int column)
         return false;
     }
     KeepRowAsRead();
-    const std::string text = CommittedText(FromQ(cell->text()), columns[size_t(c)], settings->IsUpperCase(c));
-    cell->ShowText(ToQ(text));
+    const std::string text =
+        CommittedText(FromQ(CellText(*cell)), columns[size_t(c)], settings->IsUpperCase(c));
+    ShowCellText(*cell, ToQ(text));
     pendingValues[size_t(c)] = text;
     defaultOnly[size_t(c)] = false;
     settings->SetModified(c, true);
@@ -735,8 +999,8 @@ void CTableGrid::ClearPending()
         if (c < columnCount) settings->SetModified(c, false);
     }
     if (!cells.empty())
-        for (CGridCell* cell : cells[size_t(focusRow)])
-            cell->modified = false;
+        for (GridCellState& cell : cells[size_t(focusRow)])
+            cell.modified = false;
 }
 
 void CTableGrid::CancelRecordsetEdit()
@@ -850,8 +1114,8 @@ std::string CTableGrid::GetColumnText(int column, bool storedOnly)
             text = StoredText(column);
         return text == "NULL" ? std::string() : text;
     }
-    CGridCell* cell = Cell(focusRow, column - firstColumn);
-    const std::string text = cell ? FromQ(cell->text()) : std::string();
+    const GridCellState* cell = CellAt(focusRow, column - firstColumn);
+    const std::string text = cell ? FromQ(CellText(*cell)) : std::string();
     return text == "NULL" ? std::string() : text;
 }
 
@@ -887,9 +1151,9 @@ void CTableGrid::SetColumnText(const std::string& textIn, int column)
         settings->SetModified(column, true);
         return;
     }
-    CGridCell* cell = Cell(focusRow, column - firstColumn);
+    GridCellState* cell = CellAt(focusRow, column - firstColumn);
     if (!cell) return;
-    cell->ShowText(ToQ(text));
+    ShowCellText(*cell, ToQ(text));
     cell->modified = true;
     CommitCell(focusRow, column - firstColumn);
 }
@@ -901,7 +1165,7 @@ void CTableGrid::PutColumnText(const std::string& text, int column)
     const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
     KeepRowAsRead();
     if (visible)
-        if (CGridCell* cell = Cell(focusRow, column - firstColumn)) cell->ShowText(ToQ(text));
+        if (GridCellState* cell = CellAt(focusRow, column - firstColumn)) ShowCellText(*cell, ToQ(text));
     pendingValues[size_t(column)] = text;
     defaultOnly[size_t(column)] = false;
     settings->SetModified(column, true);
@@ -922,22 +1186,23 @@ void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
 {
     row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
     column = std::clamp(column, 0, std::max(0, visibleColumns - 1));
-    CGridCell* cell = Cell(row, column);
+    GridCellState* cell = CellAt(row, column);
     // The flag, not focusRow, is what later steps find the focus cell by
     // (GetFocusCell): a second cell left current would take the next edit.
-    for (const auto& cellRow : cells)
-        for (CGridCell* other : cellRow)
-            if (other != cell && (other->current || other->IsSelected())) {
-                other->current = false;
-                other->SetSelected(false);
+    for (auto& cellRow : cells)
+        for (GridCellState& other : cellRow)
+            if (&other != cell && (other.current || other.selected)) {
+                other.current = false;
+                SelectCell(other, false);
             }
     const bool rowChanged = row != focusRow;
     focusRow = row;
     focusColumn = column;
     if (!cell) return;
     cell->current = true;
-    cell->SetSelected(true);
-    if (giveKeyboardFocus) cell->setFocus(Qt::OtherFocusReason);
+    CGridCell* edit = PlaceEdit(*cell);
+    edit->SetSelected(true);
+    if (giveKeyboardFocus) edit->setFocus(Qt::OtherFocusReason);
     if (rowChanged) MarkRow(row);
 }
 
@@ -945,7 +1210,7 @@ void CTableGrid::GetFocusCell()
 {
     for (size_t r = 0; r < cells.size(); ++r)
         for (size_t j = 0; j < cells[r].size(); ++j)
-            if (cells[r][j]->current) {
+            if (cells[r][j].current) {
                 focusRow = int(r);
                 focusColumn = int(j);
                 return;
@@ -957,9 +1222,10 @@ void CTableGrid::GetFocusCell()
 void CTableGrid::RestoreFocusCell()
 {
     GetFocusCell();
-    if (CGridCell* cell = Cell(focusRow, focusColumn)) {
-        cell->SetSelected(true);
-        cell->setFocus(Qt::OtherFocusReason);
+    if (GridCellState* cell = CellAt(focusRow, focusColumn)) {
+        CGridCell* edit = PlaceEdit(*cell);
+        edit->SetSelected(true);
+        edit->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -988,7 +1254,7 @@ void CTableGrid::FocusColumn(int n)
         }
         SetFocusCell(focusRow, j);
     }
-    if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->setFocus(Qt::OtherFocusReason);
+    TakeKeyboard();
 }
 
 bool CTableGrid::CommitAndSave()
@@ -1225,9 +1491,9 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
     for (size_t r = 0; r < cells.size(); ++r)
         for (int j = 0; j < visibleColumns; ++j) {
             const int c = firstColumn + j;
-            cells[r][size_t(j)]->editable = settings->IsEditable(c);
+            cells[r][size_t(j)].editable = settings->IsEditable(c);
             ApplyMask(cells[r][size_t(j)], c);
-            if (int(r) == focusRow) cells[r][size_t(j)]->modified = settings->IsModified(c);
+            if (int(r) == focusRow) cells[r][size_t(j)].modified = settings->IsModified(c);
         }
     for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j) {
         const int c = firstColumn + j;
@@ -1253,7 +1519,9 @@ void CTableGrid::LayoutCells()
     for (size_t row = 0; row < cells.size(); ++row)
         for (size_t j = 0; j < cells[row].size() && j < layout.cells[row].size(); ++j) {
             const GridRect& r = layout.cells[row][j];
-            cells[row][j]->setGeometry(r.x, r.y, r.width, r.height);
+            GridCellState& cell = cells[row][j];
+            cell.rect = QRect(r.x, r.y, r.width, r.height);
+            if (cell.edit) cell.edit->setGeometry(cell.rect);
         }
     drawingEnabled = true;
     update();
@@ -1267,7 +1535,8 @@ void CTableGrid::UpdateScrollRange()
     // A slider repaints on every page step set, also an unchanged one.
     if (recordBar) {
         recordBar->setRange(0, recordRange.maximum);
-        if (recordBar->pageStep() != std::max(1, visibleRows)) recordBar->setPageStep(std::max(1, visibleRows));
+        if (recordBar->pageStep() != std::max(1, visibleRows))
+            recordBar->setPageStep(std::max(1, visibleRows));
     }
     if (columnBar) {
         columnBar->setRange(0, std::max(0, columnCount - 1));
@@ -1348,7 +1617,7 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
     thumbTracking = false;
     UpdateRuleHint();
     NotifyColumn(GridColumnNotice::FocusColumn);
-    if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->setFocus(Qt::OtherFocusReason);
+    TakeKeyboard();
     // The bar shows the grid's position, not where the user let it go.
     if (bar) {
         const int pos =
@@ -1490,7 +1759,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
     } else if (lastPos < 0 || currentPos - fr + r > lastPos)
         return 1;
     if (r == fr && c == fc) {
-        if (CGridCell* cell = Cell(r, c)) cell->SetSelected(false);
+        if (GridCellState* cell = CellAt(r, c)) SelectCell(*cell, false);
         NotifyColumn(GridColumnNotice::FocusColumn);
         return 0;
     }
@@ -1541,7 +1810,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
     const int column = reset ? 0 : focusColumn;
     for (size_t r = 0; r < cells.size(); ++r)
         for (int j = 0; j < visibleColumns; ++j)
-            cells[r][size_t(j)]->editable = settings->IsEditable(firstColumn + j);
+            cells[r][size_t(j)].editable = settings->IsEditable(firstColumn + j);
     if (lastPos == -1) {
         currentPos = addMode ? -1 : 0;
         ClearRows(0);
@@ -1629,7 +1898,7 @@ void CTableGrid::FillDefaults(int row)
         if (text.empty()) continue;
         const int j = c - firstColumn;
         if (j >= 0 && j < visibleColumns)
-            if (CGridCell* cell = Cell(row, j)) cell->ShowText(ToQ(text));
+            if (GridCellState* cell = CellAt(row, j)) ShowCellText(*cell, ToQ(text));
         settings->SetModified(c, true);
         pendingValues[size_t(c)] = text;
         defaultOnly[size_t(c)] = true;
@@ -1647,7 +1916,7 @@ void CTableGrid::BeginEdit()
         editMode = true;
         for (size_t r = 0; r < cells.size(); ++r)
             for (int j = 0; j < visibleColumns; ++j)
-                cells[r][size_t(j)]->editable = settings->IsEditable(firstColumn + j);
+                cells[r][size_t(j)].editable = settings->IsEditable(firstColumn + j);
         UpdateStatusText();
         RestoreFocusCell();
         UpdateRuleHint();
@@ -1689,7 +1958,7 @@ bool CTableGrid::AddNewRow(bool enterMode)
         return false;
     }
     if (!SaveRow(focusRow, false)) {
-        if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->SetSelected(false);
+        if (GridCellState* cell = CellAt(focusRow, focusColumn)) SelectCell(*cell, false);
         SetFocusCell(focusRow, 0);
         NotifyState();
         return false;
@@ -1891,7 +2160,7 @@ void CTableGrid::DeleteRow()
         return;
     }
     if (lastPos == -1) {
-        if (CGridCell* cell = Cell(focusRow, focusColumn)) cell->SetSelected(false);
+        if (GridCellState* cell = CellAt(focusRow, focusColumn)) SelectCell(*cell, false);
         SetFocusCell(0, 0);
         ClearRows(0);
         currentPos = 0;

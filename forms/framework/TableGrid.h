@@ -24,6 +24,7 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,10 @@
 class CDaoRecordset;
 class CGridCell;
 class CGridLabel;
+class QFontMetrics;
+class QMouseEvent;
+class QPainter;
+struct GridCellState;
 class QScrollBar;
 
 namespace GridKey {
@@ -211,7 +216,13 @@ public:
     int ColumnCount() const { return columnCount; }
     bool OneRowLayout() const { return oneRowLayout; }
     bool ColumnsScroll() const { return columnsScroll; }
-    CGridCell* Cell(int row, int column) const;
+    // The edit of a cell, made for the caller if the cell has none: it stays
+    // on its cell, shown while that is the focus cell. What the grid paints
+    // of the cell is what the edit holds.
+    CGridCell* Cell(int row, int column);
+    // Without making one: the cell's state, and the edit at the focus cell.
+    const GridCellState* CellState(int row, int column) const;
+    CGridCell* FocusEdit() const { return liveEdit; }
     CGridLabel* HeaderLabel(int column) const;
     CGridLabel* RowMarker(int row) const;
     CGridLabel* StatusLabel() const { return statusLabel; }
@@ -225,8 +236,16 @@ public:
     }
     const std::string& DateOrder() const { return dateOrder; }
 
+    // A press on a cell (painted or an edit): pos in the grid's coordinates.
+    void PressCell(int row, int column, QPoint pos, QMouseEvent* event);
+    void DoubleClickCell(int row, int column);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // creation
@@ -380,7 +399,18 @@ private:
     int focusColumn = 0; // visible column of the focus cell
 
     std::array<bool, GridColumnSettings::MaxColumns> masked{};
-    void ApplyMask(CGridCell* cell, int absoluteColumn) const;
+    void ApplyMask(GridCellState& cell, int absoluteColumn) const;
+
+    // cells
+    GridCellState* CellAt(int row, int column);
+    GridCellState* CellUnder(QPoint pos);
+    QString CellText(const GridCellState& cell) const;
+    void ShowCellText(GridCellState& cell, const QString& text);
+    void SelectCell(GridCellState& cell, bool selected);
+    // Lays the live edit over the cell and shows it there.
+    CGridCell* PlaceEdit(GridCellState& cell);
+    void TakeKeyboard();
+    void PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCellState& cell);
     std::array<std::string, GridColumnSettings::MaxColumns> pendingValues;
     // A pending value put there by the new row's defaults and not touched
     // since: a row of defaults alone is not inserted when the form closes.
@@ -389,7 +419,12 @@ private:
     std::vector<GridColumn> columns;
     std::vector<ColumnKindCheck> kindChecks; // by column, decided once
     std::vector<std::string> headerNames;
-    std::vector<std::vector<CGridCell*>> cells; // [visible row][visible column]
+    // [visible row][visible column]; made once, as the edits point into it.
+    std::vector<std::vector<GridCellState>> cells;
+    CGridCell* liveEdit = nullptr;   // at the focus cell
+    CGridCell* spareEdit = nullptr;  // on no cell, hidden
+    QPointer<CGridCell> pressedEdit; // takes the rest of a press begun on a painted cell
+    QChar passwordCharacter;
     std::vector<CGridLabel*> headerLabels;
     std::vector<CGridLabel*> rowMarkers;
     CGridLabel* cornerLabel = nullptr;

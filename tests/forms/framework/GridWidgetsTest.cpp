@@ -40,7 +40,7 @@ TEST(GridCell, RightAtTheEndOfTypedTextLeavesTheCellOnTheSecondPressOnly)
     CGridCell* locked = grid->Cell(0, 1);
     QTest::keyClicks(locked, "9");
     EXPECT_EQ(locked->text().toStdString(), "1");
-    EXPECT_FALSE(locked->modified);
+    EXPECT_FALSE(locked->IsModified());
     QTest::keyClick(locked, Qt::Key_Down);
     EXPECT_EQ(grid->currentPos, 1);
     EXPECT_EQ(data.FieldOf("Supplier 000x", "Rating"), "1");
@@ -61,6 +61,45 @@ TEST(GridCell, DoubleClicksOnEmptyOrNullCellsAreNotPassedOn)
     EXPECT_FALSE(owner.Has("1129:4"));
     QTest::mouseDClick(grid->Cell(0, 4), Qt::LeftButton);
     EXPECT_TRUE(owner.Has("1129:4"));
+}
+
+TEST(GridCell, APaintedCellShowsExactlyWhatItsEditWouldShow)
+{
+    GridTestDb data(3);
+    data.Db().Execute("INSERT INTO Supplier (SupplName, Rating, Notes, TableID) VALUES ('" +
+                      std::string(50, 'W') + "', 7, '" + std::string(40, 'g') + "', 10)");
+    TraceOwner owner;
+    owner.resize(900, 600);
+    GridColumnSettings settings = EditableSettings();
+    auto rs = data.OpenSupplier();
+    GridCreateParams p;
+    p.owner = &owner;
+    p.gridId = 32783;
+    p.recordset = rs.get();
+    p.columnSettings = &settings;
+    p.hiddenTrailingFields = 1;
+    p.maskedColumns = {1};
+    CTableGrid grid(p);
+    owner.show();
+    struct Case
+    {
+        int row, column;
+        const char* what;
+    } cases[] = {{1, 0, "a name"},         {3, 0, "a name wider than its cell"},
+                 {2, 1, "a masked value"}, {3, 4, "a long memo"},
+                 {1, 3, "a date"},         {5, 2, "an empty row"},
+                 {0, 2, "a Yes/No value"}};
+    for (const auto& c : cases) {
+        const QRect place = grid.CellState(c.row, c.column)->rect;
+        const QImage painted = grid.grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        // The edit the cell gets when asked for, laid over it yet not shown.
+        CGridCell* edit = grid.Cell(c.row, c.column);
+        ASSERT_FALSE(edit->isVisible()) << c.what;
+        EXPECT_EQ(edit->geometry(), place) << c.what;
+        const QImage shown = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(painted, shown) << c.what << ": " << edit->displayText().toStdString();
+    }
+    EXPECT_EQ(grid.Cell(2, 1)->echoMode(), QLineEdit::Password);
 }
 
 TEST(GridLabel, UnderscoresBecomeBracketsAndDashesWhenPainted)

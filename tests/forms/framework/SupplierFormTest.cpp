@@ -676,7 +676,8 @@ int CurrentCells(CTableGrid& grid)
     int n = 0;
     for (int r = 0; r < grid.VisibleRows(); ++r)
         for (int c = 0; c < grid.VisibleColumns(); ++c)
-            if (CGridCell* cell = grid.Cell(r, c); cell && (cell->current || cell->IsSelected())) ++n;
+            if (const GridCellState* cell = grid.CellState(r, c); cell && (cell->current || cell->selected))
+                ++n;
     return n;
 }
 

@@ -699,6 +699,51 @@ TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndAnEmptyResultStays
     }
 }
 
+TEST_F(GridTest, AUserClicksIntoPaintedCellsAndTypesThroughTheGridsOneEdit)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    const auto place = [&](int row, int column) { return grid->CellState(row, column)->rect.center(); };
+    grid->BeginEdit();
+
+    QTest::mouseClick(grid.get(), Qt::LeftButton, {}, place(3, 1));
+    EXPECT_EQ(grid->FocusRow(), 3);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 1);
+    EXPECT_EQ(RecordsetPos(*grid), 3);
+    ASSERT_EQ(QApplication::focusWidget(), grid->FocusEdit());
+    EXPECT_EQ(grid->FocusEdit()->geometry(), grid->CellState(3, 1)->rect);
+    EXPECT_TRUE(grid->FocusEdit()->IsSelected());
+    QTest::keyClicks(QApplication::focusWidget(), "7"); // replaces the highlighted text
+    EXPECT_EQ(grid->FocusEdit()->text().toStdString(), "7");
+
+    // Another row: the typed row is saved and painted as saved.
+    QTest::mouseClick(grid.get(), Qt::LeftButton, {}, place(5, 0));
+    EXPECT_EQ(data.FieldOf(SupplierName(3), "Rating"), "7");
+    EXPECT_EQ(grid->FocusRow(), 5);
+    EXPECT_EQ(QApplication::focusWidget(), grid->FocusEdit());
+    EXPECT_EQ(grid->CellState(3, 1)->edit, nullptr);
+    EXPECT_EQ(grid->CellState(3, 1)->text.toStdString(), "7");
+
+    // A click on the focus cell edits its text in place.
+    QTest::mouseClick(grid.get(), Qt::LeftButton, {}, place(5, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    EXPECT_EQ(grid->FocusEdit()->text().toStdString(), SupplierName(5) + "x");
+
+    // A double click on a painted cell of the row is passed on; no cell of
+    // the grid but the one worked in ever became an edit.
+    owner.Clear();
+    // A double click begins with a click.
+    QTest::mouseClick(grid.get(), Qt::LeftButton, {}, place(5, 4));
+    QTest::mouseDClick(grid.get(), Qt::LeftButton, {}, place(5, 4));
+    EXPECT_TRUE(owner.Has("1129:4")) << owner.Joined();
+    EXPECT_EQ(grid->FocusVisibleColumn(), 4);
+    EXPECT_EQ(grid->findChildren<CGridCell*>().size(), 1);
+    grid->EndEditPrompt(true, 1);
+}
+
 TEST_F(GridTest, AListReadAgainLeavesTheKeyboardInTheOtherListTheUserIsIn)
 {
     TraceOwner own;
@@ -720,19 +765,24 @@ TEST_F(GridTest, AListReadAgainLeavesTheKeyboardInTheOtherListTheUserIsIn)
     ASSERT_EQ(QApplication::focusWidget(), master->Cell(2, 1));
     detail->ResetToFirst(true);
     EXPECT_EQ(QApplication::focusWidget(), master->Cell(2, 1));
-    EXPECT_TRUE(detail->Cell(0, 0)->current);
+    EXPECT_TRUE(detail->Cell(0, 0)->IsCurrent());
     EXPECT_TRUE(detail->Cell(0, 0)->IsSelected());
     EXPECT_EQ(detail->currentPos, 0);
 
     // Read again while the user is in it, or while the keyboard is in no list,
     // the list takes the keyboard at its first row.
+    // Only the cell the user works in is an edit: the user clicks into it.
     struct Case
     {
         const char* where;
         QWidget* focus;
-    } cases[] = {{"in the list", detail->Cell(1, 2)}, {"outside the lists", &search}};
+        bool click;
+    } cases[] = {{"in the list", detail->Cell(1, 2), true}, {"outside the lists", &search, false}};
     for (const auto& c : cases) {
-        c.focus->setFocus(Qt::MouseFocusReason);
+        if (c.click)
+            QTest::mouseClick(c.focus, Qt::LeftButton);
+        else
+            c.focus->setFocus(Qt::MouseFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), c.focus) << c.where;
         detail->ResetToFirst(true);
         EXPECT_EQ(QApplication::focusWidget(), detail->Cell(0, 0)) << c.where;
