@@ -89,7 +89,12 @@ void CGridCell::ApplyColour()
     };
     static const QPalette normalPalette = makePalette(false);
     static const QPalette selectedPalette = makePalette(true);
-    setPalette(IsSelected() ? selectedPalette : normalPalette);
+    // Setting a palette, even the one it has, is told to the edit and its
+    // children: moving from the highlighted cell to the next keeps it.
+    const int wanted = IsSelected() ? 1 : 0;
+    if (wanted == shownPalette) return;
+    shownPalette = wanted;
+    setPalette(wanted ? selectedPalette : normalPalette);
 }
 
 void CGridCell::ShowText(const QString& text)
@@ -100,10 +105,9 @@ void CGridCell::ShowText(const QString& text)
 
 void CGridCell::SetSelected(bool on)
 {
-    if (!state || state->selected == on) return;
+    if (!state) return;
     state->selected = on;
     ApplyColour();
-    update();
 }
 
 void CGridCell::keyPressEvent(QKeyEvent* event)

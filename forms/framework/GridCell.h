@@ -79,6 +79,7 @@ private:
 
     CTableGrid* grid;
     GridCellState* state = nullptr;
+    int shownPalette = -1; // 1 selected, 0 normal
     int caret = 0;
     int previousCaret = 0;
 };

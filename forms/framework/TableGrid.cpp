@@ -1187,6 +1187,15 @@ void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
     row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
     column = std::clamp(column, 0, std::max(0, visibleColumns - 1));
     GridCellState* cell = CellAt(row, column);
+    // The edit is laid over its new cell highlighted before the cell it
+    // leaves is not: it keeps the highlight's colours all along.
+    CGridCell* edit = nullptr;
+    if (cell) {
+        cell->current = true;
+        cell->selected = true;
+        edit = PlaceEdit(*cell);
+        edit->SetSelected(true);
+    }
     // The flag, not focusRow, is what later steps find the focus cell by
     // (GetFocusCell): a second cell left current would take the next edit.
     for (auto& cellRow : cells)
@@ -1198,10 +1207,7 @@ void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
     const bool rowChanged = row != focusRow;
     focusRow = row;
     focusColumn = column;
-    if (!cell) return;
-    cell->current = true;
-    CGridCell* edit = PlaceEdit(*cell);
-    edit->SetSelected(true);
+    if (!edit) return;
     if (giveKeyboardFocus) edit->setFocus(Qt::OtherFocusReason);
     if (rowChanged) MarkRow(row);
 }
