@@ -3,6 +3,7 @@
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/PictureCopy.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPixmap>
 
@@ -74,10 +75,12 @@ void CGridLabel::paintEvent(QPaintEvent*)
     look << qint32(dpr) << qint32(width()) << qint32(height()) << palette().cacheKey()
          << qint32(palette().currentColorGroup()) << text << qint32(textX) << qint32(textY)
          << textColour.rgba64() << qint32(fontWeight);
-    look.AddFont(fontWeight == 700 && font ? *font : StockVariableFont());
     look << qint32(BitmapPainted()) << (BitmapPainted() ? bitmap->cacheKey() : qint64(0));
     look.AddPainter(painter);
-    if (look.Text() != pictureLook || picture.isNull()) {
+    // The font is compared as it stands (the creator may change it); that is
+    // far cheaper than its key.
+    const QFont& textFont = fontWeight == 700 && font ? *font : StockVariableFont();
+    if (look.Text() != pictureLook || textFont != pictureFont || picture.isNull()) {
         picture = QPixmap(size() * dpr);
         picture.setDevicePixelRatio(dpr);
         QPainter offscreen(&picture);
@@ -85,6 +88,7 @@ void CGridLabel::paintEvent(QPaintEvent*)
         PaintFace(offscreen);
         offscreen.end();
         pictureLook = look.Text();
+        pictureFont = textFont;
     }
     painter.drawPixmap(0, 0, picture);
 }

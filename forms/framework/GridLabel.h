@@ -3,11 +3,11 @@
 // and row markers. A row marker shows a bitmap instead of text.
 
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
-class QFont;
 class QPainter;
 
 class CGridLabel : public QWidget
@@ -48,4 +48,5 @@ private:
     // The face as last painted, and what it showed.
     QPixmap picture;
     QString pictureLook;
+    QFont pictureFont;
 };

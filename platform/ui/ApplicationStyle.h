@@ -7,21 +7,25 @@
 //   its title bar), and the standard style reads and decodes each from its
 //   pictures again every time; the icons never change while the program
 //   runs, so every frame after the first gets the same ones.
-// - Scroll bars are blitted from pictures the wrapped style drew once per
-//   look. A scroll bar's groove and slider are outlined with tall one-pixel
+// - Scroll bars, the child frames' title bars and window frames are copied
+//   from pictures the wrapped style drew once per look. A scroll bar's
+//   groove and slider and a window's frame are outlined with tall one-pixel
 //   lines, and the raster engine hands every fill of a hundred scan lines or
-//   more to its thread pool; a form with a dozen grids repaints a dozen bars
-//   each time it switches what it shows, and the hand-offs cost far more
-//   than the pixels. A plain copy of a picture is one blend on the painting
-//   thread.
+//   more to its thread pool; a title bar shapes and elides its text. A form
+//   with a dozen grids repaints a dozen bars and its frame each time it
+//   switches what it shows, and the hand-offs cost far more than the
+//   pixels. A plain copy of a picture is one blend on the painting thread.
 
 #ifdef PARLOWEN_CORE
 #error "platform/ui is not for the Qt-free core"
 #endif
 
+#include "platform/ui/PictureCopy.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QSet>
 #include <QString>
 
 class CApplicationStyle : public QProxyStyle
@@ -36,18 +40,29 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
 
     // Wraps the running application's style in a CApplicationStyle, once.
     static void Install();
 
 private:
-    // The cache key of the picture the wrapped style would draw for this
-    // scroll bar on this painter, or an empty string where the picture may
-    // not be copied (see the definition); dpr is set to the painter's
-    // device pixel ratio.
+    // The cache keys of the pictures the wrapped style would draw for these
+    // controls on this painter, or an empty string where the picture may not
+    // be copied (see the definitions); dpr is set to the painter's device
+    // pixel ratio.
     QString ScrollBarKey(const QStyleOptionComplex* option, const QPainter* painter, const QWidget* widget,
                          int& dpr) const;
+    QString TitleBarKey(const QStyleOptionComplex* option, const QPainter* painter, const QWidget* widget,
+                        int& dpr) const;
+    QString FrameWindowKey(const QStyleOption* option, const QPainter* painter, const QWidget* widget,
+                           int& dpr) const;
+    // What every key holds: this style, the ratio, the option's rect, state,
+    // direction and palette, and the painter's pen, brush and hints.
+    PictureKey LookKey(const char* kind, const QStyleOption& option, const QPainter& painter, int dpr) const;
 
     const int serial;
     mutable QHash<int, QIcon> titleBarIcons;
+    // Looks whose pictures were found not to hold all that was drawn.
+    mutable QSet<QString> drawnDirectly;
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -102,9 +103,18 @@ public:
                             const QWidget* widget) const override
     {
         if (control == CC_ScrollBar) ++bars;
+        if (control == CC_TitleBar) ++titleBars;
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameWindow) ++frames;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
     mutable int bars = 0;
+    mutable int titleBars = 0;
+    mutable int frames = 0;
 };
 
 // A widget that paints one scroll bar of a given option through a given
@@ -192,6 +202,17 @@ protected:
         cached = std::make_unique<CApplicationStyle>(counting);
     }
 
+    // Painted through the cache twice, the picture is the plain style's own,
+    // and the wrapped style drew it once.
+    void ExpectDrawnOnce(const std::function<QImage(QStyle*)>& paint, const int& drawn)
+    {
+        const QImage expected = paint(plain.get());
+        const int before = drawn;
+        EXPECT_TRUE(SamePixels(paint(cached.get()), expected));
+        EXPECT_TRUE(SamePixels(paint(cached.get()), expected));
+        EXPECT_EQ(drawn, before + 1);
+    }
+
     // On a widget of the bar's size unless another size is given.
     QImage Paint(QStyle* style, const QStyleOptionSlider& option, QSize size = QSize())
     {
@@ -214,11 +235,7 @@ TEST_F(ApplicationStyleBars, ABarIsTheWrappedStylesPictureAndIsDrawnOncePerLook)
     for (const auto& c : barCases) {
         SCOPED_TRACE(c.name);
         const QStyleOptionSlider option = BarOption(c, host);
-        const QImage expected = Paint(plain.get(), option);
-        const int before = counting->bars;
-        EXPECT_TRUE(SamePixels(Paint(cached.get(), option), expected));
-        EXPECT_TRUE(SamePixels(Paint(cached.get(), option), expected));
-        EXPECT_EQ(counting->bars, before + 1);
+        ExpectDrawnOnce([&](QStyle* style) { return Paint(style, option); }, counting->bars);
     }
 }
 
@@ -341,6 +358,191 @@ TEST_F(ApplicationStyleBars, ARealScrollBarLooksAsThePlainStyleDrawsIt)
         EXPECT_TRUE(SamePixels(real.grab().toImage(), other.grab().toImage()));
     }
     EXPECT_EQ(counting->bars, 3); // 50000 and 50001 share their pixels
+}
+
+// A widget that paints what the test gives it.
+class Canvas : public QWidget
+{
+public:
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(200, 30, 90));
+        paint(painter);
+    }
+};
+
+// A style that paints a title bar's shadow under it and fills a window's
+// frame all over: pictures of the bar or of the frame's edges would not
+// hold them.
+class SpillingStyle : public CountingStyle
+{
+public:
+    using CountingStyle::CountingStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        CountingStyle::drawComplexControl(control, option, painter, widget);
+        // Two rows of shadow, a row below the bar.
+        if (control == CC_TitleBar)
+            painter->fillRect(0, option->rect.bottom() + 2, option->rect.width(), 2, Qt::darkGray);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        CountingStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_FrameWindow) painter->fillRect(option->rect.adjusted(20, 20, -20, -20), Qt::darkCyan);
+    }
+};
+
+class ApplicationStyleFrames : public ApplicationStyleBars
+{
+protected:
+    QStyleOptionTitleBar TitleOption(const QString& text, bool active)
+    {
+        QStyleOptionTitleBar o;
+        o.initFrom(&canvas);
+        o.rect = QRect(0, 0, canvas.width(), plain->pixelMetric(QStyle::PM_TitleBarHeight, &o, &canvas));
+        o.text = text;
+        o.icon = plain->standardIcon(QStyle::SP_TitleBarMenuButton);
+        o.subControls = QStyle::SC_All;
+        o.activeSubControls = QStyle::SC_None;
+        o.titleBarFlags = Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        o.titleBarState = active ? int(QStyle::State_Active) : 0;
+        o.state = (o.state | QStyle::State_Enabled) & ~QStyle::State_Active;
+        if (active) o.state |= QStyle::State_Active;
+        return o;
+    }
+    QStyleOptionFrame FrameOption(bool active)
+    {
+        QStyleOptionFrame o;
+        o.initFrom(&canvas);
+        o.rect = canvas.rect();
+        o.lineWidth = plain->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &canvas);
+        o.state.setFlag(QStyle::State_Active, active);
+        return o;
+    }
+    QImage TitleBar(QStyle* style, const QStyleOptionTitleBar& option, const QFont& font)
+    {
+        canvas.paint = [&](QPainter& p) {
+            p.setFont(font);
+            style->drawComplexControl(QStyle::CC_TitleBar, &option, &p, &canvas);
+        };
+        return canvas.grab().toImage();
+    }
+    QImage Frame(QStyle* style, const QStyleOptionFrame& option)
+    {
+        canvas.paint = [&](QPainter& p) { style->drawPrimitive(QStyle::PE_FrameWindow, &option, &p, &canvas); };
+        return canvas.grab().toImage();
+    }
+
+    Canvas canvas;
+};
+
+// Every look of a title bar comes from its picture as the wrapped style draws
+// it, once per look; what changes the look (text, font, icon, state, a
+// hovered or pressed button, the window's state) draws it anew.
+TEST_F(ApplicationStyleFrames, TitleBarsAreTheWrappedStylesPicturesDrawnOncePerLook)
+{
+    canvas.resize(420, 260);
+    QFont font = canvas.font();
+    const QString title = QStringLiteral("Bill of Quantities Form");
+    struct Look
+    {
+        const char* name;
+        std::function<void(QStyleOptionTitleBar&, QFont&)> apply;
+    } looks[] = {
+        {"active", [](QStyleOptionTitleBar&, QFont&) {}},
+        {"inactive", [&](QStyleOptionTitleBar& o, QFont&) { o = TitleOption(title, false); }},
+        {"other text", [](QStyleOptionTitleBar& o, QFont&) { o.text = QStringLiteral("Materials Form"); }},
+        {"elided text", [](QStyleOptionTitleBar& o, QFont&) { o.text = QString(80, QLatin1Char('W')); }},
+        {"bold font", [](QStyleOptionTitleBar&, QFont& f) { f.setBold(true); }},
+        {"larger font", [](QStyleOptionTitleBar&, QFont& f) { f.setPixelSize(17); }},
+        {"close hovered", [](QStyleOptionTitleBar& o, QFont&) {
+             o.state |= QStyle::State_MouseOver;
+             o.activeSubControls = QStyle::SC_TitleBarCloseButton;
+         }},
+        {"close pressed", [](QStyleOptionTitleBar& o, QFont&) {
+             o.state |= QStyle::State_Sunken;
+             o.activeSubControls = QStyle::SC_TitleBarCloseButton;
+         }},
+        {"minimized", [](QStyleOptionTitleBar& o, QFont&) { o.titleBarState |= Qt::WindowMinimized; }},
+        {"other icon", [&](QStyleOptionTitleBar& o, QFont&) {
+             QPixmap p(16, 16);
+             p.fill(Qt::darkGreen);
+             o.icon = QIcon(p);
+         }},
+        {"right to left", [](QStyleOptionTitleBar& o, QFont&) { o.direction = Qt::RightToLeft; }},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        QStyleOptionTitleBar option = TitleOption(title, true);
+        QFont f = font;
+        look.apply(option, f);
+        ExpectDrawnOnce([&](QStyle* style) { return TitleBar(style, option, f); }, counting->titleBars);
+    }
+}
+
+// A window's frame comes from strips of its edges as the wrapped style draws
+// it, once per look; another size or state draws it anew.
+TEST_F(ApplicationStyleFrames, WindowFramesAreTheWrappedStylesEdgesDrawnOncePerLook)
+{
+    const struct
+    {
+        QSize size;
+        bool active;
+    } looks[] = {{{420, 260}, true}, {{420, 260}, false}, {{421, 300}, true}, {{90, 400}, true}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(testing::Message() << look.size.width() << "x" << look.size.height() << " " << look.active);
+        canvas.resize(look.size);
+        const QStyleOptionFrame option = FrameOption(look.active);
+        ExpectDrawnOnce([&](QStyle* style) { return Frame(style, option); }, counting->frames);
+    }
+}
+
+// A style that paints under its title bars or inside its frames gets its
+// own drawing every time, with all it paints.
+TEST_F(ApplicationStyleFrames, WhatAPictureWouldNotHoldIsDrawnByTheWrappedStyle)
+{
+    canvas.resize(420, 260);
+    auto* spilling = new SpillingStyle(QStyleFactory::create(StyleName()));
+    CApplicationStyle style(spilling);
+    SpillingStyle reference(QStyleFactory::create(StyleName()));
+    const QStyleOptionTitleBar title = TitleOption(QStringLiteral("Supplier Form"), true);
+    const QStyleOptionFrame frame = FrameOption(true);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(SamePixels(TitleBar(&style, title, canvas.font()), TitleBar(&reference, title, canvas.font())));
+        EXPECT_TRUE(SamePixels(Frame(&style, frame), Frame(&reference, frame)));
+    }
+    EXPECT_EQ(spilling->titleBars, 3); // the picture found wanting, then twice as it comes
+    EXPECT_EQ(spilling->frames, 3);
+}
+
+// A real child frame of the application's style, active and not, renamed,
+// looks as the plain style draws it.
+TEST_F(ApplicationStyleFrames, ARealChildFrameLooksAsThePlainStyleDrawsIt)
+{
+    QMdiArea area, other;
+    QMdiSubWindow* window = area.addSubWindow(new QWidget);
+    QMdiSubWindow* plainWindow = other.addSubWindow(new QWidget);
+    window->setStyle(cached.get());
+    plainWindow->setStyle(plain.get());
+    for (QMdiArea* a : {&area, &other}) a->resize(600, 400);
+    for (QMdiSubWindow* w : {window, plainWindow}) {
+        w->setGeometry(10, 10, 400, 300);
+        w->setWindowTitle(QStringLiteral("Materials Form"));
+    }
+    EXPECT_TRUE(SamePixels(window->grab().toImage(), plainWindow->grab().toImage()));
+    for (QMdiSubWindow* w : {window, plainWindow}) w->setWindowTitle(QStringLiteral("Bill of Quantities Form"));
+    EXPECT_TRUE(SamePixels(window->grab().toImage(), plainWindow->grab().toImage()));
+    const int titles = counting->titleBars, frames = counting->frames;
+    EXPECT_TRUE(SamePixels(window->grab().toImage(), plainWindow->grab().toImage()));
+    EXPECT_EQ(counting->titleBars, titles);
+    EXPECT_EQ(counting->frames, frames);
 }
 
 } // namespace
