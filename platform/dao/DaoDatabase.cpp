@@ -179,6 +179,9 @@ void DaoDatabaseImpl::Begin(const std::string& savepoint)
 {
     sqlite3* c = Db();
     if (txDepth == 0 && innerDepth == 0) {
+        // A write ends a read scope first: it sees the file afresh, and the
+        // engine has no write inside the scope's deferred read.
+        if (readDepth > 0) EndRead();
         Exec(c, readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
         // Checked with the write lock held: what this connection writes to a
         // file that no longer stands at its path is written for nobody.

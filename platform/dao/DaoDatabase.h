@@ -88,8 +88,8 @@ public:
     // checks the file for other copies' changes and takes its lock once, not
     // at every statement. Other copies' writes wait for its end, so it is
     // kept for the reads of one step only, never while the program waits for
-    // the user; nothing may be written through the connection while it
-    // lives. Inside a transaction it does nothing.
+    // the user. A write through the connection ends it first. Inside a
+    // transaction it does nothing.
     class ReadScope
     {
     public:

@@ -1125,10 +1125,10 @@ TEST(BillofQtyForm, AListThatCannotBeReadOnASwitchKeepsNoOtherUserWaitingWhileIt
     EXPECT_EQ(f.Count("Projects", "SiteContact = 'Afterwards'"), 1);
 }
 
-// The form fills its own face: switching the bill list repaints the moved
-// grids, not the window frame around them, and the form looks as it did when
-// the frame painted the face below it.
-TEST(BillofQtyForm, AListSwitchPaintsNothingOfTheWindowFrameAndTheFormLooksTheSame)
+// The form fills its own face: switching the bill list or the project
+// repaints the moved grids and the rows, not the window frame around them,
+// and the form looks as it did when the frame painted the face below it.
+TEST(BillofQtyForm, AListOrProjectSwitchPaintsNothingOfTheWindowFrameAndTheFormLooksTheSame)
 {
     BillForm f;
     ASSERT_TRUE(f.Open());
@@ -1150,6 +1150,11 @@ TEST(BillofQtyForm, AListSwitchPaintsNothingOfTheWindowFrameAndTheFormLooksTheSa
         f.view->BillCheck(kind)->click();
         QApplication::processEvents();
     }
+    for (int command : {NavigatorCommand::Next, NavigatorCommand::Next, NavigatorCommand::First}) {
+        f.view->onMessage(WM_NAVIGATE, WPARAM(command), Id::ProjectsNavigator);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(f.CurrentProject(), "P1001");
     frame->removeEventFilter(&framePaints);
     f.view->removeEventFilter(&formPaints);
     EXPECT_GT(formPaints.paints, 0);

@@ -320,9 +320,10 @@ TEST_F(TableListTest, AScanHoldsTheFileOnlyWhileItLives)
 }
 
 // Before a message about a failed read the program ends the scope it is in:
-// others may write while the box waits. An ended scope leaves the next scope
-// alone, and nothing ends a transaction but its own commit or rollback.
-TEST_F(TableListTest, AReadScopeEndedEarlyLetsOthersWriteAndNeverEndsATransaction)
+// others may write while the box waits. A write ends it by itself. An ended
+// scope leaves the next scope alone, and nothing ends a transaction but its
+// own commit or rollback.
+TEST_F(TableListTest, AReadScopeEndsBeforeAMessageOrAWriteAndNeverEndsATransaction)
 {
     // Whether some connection reads the file now: nobody else may then take it alone.
     const auto held = [this] {
@@ -346,6 +347,16 @@ TEST_F(TableListTest, AReadScopeEndedEarlyLetsOthersWriteAndNeverEndsATransactio
     EXPECT_TRUE(held());
     second.End();
     EXPECT_FALSE(held());
+    {
+        // A write in a scope ends it and is saved like any other.
+        CDaoDatabase::ReadScope writing(db);
+        EXPECT_EQ(Listed(db), "People=12");
+        db.Execute("UPDATE People SET Age = 40");
+        EXPECT_FALSE(held());
+        CDaoRecordset rs(&other);
+        rs.Open(dbOpenDynaset, "SELECT Age FROM People");
+        EXPECT_EQ(Text(rs.GetFieldValue(0)), "40");
+    }
 
     {
         CDaoTransaction tx(db);
