@@ -999,6 +999,9 @@ void CBillofQtyView::OnGridNavigate(WPARAM command, int navigatorId)
     UserAction = true;
     if (!HasGrids()) return;
     if (navigatorId == Id::ProjectsNavigator) {
+        // Browsing, nothing is saved or asked on the way: the project list's
+        // move and the bill lists following it read from one look at the file.
+        const auto scope = ReadScopeOf(BrowseLayout ? GetBillofQtyDocument() : nullptr);
         ProjectsGrid->Navigate(static_cast<int>(command));
         OnMasterRowChanged();
         RefreshBillNavigator();
