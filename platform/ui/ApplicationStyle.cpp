@@ -87,6 +87,14 @@ int BorderDepth(const QImage& image)
     return depth;
 }
 
+// What tells the font of an option's metrics apart: the metrics carry no
+// font to compare.
+void AddMetrics(PictureKey& key, const QFontMetrics& m)
+{
+    key << qint32(m.height()) << qint32(m.ascent()) << qint32(m.averageCharWidth()) << qint32(m.maxWidth())
+        << qint32(m.xHeight()) << qint32(m.leading());
+}
+
 // The option as the class a key is made for, when it is exactly that class
 // at the version the key knows; null for anything else (a later version, or
 // a class derived from it, may carry what the key does not hold).
@@ -179,14 +187,28 @@ QString CApplicationStyle::TitleBarKey(const QStyleOptionComplex* option, const 
         return QString();
     dpr = PictureRatio(bar->rect, painter);
     if (!dpr) return QString();
-    const QFontMetrics& m = bar->fontMetrics;
     PictureKey key = LookKey("parlowen-titlebar", *bar, *painter, dpr);
     key << qint32(widget->height()) << quint32(bar->subControls) << quint32(bar->activeSubControls) << bar->text
-        << bar->icon.cacheKey() << qint32(bar->titleBarState) << quint32(bar->titleBarFlags)
-        << qint32(m.height()) << qint32(m.ascent()) << qint32(m.averageCharWidth()) << qint32(m.maxWidth())
-        << qint32(m.xHeight()) << qint32(m.leading());
+        << bar->icon.cacheKey() << qint32(bar->titleBarState) << quint32(bar->titleBarFlags);
+    AddMetrics(key, bar->fontMetrics);
     key.AddFont(painter->font());
     return key.Text();
+}
+
+void CApplicationStyle::DrawFromPicture(const QString& key, const QRect& rect, QRect area, int dpr,
+                                        QPainter* painter, const std::function<void(QPainter&)>& draw) const
+{
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = Picture(area, dpr, *painter, draw);
+        if (area != rect && !RowsClear(picture.toImage(), rect.height() * dpr, area.height() * dpr)) {
+            drawnDirectly.insert(key);
+            draw(*painter);
+            return;
+        }
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(area.topLeft(), picture);
 }
 
 void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -200,20 +222,44 @@ void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleO
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    const auto draw = [&](QPainter& p) { QProxyStyle::drawComplexControl(control, option, &p, widget); };
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        QRect area = option->rect;
-        if (control == CC_TitleBar) area.setBottom(std::min(area.bottom() + TitleBarMargin, widget->height() - 1));
-        picture = Picture(area, dpr, *painter, draw);
-        if (area != option->rect && !RowsClear(picture.toImage(), option->rect.height() * dpr, area.height() * dpr)) {
-            drawnDirectly.insert(key);
-            draw(*painter);
-            return;
-        }
-        QPixmapCache::insert(key, picture);
+    QRect area = option->rect;
+    if (control == CC_TitleBar) area.setBottom(std::min(area.bottom() + TitleBarMargin, widget->height() - 1));
+    DrawFromPicture(key, option->rect, area, dpr, painter,
+                    [&](QPainter& p) { QProxyStyle::drawComplexControl(control, option, &p, widget); });
+}
+
+// Check boxes and push buttons fill their widgets, which cut
+// whatever a style draws beyond them (a focus frame); their text is elided
+// by the option's font metrics and drawn in the painter's font.
+QString CApplicationStyle::ButtonKey(ControlElement element, const QStyleOption* option, const QPainter* painter,
+                                     const QWidget* widget, int& dpr) const
+{
+    const auto* button = ExactOption<QStyleOptionButton>(option);
+    if (!button || !widget || button->rect != widget->rect()) return QString();
+    dpr = PictureRatio(button->rect, painter);
+    if (!dpr) return QString();
+    PictureKey key = LookKey("parlowen-button", *button, *painter, dpr);
+    key << qint32(element) << quint32(button->features) << button->text << button->icon.cacheKey()
+        << qint32(button->iconSize.width()) << qint32(button->iconSize.height());
+    AddMetrics(key, button->fontMetrics);
+    key.AddFont(painter->font());
+    return key.Text();
+}
+
+void CApplicationStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    int dpr = 0;
+    // Not radio buttons: their rings are drawn antialiased one over another,
+    // and drawn so over a clear picture they come out a shade apart.
+    const bool button = element == CE_CheckBox || element == CE_PushButton;
+    const QString key = button ? ButtonKey(element, option, painter, widget, dpr) : QString();
+    if (key.isEmpty()) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
     }
-    painter->drawPixmap(option->rect.topLeft(), picture);
+    DrawFromPicture(key, option->rect, option->rect, dpr, painter,
+                    [&](QPainter& p) { QProxyStyle::drawControl(element, option, &p, widget); });
 }
 
 // A child frame's window frame fills its widget; its picture is all but

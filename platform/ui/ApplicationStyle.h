@@ -7,8 +7,9 @@
 //   its title bar), and the standard style reads and decodes each from its
 //   pictures again every time; the icons never change while the program
 //   runs, so every frame after the first gets the same ones.
-// - Scroll bars, the child frames' title bars and window frames are copied
-//   from pictures the wrapped style drew once per look. A scroll bar's
+// - Scroll bars, buttons and check boxes, the child frames' title bars and
+//   window frames are copied from pictures the wrapped style drew once per
+//   look. A scroll bar's
 //   groove and slider and a window's frame are outlined with tall one-pixel
 //   lines, and the raster engine hands every fill of a hundred scan lines or
 //   more to its thread pool; a title bar shapes and elides its text. A form
@@ -28,6 +29,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class CApplicationStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -42,6 +45,8 @@ public:
                             const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 
     // Wraps the running application's style in a CApplicationStyle, once.
     static void Install();
@@ -57,6 +62,13 @@ private:
                         int& dpr) const;
     QString FrameWindowKey(const QStyleOption* option, const QPainter* painter, const QWidget* widget,
                            int& dpr) const;
+    QString ButtonKey(ControlElement element, const QStyleOption* option, const QPainter* painter,
+                      const QWidget* widget, int& dpr) const;
+    // Copies the picture under key onto the painter at area's top-left, made
+    // by draw over area when missing. Where area reaches below rect, the
+    // rows between must be left clear by draw, or draw paints directly.
+    void DrawFromPicture(const QString& key, const QRect& rect, QRect area, int dpr, QPainter* painter,
+                         const std::function<void(QPainter&)>& draw) const;
     // What every key holds: this style, the ratio, the option's rect, state,
     // direction and palette, and the painter's pen, brush and hints.
     PictureKey LookKey(const char* kind, const QStyleOption& option, const QPainter& painter, int dpr) const;

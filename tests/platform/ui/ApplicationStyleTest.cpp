@@ -2,12 +2,14 @@
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QPixmapCache>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -112,6 +114,13 @@ public:
         if (element == PE_FrameWindow) ++frames;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_CheckBox || element == CE_PushButton) ++buttons;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable int buttons = 0;
     mutable int bars = 0;
     mutable int titleBars = 0;
     mutable int frames = 0;
@@ -365,12 +374,13 @@ class Canvas : public QWidget
 {
 public:
     std::function<void(QPainter&)> paint;
+    QColor background{200, 30, 90};
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(200, 30, 90));
+        painter.fillRect(rect(), background);
         paint(painter);
     }
 };
@@ -440,6 +450,20 @@ protected:
         return canvas.grab().toImage();
     }
 
+    // Each case on backgrounds of several shades, each time from no picture:
+    // where a style draws antialiased edges one over another, a picture
+    // drawn over nothing could round them a shade apart from drawing them
+    // over the background.
+    void OnBackgrounds(const std::function<void()>& cases)
+    {
+        for (const QColor background : {QColor(200, 30, 90), QColor(239, 239, 239), QColor(40, 40, 40)}) {
+            SCOPED_TRACE(background.name().toStdString());
+            canvas.background = background;
+            QPixmapCache::clear();
+            cases();
+        }
+    }
+
     Canvas canvas;
 };
 
@@ -478,13 +502,15 @@ TEST_F(ApplicationStyleFrames, TitleBarsAreTheWrappedStylesPicturesDrawnOncePerL
          }},
         {"right to left", [](QStyleOptionTitleBar& o, QFont&) { o.direction = Qt::RightToLeft; }},
     };
-    for (const auto& look : looks) {
-        SCOPED_TRACE(look.name);
-        QStyleOptionTitleBar option = TitleOption(title, true);
-        QFont f = font;
-        look.apply(option, f);
-        ExpectDrawnOnce([&](QStyle* style) { return TitleBar(style, option, f); }, counting->titleBars);
-    }
+    OnBackgrounds([&] {
+        for (const auto& look : looks) {
+            SCOPED_TRACE(look.name);
+            QStyleOptionTitleBar option = TitleOption(title, true);
+            QFont f = font;
+            look.apply(option, f);
+            ExpectDrawnOnce([&](QStyle* style) { return TitleBar(style, option, f); }, counting->titleBars);
+        }
+    });
 }
 
 // A window's frame comes from strips of its edges as the wrapped style draws
@@ -543,6 +569,83 @@ TEST_F(ApplicationStyleFrames, ARealChildFrameLooksAsThePlainStyleDrawsIt)
     EXPECT_TRUE(SamePixels(window->grab().toImage(), plainWindow->grab().toImage()));
     EXPECT_EQ(counting->titleBars, titles);
     EXPECT_EQ(counting->frames, frames);
+}
+
+// Every look of a check box and push button comes from its picture as the
+// wrapped style draws it, once per look.
+TEST_F(ApplicationStyleFrames, ButtonsAreTheWrappedStylesPicturesDrawnOncePerLook)
+{
+    canvas.resize(150, 24);
+    using S = QStyle;
+    struct Look
+    {
+        const char* name;
+        QStyle::ControlElement element;
+        const char* text;
+        QStyle::State add, remove;
+        QStyleOptionButton::ButtonFeatures features;
+    } looks[] = {
+        {"check box", S::CE_CheckBox, "Materials Bill List.", S::State_Off, {}, {}},
+        {"checked", S::CE_CheckBox, "Materials Bill List.", S::State_On, {}, {}},
+        {"other text", S::CE_CheckBox, "Plant Bill List.", S::State_On, {}, {}},
+        {"partly", S::CE_CheckBox, "Plant Bill List.", S::State_NoChange, {}, {}},
+        {"hovered with focus", S::CE_CheckBox, "Plant Bill List.", S::State_On | S::State_MouseOver | S::State_HasFocus,
+         {}, {}},
+        {"disabled", S::CE_CheckBox, "Plant Bill List.", S::State_Off, S::State_Enabled, {}},
+        {"push", S::CE_PushButton, "Add Rec.", S::State_Raised, {}, {}},
+        {"pushed", S::CE_PushButton, "Add Rec.", S::State_Sunken, {}, {}},
+        {"default", S::CE_PushButton, "Edit Rec.", S::State_Raised, {}, QStyleOptionButton::DefaultButton},
+        {"greyed", S::CE_PushButton, "Cancel Edits", S::State_Raised, S::State_Enabled, {}},
+    };
+    OnBackgrounds([&] {
+        for (const auto& look : looks) {
+            SCOPED_TRACE(look.name);
+            QStyleOptionButton option;
+            option.initFrom(&canvas);
+            option.rect = canvas.rect();
+            option.text = QString::fromLatin1(look.text);
+            option.state = (option.state | S::State_Enabled | look.add) & ~look.remove;
+            option.features = look.features;
+            ExpectDrawnOnce(
+                [&](QStyle* style) {
+                    canvas.paint = [&](QPainter& p) { style->drawControl(look.element, &option, &p, &canvas); };
+                    return canvas.grab().toImage();
+                },
+                counting->buttons);
+        }
+    });
+}
+
+// Real check boxes and buttons of the application's style, ticked, pressed
+// and renamed as a user and the forms do, look as the plain style draws them.
+TEST_F(ApplicationStyleFrames, RealButtonsLookAsThePlainStyleDrawsThem)
+{
+    QCheckBox box(QStringLiteral("Plant Bill List.")), plainBox(box.text());
+    QPushButton push(QStringLiteral("Delete Rec.")), plainPush(push.text());
+    box.setStyle(cached.get());
+    push.setStyle(cached.get());
+    plainBox.setStyle(plain.get());
+    plainPush.setStyle(plain.get());
+    const auto same = [&] {
+        EXPECT_TRUE(SamePixels(box.grab().toImage(), plainBox.grab().toImage()));
+        EXPECT_TRUE(SamePixels(push.grab().toImage(), plainPush.grab().toImage()));
+    };
+    for (QWidget* w : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&plainBox)}) w->resize(130, 20);
+    for (QWidget* w : {static_cast<QWidget*>(&push), static_cast<QWidget*>(&plainPush)}) w->resize(80, 26);
+    same();
+    box.setChecked(true);
+    plainBox.setChecked(true);
+    push.setDown(true);
+    plainPush.setDown(true);
+    same();
+    box.setText(QStringLiteral("Labour Bill List."));
+    plainBox.setText(box.text());
+    push.setEnabled(false);
+    plainPush.setEnabled(false);
+    same();
+    const int drawn = counting->buttons;
+    same();
+    EXPECT_EQ(counting->buttons, drawn);
 }
 
 } // namespace
