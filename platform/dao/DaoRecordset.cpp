@@ -66,6 +66,11 @@ struct DaoRecordsetImpl
     // read again with other values.
     std::string keysetShape;
     std::vector<JetToken> keysetValues;
+    // The keyset read of the shape before, kept too: a list that is empty
+    // for one project is read again with the never-matching retry, and the
+    // next project's rows with the first shape again.
+    Stmt otherKeysetStmt;
+    std::string otherKeysetShape;
     std::string whereSql;                 // translated, may be empty
 
     std::vector<std::int64_t> keys;
@@ -171,6 +176,8 @@ struct DaoRecordsetImpl
     void DropStatements()
     {
         keysetStmt = Stmt();
+        otherKeysetStmt = Stmt();
+        otherKeysetShape.clear();
         rangeStmt = Stmt();
         inStmt = Stmt();
         oneStmt = Stmt();
@@ -577,11 +584,14 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         return true;
     };
     const bool sameTable = r.conn == db && r.cols == cols && sameFields(r.table, table);
-    const bool sameKeyset = sameTable && r.keysetStmt && r.keysetShape == keysetShape;
-    if (!sameTable)
+    bool sameKeyset = sameTable && r.keysetStmt && r.keysetShape == keysetShape;
+    if (!sameTable) {
         r.DropStatements();
-    else if (!sameKeyset)
-        r.keysetStmt = Stmt();
+    } else if (!sameKeyset) {
+        std::swap(r.keysetStmt, r.otherKeysetStmt);
+        std::swap(r.keysetShape, r.otherKeysetShape);
+        sameKeyset = r.keysetStmt && !r.keysetShape.empty() && r.keysetShape == keysetShape;
+    }
     r.conn = db;
     r.sql = sql;
     r.openType = openType;

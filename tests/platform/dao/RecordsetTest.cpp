@@ -495,6 +495,11 @@ TEST_F(RecordsetTest, ARecordsetOpenedAgainOnOtherValuesShowsWhatAFreshOneShows)
         "SELECT Name, Age FROM People WHERE Name Like 'N10*' AND Age <> 3 ORDER BY Age DESC, Name",
         "SELECT Name, Age FROM People WHERE Name Like 'N12*' AND Age <> 25 ORDER BY Age DESC, Name",
         "SELECT Name FROM People WHERE Age IN (1, 2, 39) ORDER BY Name",
+        // Two shapes in turn, as a list empty for one project is read again
+        // by the never-matching retry.
+        "SELECT Name FROM People WHERE Name = 'N101' AND Name <> 'N101'",
+        "SELECT Name FROM People WHERE Town = 'O''Brien' AND Age < 12 ORDER BY Name",
+        "SELECT Name FROM People WHERE Name = 'N102' AND Name <> 'N102'",
         "SELECT Name FROM People WHERE Town = 'Perth' AND Age < 12 ORDER BY Name",
     };
     CDaoRecordset reopened(&db);
