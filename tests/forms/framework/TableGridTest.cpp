@@ -744,6 +744,33 @@ TEST_F(GridTest, AUserClicksIntoPaintedCellsAndTypesThroughTheGridsOneEdit)
     grid->EndEditPrompt(true, 1);
 }
 
+TEST(GridClicks, AClickBelowTheLastRowLeavesTheKeyboardInTheFocusCell)
+{
+    GridTestDb data(2);
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    auto rs = data.OpenSupplier();
+    CMessageBoxHook boxes;
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    QLineEdit elsewhere(&owner);
+    elsewhere.setGeometry(600, 10, 100, 20);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    grid->BeginEdit();
+    elsewhere.setFocus(Qt::MouseFocusReason);
+
+    // Refused: nothing moves, and what the user types goes into the cell the
+    // grid edits, not into the empty one clicked.
+    QTest::mouseClick(grid.get(), Qt::LeftButton, {}, grid->CellState(5, 0)->rect.center());
+    EXPECT_EQ(grid->FocusRow(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), grid->FocusEdit());
+    QTest::keyClicks(QApplication::focusWidget(), "New name");
+    grid->MoveNext();
+    EXPECT_EQ(data.FieldOf("New name", "Rating"), "1");
+    EXPECT_EQ(grid->CellState(5, 0)->text.toStdString(), "");
+}
+
 TEST_F(GridTest, AListReadAgainLeavesTheKeyboardInTheOtherListTheUserIsIn)
 {
     TraceOwner own;
