@@ -43,6 +43,14 @@ void Type(CTableGrid& g, const char* text)
     QTest::keyClicks(cell, QString::fromUtf8(text));
 }
 
+// The window shown and active: the keyboard can go into its grids.
+bool ShownActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 long RecordsetPos(CTableGrid& g)
 {
     return g.Recordset()->GetAbsolutePosition();
@@ -702,9 +710,7 @@ TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndAnEmptyResultStays
 TEST_F(GridTest, AUserClicksIntoPaintedCellsAndTypesThroughTheGridsOneEdit)
 {
     auto grid = MakeGrid(owner, rs.get(), settings);
-    owner.show();
-    owner.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(ShownActive(owner));
     const auto place = [&](int row, int column) { return grid->CellState(row, column)->rect.center(); };
     grid->BeginEdit();
 
@@ -754,9 +760,7 @@ TEST(GridClicks, AClickBelowTheLastRowLeavesTheKeyboardInTheFocusCell)
     auto grid = MakeGrid(owner, rs.get(), settings);
     QLineEdit elsewhere(&owner);
     elsewhere.setGeometry(600, 10, 100, 20);
-    owner.show();
-    owner.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(ShownActive(owner));
     grid->BeginEdit();
     elsewhere.setFocus(Qt::MouseFocusReason);
 
@@ -782,9 +786,7 @@ TEST_F(GridTest, AListReadAgainLeavesTheKeyboardInTheOtherListTheUserIsIn)
     detail->move(5, 330);
     QLineEdit search(&own);
     search.setGeometry(600, 10, 100, 20);
-    own.show();
-    own.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+    ASSERT_TRUE(ShownActive(own));
 
     // The user walks the master list; the detail list follows it.
     detail->MoveLast();
