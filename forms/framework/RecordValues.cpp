@@ -9,7 +9,10 @@
 #include <QDate>
 #include <QFont>
 #include <QLocale>
+#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -230,13 +233,43 @@ void DrawStatusBox(QPainter& painter, const StatusBoxPlace& place, const QBrush&
     DrawLabel(painter, place.text.x(), place.text.y(), active, font, QColor(255, 255, 255));
 }
 
+namespace {
+
+// The texts the labels show are laid out once: a form paints the same few
+// dozen captions and hints at every repaint, and shaping them again is most
+// of the cost. A laid-out text follows a font change by itself; the key
+// only keeps the texts of different fonts apart.
+const QStaticText& LaidOut(const QString& text, const QFont* font)
+{
+    static QHash<QPair<const QFont*, QString>, QStaticText> texts;
+    if (texts.size() > 4096) texts.clear();
+    auto found = texts.find(qMakePair(font, text));
+    if (found == texts.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::ModerateCaching);
+        found = texts.insert(qMakePair(font, text), laidOut);
+    }
+    return *found;
+}
+
+} // namespace
+
 void DrawLabel(QPainter& painter, int x, int y, const QString& text, const QFont* font, const QColor& colour)
 {
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setFont(font ? *font : StockVariableFont());
     painter.setPen(colour);
-    const QFontMetrics metrics(painter.font());
-    painter.drawText(x, y + metrics.ascent(), text);
+    // A laid-out text breaks at line ends where a drawn one does not; other
+    // engines than the screen's (printing) get the text drawn as before.
+    const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator) &&
+                         !text.contains(QChar::ParagraphSeparator);
+    if (oneLine && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        painter.drawStaticText(x, y, LaidOut(text, font));
+    } else {
+        const QFontMetrics metrics(painter.font());
+        painter.drawText(x, y + metrics.ascent(), text);
+    }
     painter.restore();
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -158,6 +159,49 @@ TEST(Draw3DFrame, PutsEveryPixelWhereAOnePixelPenPutIt)
                     EXPECT_EQ(painter.pen().color(), QColor(Qt::blue));
                     EXPECT_EQ(painter.pen().width(), 3);
                 }
+                EXPECT_EQ(now, was);
+            }
+        }
+    }
+}
+
+// A label's text as it was drawn at its baseline, and as the helper draws
+// it, for the texts and fonts the forms show: the same pixels. A text with a
+// line end stays on one line, as it always did.
+TEST(DrawLabel, PutsTheTextWhereDrawingItAtItsBaselinePutIt)
+{
+    // The stock font, and faces of the sizes whose ascent rounds either way.
+    std::vector<QFont> faces;
+    for (int pixels = 9; pixels <= 16; ++pixels) {
+        for (const char* family : {"Liberation Sans", "DejaVu Sans Mono"}) {
+            QFont f(QString::fromLatin1(family));
+            f.setPixelSize(pixels);
+            f.setBold(pixels % 2 == 0);
+            faces.push_back(f);
+        }
+    }
+    std::vector<const QFont*> fonts{nullptr};
+    for (const QFont& f : faces) fonts.push_back(&f);
+    const char* texts[] = {"Search+Sort Inactive.", "Proj.Srch/Sort Inactive.", "O'Brien & Sons <b>Ltd</b>",
+                           "Unit<Rand>-Cost", "1234.50", "Caf\u00e9 \u00fcber 45\u00b0", "two\nlines", " ", ""};
+    for (const QFont* font : fonts) {
+        for (const char* t : texts) {
+            const QString text = QString::fromUtf8(t);
+            SCOPED_TRACE(text.toStdString() + " in " + (font ? font->toString().toStdString() : "the stock font"));
+            QImage was(260, 40, QImage::Format_RGB32), now(260, 40, QImage::Format_RGB32);
+            was.fill(QColor(212, 208, 200));
+            {
+                QPainter painter(&was);
+                painter.setBackgroundMode(Qt::TransparentMode);
+                painter.setFont(font ? *font : StockVariableFont());
+                painter.setPen(QColor(120, 0, 0));
+                painter.drawText(7, 5 + QFontMetrics(painter.font()).ascent(), text);
+            }
+            for (int i = 0; i < 2; ++i) { // the second time from the laid-out text
+                now.fill(QColor(212, 208, 200));
+                QPainter painter(&now);
+                DrawLabel(painter, 7, 5, text, font, QColor(120, 0, 0));
+                painter.end();
                 EXPECT_EQ(now, was);
             }
         }
