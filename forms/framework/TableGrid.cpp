@@ -498,6 +498,7 @@ FieldKind CTableGrid::KindForDisplay(int c)
         invalidEntry = true;
         if (!displayWarned[size_t(c)]) {
             displayWarned[size_t(c)] = true;
+            EndReadScope();
             AfxMessageBox(check.warning, MB_OK | MB_ICONEXCLAMATION, std::string("ERROR"));
         }
     }
@@ -883,7 +884,16 @@ void CTableGrid::NotifyBeforeUpdate()
 
 void CTableGrid::ShowError(const std::string& text)
 {
+    EndReadScope();
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CTableGrid::EndReadScope()
+{
+    // The grid may be read inside its owner's read scope (a form reading
+    // several lists from one look at the file): other users must not wait
+    // on the file while a message waits for this one.
+    if (recordset && recordset->m_pDatabase) recordset->m_pDatabase->EndReadScope();
 }
 
 LRESULT CTableGrid::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)

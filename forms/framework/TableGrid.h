@@ -348,6 +348,8 @@ private:
     void EnterAutomaticAddMode();
 
     void ShowError(const std::string& text);
+    // Lets go of the file before a message, if a read scope holds it.
+    void EndReadScope();
 
     // creation parameters and layout state
     QWidget* owner = nullptr;

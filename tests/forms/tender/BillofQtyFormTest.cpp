@@ -1167,3 +1167,36 @@ TEST(BillofQtyForm, AListOrProjectSwitchPaintsNothingOfTheWindowFrameAndTheFormL
     ASSERT_FALSE(own.isNull());
     EXPECT_TRUE(own == fromTheFrame);
 }
+
+// A bill list whose date column is stored as text is told so as its rows are
+// first shown, inside the open's and the switch's one look at the file: the
+// message lets go of the file, so another user can save while it waits.
+TEST(BillofQtyForm, AStorageWarningShownWhileTheListsAreReadKeepsNoOtherUserWaiting)
+{
+    BillForm f([](CDaoDatabase& db) {
+        CDaoTableDef def(&db);
+        def.Open("PlantBillList");
+        def.CreateField("HireDate", dbText, 20);
+        db.Execute("UPDATE PlantBillList SET HireDate = '20240105'");
+    });
+    CDaoDatabase other;
+    other.Open(f.path);
+    std::vector<std::string> savedWhileShown;
+    f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+        if (box.caption == "ERROR") try {
+                other.Execute("UPDATE Projects SET SiteContact = 'During the warning' WHERE ProjNo = 'P1004'");
+                savedWhileShown.push_back("saved");
+            } catch (const CDaoException& e) {
+                savedWhileShown.push_back(e.Description());
+            }
+        return box.flags & MB_TYPEMASK ? IDYES : IDOK;
+    });
+    ASSERT_TRUE(f.Open());
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1002");
+    ASSERT_FALSE(savedWhileShown.empty());
+    for (const auto& result : savedWhileShown)
+        EXPECT_EQ(result, "saved");
+    ExpectBillListsOf(f, "P1002");
+    EXPECT_EQ(f.Count("Projects", "SiteContact = 'During the warning'"), 1);
+}
