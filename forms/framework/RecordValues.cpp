@@ -8,8 +8,8 @@
 
 #include <QDate>
 #include <QFont>
-#include <QLocale>
 #include <QHash>
+#include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStaticText>
@@ -189,8 +189,9 @@ namespace {
 // costs far more in hand-offs than in pixels.
 void FillLine(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& colour)
 {
-    painter.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
-                     colour);
+    painter.fillRect(
+        QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+        colour);
 }
 
 } // namespace

@@ -3,13 +3,12 @@
 #include "platform/ui/PictureCopy.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOption>
-
-#include <QImage>
 
 #include <algorithm>
 #include <atomic>
@@ -26,26 +25,6 @@ constexpr qint64 MaxCachedPixels = qint64(1) << 22;
 
 // The rows under a title bar that are looked at for paint.
 constexpr int TitleBarMargin = 4;
-
-} // namespace
-
-CApplicationStyle::CApplicationStyle(QStyle* base) : QProxyStyle(base), serial(++styleSerials) {}
-
-QIcon CApplicationStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
-                                      const QWidget* widget) const
-{
-    // The title-bar pictures depend on nothing of the widget (no direction,
-    // no state); an option may carry something that matters, so such a call
-    // is the base style's alone.
-    const bool titleBar = which >= SP_TitleBarMenuButton && which <= SP_TitleBarContextHelpButton;
-    if (!titleBar || option) return QProxyStyle::standardIcon(which, option, widget);
-    auto found = titleBarIcons.constFind(which);
-    if (found == titleBarIcons.constEnd())
-        found = titleBarIcons.insert(which, QProxyStyle::standardIcon(which, nullptr, widget));
-    return *found;
-}
-
-namespace {
 
 // A picture of what draw paints over area, at the painter's ratio and on its
 // pen, brush, font and hints, in the painter's own coordinates.
@@ -98,8 +77,7 @@ void AddMetrics(PictureKey& key, const QFontMetrics& m)
 // The option as the class a key is made for, when it is exactly that class
 // at the version the key knows; null for anything else (a later version, or
 // a class derived from it, may carry what the key does not hold).
-template <typename Option>
-const Option* ExactOption(const QStyleOption* option)
+template <typename Option> const Option* ExactOption(const QStyleOption* option)
 {
     return option && option->type == Option::Type && option->version == Option::Version
                ? static_cast<const Option*>(option)
@@ -132,6 +110,22 @@ void DrawTall(QPainter& painter, int x, int y, const QPixmap& strip, int dpr)
 }
 
 } // namespace
+
+CApplicationStyle::CApplicationStyle(QStyle* base) : QProxyStyle(base), serial(++styleSerials) {}
+
+QIcon CApplicationStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
+                                      const QWidget* widget) const
+{
+    // The title-bar pictures depend on nothing of the widget (no direction,
+    // no state); an option may carry something that matters, so such a call
+    // is the base style's alone.
+    const bool titleBar = which >= SP_TitleBarMenuButton && which <= SP_TitleBarContextHelpButton;
+    if (!titleBar || option) return QProxyStyle::standardIcon(which, option, widget);
+    auto found = titleBarIcons.constFind(which);
+    if (found == titleBarIcons.constEnd())
+        found = titleBarIcons.insert(which, QProxyStyle::standardIcon(which, nullptr, widget));
+    return *found;
+}
 
 PictureKey CApplicationStyle::LookKey(const char* kind, const QStyleOption& option, const QPainter& painter,
                                       int dpr) const
@@ -188,8 +182,8 @@ QString CApplicationStyle::TitleBarKey(const QStyleOptionComplex* option, const 
     dpr = PictureRatio(bar->rect, painter);
     if (!dpr) return QString();
     PictureKey key = LookKey("parlowen-titlebar", *bar, *painter, dpr);
-    key << qint32(widget->height()) << quint32(bar->subControls) << quint32(bar->activeSubControls) << bar->text
-        << bar->icon.cacheKey() << qint32(bar->titleBarState) << quint32(bar->titleBarFlags);
+    key << qint32(widget->height()) << quint32(bar->subControls) << quint32(bar->activeSubControls)
+        << bar->text << bar->icon.cacheKey() << qint32(bar->titleBarState) << quint32(bar->titleBarFlags);
     AddMetrics(key, bar->fontMetrics);
     key.AddFont(painter->font());
     return key.Text();
@@ -215,7 +209,7 @@ void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleO
                                            QPainter* painter, const QWidget* widget) const
 {
     int dpr = 0;
-    const QString key = control == CC_ScrollBar ? ScrollBarKey(option, painter, widget, dpr)
+    const QString key = control == CC_ScrollBar  ? ScrollBarKey(option, painter, widget, dpr)
                         : control == CC_TitleBar ? TitleBarKey(option, painter, widget, dpr)
                                                  : QString();
     if (key.isEmpty() || drawnDirectly.contains(key)) {
@@ -223,7 +217,8 @@ void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleO
         return;
     }
     QRect area = option->rect;
-    if (control == CC_TitleBar) area.setBottom(std::min(area.bottom() + TitleBarMargin, widget->height() - 1));
+    if (control == CC_TitleBar)
+        area.setBottom(std::min(area.bottom() + TitleBarMargin, widget->height() - 1));
     DrawFromPicture(key, option->rect, area, dpr, painter,
                     [&](QPainter& p) { QProxyStyle::drawComplexControl(control, option, &p, widget); });
 }
@@ -231,8 +226,8 @@ void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleO
 // Check boxes and push buttons fill their widgets, which cut
 // whatever a style draws beyond them (a focus frame); their text is elided
 // by the option's font metrics and drawn in the painter's font.
-QString CApplicationStyle::ButtonKey(ControlElement element, const QStyleOption* option, const QPainter* painter,
-                                     const QWidget* widget, int& dpr) const
+QString CApplicationStyle::ButtonKey(ControlElement element, const QStyleOption* option,
+                                     const QPainter* painter, const QWidget* widget, int& dpr) const
 {
     const auto* button = ExactOption<QStyleOptionButton>(option);
     if (!button || !widget || button->rect != widget->rect()) return QString();
@@ -296,9 +291,9 @@ void CApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
     if (found) {
         depth = strips[0].height() / dpr;
     } else {
-        const QImage whole =
-            Picture(rect, dpr, *painter, [&](QPainter& p) { QProxyStyle::drawPrimitive(element, option, &p, widget); })
-                .toImage();
+        const QImage whole = Picture(rect, dpr, *painter, [&](QPainter& p) {
+                                 QProxyStyle::drawPrimitive(element, option, &p, widget);
+                             }).toImage();
         depth = (BorderDepth(whole) + dpr - 1) / dpr;
         if (depth == 0 || depth > MaxFrameDepth || 2 * depth >= std::min(rect.width(), rect.height())) {
             drawnDirectly.insert(key);
@@ -306,7 +301,8 @@ void CApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
             return;
         }
         const int w = rect.width(), h = rect.height(), d = depth;
-        const QRect pieces[4] = {{0, 0, w, d}, {0, h - d, w, d}, {0, d, d, h - 2 * d}, {w - d, d, d, h - 2 * d}};
+        const QRect pieces[4] = {
+            {0, 0, w, d}, {0, h - d, w, d}, {0, d, d, h - 2 * d}, {w - d, d, d, h - 2 * d}};
         for (int i = 0; i < 4; ++i) {
             const QRect& r = pieces[i];
             QImage piece = whole.copy(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);

@@ -27,7 +27,8 @@ int ExactCopyRatio(const QPainter& painter)
     if (!painter.isActive() || !painter.paintEngine() || !painter.device()) return 0;
     if (painter.paintEngine()->type() != QPaintEngine::Raster) return 0;
     if (painter.device()->devType() != QInternal::Widget) return 0;
-    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) return 0;
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return 0;
     const qreal ratio = painter.device()->devicePixelRatio();
     if (ratio < 1 || !Whole(ratio)) return 0;
     const QTransform t = painter.deviceTransform();
@@ -53,10 +54,10 @@ PictureKey& PictureKey::AddPainter(const QPainter& painter)
 {
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
-    return *this << pen.color().rgba64() << qint32(pen.style()) << qint32(pen.capStyle()) << qint32(pen.joinStyle())
-                 << pen.widthF() << brush.color().rgba64() << qint32(brush.style()) << qint32(painter.renderHints())
-                 << qint32(painter.layoutDirection()) << qint32(painter.backgroundMode())
-                 << painter.background().color().rgba64();
+    return *this << pen.color().rgba64() << qint32(pen.style()) << qint32(pen.capStyle())
+                 << qint32(pen.joinStyle()) << pen.widthF() << brush.color().rgba64() << qint32(brush.style())
+                 << qint32(painter.renderHints()) << qint32(painter.layoutDirection())
+                 << qint32(painter.backgroundMode()) << painter.background().color().rgba64();
 }
 
 PictureKey& PictureKey::AddFont(const QFont& font)

@@ -36,8 +36,7 @@ class PictureKey
 public:
     explicit PictureKey(const char* kind) : text(QString::fromLatin1(kind)) {}
 
-    template <typename T>
-    PictureKey& operator<<(T value)
+    template <typename T> PictureKey& operator<<(T value)
     {
         static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 2 == 0);
         char16_t units[sizeof(T) / 2];

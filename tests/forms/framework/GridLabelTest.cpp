@@ -39,8 +39,8 @@ TEST(GridLabel, EachChangeShowsTheNewFaceAndAnUnchangedLabelItsOwn)
     bold.setBold(true);
     QPixmap marker(11, 18);
     marker.fill(QColor(0, 0, 160));
-    CGridLabel label(&parent, 0, 0, 90, 18, &marker, QStringLiteral("Unit_Cost"), QColor(120, 0, 0), 3, 2, 400,
-                     &bold);
+    CGridLabel label(&parent, 0, 0, 90, 18, &marker, QStringLiteral("Unit_Cost"), QColor(120, 0, 0), 3, 2,
+                     400, &bold);
     CGridLabel heavy(&parent, 0, 0, 90, 18, nullptr, QStringLiteral("Total"), Qt::black, 3, 2, 700, &bold);
     const auto button = [](const QWidget& w) { return w.palette().color(QPalette::Button); };
 
@@ -59,26 +59,30 @@ TEST(GridLabel, EachChangeShowsTheNewFaceAndAnUnchangedLabelItsOwn)
         {"bitmap hidden", [&] { label.HideBitmap(); }, ""},
         {"text back", [&] { label.SetText(QStringLiteral("Unit_Cost")); }, "Unit-Cost"},
         {"wider", [&] { label.resize(140, 18); }, "Unit-Cost"},
-        {"palette", [&] {
+        {"palette",
+         [&] {
              QPalette p = label.palette();
              p.setColor(QPalette::Button, QColor(230, 220, 150));
              label.setPalette(p);
-         }, "Unit-Cost"},
+         },
+         "Unit-Cost"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        const QImage expected = Face(label.size(), button(label), step.text ? nullptr : &marker,
-                                     step.text ? QString::fromLatin1(step.text) : QString(), QColor(120, 0, 0), 3,
-                                     2, nullptr);
+        const QImage expected =
+            Face(label.size(), button(label), step.text ? nullptr : &marker,
+                 step.text ? QString::fromLatin1(step.text) : QString(), QColor(120, 0, 0), 3, 2, nullptr);
         EXPECT_EQ(label.grab().toImage(), expected);
     }
 
     // The bold face is the creator's font, followed when the creator changes it.
-    EXPECT_EQ(heavy.grab().toImage(), Face(heavy.size(), button(heavy), nullptr, "Total", Qt::black, 3, 2, &bold));
+    EXPECT_EQ(heavy.grab().toImage(),
+              Face(heavy.size(), button(heavy), nullptr, "Total", Qt::black, 3, 2, &bold));
     bold.setPixelSize(14);
     heavy.update();
-    EXPECT_EQ(heavy.grab().toImage(), Face(heavy.size(), button(heavy), nullptr, "Total", Qt::black, 3, 2, &bold));
+    EXPECT_EQ(heavy.grab().toImage(),
+              Face(heavy.size(), button(heavy), nullptr, "Total", Qt::black, 3, 2, &bold));
 }
 
 } // namespace

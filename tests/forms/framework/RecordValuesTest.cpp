@@ -123,8 +123,8 @@ TEST_F(RecordValuesTest, LastRecordPositionAndClosing)
 // the two colours meet included, and the painter's pen left as it was.
 TEST(Draw3DFrame, PutsEveryPixelWhereAOnePixelPenPutIt)
 {
-    const auto stroked = [](QPainter& painter, int left, int top, int right, int bottom, const QColor& topLeft,
-                            const QColor& bottomRight) {
+    const auto stroked = [](QPainter& painter, int left, int top, int right, int bottom,
+                            const QColor& topLeft, const QColor& bottomRight) {
         painter.setPen(QPen(topLeft, 1));
         painter.drawLine(left, bottom - 1, left, top);
         painter.drawLine(left, top, right, top);
@@ -136,8 +136,8 @@ TEST(Draw3DFrame, PutsEveryPixelWhereAOnePixelPenPutIt)
     {
         int left, top, right, bottom;
     } cases[] = {
-        {0, 0, 80, 16},   {2, 3, 60, 200},  {10, 4, 128, 58},  {5, 5, 6, 6},     {5, 5, 5, 5},
-        {7, 9, 3, 2},     {0, 0, 0, 0},     {-3, -2, 40, 30},  {1, 1, 119, 1},   {30, 0, 30, 150},
+        {0, 0, 80, 16},       {2, 3, 60, 200},     {10, 4, 128, 58}, {5, 5, 6, 6},   {5, 5, 5, 5},
+        {7, 9, 3, 2},         {0, 0, 0, 0},        {-3, -2, 40, 30}, {1, 1, 119, 1}, {30, 0, 30, 150},
         {100, 100, 140, 250}, {150, 10, 159, 300}, {0, 0, 160, 320},
     };
     const QColor light(255, 255, 255), dark(0, 0, 0), grey(128, 128, 128);
@@ -181,13 +181,22 @@ TEST(DrawLabel, PutsTheTextWhereDrawingItAtItsBaselinePutIt)
         }
     }
     std::vector<const QFont*> fonts{nullptr};
-    for (const QFont& f : faces) fonts.push_back(&f);
-    const char* texts[] = {"Search+Sort Inactive.", "Proj.Srch/Sort Inactive.", "O'Brien & Sons <b>Ltd</b>",
-                           "Unit<Rand>-Cost", "1234.50", "Caf\u00e9 \u00fcber 45\u00b0", "two\nlines", " ", ""};
+    for (const QFont& f : faces)
+        fonts.push_back(&f);
+    const char* texts[] = {"Search+Sort Inactive.",
+                           "Proj.Srch/Sort Inactive.",
+                           "O'Brien & Sons <b>Ltd</b>",
+                           "Unit<Rand>-Cost",
+                           "1234.50",
+                           "Caf\u00e9 \u00fcber 45\u00b0",
+                           "two\nlines",
+                           " ",
+                           ""};
     for (const QFont* font : fonts) {
         for (const char* t : texts) {
             const QString text = QString::fromUtf8(t);
-            SCOPED_TRACE(text.toStdString() + " in " + (font ? font->toString().toStdString() : "the stock font"));
+            SCOPED_TRACE(text.toStdString() + " in " +
+                         (font ? font->toString().toStdString() : "the stock font"));
             QImage was(260, 40, QImage::Format_RGB32), now(260, 40, QImage::Format_RGB32);
             was.fill(QColor(212, 208, 200));
             {

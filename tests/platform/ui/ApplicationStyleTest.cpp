@@ -2,15 +2,15 @@
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QPixmapCache>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -49,7 +49,8 @@ TEST(ApplicationStyle, GivesTheWrappedStylesTitleBarPicturesAndTheSameIconEachTi
         EXPECT_EQ(shared.standardIcon(which).cacheKey(), first.cacheKey());
     }
     // Other pictures are the wrapped style's, made as it makes them.
-    EXPECT_EQ(Picture(shared.standardIcon(QStyle::SP_ArrowBack)), Picture(plain->standardIcon(QStyle::SP_ArrowBack)));
+    EXPECT_EQ(Picture(shared.standardIcon(QStyle::SP_ArrowBack)),
+              Picture(plain->standardIcon(QStyle::SP_ArrowBack)));
 }
 
 // The program's application wraps the style once; two frames made after it
@@ -85,14 +86,15 @@ TEST(ApplicationStyle, TheApplicationInstallsItOnceAndFramesShareTheirMenuIcons)
 testing::AssertionResult SamePixels(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size())
-        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " against "
-                                           << expected.width() << "x" << expected.height();
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32), e = expected.convertToFormat(QImage::Format_ARGB32);
+        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height()
+                                           << " against " << expected.width() << "x" << expected.height();
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32),
+                 e = expected.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != e.pixel(x, y))
-                return testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << a.pixel(x, y)
-                                                   << " against " << e.pixel(x, y);
+                return testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex
+                                                   << a.pixel(x, y) << " against " << e.pixel(x, y);
     return testing::AssertionSuccess();
 }
 
@@ -175,6 +177,7 @@ QStyleOptionSlider BarOption(const BarCase& c, const QWidget& host)
     return o;
 }
 
+// clang-format off
 const BarCase barCases[] = {
     {"tall", Qt::Vertical, {16, 400}, 0, 1000, 0, 35, {}, {}, QStyle::SC_None, Qt::LeftToRight},
     {"tall, slider in the middle", Qt::Vertical, {16, 400}, 0, 1000, 500, 35, {}, {}, QStyle::SC_None,
@@ -198,6 +201,7 @@ const BarCase barCases[] = {
      QStyle::SC_ScrollBarSubLine, Qt::LeftToRight},
     {"short", Qt::Vertical, {16, 20}, 0, 100, 30, 10, {}, {}, QStyle::SC_None, Qt::LeftToRight},
 };
+// clang-format on
 
 class ApplicationStyleBars : public testing::Test
 {
@@ -264,13 +268,17 @@ TEST_F(ApplicationStyleBars, AChangedBarGetsItsNewPicture)
         {"slider moved", [](QStyleOptionSlider& o) { o.sliderPosition = o.sliderValue = 700; }, true},
         {"range grown", [](QStyleOptionSlider& o) { o.maximum = 5000; }, true},
         {"page step", [](QStyleOptionSlider& o) { o.pageStep = 400; }, true},
-        {"hovered", [](QStyleOptionSlider& o) {
+        {"hovered",
+         [](QStyleOptionSlider& o) {
              o.state |= QStyle::State_MouseOver;
              o.activeSubControls = QStyle::SC_ScrollBarSlider;
-         }, true},
+         },
+         true},
         {"disabled", [](QStyleOptionSlider& o) { o.state &= ~QStyle::State_Enabled; }, true},
-        {"palette", [](QStyleOptionSlider& o) { o.palette.setColor(QPalette::Button, QColor(20, 160, 40)); }, true},
-        {"colour group", [](QStyleOptionSlider& o) { o.palette.setCurrentColorGroup(QPalette::Inactive); }, true},
+        {"palette", [](QStyleOptionSlider& o) { o.palette.setColor(QPalette::Button, QColor(20, 160, 40)); },
+         true},
+        {"colour group", [](QStyleOptionSlider& o) { o.palette.setCurrentColorGroup(QPalette::Inactive); },
+         true},
         {"taller", [](QStyleOptionSlider& o) { o.rect.setHeight(410); }, true},
         {"less than a pixel", [](QStyleOptionSlider& o) { o.sliderPosition = o.sliderValue = 501; }, false},
     };
@@ -300,7 +308,11 @@ TEST_F(ApplicationStyleBars, PaintersACopyWouldNotMatchAreDrawnByTheWrappedStyle
         {"scaled", [](QPainter& p) { p.scale(1.25, 1.25); }},
         {"half a pixel", [](QPainter& p) { p.translate(0.5, 0); }},
         {"faded", [](QPainter& p) { p.setOpacity(0.5); }},
-        {"rotated", [](QPainter& p) { p.rotate(90); p.translate(0, -16); }},
+        {"rotated",
+         [](QPainter& p) {
+             p.rotate(90);
+             p.translate(0, -16);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,7 +416,8 @@ public:
                        const QWidget* widget) const override
     {
         CountingStyle::drawPrimitive(element, option, painter, widget);
-        if (element == PE_FrameWindow) painter->fillRect(option->rect.adjusted(20, 20, -20, -20), Qt::darkCyan);
+        if (element == PE_FrameWindow)
+            painter->fillRect(option->rect.adjusted(20, 20, -20, -20), Qt::darkCyan);
     }
 };
 
@@ -446,7 +459,9 @@ protected:
     }
     QImage Frame(QStyle* style, const QStyleOptionFrame& option)
     {
-        canvas.paint = [&](QPainter& p) { style->drawPrimitive(QStyle::PE_FrameWindow, &option, &p, &canvas); };
+        canvas.paint = [&](QPainter& p) {
+            style->drawPrimitive(QStyle::PE_FrameWindow, &option, &p, &canvas);
+        };
         return canvas.grab().toImage();
     }
 
@@ -486,16 +501,19 @@ TEST_F(ApplicationStyleFrames, TitleBarsAreTheWrappedStylesPicturesDrawnOncePerL
         {"elided text", [](QStyleOptionTitleBar& o, QFont&) { o.text = QString(80, QLatin1Char('W')); }},
         {"bold font", [](QStyleOptionTitleBar&, QFont& f) { f.setBold(true); }},
         {"larger font", [](QStyleOptionTitleBar&, QFont& f) { f.setPixelSize(17); }},
-        {"close hovered", [](QStyleOptionTitleBar& o, QFont&) {
+        {"close hovered",
+         [](QStyleOptionTitleBar& o, QFont&) {
              o.state |= QStyle::State_MouseOver;
              o.activeSubControls = QStyle::SC_TitleBarCloseButton;
          }},
-        {"close pressed", [](QStyleOptionTitleBar& o, QFont&) {
+        {"close pressed",
+         [](QStyleOptionTitleBar& o, QFont&) {
              o.state |= QStyle::State_Sunken;
              o.activeSubControls = QStyle::SC_TitleBarCloseButton;
          }},
         {"minimized", [](QStyleOptionTitleBar& o, QFont&) { o.titleBarState |= Qt::WindowMinimized; }},
-        {"other icon", [&](QStyleOptionTitleBar& o, QFont&) {
+        {"other icon",
+         [&](QStyleOptionTitleBar& o, QFont&) {
              QPixmap p(16, 16);
              p.fill(Qt::darkGreen);
              o.icon = QIcon(p);
@@ -523,7 +541,8 @@ TEST_F(ApplicationStyleFrames, WindowFramesAreTheWrappedStylesEdgesDrawnOncePerL
         bool active;
     } looks[] = {{{420, 260}, true}, {{420, 260}, false}, {{421, 300}, true}, {{90, 400}, true}};
     for (const auto& look : looks) {
-        SCOPED_TRACE(testing::Message() << look.size.width() << "x" << look.size.height() << " " << look.active);
+        SCOPED_TRACE(testing::Message()
+                     << look.size.width() << "x" << look.size.height() << " " << look.active);
         canvas.resize(look.size);
         const QStyleOptionFrame option = FrameOption(look.active);
         ExpectDrawnOnce([&](QStyle* style) { return Frame(style, option); }, counting->frames);
@@ -541,7 +560,8 @@ TEST_F(ApplicationStyleFrames, WhatAPictureWouldNotHoldIsDrawnByTheWrappedStyle)
     const QStyleOptionTitleBar title = TitleOption(QStringLiteral("Supplier Form"), true);
     const QStyleOptionFrame frame = FrameOption(true);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(SamePixels(TitleBar(&style, title, canvas.font()), TitleBar(&reference, title, canvas.font())));
+        EXPECT_TRUE(
+            SamePixels(TitleBar(&style, title, canvas.font()), TitleBar(&reference, title, canvas.font())));
         EXPECT_TRUE(SamePixels(Frame(&style, frame), Frame(&reference, frame)));
     }
     EXPECT_EQ(spilling->titleBars, 3); // the picture found wanting, then twice as it comes
@@ -557,13 +577,15 @@ TEST_F(ApplicationStyleFrames, ARealChildFrameLooksAsThePlainStyleDrawsIt)
     QMdiSubWindow* plainWindow = other.addSubWindow(new QWidget);
     window->setStyle(cached.get());
     plainWindow->setStyle(plain.get());
-    for (QMdiArea* a : {&area, &other}) a->resize(600, 400);
+    for (QMdiArea* a : {&area, &other})
+        a->resize(600, 400);
     for (QMdiSubWindow* w : {window, plainWindow}) {
         w->setGeometry(10, 10, 400, 300);
         w->setWindowTitle(QStringLiteral("Materials Form"));
     }
     EXPECT_TRUE(SamePixels(window->grab().toImage(), plainWindow->grab().toImage()));
-    for (QMdiSubWindow* w : {window, plainWindow}) w->setWindowTitle(QStringLiteral("Bill of Quantities Form"));
+    for (QMdiSubWindow* w : {window, plainWindow})
+        w->setWindowTitle(QStringLiteral("Bill of Quantities Form"));
     EXPECT_TRUE(SamePixels(window->grab().toImage(), plainWindow->grab().toImage()));
     const int titles = counting->titleBars, frames = counting->frames;
     EXPECT_TRUE(SamePixels(window->grab().toImage(), plainWindow->grab().toImage()));
@@ -589,8 +611,12 @@ TEST_F(ApplicationStyleFrames, ButtonsAreTheWrappedStylesPicturesDrawnOncePerLoo
         {"checked", S::CE_CheckBox, "Materials Bill List.", S::State_On, {}, {}},
         {"other text", S::CE_CheckBox, "Plant Bill List.", S::State_On, {}, {}},
         {"partly", S::CE_CheckBox, "Plant Bill List.", S::State_NoChange, {}, {}},
-        {"hovered with focus", S::CE_CheckBox, "Plant Bill List.", S::State_On | S::State_MouseOver | S::State_HasFocus,
-         {}, {}},
+        {"hovered with focus",
+         S::CE_CheckBox,
+         "Plant Bill List.",
+         S::State_On | S::State_MouseOver | S::State_HasFocus,
+         {},
+         {}},
         {"disabled", S::CE_CheckBox, "Plant Bill List.", S::State_Off, S::State_Enabled, {}},
         {"push", S::CE_PushButton, "Add Rec.", S::State_Raised, {}, {}},
         {"pushed", S::CE_PushButton, "Add Rec.", S::State_Sunken, {}, {}},
@@ -608,7 +634,9 @@ TEST_F(ApplicationStyleFrames, ButtonsAreTheWrappedStylesPicturesDrawnOncePerLoo
             option.features = look.features;
             ExpectDrawnOnce(
                 [&](QStyle* style) {
-                    canvas.paint = [&](QPainter& p) { style->drawControl(look.element, &option, &p, &canvas); };
+                    canvas.paint = [&](QPainter& p) {
+                        style->drawControl(look.element, &option, &p, &canvas);
+                    };
                     return canvas.grab().toImage();
                 },
                 counting->buttons);
@@ -630,8 +658,10 @@ TEST_F(ApplicationStyleFrames, RealButtonsLookAsThePlainStyleDrawsThem)
         EXPECT_TRUE(SamePixels(box.grab().toImage(), plainBox.grab().toImage()));
         EXPECT_TRUE(SamePixels(push.grab().toImage(), plainPush.grab().toImage()));
     };
-    for (QWidget* w : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&plainBox)}) w->resize(130, 20);
-    for (QWidget* w : {static_cast<QWidget*>(&push), static_cast<QWidget*>(&plainPush)}) w->resize(80, 26);
+    for (QWidget* w : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&plainBox)})
+        w->resize(130, 20);
+    for (QWidget* w : {static_cast<QWidget*>(&push), static_cast<QWidget*>(&plainPush)})
+        w->resize(80, 26);
     same();
     box.setChecked(true);
     plainBox.setChecked(true);
