@@ -621,6 +621,8 @@ TEST_F(ApplicationStyleFrames, ButtonsAreTheWrappedStylesPicturesDrawnOncePerLoo
         {"push", S::CE_PushButton, "Add Rec.", S::State_Raised, {}, {}},
         {"pushed", S::CE_PushButton, "Add Rec.", S::State_Sunken, {}, {}},
         {"default", S::CE_PushButton, "Edit Rec.", S::State_Raised, {}, QStyleOptionButton::DefaultButton},
+        // The very button of "push" but the dialog's default one now.
+        {"push, default", S::CE_PushButton, "Add Rec.", S::State_Raised, {}, QStyleOptionButton::DefaultButton},
         {"greyed", S::CE_PushButton, "Cancel Edits", S::State_Raised, S::State_Enabled, {}},
     };
     OnBackgrounds([&] {
