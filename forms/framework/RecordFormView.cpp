@@ -344,6 +344,16 @@ const QFont& CRecordFormView::FormTextFont()
     return font;
 }
 
+void CRecordFormView::focusInEvent(QFocusEvent* event)
+{
+    // The form's face takes no keys: an activated form hands them on to its
+    // grid, so the cursor keys move through the rows without a click first.
+    if (Grid && Grid->IsValid())
+        Grid->FocusColumn(-1);
+    else
+        CView::focusInEvent(event);
+}
+
 void CRecordFormView::paintEvent(QPaintEvent* event)
 {
     CView::paintEvent(event);

@@ -180,6 +180,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
     // The column settings once the pattern has filled them, before the grid
     // is made from them.

@@ -85,6 +85,23 @@ std::vector<std::string> StoredMaterial(const std::string& path, const std::stri
 
 } // namespace
 
+TEST(MaterialsKeyboard, TheOpenedFormHandsTheKeysToTheMaterialsGrid)
+{
+    MaterialsKeyboardForm f;
+    ASSERT_TRUE(f.Open());
+    CTableGrid& grid = *f.view->Grid;
+    // No click first: the cursor keys move through the materials at once.
+    ASSERT_TRUE(InGrid(grid));
+    ASSERT_EQ(grid.GetFieldText(0, true, false), "ANG-50");
+    QTest::keyClick(Keyboard(), Qt::Key_Down);
+    QTest::keyClick(Keyboard(), Qt::Key_Down);
+    EXPECT_EQ(grid.GetFieldText(0, true, false), "BRK-CLY");
+    // Coming back to the form from another window gives them back to it.
+    f.view->clearFocus();
+    f.view->setFocus();
+    EXPECT_TRUE(InGrid(grid));
+}
+
 TEST(MaterialsKeyboard, TheSupplierListBelowNeverTakesTheKeyboardFromTheMaterialsGrid)
 {
     MaterialsKeyboardForm f;
