@@ -5,11 +5,15 @@
 // is edited; a material is picked from the Materials pick list into the
 // current row, its count typed and the row saved as the user goes on to the
 // next row or back (the grid's save, the stock of the old and the new
-// material, the pick list back at its top, the window painted). The bare
-// side reads the picked material and the row as stored, writes the row and
-// the two materials' stock in one transaction, then reads the pick list's
-// first page and the row gone on to. Both sides pick in turns, each another
-// material every time. Goal: the form within 2x.
+// material, the pick list back at its top, the form's window painted: the
+// main window's tool and menu bars, which a pick leaves as they are, paint
+// only if something in them changed). The bare side reads the picked material
+// and the row as stored, writes the row and the two materials' stock in one
+// transaction, then reads the pick list's first page and the row gone on to;
+// it works on its own copy of the file, so its commits are not another
+// person's change that the form would have to read its tables again after.
+// Both sides pick in turns, each another material every time. Goal: the form
+// within 2x.
 //
 //     build/bench_billofqtypick [--rounds=N]    (offscreen when there is no display)
 
@@ -26,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -39,6 +44,7 @@ struct Bench
 {
     QTemporaryDir dir;
     std::string path = dir.filePath(QStringLiteral("bench.mdb")).toStdString();
+    std::string barePath = dir.filePath(QStringLiteral("bare.mdb")).toStdString();
     std::unique_ptr<bench::FormApp> form;
     CBillofQtyView* view = nullptr;
     sqlite3* bare = nullptr;
@@ -50,6 +56,10 @@ struct Bench
         sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(bare, 5000);
         Exec("CREATE INDEX BillProject ON MaterialBillList (ProjNo)");
+        sqlite3_close(bare);
+        std::filesystem::copy_file(path, barePath);
+        sqlite3_open_v2(barePath.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(bare, 5000);
         form = std::make_unique<bench::FormApp>(path);
         for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
             ReadNumberList(DependencySelectionNames[i].Default, form->app.DependencySelections[i].data(),
@@ -85,7 +95,7 @@ struct Bench
         // The user goes on to the next row (or back): the grid saves the picked one.
         view->onMessage(WM_NAVIGATE, pick % 2 ? NavigatorCommand::Next : NavigatorCommand::Prev,
                         BillofQtyId::BillNavigator);
-        bench::Paint(form->frame.get());
+        bench::Paint(view->GetParentFrame());
         if (!edit.editMode || edit.saveFailed || edit.IsRowModified())
             throw std::runtime_error("the save failed");
     }
