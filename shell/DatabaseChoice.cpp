@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QDir>
+#include <QEvent>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -321,6 +322,7 @@ void CTenderApp::CompactDatabase()
 // start-up, and what it finds is dealt with when it ends.
 void CTenderApp::StartDatabaseCheck()
 {
+    CheckWanted = false;
     FinishDatabaseCheck();
     if (!Database || !Database->IsOpen()) return;
     if (!checkNotices) checkNotices = std::make_unique<QObject>();
@@ -342,6 +344,40 @@ void CTenderApp::StartDatabaseCheck()
     });
 }
 
+// The check reads the whole file: started beside the first paint it would
+// take the processor and the disk from the form the user waits to see.
+// A window that is not painted (started minimised) gets it a moment later.
+void CTenderApp::StartDatabaseCheckOncePainted()
+{
+    class PaintWatch : public QObject
+    {
+    public:
+        explicit PaintWatch(CTenderApp& app) : app(app) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            // Queued, so that it starts once the whole window is painted.
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QMetaObject::invokeMethod(this, [this] { Start(); }, Qt::QueuedConnection);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        // Whichever comes first starts it; another check may have been
+        // started or finished since.
+        void Start()
+        {
+            if (app.CheckWanted) app.StartDatabaseCheck();
+        }
+
+    private:
+        CTenderApp& app;
+    };
+    auto watch = std::make_unique<PaintWatch>(*this);
+    if (mainFrame) mainFrame->installEventFilter(watch.get());
+    QTimer::singleShot(1000, watch.get(), [w = watch.get()] { w->Start(); });
+    checkAfterPaint = std::move(watch);
+}
+
 void CTenderApp::OnDatabaseCheckDone()
 {
     // Closing the forms under a dialog or in the middle of the start-up
@@ -355,6 +391,7 @@ void CTenderApp::OnDatabaseCheckDone()
 
 void CTenderApp::FinishDatabaseCheck()
 {
+    if (CheckWanted && !InStartUp) StartDatabaseCheck();
     if (!databaseCheck.valid()) return;
     const std::string damage = databaseCheck.get();
     // Another database opened meanwhile is not the one checked.
@@ -369,6 +406,9 @@ void CTenderApp::FinishDatabaseCheck()
 
 void CTenderApp::WaitForDatabaseCheck()
 {
+    // A run that ends before its first paint is not checked.
+    CheckWanted = false;
+    checkAfterPaint.reset();
     if (databaseCheck.valid()) databaseCheck.wait();
 }
 

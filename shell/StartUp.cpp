@@ -94,10 +94,7 @@ bool CTenderApp::InitInstance()
     if (!mainFrame->LoadPasswords()) return false;
     mainFrame->LoadUserAccessRights();
     mainFrame->OpenSupplierForm();
-    if (CheckWanted) {
-        CheckWanted = false;
-        StartDatabaseCheck();
-    }
+    if (CheckWanted) StartDatabaseCheckOncePainted();
     return true;
 }
 

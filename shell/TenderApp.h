@@ -137,9 +137,12 @@ public:
     // or else checks the file whole beside the rest of the start-up.
     void CompactDatabase();
     // Deals with what the start-up's check found, waiting for it when it is
-    // still running: a damaged index is rebuilt, a damaged table closes the
-    // database with its message and the open-failure question.
+    // still running (and running it when the start-up has not started it
+    // yet): a damaged index is rebuilt, a damaged table closes the database
+    // with its message and the open-failure question.
     void FinishDatabaseCheck();
+    // Started and not yet dealt with.
+    bool DatabaseCheckRunning() const { return databaseCheck.valid(); }
     bool ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
                               const std::string& newPassword);
     // The PASSWORD table's password columns made wide enough for a hash, on
@@ -218,6 +221,7 @@ private:
     bool CloseDatabase();
 
     void StartDatabaseCheck();
+    void StartDatabaseCheckOncePainted();
     void OnDatabaseCheckDone();
     void WaitForDatabaseCheck();
     void RefuseDamagedDatabase(const std::string& damage);
@@ -225,6 +229,7 @@ private:
     bool CheckWanted = false;
     std::string checkedPath;
     std::unique_ptr<QObject> checkNotices;
+    std::unique_ptr<QObject> checkAfterPaint;
     // After checkNotices, so that it goes first: its end waits for the check.
     std::future<std::string> databaseCheck;
 };

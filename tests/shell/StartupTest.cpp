@@ -172,29 +172,57 @@ TEST(StartUp, AReportOnTheCommandLineThatCannotBeOpenedEndsTheRunAfterItsMessage
     app.ExitInstance();
 }
 
+namespace {
+
+// The Sundries table's first page overwritten, in a sample the start does
+// not compact (the compaction would find the damage itself).
+void DamageSundries(const std::string& sample)
+{
+    CDaoDatabase db;
+    db.Open(sample);
+    ASSERT_EQ(db.FreePageCount(), 0) << "the start would compact, and find the damage itself";
+    db.Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(sample.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                            "WHERE name='Sundries'", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const long root = sqlite3_column_int(s, 0), page = sqlite3_column_int(s, 1);
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    std::fstream f(sample, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((root - 1) * page);
+    f << "garbage garbage garbage garbage";
+}
+
+} // namespace
+
+// The check reads the whole file, so it waits for the first paint of the
+// main window instead of taking the processor from it; what it finds then
+// reaches the user through the event loop alone.
+TEST(StartUp, TheWholeFileCheckStartsOnceTheMainWindowIsPainted)
+{
+    RunningProgram p(DamageSundries);
+    EXPECT_FALSE(p.app.DatabaseCheckRunning()) << "started before the window was painted";
+    p.boxes.Answer(IDCANCEL);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.frame));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.app.DatabaseCheckRunning() || p.boxes.Count() > 0) << "not started by the paint";
+    QTRY_COMPARE_WITH_TIMEOUT(p.boxes.Count(), 2, 10000);
+    EXPECT_TRUE(p.boxes.Records()[0].text.contains("is damaged and cannot be opened. Restore it from a copy."))
+        << p.boxes.Records()[0].text.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.frame->MdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(p.app.Database->IsOpen());
+}
+
 // The start-up's whole-file check runs beside the start; a damaged table it
 // finds once the forms are open closes them with the database, shows the
 // layer's message and the open-failure question, and Cancel ends the run.
 TEST(StartUp, ADamagedTableFoundAfterTheStartClosesTheFormsAndAsksForAnotherDatabase)
 {
-    RunningProgram p([](const std::string& sample) {
-        CDaoDatabase db;
-        db.Open(sample);
-        ASSERT_EQ(db.FreePageCount(), 0) << "the start would compact, and find the damage itself";
-        db.Close();
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(sample.c_str(), &raw), SQLITE_OK);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
-                                "WHERE name='Sundries'", -1, &s, nullptr);
-        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-        const long root = sqlite3_column_int(s, 0), page = sqlite3_column_int(s, 1);
-        sqlite3_finalize(s);
-        sqlite3_close(raw);
-        std::fstream f(sample, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp((root - 1) * page);
-        f << "garbage garbage garbage garbage";
-    });
+    RunningProgram p(DamageSundries);
     ASSERT_FALSE(p.frame->MdiArea()->subWindowList().isEmpty());
     p.boxes.Answer(IDCANCEL);
     p.app.FinishDatabaseCheck();
