@@ -96,9 +96,10 @@ int PictureRatio(const QRect& rect, const QPainter* painter)
 constexpr int MaxFrameDepth = 16;
 
 // A window frame is painted under a clip of many rects (the frame less the
-// form inside it), and under such a clip the raster engine copies a picture
-// scan line by scan line, handing a copy of 96 lines or more to its thread
-// pool: a tall strip goes in slices below that.
+// form inside it), and so is a scroll bar beside a form's other widgets;
+// under such a clip the raster engine copies a picture scan line by scan
+// line, handing a copy of 96 lines or more to its thread pool: every picture
+// goes in slices below that.
 constexpr int SliceRows = 64;
 
 void DrawTall(QPainter& painter, int x, int y, const QPixmap& strip, int dpr)
@@ -202,7 +203,7 @@ void CApplicationStyle::DrawFromPicture(const QString& key, const QRect& rect, Q
         }
         QPixmapCache::insert(key, picture);
     }
-    painter->drawPixmap(area.topLeft(), picture);
+    DrawTall(*painter, area.x(), area.y(), picture, dpr);
 }
 
 void CApplicationStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
@@ -248,13 +249,35 @@ void CApplicationStyle::drawControl(ControlElement element, const QStyleOption* 
     // Not radio buttons: their rings are drawn antialiased one over another,
     // and drawn so over a clear picture they come out a shade apart.
     const bool button = element == CE_CheckBox || element == CE_PushButton;
-    const QString key = button ? ButtonKey(element, option, painter, widget, dpr) : QString();
+    const QString key = button                  ? ButtonKey(element, option, painter, widget, dpr)
+                        : element == CE_ToolBar ? ToolBarKey(option, painter, widget, dpr)
+                                                : QString();
     if (key.isEmpty()) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
     DrawFromPicture(key, option->rect, option->rect, dpr, painter,
                     [&](QPainter& p) { QProxyStyle::drawControl(element, option, &p, widget); });
+}
+
+// A tool bar's panel fills its widget; the standard styles edge a main
+// window's bars with lines as long as the bar, each pixel of which the raster
+// engine fills as a span of its own, handing them to its thread pool. How
+// the bar is edged depends on where it stands among the others and on
+// whether it belongs to a main window.
+QString CApplicationStyle::ToolBarKey(const QStyleOption* option, const QPainter* painter,
+                                      const QWidget* widget, int& dpr) const
+{
+    const auto* bar = ExactOption<QStyleOptionToolBar>(option);
+    if (!bar || !widget || bar->rect != widget->rect()) return QString();
+    dpr = PictureRatio(bar->rect, painter);
+    if (!dpr) return QString();
+    const QWidget* parent = widget->parentWidget();
+    PictureKey key = LookKey("parlowen-toolbar", *bar, *painter, dpr);
+    key << qint32(bar->toolBarArea) << qint32(bar->positionOfLine) << qint32(bar->positionWithinLine)
+        << quint32(bar->features) << qint32(bar->lineWidth) << qint32(bar->midLineWidth)
+        << qint32(parent && parent->inherits("QMainWindow"));
+    return key.Text();
 }
 
 // A child frame's window frame fills its widget; its picture is all but

@@ -7,9 +7,9 @@
 //   its title bar), and the standard style reads and decodes each from its
 //   pictures again every time; the icons never change while the program
 //   runs, so every frame after the first gets the same ones.
-// - Scroll bars, buttons and check boxes, the child frames' title bars and
-//   window frames are copied from pictures the wrapped style drew once per
-//   look. A scroll bar's
+// - Scroll bars, buttons and check boxes, tool bars, the child frames' title
+//   bars and window frames are copied from pictures the wrapped style drew
+//   once per look, tall ones in slices. A scroll bar's
 //   groove and slider and a window's frame are outlined with tall one-pixel
 //   lines, and the raster engine hands every fill of a hundred scan lines or
 //   more to its thread pool; a title bar shapes and elides its text. A form
@@ -62,9 +62,12 @@ private:
                         int& dpr) const;
     QString FrameWindowKey(const QStyleOption* option, const QPainter* painter, const QWidget* widget,
                            int& dpr) const;
+    QString ToolBarKey(const QStyleOption* option, const QPainter* painter, const QWidget* widget,
+                       int& dpr) const;
     QString ButtonKey(ControlElement element, const QStyleOption* option, const QPainter* painter,
                       const QWidget* widget, int& dpr) const;
-    // Copies the picture under key onto the painter at area's top-left, made
+    // Copies the picture under key onto the painter at area's top-left (in
+    // slices short enough to stay on the painting thread), made
     // by draw over area when missing. Where area reaches below rect, the
     // rows between must be left clear by draw, or draw paints directly.
     void DrawFromPicture(const QString& key, const QRect& rect, QRect area, int dpr, QPainter* painter,

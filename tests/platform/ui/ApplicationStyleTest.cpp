@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -120,9 +122,11 @@ public:
                      const QWidget* widget) const override
     {
         if (element == CE_CheckBox || element == CE_PushButton) ++buttons;
+        if (element == CE_ToolBar) ++toolBars;
         QProxyStyle::drawControl(element, option, painter, widget);
     }
     mutable int buttons = 0;
+    mutable int toolBars = 0;
     mutable int bars = 0;
     mutable int titleBars = 0;
     mutable int frames = 0;
@@ -360,6 +364,32 @@ TEST_F(ApplicationStyleBars, PaintersACopyWouldNotMatchAreDrawnByTheWrappedStyle
     EXPECT_EQ(counting->bars, before + 8);
 }
 
+// A bar partly covered by a form's other widgets is painted under a clip of
+// many rectangles, where its picture is copied a few rows at a time: every
+// row of a tall or wide bar comes out where the wrapped style draws it.
+TEST_F(ApplicationStyleBars, ABarUnderAClipOfManyRectanglesIsItsPicture)
+{
+    for (const auto& c : {barCases[1], barCases[4]}) {
+        SCOPED_TRACE(c.name);
+        const QStyleOptionSlider option = BarOption(c, host);
+        QRegion stripes;
+        for (int y = 0; y < c.size.height(); y += 3)
+            for (int x = 0; x < c.size.width(); x += 5)
+                stripes += QRect(x, y, 3, 2);
+        ExpectDrawnOnce(
+            [&](QStyle* style) {
+                host.resize(c.size);
+                host.style = style;
+                host.option = option;
+                QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                host.render(&image, QPoint(), stripes);
+                return image;
+            },
+            counting->bars);
+    }
+}
+
 // A real scroll bar of the application's style, hovered and moved as a user
 // does, looks as the plain style draws it.
 TEST_F(ApplicationStyleBars, ARealScrollBarLooksAsThePlainStyleDrawsIt)
@@ -593,6 +623,117 @@ TEST_F(ApplicationStyleFrames, ARealChildFrameLooksAsThePlainStyleDrawsIt)
     EXPECT_EQ(counting->frames, frames);
 }
 
+// Every look of a tool bar's panel comes from its picture as the wrapped
+// style draws it, once per look: where the bar stands in its main window and
+// among the others, its handle, its state; and a bar outside a main window.
+TEST_F(ApplicationStyleFrames, ToolBarsAreTheWrappedStylesPicturesDrawnOncePerLook)
+{
+    QMainWindow window;
+    auto* bar = new Canvas;
+    bar->setParent(&window);
+    using O = QStyleOptionToolBar;
+    struct Look
+    {
+        const char* name;
+        QSize size;
+        Qt::ToolBarArea area;
+        O::ToolBarPosition line, within;
+        bool inMainWindow;
+        std::function<void(O&)> apply;
+    } looks[] = {
+        {"top, alone", {900, 30}, Qt::TopToolBarArea, O::OnlyOne, O::OnlyOne, true, {}},
+        {"top, first line", {900, 30}, Qt::TopToolBarArea, O::Beginning, O::OnlyOne, true, {}},
+        {"top, middle line", {900, 30}, Qt::TopToolBarArea, O::Middle, O::Beginning, true, {}},
+        {"top, last line", {900, 30}, Qt::TopToolBarArea, O::End, O::End, true, {}},
+        {"bottom", {900, 30}, Qt::BottomToolBarArea, O::OnlyOne, O::OnlyOne, true, {}},
+        {"left", {30, 500}, Qt::LeftToolBarArea, O::OnlyOne, O::OnlyOne, true, {}},
+        {"right, last", {30, 500}, Qt::RightToolBarArea, O::End, O::OnlyOne, true, {}},
+        {"movable",
+         {900, 30},
+         Qt::TopToolBarArea,
+         O::OnlyOne,
+         O::OnlyOne,
+         true,
+         [](O& o) { o.features = O::Movable; }},
+        {"inactive",
+         {900, 30},
+         Qt::TopToolBarArea,
+         O::OnlyOne,
+         O::OnlyOne,
+         true,
+         [](O& o) {
+             o.state &= ~QStyle::State_Active;
+             o.palette.setCurrentColorGroup(QPalette::Inactive);
+         }},
+        {"other window colour",
+         {900, 30},
+         Qt::TopToolBarArea,
+         O::OnlyOne,
+         O::OnlyOne,
+         true,
+         [](O& o) { o.palette.setColor(QPalette::Window, QColor(180, 200, 160)); }},
+        {"outside a main window", {900, 30}, Qt::TopToolBarArea, O::OnlyOne, O::OnlyOne, false, {}},
+    };
+    OnBackgrounds([&] {
+        for (const auto& look : looks) {
+            SCOPED_TRACE(look.name);
+            Canvas* target = look.inMainWindow ? bar : &canvas;
+            target->resize(look.size);
+            target->background = canvas.background;
+            O option;
+            option.initFrom(target);
+            option.rect = target->rect();
+            option.toolBarArea = look.area;
+            option.positionOfLine = look.line;
+            option.positionWithinLine = look.within;
+            option.state |= QStyle::State_Enabled | QStyle::State_Active;
+            if (look.area == Qt::TopToolBarArea || look.area == Qt::BottomToolBarArea)
+                option.state |= QStyle::State_Horizontal;
+            if (look.apply) look.apply(option);
+            ExpectDrawnOnce(
+                [&](QStyle* style) {
+                    target->paint = [&](QPainter& p) {
+                        style->drawControl(QStyle::CE_ToolBar, &option, &p, target);
+                    };
+                    return target->grab().toImage();
+                },
+                counting->toolBars);
+        }
+    });
+}
+
+// A real main window's tool bars of the application's style, one and then
+// two of them, look as the plain style draws them; painting them again
+// draws nothing anew.
+TEST_F(ApplicationStyleFrames, RealToolBarsLookAsThePlainStyleDrawsThem)
+{
+    QMainWindow window, plainWindow;
+    const auto addBar = [](QMainWindow& w, QStyle* style, const QString& title) {
+        QToolBar* bar = w.addToolBar(title);
+        bar->setStyle(style);
+        for (const char* text : {"S", "C", "M", "Mc", "P", "BQ"})
+            bar->addAction(QString::fromLatin1(text));
+        bar->addSeparator();
+        bar->addAction(QStringLiteral("Su"));
+    };
+    window.setStyle(cached.get());
+    plainWindow.setStyle(plain.get());
+    for (QMainWindow* w : {&window, &plainWindow})
+        w->resize(900, 300);
+    addBar(window, cached.get(), QStringLiteral("Standard"));
+    addBar(plainWindow, plain.get(), QStringLiteral("Standard"));
+    EXPECT_TRUE(SamePixels(window.grab().toImage(), plainWindow.grab().toImage()));
+    window.addToolBarBreak();
+    plainWindow.addToolBarBreak();
+    addBar(window, cached.get(), QStringLiteral("Forms"));
+    addBar(plainWindow, plain.get(), QStringLiteral("Forms"));
+    EXPECT_TRUE(SamePixels(window.grab().toImage(), plainWindow.grab().toImage()));
+    const int drawn = counting->toolBars;
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(SamePixels(window.grab().toImage(), plainWindow.grab().toImage()));
+    EXPECT_EQ(counting->toolBars, drawn);
+}
+
 // Every look of a check box and push button comes from its picture as the
 // wrapped style draws it, once per look.
 TEST_F(ApplicationStyleFrames, ButtonsAreTheWrappedStylesPicturesDrawnOncePerLook)
@@ -622,7 +763,12 @@ TEST_F(ApplicationStyleFrames, ButtonsAreTheWrappedStylesPicturesDrawnOncePerLoo
         {"pushed", S::CE_PushButton, "Add Rec.", S::State_Sunken, {}, {}},
         {"default", S::CE_PushButton, "Edit Rec.", S::State_Raised, {}, QStyleOptionButton::DefaultButton},
         // The very button of "push" but the dialog's default one now.
-        {"push, default", S::CE_PushButton, "Add Rec.", S::State_Raised, {}, QStyleOptionButton::DefaultButton},
+        {"push, default",
+         S::CE_PushButton,
+         "Add Rec.",
+         S::State_Raised,
+         {},
+         QStyleOptionButton::DefaultButton},
         {"greyed", S::CE_PushButton, "Cancel Edits", S::State_Raised, S::State_Enabled, {}},
     };
     OnBackgrounds([&] {
