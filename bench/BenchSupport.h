@@ -276,32 +276,13 @@ struct Results
     int missed = 0;                                 // goals not met
 };
 
-// Runs every comparison's two sides in turns, rounds times, each side first
-// in every other round so that neither always finds the caches warm, then
-// prints the medians and ratios.
-inline Results RunComparisons(const std::vector<Comparison>& comparisons, int rounds, int warmups = 1)
+// Prints the medians and ratios of every comparison's rounds.
+inline Results PrintComparisons(const std::vector<Comparison>& comparisons,
+                                const std::vector<std::vector<Figure>>& program,
+                                const std::vector<std::vector<Figure>>& peer)
 {
-    Stopwatch watch;
-    for (auto& c : comparisons) {
-        for (int w = 0; w < warmups; ++w) {
-            watch.Time(c.program);
-            watch.Time(c.peer);
-        }
-    }
-    std::vector<std::vector<Figure>> program(comparisons.size()), peer(comparisons.size());
-    for (int r = 0; r < rounds; ++r) {
-        for (std::size_t i = 0; i < comparisons.size(); ++i) {
-            if (r % 2 == 0) {
-                program[i].push_back(watch.Time(comparisons[i].program));
-                peer[i].push_back(watch.Time(comparisons[i].peer));
-            } else {
-                peer[i].push_back(watch.Time(comparisons[i].peer));
-                program[i].push_back(watch.Time(comparisons[i].program));
-            }
-        }
-    }
     Results results;
-    std::printf("\nmedians of %d rounds in turns (wall, CPU)\n", rounds);
+    std::printf("\nmedians of %zu rounds in turns (wall, CPU)\n", program.empty() ? 0 : program[0].size());
     for (std::size_t i = 0; i < comparisons.size(); ++i) {
         const Comparison& c = comparisons[i];
         const Figure a = Median(program[i]), b = Median(peer[i]);
@@ -318,6 +299,43 @@ inline Results RunComparisons(const std::vector<Comparison>& comparisons, int ro
     }
     std::fflush(stdout);
     return results;
+}
+
+// Runs every comparison's two sides in turns, rounds times, each side first
+// in every other round so that neither always finds the caches warm, and
+// adds each round's figures to program and peer (one list per comparison).
+inline void CollectComparisons(const std::vector<Comparison>& comparisons, int rounds,
+                               std::vector<std::vector<Figure>>& program, std::vector<std::vector<Figure>>& peer,
+                               int warmups = 1)
+{
+    Stopwatch watch;
+    for (auto& c : comparisons) {
+        for (int w = 0; w < warmups; ++w) {
+            watch.Time(c.program);
+            watch.Time(c.peer);
+        }
+    }
+    program.resize(comparisons.size());
+    peer.resize(comparisons.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t i = 0; i < comparisons.size(); ++i) {
+            if (r % 2 == 0) {
+                program[i].push_back(watch.Time(comparisons[i].program));
+                peer[i].push_back(watch.Time(comparisons[i].peer));
+            } else {
+                peer[i].push_back(watch.Time(comparisons[i].peer));
+                program[i].push_back(watch.Time(comparisons[i].program));
+            }
+        }
+    }
+}
+
+// The same, then prints the medians and ratios.
+inline Results RunComparisons(const std::vector<Comparison>& comparisons, int rounds, int warmups = 1)
+{
+    std::vector<std::vector<Figure>> program, peer;
+    CollectComparisons(comparisons, rounds, program, peer, warmups);
+    return PrintComparisons(comparisons, program, peer);
 }
 
 // Rounds from the command line (--rounds=N), else the given number.

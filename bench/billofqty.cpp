@@ -6,7 +6,8 @@
 // projects; one holds 1,000 bill rows, the other 200,000, the rows of the two
 // projects the form shows being the same in both, so that the form is seen
 // not to pay for other projects' rows. Both sides run in turns in one run,
-// the form painted; medians and ratios are printed.
+// the two databases in turns of a few rounds, the form painted; medians and
+// ratios are printed.
 // Goals: each step of the form within 2x its bare statements; each step of
 // the form on 200,000 bill rows within 1.2x of the same step on 1,000.
 // The bill-list switch is set against reading the project's three lists
@@ -282,26 +283,45 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         const std::string small = MakeDatabase(dir, "small.mdb", 1000);
         const std::string large = MakeDatabase(dir, "large.mdb", 200000);
-        // One database at a time holds the application; each prints its ratios.
-        std::vector<std::pair<bench::Figure, bench::Figure>> medians[2];
+        // One database at a time holds the application: the two take turns,
+        // a few rounds each, so that a slower spell of the machine falls on
+        // both and not on whichever ran second.
         const char* labels[] = {"1,000 bill rows", "200,000 bill rows"};
+        const int passes = std::min(rounds, 3);
+        std::vector<std::vector<bench::Figure>> program[2], peer[2];
+        std::vector<bench::Comparison> named[2];
+        for (int p = 0; p < passes; ++p) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const int d = (p + turn) % 2;
+                Form f(d == 0 ? small : large);
+                auto comparisons = f.Comparisons(labels[d]);
+                const int share = rounds / passes + (p < rounds % passes ? 1 : 0);
+                bench::CollectComparisons(comparisons, share, program[d], peer[d]);
+                for (auto& c : comparisons)
+                    c.program = c.peer = nullptr; // only their names and goals are kept
+                named[d] = std::move(comparisons);
+            }
+        }
+        std::vector<std::pair<bench::Figure, bench::Figure>> medians[2];
         for (int d = 0; d < 2; ++d) {
-            Form f(d == 0 ? small : large);
-            const auto results = bench::RunComparisons(f.Comparisons(labels[d]), rounds);
+            const auto results = bench::PrintComparisons(named[d], program[d], peer[d]);
             medians[d] = results.medians;
             missed += results.missed;
         }
         // Independent of other projects' rows: the form's step on 200,000
-        // bill rows against the same step on 1,000.
+        // bill rows against the same step on 1,000; the bare statements' own
+        // figure beside it tells how much of it is the machine.
         const char* steps[] = {"open on a project", "switch project and back", "switch bill list and back"};
         std::printf("\nthe form on 200,000 bill rows against 1,000 (goal at most 1.2)\n");
         for (std::size_t s = 0; s < medians[0].size() && s < medians[1].size(); ++s) {
             const double small = medians[0][s].first.wallMs, large = medians[1][s].first.wallMs;
             const double ratio = small > 0 ? large / small : 0;
+            const double bareSmall = medians[0][s].second.wallMs, bareLarge = medians[1][s].second.wallMs;
+            const double bare = bareSmall > 0 ? bareLarge / bareSmall : 0;
             const bool met = ratio <= 1.2;
             if (!met) ++missed;
-            std::printf("%-44s %9.3f ms | %9.3f ms | ratio %.2f%s\n", steps[s], small, large, ratio,
-                        met ? "" : ", MISSED");
+            std::printf("%-44s %9.3f ms | %9.3f ms | ratio %.2f%s (bare statements %.2f)\n", steps[s], small,
+                        large, ratio, met ? "" : ", MISSED", bare);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
