@@ -574,9 +574,12 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
 
     // A recordset opened again on the same table and columns (a form's
     // requery) keeps its prepared statements.
-    const std::string keysetShape = "SELECT rowid FROM " + QuoteIdent(table.name) +
-                                    (whereShape.empty() ? "" : " WHERE " + whereShape) +
-                                    (order.empty() ? "" : " ORDER BY " + order);
+    // The keyset read for a WHERE (the table's name taken now: it moves below).
+    const std::string keysetFrom = "SELECT rowid FROM " + QuoteIdent(table.name);
+    const auto keysetOf = [&](const std::string& w) {
+        return keysetFrom + (w.empty() ? "" : " WHERE " + w) + (order.empty() ? "" : " ORDER BY " + order);
+    };
+    const std::string keysetShape = keysetOf(whereShape);
     const auto sameFields = [](const TableMeta& a, const TableMeta& b) {
         if (a.name != b.name || a.fields.size() != b.fields.size()) return false;
         for (std::size_t i = 0; i < a.fields.size(); ++i)
@@ -600,8 +603,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     r.cols = std::move(cols);
     r.fieldInfo = std::move(infos);
     r.whereSql = where;
-    r.keysetSql = "SELECT rowid FROM " + QuoteIdent(r.table.name) + (where.empty() ? "" : " WHERE " + where) +
-                  (order.empty() ? "" : " ORDER BY " + order);
+    r.keysetSql = keysetOf(where);
     r.keysetShape = keysetShape;
     r.keysetValues = std::move(whereValues);
     r.keyFields.clear();
