@@ -53,13 +53,11 @@ struct Bench
     Bench()
     {
         sampledb::MakeLargeDatabase(path, bench::SchemaFile(), CatalogMaterials, BillRows);
-        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(bare, 5000);
+        bare = bench::OpenBare(path);
         Exec("CREATE INDEX BillProject ON MaterialBillList (ProjNo)");
         sqlite3_close(bare);
         std::filesystem::copy_file(path, barePath);
-        sqlite3_open_v2(barePath.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(bare, 5000);
+        bare = bench::OpenBare(barePath);
         form = std::make_unique<bench::FormApp>(path);
         for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
             ReadNumberList(DependencySelectionNames[i].Default, form->app.DependencySelections[i].data(),

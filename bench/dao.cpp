@@ -68,8 +68,7 @@ struct Bench
     {
         sampledb::MakeLargeDatabase(path, bench::SchemaFile(), 100000, 200000);
         layer.Open(path);
-        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(bare, 5000);
+        bare = bench::OpenBare(path);
         all = std::make_unique<CDaoRecordset>(&layer);
         all->Open(dbOpenDynaset, "SELECT * FROM Materials");
         allBare = Prepare(bare, "SELECT * FROM Materials");

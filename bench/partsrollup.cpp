@@ -107,8 +107,7 @@ struct Bench
             std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
             return IDNO;
         });
-        sqlite3_open_v2(barePath.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(bare, 5000);
+        bare = bench::OpenBare(barePath);
     }
     ~Bench()
     {

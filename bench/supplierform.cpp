@@ -53,8 +53,7 @@ struct Bench
         }
         formSize = view->size();
         Close();
-        sqlite3_open_v2(path.c_str(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(bare, 5000);
+        bare = bench::OpenBare(path);
     }
     ~Bench()
     {
