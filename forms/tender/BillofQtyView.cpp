@@ -52,6 +52,20 @@ std::optional<CDaoDatabase::ReadScope> ReadScopeOf(CBillofQtyDoc* doc)
     return std::optional<CDaoDatabase::ReadScope>(std::in_place, *doc->GetDatabase());
 }
 
+// The areas of the status boxes, which Repaint updates and paintEvent redraws.
+QRect SearchSortBoxArea()
+{
+    return QRect(QPoint(277, 3), QPoint(400, 22));
+}
+QRect BillListBoxArea()
+{
+    return QRect(QPoint(401, 2), QPoint(524, 60));
+}
+QRect PickListBoxArea(int billEditBottom)
+{
+    return QRect(QPoint(273, billEditBottom + 3), QPoint(395, billEditBottom + 27));
+}
+
 int ListOfKindStatic(int kind)
 {
     switch (kind) {
@@ -1606,11 +1620,11 @@ void CBillofQtyView::Repaint()
 {
     // Only the status boxes and the pick hint change with the lists' states;
     // updating the whole form would repaint every grid and button over it.
-    QRegion region(QRect(QPoint(277, 3), QPoint(400, 22)));
-    region += QRect(QPoint(401, 2), QPoint(524, 60));
+    QRegion region(SearchSortBoxArea());
+    region += BillListBoxArea();
     if (HasGrids()) {
         const int y = places.billEditBottom;
-        region += QRect(QPoint(273, y + 3), QPoint(395, y + 27));
+        region += PickListBoxArea(y);
         // Measured once: shaping the text costs more than the update itself.
         static const QSize hint = [] {
             const QFontMetrics metrics(FormTextFont());
@@ -1646,9 +1660,9 @@ void CBillofQtyView::paintEvent(QPaintEvent* event)
                   &FormTextFont(), red);
     const int y = places.billEditBottom;
     if (band(5, y + 12)) DrawPickHint(painter);
-    if (dirty.intersects(QRect(QPoint(273, y + 3), QPoint(395, y + 27)))) DrawPickListStatus(painter);
-    if (dirty.intersects(QRect(QPoint(401, 2), QPoint(524, 60)))) DrawBillListStatus(painter);
-    if (dirty.intersects(QRect(QPoint(277, 3), QPoint(400, 22)))) DrawSearchSortStatus(painter);
+    if (dirty.intersects(PickListBoxArea(y))) DrawPickListStatus(painter);
+    if (dirty.intersects(BillListBoxArea())) DrawBillListStatus(painter);
+    if (dirty.intersects(SearchSortBoxArea())) DrawSearchSortStatus(painter);
 }
 
 void CBillofQtyView::DrawSearchSortStatus(QPainter& painter)
