@@ -183,8 +183,8 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
         AddToRecentFiles(path);
         return CDocument::OnSaveDocument(path);
     };
-    const auto cannotSave = [&](const QSaveFile& file) {
-        AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), file.errorString()));
+    const auto cannotSave = [&](const QString& error) {
+        AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), error));
         return false;
     };
     // A long print not yet in the text is written from its lines a piece
@@ -196,19 +196,18 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
             lines = report;
     if (IsRtf && lines && lines->StoredTextBytes() <= MaxFileBytes) {
         QSaveFile file(ToQ(path));
-        if (!file.open(QIODevice::WriteOnly)) return cannotSave(file);
+        if (!file.open(QIODevice::WriteOnly)) return cannotSave(file.errorString());
         std::size_t written = 0;
         const bool whole = lines->WriteStoredRtf([&](std::string_view piece) {
             written += piece.size();
             return written <= MaxFileBytes &&
                    file.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
         });
-        if (whole) return file.commit() ? saved() : cannotSave(file);
+        if (whole) return file.commit() ? saved() : cannotSave(file.errorString());
         if (file.error() != QFileDevice::NoError) {
             const QString error = file.errorString();
             file.cancelWriting();
-            AfxMessageBox(QStringLiteral("Cannot save the report as %1.\n%2").arg(ToQ(path), error));
-            return false;
+            return cannotSave(error);
         }
         file.cancelWriting();
     }
@@ -227,7 +226,7 @@ bool CReportDoc::OnSaveDocument(const std::string& path)
     QSaveFile file(ToQ(path));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-        return cannotSave(file);
+        return cannotSave(file.errorString());
     return saved();
 }
 

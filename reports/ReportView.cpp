@@ -102,27 +102,27 @@ void CReportEdit::keyPressEvent(QKeyEvent* event)
     if (ShowsStore) {
         // Moving about the stored lines needs no text; a modifier alone is
         // not yet a key that does anything.
-        QScrollBar* bar = verticalScrollBar();
         const bool control = event->modifiers() & Qt::ControlModifier;
+        QAbstractSlider::SliderAction scroll = QAbstractSlider::SliderNoAction;
         switch (event->key()) {
         case Qt::Key_PageUp:
-            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-            return;
+            scroll = QAbstractSlider::SliderPageStepSub;
+            break;
         case Qt::Key_PageDown:
-            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            return;
+            scroll = QAbstractSlider::SliderPageStepAdd;
+            break;
         case Qt::Key_Up:
-            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-            return;
+            scroll = QAbstractSlider::SliderSingleStepSub;
+            break;
         case Qt::Key_Down:
-            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-            return;
+            scroll = QAbstractSlider::SliderSingleStepAdd;
+            break;
         case Qt::Key_Home:
+            if (control) scroll = QAbstractSlider::SliderToMinimum;
+            break;
         case Qt::Key_End:
-            if (!control) break;
-            bar->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
-                                                            : QAbstractSlider::SliderToMaximum);
-            return;
+            if (control) scroll = QAbstractSlider::SliderToMaximum;
+            break;
         case Qt::Key_Shift:
         case Qt::Key_Control:
         case Qt::Key_Alt:
@@ -130,6 +130,10 @@ void CReportEdit::keyPressEvent(QKeyEvent* event)
             return;
         default:
             break;
+        }
+        if (scroll != QAbstractSlider::SliderNoAction) {
+            verticalScrollBar()->triggerAction(scroll);
+            return;
         }
     }
     emit wholeTextNeeded();
@@ -767,7 +771,7 @@ void CReportView::CompleteLines()
 
 std::optional<std::string> CReportView::StoredRtf() const
 {
-    if (!storeLayout || !insertion || StylesPending) return std::nullopt;
+    if (!StoreWritable()) return std::nullopt;
     return RtfOfLines(*ReportDocument(), store.Count(), store.Text.size(), StoredLine());
 }
 
@@ -782,8 +786,13 @@ CReportView::StoredLine() const
 
 bool CReportView::WriteStoredRtf(const std::function<bool(std::string_view)>& write) const
 {
-    if (!storeLayout || !insertion || StylesPending) return false;
+    if (!StoreWritable()) return false;
     return WriteRtfOfLines(*ReportDocument(), store.Count(), StoredLine(), write);
+}
+
+bool CReportView::StoreWritable() const
+{
+    return storeLayout && insertion && !StylesPending;
 }
 
 bool CReportView::Editable() const

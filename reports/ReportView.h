@@ -166,6 +166,8 @@ private:
     // Lines [from, to) of the print's store, each in its style's format.
     void InsertLines(QTextCursor& cursor, std::size_t from, std::size_t to) const;
     void ShowStore();
+    // Whether the report file can be written from the store as it is shown.
+    bool StoreWritable() const;
     // Line i of the store and the format it goes in with.
     std::function<std::pair<std::string_view, const QTextCharFormat*>(std::size_t)> StoredLine() const;
     void QueueApply();
