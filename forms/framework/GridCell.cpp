@@ -38,8 +38,8 @@ bool IsModifierKey(int key)
 
 } // namespace
 
-CGridCell::CGridCell(CTableGrid* grid, GridCellState* state, int gridId, const QFont* font)
-    : QLineEdit(grid), gridId(gridId), grid(grid)
+CGridCell::CGridCell(CTableGrid* grid, GridCellState* state, const QFont* font)
+    : QLineEdit(grid), grid(grid)
 {
     setFrame(false);
     setTextMargins(1, 0, 1, 0);

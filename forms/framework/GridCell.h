@@ -37,7 +37,7 @@ class CGridCell : public QLineEdit
 {
     Q_OBJECT
 public:
-    CGridCell(CTableGrid* grid, GridCellState* state, int gridId, const QFont* font);
+    CGridCell(CTableGrid* grid, GridCellState* state, const QFont* font);
 
     // A text put in from the record or from code: shown from its start, as
     // the line edit would otherwise keep its end in view.
@@ -60,7 +60,6 @@ public:
 
     int row = 0;
     int column = 0;
-    int gridId;
     bool typing = false;
     // Handed out to a caller that may hold it: it stays on its cell and is
     // never moved to another.

@@ -354,7 +354,7 @@ CGridCell* CTableGrid::Cell(int row, int column)
     if (!cell) return nullptr;
     if (!cell->edit) {
         // Shown only once its cell is the focus cell.
-        auto* edit = new CGridCell(this, cell, gridId, &normalFont);
+        auto* edit = new CGridCell(this, cell, &normalFont);
         edit->hide();
     }
     cell->edit->pinned = true;
@@ -410,7 +410,7 @@ CGridCell* CTableGrid::PlaceEdit(GridCellState& cell)
         else if (spareEdit)
             std::swap(edit, spareEdit);
         else
-            edit = new CGridCell(this, nullptr, gridId, &normalFont);
+            edit = new CGridCell(this, nullptr, &normalFont);
         const GridCellState* left = edit->State();
         edit->MoveTo(&cell);
         if (left) update(left->rect);

@@ -152,7 +152,6 @@ public:
     {
         return column >= 0 && column < GridColumnSettings::MaxColumns && masked[size_t(column)];
     }
-    CMessageTarget* OwnerTarget() const { return ownerTarget; }
     CDaoRecordset* Recordset() const { return recordset; }
     int GridId() const { return gridId; }
 
