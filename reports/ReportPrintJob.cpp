@@ -11,6 +11,7 @@
 #include "reports/ReportView.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -67,10 +68,20 @@ void KeepRunPrinter(const QPrinter& printer)
 
 } // namespace
 
-ReportPrintJob::ReportPrintJob(ReportPrintSource src, bool wide, QWidget* owner)
-    : source(std::move(src)), wideReport(wide), parent(owner)
+ReportPrintJob::ReportPrintJob(ReportPrintSource src, QWidget* owner) : source(std::move(src)), parent(owner)
 {
 }
+
+namespace {
+
+// What a printed report is called: its title, or the name of its file.
+QString TitleOf(const CDocument& document)
+{
+    if (!document.GetTitle().isEmpty()) return document.GetTitle();
+    return QFileInfo(ToQ(document.GetPathName())).fileName();
+}
+
+} // namespace
 
 ReportPrintSource ReportPrintJob::SourceOf(const CReportDoc& document, const PageSetup* setup)
 {
@@ -78,6 +89,7 @@ ReportPrintSource ReportPrintJob::SourceOf(const CReportDoc& document, const Pag
     s.Text = document.Text();
     s.IsRtf = document.IsRtf;
     s.FileName = document.GetPathName().empty() ? document.GetTitle() : ToQ(document.GetPathName());
+    s.Title = TitleOf(document);
     s.Setup = setup;
     s.HeaderFont = ReportPrinter::DefaultHeaderFont();
     s.BodyFont = ReportPrinter::DefaultBodyFont();
@@ -100,17 +112,20 @@ ReportPrintJob ReportPrintJob::ForView(const CReportView& view)
     ReportPrintSource s;
     s.Text = view.TextDocument();
     s.IsRtf = view.IsRtf;
-    if (const CDocument* doc = view.GetDocument())
+    if (const CDocument* doc = view.GetDocument()) {
         s.FileName = doc->GetPathName().empty() ? doc->GetTitle() : ToQ(doc->GetPathName());
+        s.Title = TitleOf(*doc);
+    }
     s.Setup = &AppPageSetup();
     s.HeaderFont = PrinterFont(view.HeaderFontForPrint());
     s.BodyFont = PrinterFont(view.BodyFont());
-    return ReportPrintJob(std::move(s), view.WideReport, const_cast<CReportView*>(&view));
+    return ReportPrintJob(std::move(s), const_cast<CReportView*>(&view));
 }
 
-bool ReportPrintJob::ConfirmOrientation(const QPrinter& printer, bool wide)
+bool ReportPrintJob::ConfirmOrientation(QPrinter& printer) const
 {
-    if (!wide || printer.pageLayout().orientation() == QPageLayout::Landscape) return true;
+    if (printer.pageLayout().orientation() == QPageLayout::Landscape) return true;
+    if (ReportPrinter(source).FitsPageWidth(printer)) return true;
     return AfxMessageBox("This document too large for normal A4 !!\nSet for LANDSCAPE print !!\nContinue ?",
                          MB_YESNO, "WARNING") == IDYES;
 }
@@ -128,8 +143,9 @@ bool ReportPrintJob::PrintPages(QPrinter& printer)
         return true;
     case ReportPrinter::Status::Cancelled:
         wait.Restore();
-        AfxMessageBox("Printing was cancelled: the pages printed so far have gone to the printer, the rest of "
-                      "the report has not.");
+        AfxMessageBox(
+            "Printing was cancelled: the pages printed so far have gone to the printer, the rest of "
+            "the report has not.");
         return false;
     case ReportPrinter::Status::LinesTooLong:
         wait.Restore();
@@ -152,7 +168,7 @@ bool ReportPrintJob::Print()
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     if (RunModal(dialog) != QDialog::Accepted) return false;
     KeepRunPrinter(printer);
-    if (!ConfirmOrientation(printer, wideReport)) return false;
+    if (!ConfirmOrientation(printer)) return false;
     return PrintPages(printer);
 }
 
@@ -175,7 +191,7 @@ bool ReportPrintJob::PrintSetup(QWidget* parent)
 bool ReportPrintJob::PrintTo(QPrinter& printer)
 {
     PrintingFlagGuard flag(false);
-    if (!ConfirmOrientation(printer, wideReport)) return false;
+    if (!ConfirmOrientation(printer)) return false;
     return PrintPages(printer);
 }
 
@@ -183,7 +199,7 @@ bool ReportPrintJob::Preview()
 {
     QPrinter printer(QPrinter::HighResolution);
     UseRunPrinter(printer);
-    if (!ConfirmOrientation(printer, wideReport)) return false;
+    if (!ConfirmOrientation(printer)) return false;
     // Only a text report can have lines too long to print; rich text wraps.
     if (!source.IsRtf) {
         ReportPrinter probe(source);

@@ -1,6 +1,7 @@
 #pragma once
 // The report view's Print and Print Preview commands: the print dialog, the
-// landscape question for a wide report, then the pages through ReportPrinter.
+// landscape question for a report wider than a portrait page, then the pages
+// through ReportPrinter.
 // While a preview is open the application's PrintingFlag is set, which
 // disables Page Setup.
 
@@ -15,7 +16,7 @@ class QWidget;
 class ReportPrintJob
 {
 public:
-    ReportPrintJob(ReportPrintSource source, bool wideReport, QWidget* parent);
+    ReportPrintJob(ReportPrintSource source, QWidget* parent);
 
     // Print dialog, question, print. False when nothing was printed.
     bool Print();
@@ -36,13 +37,12 @@ public:
     // which later prints and previews start from. False when cancelled.
     static bool PrintSetup(QWidget* parent);
 
-    // The wide report on a portrait page: "Continue ?" False: No.
-    static bool ConfirmOrientation(const QPrinter& printer, bool wideReport);
+    // A line wider than the portrait page it goes on: "Continue ?" False: No.
+    bool ConfirmOrientation(QPrinter& printer) const;
 
 private:
     bool PrintPages(QPrinter& printer);
 
     ReportPrintSource source;
-    bool wideReport;
     QWidget* parent;
 };

@@ -5,8 +5,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -54,6 +57,71 @@ QFont ReportPrinter::DefaultBodyFont()
     QFont f = FontOf360DpiHeight(QStringLiteral("Lucida Console"), 25, false);
     f.setStyleHint(QFont::Monospace);
     return f;
+}
+
+namespace {
+
+// A tab stop of the screen's layout on the printer's.
+qreal PrinterTabStop(const QTextDocument& text, const QPaintDevice& printer)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal screenDpi = screen ? screen->logicalDotsPerInchX() : 96;
+    return text.defaultTextOption().tabStopDistance() * printer.logicalDpiX() /
+           (screenDpi > 0 ? screenDpi : 96);
+}
+
+// The width of one line of text in this font on the printer, tabs at their stops.
+qreal LineWidth(const QString& text, const QFont& font, QPaintDevice& printer, qreal tabStop)
+{
+    QTextLayout layout(text, font, &printer);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    if (tabStop > 0) option.setTabStopDistance(tabStop);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.naturalTextWidth() : 0;
+}
+
+} // namespace
+
+bool ReportPrinter::FitsPageWidth(QPrinter& p)
+{
+    Prepare(p);
+    const qreal width = body.BodyRight - body.BodyLeft;
+    if (!source.Text) return true;
+    if (!source.IsRtf) {
+        // Printed in one font: the line with the most characters, and the
+        // one with the most tabs, are the widest there can be.
+        QString longest, tabbed;
+        qsizetype mostTabs = 0;
+        for (const QString& line : PlainTextOf(*source.Text).split(QLatin1Char('\n'))) {
+            if (line.size() > longest.size()) longest = line;
+            const qsizetype tabs = line.count(QLatin1Char('\t'));
+            if (tabs > mostTabs) {
+                mostTabs = tabs;
+                tabbed = line;
+            }
+        }
+        tabWidth = std::max(1, p.logicalDpiX() / 2);
+        return TabbedWidth(longest) <= width && TabbedWidth(tabbed) <= width;
+    }
+    // Each line in its own format: the longest line of each format is
+    // measured.
+    std::map<int, QTextBlock> longest;
+    for (QTextBlock b = source.Text->begin(); b.isValid(); b = b.next()) {
+        const QTextBlock::iterator first = b.begin();
+        if (first.atEnd()) continue;
+        QTextBlock& kept = longest[first.fragment().charFormatIndex()];
+        if (!kept.isValid() || b.length() > kept.length()) kept = b;
+    }
+    const qreal tabStop = PrinterTabStop(*source.Text, p);
+    for (const auto& [index, block] : longest) {
+        const QFont font = block.begin().fragment().charFormat().font().resolve(source.Text->defaultFont());
+        if (LineWidth(block.text(), font, p, tabStop) > width) return false;
+    }
+    return true;
 }
 
 ReportPrinter::Status ReportPrinter::Begin(QPrinter& p)
@@ -313,7 +381,8 @@ void ReportPrinter::PrintPage(QPainter& painter, int page)
     if (page < 1 || page > pageCount || !printer) return;
     if (source.IsRtf) {
         const QTextDocument& doc = PieceOfPage(page);
-        PrintSheet(painter, page, [&] { DrawRichBody(painter, doc, richPages[std::size_t(page - 1)].PageInPiece); });
+        PrintSheet(painter, page,
+                   [&] { DrawRichBody(painter, doc, richPages[std::size_t(page - 1)].PageInPiece); });
     } else {
         PrintSheet(painter, page, [&] {
             painter.setFont(source.BodyFont);
@@ -373,6 +442,7 @@ ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
     const int copies = p.supportsMultipleCopies() ? 1 : std::max(1, p.copyCount());
     const int passes = p.collateCopies() ? copies : 1;
     const int copiesPerPage = p.collateCopies() ? 1 : copies;
+    if (!source.Title.isEmpty()) p.setDocName(source.Title);
     QPainter painter;
     if (!painter.begin(&p)) return Status::NoPrinter;
     bool firstSheet = true;

@@ -33,6 +33,7 @@ struct ReportPrintSource
     const QTextDocument* Text = nullptr;
     bool IsRtf = true;
     QString FileName; // what "&f" stands for: the path, or the title when there is none
+    QString Title;    // the printed document's name (a PDF's title); none: the printer's own
     const PageSetup* Setup = nullptr;
     QFont HeaderFont; // of the header block and the footer line
     QFont BodyFont;   // of a text report's body
@@ -55,6 +56,9 @@ public:
 
     // Lays the report out for the printer's page and resolution.
     Status Begin(QPrinter& printer);
+    // Whether the widest line fits the body's width on the printer's page,
+    // each line in the font it prints in.
+    bool FitsPageWidth(QPrinter& printer);
     int PageCount() const { return pageCount; }
     // page counts from 1.
     void PrintPage(QPainter& painter, int page);

@@ -55,7 +55,7 @@ bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* 
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (!printerName.empty()) printer->setPrinterName(QString::fromStdString(printerName));
     }
-    if (printer) ReportPrintJob(ReportPrintJob::SourceOf(*doc, setup), false, nullptr).PrintTo(*printer);
+    if (printer) ReportPrintJob(ReportPrintJob::SourceOf(*doc, setup), nullptr).PrintTo(*printer);
     doc->OnCloseDocument();
     return false;
 }

@@ -138,17 +138,18 @@ TEST_F(PageSetupDlgTest, CloseBoxSavesTheChanges)
 class ReportPrintJobTest : public testing::Test
 {
 protected:
-    ReportPrintSource Source()
+    ReportPrintSource Source(bool wide)
     {
         ReportPrintSource s;
-        s.Text = &text;
+        s.Text = wide ? &wideText : &narrowText;
         s.FileName = QStringLiteral("Wide.trf");
         s.Setup = &setup;
         s.HeaderFont = ReportPrinter::DefaultHeaderFont();
         s.BodyFont = ReportPrinter::DefaultBodyFont();
         return s;
     }
-    QTextDocument text{QStringLiteral("A wide report")};
+    QTextDocument wideText{QStringLiteral("A wide report ") + QString(300, QLatin1Char('W'))};
+    QTextDocument narrowText{QStringLiteral("A narrow report")};
     PageSetup setup;
     CMessageBoxHook boxes;
     CModalDialogHook dialogs;
@@ -178,7 +179,7 @@ TEST_F(ReportPrintJobTest, WideReportOnAPortraitPageAsksForLandscapeAndNoPrintsN
         printer.setPageOrientation(c.orientation);
         boxes.Clear();
         if (c.answer) boxes.Answer(c.answer);
-        EXPECT_EQ(ReportPrintJob(Source(), c.wide, nullptr).PrintTo(printer), c.printed) << n;
+        EXPECT_EQ(ReportPrintJob(Source(c.wide), nullptr).PrintTo(printer), c.printed) << n;
         EXPECT_EQ(boxes.Count(), c.answer ? 1 : 0) << n;
         if (c.answer) {
             EXPECT_EQ(
@@ -202,7 +203,7 @@ TEST_F(ReportPrintJobTest, PreviewDisablesPageSetupWhileItIsOpen)
         pageSetupEnabled = TheApp().OnUpdateFilePageSetup();
         d->reject();
     });
-    EXPECT_TRUE(ReportPrintJob(Source(), false, nullptr).Preview());
+    EXPECT_TRUE(ReportPrintJob(Source(false), nullptr).Preview());
     EXPECT_TRUE(flagDuringPreview);
     EXPECT_FALSE(pageSetupEnabled);
     EXPECT_EQ(TheApp().PrintingFlag, 0);
@@ -218,16 +219,16 @@ TEST_F(ReportPrintJobTest, OrientationChosenInAPreviewHoldsForTheRunsLaterPrints
     };
     boxes.Answer(IDYES);
     dialogs.Push(choose(QPageLayout::Landscape));
-    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_TRUE(ReportPrintJob(Source(true), nullptr).Preview());
     EXPECT_EQ(boxes.Count(), 1) << "a portrait page asks about the wide report";
 
     boxes.Clear();
     dialogs.Push(choose(QPageLayout::Portrait));
-    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_TRUE(ReportPrintJob(Source(true), nullptr).Preview());
     EXPECT_EQ(boxes.Count(), 0) << "the page is landscape already";
 
     boxes.Answer(IDNO);
-    EXPECT_FALSE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_FALSE(ReportPrintJob(Source(true), nullptr).Preview());
     EXPECT_EQ(boxes.Count(), 1) << "back on a portrait page";
 }
 
@@ -267,7 +268,7 @@ TEST_F(ReportPrintJobTest, PrintSetupChoosesThePageTheNextPrintsStartFrom)
         print->printer()->setOutputFileName(pdf);
         d->QDialog::accept(); // the file chosen above, not the dialog's own field
     });
-    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Print());
+    EXPECT_TRUE(ReportPrintJob(Source(true), nullptr).Print());
     EXPECT_EQ(offered.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(offered.pageSize().id(), QPageSize::A5);
     EXPECT_EQ(boxes.Count(), 0);
@@ -280,7 +281,7 @@ TEST_F(ReportPrintJobTest, PrintSetupChoosesThePageTheNextPrintsStartFrom)
     });
     EXPECT_FALSE(ReportPrintJob::PrintSetup(nullptr));
     dialogs.Push([](QDialog* d) { d->reject(); });
-    EXPECT_TRUE(ReportPrintJob(Source(), true, nullptr).Preview());
+    EXPECT_TRUE(ReportPrintJob(Source(true), nullptr).Preview());
     EXPECT_EQ(boxes.Count(), 0) << "still landscape";
     dialogs.Push([&](QDialog* d) {
         static_cast<QPrintDialog*>(d)->printer()->setPageLayout(before);
@@ -292,7 +293,7 @@ TEST_F(ReportPrintJobTest, PrintSetupChoosesThePageTheNextPrintsStartFrom)
 TEST_F(ReportPrintJobTest, CancelledPrintDialogPrintsNothing)
 {
     dialogs.Push([](QDialog* d) { d->reject(); });
-    EXPECT_FALSE(ReportPrintJob(Source(), false, nullptr).Print());
+    EXPECT_FALSE(ReportPrintJob(Source(false), nullptr).Print());
     EXPECT_EQ(dialogs.Count(), 1);
 }
 

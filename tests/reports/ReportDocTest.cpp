@@ -11,6 +11,7 @@
 #include "platform/ui/WinApp.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportFrame.h"
+#include "reports/ReportPrintJob.h"
 #include "reports/ReportProfile.h"
 #include "reports/ReportShell.h"
 #include "reports/ReportView.h"
@@ -34,6 +35,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -632,6 +634,34 @@ TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
     EXPECT_TRUE(view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, nullptr));
     EXPECT_GE(previewPages, 3);
     EXPECT_EQ(TheReportFonts().ClosingViewIsRtf, 0);
+}
+
+// A printed PDF is named after the report: its title, which for a report
+// read from a file is the file's name.
+TEST_F(ReportDocTest, APdfCarriesTheReportsTitle)
+{
+    const QString path = Path("Harbour Works.trf");
+    WriteFile(path, "Item 1 bricks\r\n");
+    for (CReportDoc* doc : {Open(path), dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(nullptr))}) {
+        ASSERT_NE(doc, nullptr);
+        auto* view = dynamic_cast<CReportView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        const QString pdf = Path("titled.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ASSERT_TRUE(ReportPrintJob::ForView(*view).PrintTo(printer));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpression title(QStringLiteral("(?m)^Title:\\s*(.*)$"));
+        EXPECT_EQ(title.match(shown).captured(1).trimmed(), doc->GetTitle());
+        EXPECT_TRUE(doc->GetTitle().startsWith(doc->GetPathName().empty()
+                                                   ? QStringLiteral("Parlowen Report")
+                                                   : QStringLiteral("Harbour Works.trf")))
+            << doc->GetTitle().toStdString();
+    }
 }
 
 TEST(ReportRecentFiles, ReportsSavedOrOpenedFromTheCommandLineHeadTheRecentFiles)

@@ -2,6 +2,7 @@
 #include "app/core/CommandIds.h"
 #include "reports/FindReplaceDlg.h"
 #include "reports/ReportFinder.h"
+#include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportLineWidth.h"
@@ -13,14 +14,18 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 
+#include "app/core/Settings.h"
 #include "core/GroupedMaterials.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontDialog>
+#include <QPrinter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -607,6 +612,82 @@ TEST_F(ReportWindow, AClickAKeyOrAFindOnTheStoredLinesWorksOnTheWholeText)
     closed->GetDocument()->OnCloseDocument();
     QCoreApplication::processEvents();
     EXPECT_EQ(reports->GetDocumentCount(), 3u);
+}
+
+// The landscape question looks at the printed page: a listing whose lines do
+// not fit a portrait page's width in the font they print in is asked about on
+// A4 and Letter (No prints nothing), one that fits is not, and a landscape
+// page never is.
+TEST_F(ReportWindow, TheLandscapeQuestionComesWhenALineDoesNotFitThePortraitPage)
+{
+    using F = ReportFieldType;
+    MemoryRows materialsTable(
+        {TextField("Materials", "MaterialRef", 15), TextField("Materials", "Supplier", 50),
+         TextField("Materials", "Description", 60), TextField("Materials", "Unit", 10),
+         TypedField("Materials", "ListPrice", F::Currency), TypedField("Materials", "Discount", F::Double),
+         TypedField("Materials", "SettlmDiscnt", F::Double), TypedField("Materials", "NetPrice", F::Currency),
+         TypedField("Materials", "Markup", F::Double), TypedField("Materials", "UnitCost", F::Currency),
+         TypedField("Materials", "StockOnHand", F::Long), TypedField("Materials", "StockOnOrder", F::Long),
+         TypedField("Materials", "PriceDate", F::Long), TypedField("Materials", "TableID", F::Long)},
+        {{T("M100"), T("Acme Bricks"), T("Cement 50kg"), T("bag"), Money(9.5), Num(0.1, F::Double),
+          Num(0.02, F::Double), Money(8.5), Num(0.15, F::Double), Money(9.78), Long(40), Long(0),
+          Long(832564), Long(12)}});
+    MemoryRows supplierTable({TextField("Supplier", "SupplName", 50),
+                              TextField("Supplier", "ContactName", 40),
+                              TypedField("Supplier", "TableID", F::Long)},
+                             {{T("Acme Bricks"), T("J. Mason"), Long(10)}});
+    // The Materials list prints in Courier New when the fixed font is off.
+    target->FixedFontFlag = 0;
+    auto list = [&](MemoryRows& rows, const std::string& widths, int kind) {
+        PrintListSpec spec;
+        spec.MainSet = &rows;
+        ReadNumberList(widths, spec.MainWidths, PrintWidthSlots);
+        rows.MoveFirst();
+        target->Engine().ListKind = kind;
+        target->Engine().SkipReportPrompt = 1;
+        target->PrintListToReport(&spec, nullptr);
+        CReportView* view = ViewOf(reports->GetDocuments().back());
+        if (view) view->ApplyPendingStyles();
+        return view;
+    };
+    const QString question =
+        QStringLiteral("This document too large for normal A4 !!\nSet for LANDSCAPE print !!\nContinue ?");
+    QTemporaryDir dir;
+    struct Case
+    {
+        QPageSize::PageSizeId page;
+        QPageLayout::Orientation orientation;
+        bool wideAsked, narrowAsked;
+    } cases[] = {
+        {QPageSize::A4, QPageLayout::Portrait, true, false},
+        {QPageSize::Letter, QPageLayout::Portrait, true, false},
+        {QPageSize::A4, QPageLayout::Landscape, false, false},
+        {QPageSize::Letter, QPageLayout::Landscape, false, false},
+    };
+    int n = 0;
+    for (const bool wide : {true, false}) {
+        CReportView* view =
+            wide ? list(materialsTable, ColumnWidthNames[TableSlotOf(TableRole::Materials)].PrintDefault,
+                        ListKind::Materials)
+                 : list(supplierTable, "4,20,15", ListKind::Supplier);
+        ASSERT_NE(view, nullptr);
+        for (const auto& c : cases) {
+            const QString pdf = dir.filePath(QStringLiteral("list%1.pdf").arg(n++));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(c.page));
+            printer.setPageOrientation(c.orientation);
+            boxes.Clear();
+            boxes.Answer(IDNO);
+            const bool asked = wide ? c.wideAsked : c.narrowAsked;
+            EXPECT_EQ(ReportPrintJob::ForView(*view).PrintTo(printer), !asked) << n;
+            EXPECT_EQ(boxes.Count(), asked ? 1 : 0) << n;
+            if (asked) EXPECT_EQ(boxes.Last().text, question);
+            EXPECT_EQ(QFile::exists(pdf), !asked) << n;
+        }
+        reports->CloseAllDocuments();
+    }
 }
 
 } // namespace
