@@ -18,12 +18,15 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQueryModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -38,7 +41,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace bench {
@@ -148,16 +150,62 @@ inline sqlite3* OpenBare(const std::string& path)
     return db;
 }
 
-// A cascade's boxes: every "ARE YOU ..." question answered Yes, anything
-// else said on stderr and answered No.
-inline void AnswerYesToAreYouSure(CMessageBoxHook& boxes)
+// A delete's boxes, as the user answers them to go on: the warning and
+// the questions of the record form's delete and its cascade answered OK or
+// Yes, anything else said on stderr and answered No.
+inline void AnswerTheDeleteQuestions(CMessageBoxHook& boxes)
 {
     boxes.SetResponder([](const MessageBoxRecord& box) {
-        if (box.text.startsWith(QStringLiteral("ARE YOU"))) return IDYES;
+        for (const char* asked : {"ARE YOU", "Are You Sure", "The record with the cursor",
+                                  "This record is linked", "This is a linked record"})
+            if (box.text.startsWith(QLatin1String(asked)))
+                return (box.flags & 0xF) == MB_OKCANCEL ? IDOK : IDYES;
         std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
         return IDNO;
     });
 }
+
+// The rows a committed step deletes or changes, copied into a file of their
+// own and put back (untimed) with their own row ids, so that every round
+// starts on the same file.
+class SavedRows
+{
+public:
+    // tables: each table's name and the WHERE of its rows the step touches.
+    SavedRows(const std::string& path, const std::string& savePath,
+              const std::vector<std::pair<std::string, std::string>>& tables)
+        : db(OpenBare(path))
+    {
+        std::filesystem::remove(savePath);
+        sqlite3* made = nullptr; // ATTACH makes no file on a connection opened without SQLITE_OPEN_CREATE
+        sqlite3_open_v2(savePath.c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_close(made);
+        ExecSql(db, "ATTACH DATABASE '" + savePath + "' AS saved");
+        for (const auto& [table, where] : tables) {
+            ExecSql(db, "CREATE TABLE saved." + table + " AS SELECT rowid AS SavedRowId, * FROM main." +
+                            table + " WHERE " + where);
+            std::string columns = "rowid";
+            sqlite3_stmt* info = nullptr;
+            sqlite3_prepare_v2(db, ("PRAGMA main.table_info(" + table + ")").c_str(), -1, &info, nullptr);
+            while (sqlite3_step(info) == SQLITE_ROW)
+                columns +=
+                    ", \"" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))) + "\"";
+            sqlite3_finalize(info);
+            restore += "DELETE FROM main." + table + " WHERE rowid IN (SELECT SavedRowId FROM saved." +
+                       table + "); INSERT INTO main." + table + "(" + columns + ") SELECT * FROM saved." +
+                       table + "; ";
+        }
+    }
+    ~SavedRows() { sqlite3_close(db); }
+    SavedRows(const SavedRows&) = delete;
+    SavedRows& operator=(const SavedRows&) = delete;
+
+    void Restore() { ExecSql(db, "BEGIN IMMEDIATE; " + restore + "COMMIT"); }
+
+private:
+    sqlite3* db;
+    std::string restore;
+};
 
 // The bare SQL of giving the stock of the materials bill rows that the WHERE
 // text selects back to their materials: counts summed per material, one
@@ -276,13 +324,28 @@ struct Results
     int missed = 0;                                 // goals not met
 };
 
+// The machine's load average over 1, 5 and 15 minutes, as a line to print:
+// the machine is shared, and a figure means little without it.
+inline std::string LoadAverage()
+{
+    double a = 0, b = 0, c = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &a, &b, &c) != 3) a = b = c = 0;
+        std::fclose(f);
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "load average %.2f %.2f %.2f", a, b, c);
+    return buf;
+}
+
 // Prints the medians and ratios of every comparison's rounds.
 inline Results PrintComparisons(const std::vector<Comparison>& comparisons,
                                 const std::vector<std::vector<Figure>>& program,
                                 const std::vector<std::vector<Figure>>& peer)
 {
     Results results;
-    std::printf("\nmedians of %zu rounds in turns (wall, CPU)\n", program.empty() ? 0 : program[0].size());
+    std::printf("\nmedians of %zu rounds in turns (wall, CPU), %s\n", program.empty() ? 0 : program[0].size(),
+                LoadAverage().c_str());
     for (std::size_t i = 0; i < comparisons.size(); ++i) {
         const Comparison& c = comparisons[i];
         const Figure a = Median(program[i]), b = Median(peer[i]);
@@ -305,8 +368,8 @@ inline Results PrintComparisons(const std::vector<Comparison>& comparisons,
 // in every other round so that neither always finds the caches warm, and
 // adds each round's figures to program and peer (one list per comparison).
 inline void CollectComparisons(const std::vector<Comparison>& comparisons, int rounds,
-                               std::vector<std::vector<Figure>>& program, std::vector<std::vector<Figure>>& peer,
-                               int warmups = 1)
+                               std::vector<std::vector<Figure>>& program,
+                               std::vector<std::vector<Figure>>& peer, int warmups = 1)
 {
     Stopwatch watch;
     for (auto& c : comparisons) {
@@ -346,6 +409,58 @@ inline int Rounds(int argc, char** argv, int fallback)
         if (a.rfind("--rounds=", 0) == 0) return std::max(1, std::atoi(a.c_str() + 9));
     }
     return fallback;
+}
+
+// Comparisons on several databases, one database at a time holding the
+// application: open(d) makes its application and returns its comparisons,
+// close() ends it. The databases take turns of a few rounds each, so that a
+// slower spell of the machine falls on all of them and not on whichever ran
+// last. Prints each database's medians and returns them.
+inline std::vector<Results> RunInTurns(std::size_t databases, int rounds,
+                                       const std::function<std::vector<Comparison>(std::size_t)>& open,
+                                       const std::function<void()>& close)
+{
+    const int passes = std::min(rounds, 3);
+    std::vector<std::vector<std::vector<Figure>>> program(databases), peer(databases);
+    std::vector<std::vector<Comparison>> named(databases);
+    for (int p = 0; p < passes; ++p) {
+        for (std::size_t turn = 0; turn < databases; ++turn) {
+            const std::size_t d = (p + turn) % databases;
+            auto comparisons = open(d);
+            const int share = rounds / passes + (p < rounds % passes ? 1 : 0);
+            CollectComparisons(comparisons, share, program[d], peer[d]);
+            for (auto& c : comparisons)
+                c.program = c.peer = nullptr; // only their names and goals are kept
+            named[d] = std::move(comparisons);
+            close();
+        }
+    }
+    std::vector<Results> results;
+    for (std::size_t d = 0; d < databases; ++d)
+        results.push_back(PrintComparisons(named[d], program[d], peer[d]));
+    return results;
+}
+
+// The growth of the program's side of each named comparison from the small
+// database to the large one, with the peer's own growth beside it (how much
+// of it is the machine or the file); goal: at most this ratio. Returns the
+// number of goals missed.
+inline int PrintGrowth(const char* title, const std::vector<std::string>& steps, const Results& small,
+                       const Results& large, double goal)
+{
+    int missed = 0;
+    std::printf("\n%s (goal at most %.1f), %s\n", title, goal, LoadAverage().c_str());
+    for (std::size_t s = 0; s < steps.size() && s < small.medians.size() && s < large.medians.size(); ++s) {
+        const double a = small.medians[s].first.wallMs, b = large.medians[s].first.wallMs;
+        const double ratio = a > 0 ? b / a : 0;
+        const double pa = small.medians[s].second.wallMs, pb = large.medians[s].second.wallMs;
+        const bool met = ratio <= goal;
+        if (!met) ++missed;
+        std::printf("%-44s %9.3f ms | %9.3f ms | ratio %.2f%s (peer %.2f)\n", steps[s].c_str(), a, b, ratio,
+                    met ? "" : ", MISSED", pa > 0 ? pb / pa : 0);
+    }
+    std::fflush(stdout);
+    return missed;
 }
 
 // The whole run of a benchmark of one Bench (made once the application is
@@ -400,129 +515,110 @@ public:
     void ShowMessage(const std::string&, const std::string&, ReportMessageIcon) override {}
 };
 
-// ---- the peer: a QTableView over the same rows -------------------------------
+// ---- the peer: QTableViews over QSqlQueryModels ---------------------------
 
-// What a Qt program would put under a QTableView for a large table: the keys
-// of the rows in order, read when the query runs, and the values of a row
-// read from SQLite when the view first asks for them.
-class SqliteTableModel : public QAbstractTableModel
-{
-public:
-    explicit SqliteTableModel(sqlite3* db) : db(db) {}
-    ~SqliteTableModel() override { Finalize(); }
-
-    // columns: the SQL of the select list; from: the FROM and WHERE part
-    // and the ORDER BY.
-    void Query(const std::string& columns, const std::string& table, const std::string& whereAndOrder)
-    {
-        beginResetModel();
-        Finalize();
-        keys.clear();
-        cache.clear();
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, ("SELECT rowid FROM " + table + " " + whereAndOrder).c_str(), -1, &s,
-                               nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        while (sqlite3_step(s) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(s, 0));
-        sqlite3_finalize(s);
-        if (sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM " + table + " WHERE rowid = ?").c_str(), -1,
-                               &row, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        fieldCount = sqlite3_column_count(row);
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(keys.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : fieldCount;
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        const std::vector<QString>& values = Row(index.row());
-        return index.column() < static_cast<int>(values.size()) ? values[index.column()] : QString();
-    }
-
-private:
-    const std::vector<QString>& Row(int r) const
-    {
-        auto found = cache.find(r);
-        if (found != cache.end()) return found->second;
-        if (cache.size() > 512) cache.clear();
-        std::vector<QString>& values = cache[r];
-        sqlite3_bind_int64(row, 1, keys[static_cast<std::size_t>(r)]);
-        if (sqlite3_step(row) == SQLITE_ROW) {
-            for (int c = 0; c < fieldCount; ++c) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
-                values.push_back(t ? QString::fromUtf8(t, sqlite3_column_bytes(row, c)) : QString());
-            }
-        }
-        sqlite3_reset(row);
-        return values;
-    }
-    void Finalize()
-    {
-        if (row) sqlite3_finalize(row);
-        row = nullptr;
-    }
-
-    sqlite3* db;
-    sqlite3_stmt* row = nullptr;
-    int fieldCount = 0;
-    std::vector<sqlite3_int64> keys;
-    mutable std::unordered_map<int, std::vector<QString>> cache;
-};
-
-// The peer window: a QTableView on its own connection to the file, showing
-// about as many rows and columns as the program's grid.
+// What a Qt program shows a table in: a window of QTableViews, each over a
+// QSqlQueryModel on one connection of Qt's own SQLite driver. The window and
+// the connection are made once, as the form's are; a query fetches as the
+// model fetches (its first rows, more as the view scrolls).
 struct TablePeer
 {
-    sqlite3* db = nullptr;
-    std::unique_ptr<SqliteTableModel> model;
-    std::unique_ptr<QTableView> view;
+    QString connection;
+    QSqlDatabase db;
+    std::unique_ptr<QWidget> window;
+    std::vector<std::unique_ptr<QSqlQueryModel>> models;
+    std::vector<QTableView*> views;
 
-    TablePeer(const std::string& path, QSize size)
+    // views: how many tables the window shows, side by side in one column.
+    TablePeer(const std::string& path, QSize size, int viewCount = 1)
     {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open " + path);
-        sqlite3_busy_timeout(db, 5000);
-        model = std::make_unique<SqliteTableModel>(db);
-        view = std::make_unique<QTableView>();
-        view->resize(size);
-        view->show();
+        static int made = 0;
+        connection = QStringLiteral("peer%1").arg(++made);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QString::fromStdString(path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) throw std::runtime_error("the peer cannot open " + path);
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        for (int i = 0; i < viewCount; ++i) {
+            models.push_back(std::make_unique<QSqlQueryModel>());
+            auto* view = new QTableView(window.get());
+            view->setModel(models.back().get());
+            layout->addWidget(view);
+            views.push_back(view);
+        }
+        window->resize(size);
+        window->show();
         QApplication::processEvents();
     }
     ~TablePeer()
     {
-        view.reset();
-        model.reset();
-        sqlite3_close(db);
+        window.reset();
+        models.clear();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
     }
     TablePeer(const TablePeer&) = delete;
     TablePeer& operator=(const TablePeer&) = delete;
 
-    // Runs the query into the view, at its first row, painted.
-    void Show(const std::string& columns, const std::string& table, const std::string& whereAndOrder)
+    // The first view and its model made again in the window, on the same
+    // connection: a new grid on the recordset the form keeps.
+    void Rebuild()
     {
-        model->Query(columns, table, whereAndOrder);
-        if (view->model() != model.get()) view->setModel(model.get());
-        view->setCurrentIndex(model->index(0, 0));
-        view->scrollToTop();
-        Paint(view.get());
+        auto* layout = window->layout();
+        auto* made = new QTableView(window.get());
+        models[0] = std::make_unique<QSqlQueryModel>();
+        made->setModel(models[0].get());
+        delete layout->replaceWidget(views[0], made);
+        delete views[0];
+        views[0] = made;
+        made->show();
     }
 
-    // A key pressed in the view, and the view painted.
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    // A model fetches as the view scrolls, so its statement stays open and
+    // holds the file's shared lock: let go of it before the other side writes.
+    void Release()
+    {
+        for (auto& m : models)
+            m->clear();
+    }
+
+    QTableView* view(int i = 0) const { return views[static_cast<std::size_t>(i)]; }
+    QSqlQueryModel* model(int i = 0) const { return models[static_cast<std::size_t>(i)].get(); }
+
+    // Runs the query into a view, at its first row, without painting (for
+    // steps that fill several views before one paint).
+    void Fill(const std::string& sql, int i = 0)
+    {
+        model(i)->setQuery(QString::fromStdString(sql), db);
+        if (model(i)->lastError().isValid())
+            throw std::runtime_error(model(i)->lastError().text().toStdString());
+        view(i)->setCurrentIndex(model(i)->index(0, 0));
+        view(i)->scrollToTop();
+    }
+
+    // The same, painted.
+    void Show(const std::string& sql, int i = 0)
+    {
+        Fill(sql, i);
+        Paint(window.get());
+    }
+
+    // A key pressed in a view, and the window painted.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int i = 0)
     {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(view.get(), &press);
-        Paint(view.get());
+        QApplication::sendEvent(view(i), &press);
+        Paint(window.get());
+    }
+
+    // To the last row, as a user's Ctrl+End means it: every row fetched first.
+    void ToLast(int i = 0)
+    {
+        while (model(i)->canFetchMore())
+            model(i)->fetchMore();
+        Key(Qt::Key_End, Qt::ControlModifier, i);
     }
 };
 

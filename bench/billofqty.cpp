@@ -1,19 +1,15 @@
-// What the Bill of Quantities form costs on top of the queries it needs:
-// opening it on a project, switching the project and switching the bill
-// list, each against the bare statements of that step through the database
-// layer (open each list, count its rows, read its first page as text). The
+// What the Bill of Quantities form costs against a window of QTableViews
+// over QSqlQueryModels showing the lists the form shows (the projects and
+// the current project's three bill lists), made once with its connection as
+// the form's main window is: opening it on a project, switching the project
+// (and back) and switching the bill list (and back), each painted. The
 // databases have the program's schema with 100,000 materials and 1,000
 // projects; one holds 1,000 bill rows, the other 200,000, the rows of the two
 // projects the form shows being the same in both, so that the form is seen
-// not to pay for other projects' rows. Both sides run in turns in one run,
-// the two databases in turns of a few rounds, the form painted; medians and
-// ratios are printed.
-// Goals: each step of the form within 2x its bare statements; each step of
-// the form on 200,000 bill rows within 1.2x of the same step on 1,000.
-// The bill-list switch is set against reading the project's three lists
-// twice, what it would need if it read them again; the form reads none when
-// the rows shown were read for the project already, and pays for moving and
-// painting the grids.
+// not to pay for other projects' rows. Both sides run in turns, the two
+// databases in turns of a few rounds; medians and ratios are printed.
+// Goals: each step of the form within 2x its peer; each step of the form on
+// 200,000 bill rows within 1.2x of the same step on 1,000.
 //
 //     build/bench_billofqty [--rounds=N]    (offscreen when there is no display)
 
@@ -125,8 +121,8 @@ void AppendCatalog(CDaoDatabase& db)
                           v[3] = "95.00";
                       });
     bench::AppendRows(db, "Projects",
-                      {"ProjNo", "ClientID", "ClientName", "ProjectTitle", "TenderDate", "SiteAddress", "Markup",
-                       "SiteContact"},
+                      {"ProjNo", "ClientID", "ClientName", "ProjectTitle", "TenderDate", "SiteAddress",
+                       "Markup", "SiteContact"},
                       Projects, [](long i, std::vector<std::string>& v) {
                           v[0] = ProjectNo(i);
                           v[1] = "C003";
@@ -165,9 +161,10 @@ struct Form
         for (std::size_t i = 0; i < DependencySelectionNames.size(); ++i)
             ReadNumberList(DependencySelectionNames[i].Default, form->app.DependencySelections[i].data(),
                            form->app.DependencySelections[i].size());
-        billTemplate = form->AddTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(TemplateIndex::BillofQty,
-                                                                                      DocTemplateId::BillOfQty);
+        billTemplate = form->AddTemplate<CBillofQtyDoc, CChildFrame, CBillofQtyView>(
+            TemplateIndex::BillofQty, DocTemplateId::BillOfQty);
         Open();
+        MakePeer(path);
     }
 
     // The form opened and painted: its first paint, and the main window's
@@ -202,38 +199,46 @@ struct Form
         Shown();
     }
 
-    // One statement alone: open, count the rows and read the first page as text.
-    void Query(const std::string& sql, int rows)
+    // The peer: a window of QTableViews showing the lists the form shows in
+    // its browse layout (the projects, and the current project's three bill
+    // lists), made once with its connection as the form's main window is.
+    std::unique_ptr<bench::TablePeer> peer;
+    std::string projectsSql;
+
+    void MakePeer(const std::string& path)
     {
-        CDaoRecordset rs(form->app.Database.get());
-        rs.Open(dbOpenDynaset, sql);
-        std::size_t n = 0;
-        if (!(rs.IsBOF() && rs.IsEOF())) {
-            rs.MoveLast();
-            n += static_cast<std::size_t>(rs.GetAbsolutePosition());
-            rs.MoveFirst();
-            for (int r = 0; r < rows && !rs.IsEOF(); ++r, rs.MoveNext())
-                for (int c = 0; c < rs.GetFieldCount(); ++c)
-                    n += VariantToText(rs.GetFieldValue(c)).size();
-        }
-        rs.Close();
-        bench::Keep(n);
+        projectsSql = view->GetBillofQtyDocument()->BuildTableSql(TableKind::Projects, "", false);
+        peer = std::make_unique<bench::TablePeer>(path, view->size(), 4);
     }
-    // What the form needs for one project: its three bill lists.
-    void BillQueries(const CBillofQtyDoc& doc, const std::string& project)
+    // The three bill lists of a project in their views, not yet painted.
+    void PeerBills(const std::string& project)
     {
         const std::string where = "[ProjNo] = '" + project + "' ";
+        int i = 1;
         for (int kind : {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList})
-            Query(doc.BuildTableSql(kind, where, false), view->Rows.billBrowse);
+            peer->Fill(view->GetBillofQtyDocument()->BuildTableSql(kind, where, false), i++);
     }
-    // What the form needs to open: the projects, the three pick lists and the
-    // first project's bill lists.
-    void OpenQueries(const CBillofQtyDoc& doc)
+    void PeerOpen()
     {
-        Query(doc.BuildTableSql(TableKind::Projects, "", false), view->Rows.projects);
-        for (int kind : {TableKind::Materials, TableKind::PlantList, TableKind::LabourSkill})
-            Query(doc.BuildTableSql(kind, "", false), view->Rows.pick);
-        BillQueries(doc, firstProject);
+        peer->Fill(projectsSql, 0);
+        PeerBills(firstProject);
+        bench::Paint(peer->window.get());
+    }
+    // The next project (or the first) chosen in the projects view, and its bill lists shown.
+    void PeerProject(bool next)
+    {
+        peer->Key(next ? Qt::Key_Down : Qt::Key_Home, next ? Qt::NoModifier : Qt::ControlModifier, 0);
+        PeerBills(next ? secondProject : firstProject);
+        bench::Paint(peer->window.get());
+    }
+    // One bill list of the current project shown afresh.
+    void PeerList(int kind)
+    {
+        const std::string where = "[ProjNo] = '" + firstProject + "' ";
+        peer->Show(view->GetBillofQtyDocument()->BuildTableSql(kind, where, false),
+                   kind == TableKind::MaterialBillList ? 1
+                   : kind == TableKind::PlantBillList  ? 2
+                                                       : 3);
     }
 
     std::vector<bench::Comparison> Comparisons(const std::string& label)
@@ -245,28 +250,27 @@ struct Form
                  w.Untimed([&] { Close(); });
                  Open();
              },
-             [this](bench::Stopwatch&) { OpenQueries(*view->GetBillofQtyDocument()); }, 2.0, "form",
-             "bare"},
+             [this](bench::Stopwatch&) { PeerOpen(); }, 2.0, "form", "QTableViews"},
             {"switch project and back, " + label,
              [this](bench::Stopwatch&) {
                  Navigate(NavigatorCommand::Next);
                  Navigate(NavigatorCommand::First);
              },
              [this](bench::Stopwatch&) {
-                 BillQueries(*view->GetBillofQtyDocument(), secondProject);
-                 BillQueries(*view->GetBillofQtyDocument(), firstProject);
+                 PeerProject(true);
+                 PeerProject(false);
              },
-             2.0, "form", "bare"},
+             2.0, "form", "QTableViews"},
             {"switch bill list and back, " + label,
              [this](bench::Stopwatch&) {
                  CheckList(TableKind::PlantBillList);
                  CheckList(TableKind::MaterialBillList);
              },
              [this](bench::Stopwatch&) {
-                 BillQueries(*view->GetBillofQtyDocument(), firstProject);
-                 BillQueries(*view->GetBillofQtyDocument(), firstProject);
+                 PeerList(TableKind::PlantBillList);
+                 PeerList(TableKind::MaterialBillList);
              },
-             2.0, "form", "bare"},
+             2.0, "form", "QTableViews"},
         };
     }
 };
@@ -283,46 +287,22 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         const std::string small = MakeDatabase(dir, "small.mdb", 1000);
         const std::string large = MakeDatabase(dir, "large.mdb", 200000);
-        // One database at a time holds the application: the two take turns,
-        // a few rounds each, so that a slower spell of the machine falls on
-        // both and not on whichever ran second.
-        const char* labels[] = {"1,000 bill rows", "200,000 bill rows"};
-        const int passes = std::min(rounds, 3);
-        std::vector<std::vector<bench::Figure>> program[2], peer[2];
-        std::vector<bench::Comparison> named[2];
-        for (int p = 0; p < passes; ++p) {
-            for (int turn = 0; turn < 2; ++turn) {
-                const int d = (p + turn) % 2;
-                Form f(d == 0 ? small : large);
-                auto comparisons = f.Comparisons(labels[d]);
-                const int share = rounds / passes + (p < rounds % passes ? 1 : 0);
-                bench::CollectComparisons(comparisons, share, program[d], peer[d]);
-                for (auto& c : comparisons)
-                    c.program = c.peer = nullptr; // only their names and goals are kept
-                named[d] = std::move(comparisons);
-            }
-        }
-        std::vector<std::pair<bench::Figure, bench::Figure>> medians[2];
-        for (int d = 0; d < 2; ++d) {
-            const auto results = bench::PrintComparisons(named[d], program[d], peer[d]);
-            medians[d] = results.medians;
-            missed += results.missed;
-        }
+        std::unique_ptr<Form> f;
+        const auto results = bench::RunInTurns(
+            2, rounds,
+            [&](std::size_t d) {
+                f = std::make_unique<Form>(d == 0 ? small : large);
+                return f->Comparisons(d == 0 ? "1,000 bill rows" : "200,000 bill rows");
+            },
+            [&] { f.reset(); });
+        for (const auto& r : results)
+            missed += r.missed;
         // Independent of other projects' rows: the form's step on 200,000
-        // bill rows against the same step on 1,000; the bare statements' own
-        // figure beside it tells how much of it is the machine.
-        const char* steps[] = {"open on a project", "switch project and back", "switch bill list and back"};
-        std::printf("\nthe form on 200,000 bill rows against 1,000 (goal at most 1.2)\n");
-        for (std::size_t s = 0; s < medians[0].size() && s < medians[1].size(); ++s) {
-            const double small = medians[0][s].first.wallMs, large = medians[1][s].first.wallMs;
-            const double ratio = small > 0 ? large / small : 0;
-            const double bareSmall = medians[0][s].second.wallMs, bareLarge = medians[1][s].second.wallMs;
-            const double bare = bareSmall > 0 ? bareLarge / bareSmall : 0;
-            const bool met = ratio <= 1.2;
-            if (!met) ++missed;
-            std::printf("%-44s %9.3f ms | %9.3f ms | ratio %.2f%s (bare statements %.2f)\n", steps[s], small,
-                        large, ratio, met ? "" : ", MISSED", bare);
-        }
+        // bill rows against the same step on 1,000.
+        missed +=
+            bench::PrintGrowth("the form on 200,000 bill rows against 1,000",
+                               {"open on a project", "switch project and back", "switch bill list and back"},
+                               results[0], results[1], 1.2);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

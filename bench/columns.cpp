@@ -179,16 +179,29 @@ struct Bench
         layerFront = !layerFront;
     }
 
-    // SQLite cannot move a column: the bare form is the table made again with
-    // its columns in the new order.
+    // The layer keeps the columns' order in its catalog (SQLite cannot move
+    // a column): the bare form of the editor's move is the same catalog
+    // rows written in one transaction, the moved column then TableID put
+    // back last, as the editor does it.
     void MoveColumnBare()
     {
-        const std::string cols =
-            bareFront ? "Price, Ref, Description, Qty, TableID" : "Ref, Description, Qty, Price, TableID";
-        Exec(
-            bare,
-            "BEGIN IMMEDIATE; CREATE TABLE ItemsNew AS SELECT " + cols +
-                " FROM Items ORDER BY rowid; DROP TABLE Items; ALTER TABLE ItemsNew RENAME TO Items; COMMIT");
+        const char* order[2][5] = {{"Price", "Ref", "Description", "Qty", "TableID"},
+                                   {"Ref", "Description", "Qty", "Price", "TableID"}};
+        Exec(bare, "BEGIN IMMEDIATE");
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(bare,
+                           "UPDATE MSysColumns SET Ordinal = ?1 WHERE TableId = (SELECT Id FROM MSysObjects "
+                           "WHERE Name = 'Items') AND Name = ?2",
+                           -1, &s, nullptr);
+        for (int pass = 0; pass < 2; ++pass) // the move, then TableID to the end
+            for (int k = 0; k < 5; ++k) {
+                sqlite3_bind_int(s, 1, k);
+                sqlite3_bind_text(s, 2, order[bareFront ? 0 : 1][k], -1, SQLITE_STATIC);
+                if (sqlite3_step(s) != SQLITE_DONE) std::abort();
+                sqlite3_reset(s);
+            }
+        sqlite3_finalize(s);
+        Exec(bare, "COMMIT");
         bareFront = !bareFront;
     }
 };

@@ -1,8 +1,9 @@
-// What the grid costs, painting included, against a QTableView showing the
-// same rows from SQLite: its first fill, a page move and a jump to the last
-// record, on the large benchmark database (Materials with 1,000 and 100,000
-// rows). The two sides of each figure run in turns; medians and ratios are
-// printed at the end, and the first fill's growth from 1,000 to 100,000 rows.
+// What the grid costs, painting included, against a QTableView over a
+// QSqlQueryModel showing the same rows, its window and connection made once: its first fill, a page move and
+// a jump to the last record, on the large benchmark database (Materials with 1,000 and 100,000 rows). The two
+// sides of each figure run in turns; medians and ratios are printed at the end, and the first fill's growth
+// from 1,000 to 100,000 rows. Goals: the grid within 2x the QTableView; its first fill on 100,000 rows
+// within 1.3x of the same on 1,000.
 //
 //     build/bench_grid [--rounds=N]    (offscreen when there is no display)
 
@@ -67,7 +68,7 @@ struct Table
         }
         grid = MakeGrid();
         peer = std::make_unique<bench::TablePeer>(path, QSize(grid->width, grid->height));
-        peer->Show(columns, "Materials", "");
+        peer->Show(PeerSql());
     }
     ~Table()
     {
@@ -76,6 +77,8 @@ struct Table
         rs.reset();
         db.reset();
     }
+
+    std::string PeerSql() const { return "SELECT " + columns + " FROM Materials"; }
 
     std::unique_ptr<CTableGrid> MakeGrid()
     {
@@ -114,11 +117,11 @@ int main(int argc, char** argv)
                                        t.rs->Requery(); // the rows read again, as the peer's query does
                                        t.grid = t.MakeGrid();
                                    },
-                                   [&t](bench::Stopwatch& w) {
-                                       w.Untimed([&] { t.peer.reset(); });
-                                       t.peer = std::make_unique<bench::TablePeer>(
-                                           t.path, QSize(t.grid->width, t.grid->height));
-                                       t.peer->Show(t.columns, "Materials", "");
+                                   [&t](bench::Stopwatch&) {
+                                       // A new view on the window and connection kept, as the
+                                       // grid is made again on the recordset kept.
+                                       t.peer->Rebuild();
+                                       t.peer->Show(t.PeerSql());
                                    },
                                    2.0, "grid", "QTableView"});
             comparisons.push_back({"page down, " + n + " rows",
@@ -129,8 +132,8 @@ int main(int argc, char** argv)
                                        bench::Paint(&t.owner);
                                    },
                                    [&t](bench::Stopwatch& w) {
-                                       const QModelIndex at = t.peer->view->currentIndex();
-                                       if (at.row() + VisibleRows * 2 > t.peer->model->rowCount())
+                                       const QModelIndex at = t.peer->view()->currentIndex();
+                                       if (at.row() + VisibleRows * 2 > t.peer->model()->rowCount())
                                            w.Untimed([&] { t.peer->Key(Qt::Key_Home, Qt::ControlModifier); });
                                        t.peer->Key(Qt::Key_PageDown);
                                    },
@@ -146,15 +149,18 @@ int main(int argc, char** argv)
                                    },
                                    [&t](bench::Stopwatch& w) {
                                        w.Untimed([&] { t.peer->Key(Qt::Key_Home, Qt::ControlModifier); });
-                                       t.peer->Key(Qt::Key_End, Qt::ControlModifier);
+                                       t.peer->ToLast();
                                    },
                                    2.0, "grid", "QTableView"});
         }
         const bench::Results results = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 15));
         missed = results.missed;
         const double small = results.medians[0].first.wallMs, large = results.medians[3].first.wallMs;
-        if (small > 0)
-            std::printf("grid's first fill on 100,000 rows against 1,000 rows: %.2f wall\n", large / small);
+        // A grid's fill does not grow with its table, as the form's open does not.
+        const double growth = small > 0 ? large / small : 0;
+        if (growth > 1.3) ++missed;
+        std::printf("grid's first fill on 100,000 rows against 1,000 rows: %.2f wall (goal at most 1.3%s)\n",
+                    growth, growth > 1.3 ? ", MISSED" : "");
     }
     return missed ? 1 : 0;
 }

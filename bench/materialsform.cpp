@@ -1,312 +1,246 @@
-// What the Materials form costs on the benchmark database of 100,000
-// materials, each against the bare work it stands on, the two sides
-// interleaved (each first in turn) and compared by their medians:
-// - opening the form (document, grid, Supplier lists, painted) against its
-//   statement alone (open, count, read the first page);
-// - a search and a sort (requery, the Supplier row following, painted)
-//   against the same statements alone;
+// What the Materials form costs on the benchmark database with 1,000 and
+// with 100,000 materials, painting included, against its peers:
+// - opening the form (document, grid, Supplier list, painted), a search and
+//   a sort, against a window of two QTableViews over QSqlQueryModels (the
+//   Materials rows and the Supplier list), made once with its connection as
+//   the form's main window and connection are, showing the same rows;
 // - saving a material that 1,000 bill-list rows use (the link checks, the
-//   copy into every bill row and the row itself, in one transaction, painted)
-//   against bare UPDATEs of those 1,000 rows and the material in one
-//   transaction, on a copy of the file made once the rows were in.
-// Goal: the form within 2x in each.
+//   copy into every bill row and the row itself, in one transaction,
+//   painted) against bare SQLite UPDATEs of those 1,000 rows and the
+//   material in one transaction, on a copy of the file made once the rows
+//   were in.
+// The two sides of each figure run in turns, the two databases in turns of a
+// few rounds; medians and ratios are printed, and each step's growth from
+// 1,000 to 100,000 materials.
+// Goals: the form within 2x its peer in each; its open on 100,000 materials
+// within 1.3x of the same on 1,000.
 //
-//     build/bench_materialsform    (QT_QPA_PLATFORM=offscreen when there is no display)
+//     build/bench_materialsform [--rounds=N]    (offscreen when there is no display)
 
+#include "bench/BenchSupport.h"
 #include "sampledb/LargeDb.h"
 
 #include "app/core/CommandIds.h"
-#include "app/core/ProfileStore.h"
 #include "app/core/Roles.h"
 #include "forms/framework/ChildFrame.h"
-#include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
-#include "shell/MainFrame.h"
-#include "shell/TenderApp.h"
 
-#include "platform/dao/Dao.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WinApp.h"
-
-#include <QApplication>
-#include <QPixmap>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <stdexcept>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long Materials = 100000;
 constexpr long OtherBillRows = 20000;
 constexpr int UsedRows = 1000; // bill rows of the saved material
-constexpr int Rounds = 9;
 
-std::string SchemaFile()
+// The benchmark database of materials rows, M0000000 used by UsedRows bill rows.
+void MakeDatabase(const std::string& path, long materials)
 {
-    std::vector<fs::path> candidates;
-    if (const char* src = std::getenv("PARLOWEN_SOURCE_DIR"))
-        candidates.push_back(fs::path(src) / "sampledb" / "schema.txt");
-    candidates.push_back(fs::path(__FILE__).parent_path().parent_path() / "sampledb" / "schema.txt");
-    for (const auto& c : candidates)
-        if (fs::exists(c)) return c.string();
-    throw std::runtime_error("sampledb/schema.txt not found; set PARLOWEN_SOURCE_DIR");
+    sampledb::MakeLargeDatabase(path, bench::SchemaFile(), materials, OtherBillRows);
+    CDaoDatabase db;
+    db.Open(path);
+    // M0000000 has one row from the generator already.
+    bench::AppendRows(db, "MaterialBillList",
+                      {"Materials", "Supplier", "Description", "Unit", "ProjNo", "NumItems", "UnitCost"},
+                      UsedRows - 1, [](long i, std::vector<std::string>& v) {
+                          v = {"M0000000",
+                               "Supplier 000",
+                               "Material number 0 of the large price list",
+                               "m3",
+                               "P" + std::to_string(10000 + (i + 1) % 500),
+                               "3",
+                               "10.00"};
+                      });
+    db.Close();
 }
 
-double Median(std::vector<double> v)
+// Jet's Like pattern of a statement the form builds, in SQLite's words (the
+// benchmark's texts hold no other wildcard).
+std::string PeerSql(std::string sql)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    for (std::size_t at = sql.find(" Like "); at != std::string::npos; at = sql.find(" Like ", at + 1))
+        sql.replace(at, 6, " LIKE ");
+    for (char& c : sql)
+        if (c == '*') c = '%';
+    return sql;
 }
 
-double Millis(const std::function<void()>& work)
+struct Form
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Bench
-{
-    QTemporaryDir dir;
-    std::string path;
-    CTenderApp app;
-    MemoryProfileStore profile;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CDocTemplate> materialsTemplate;
-    CMessageBoxHook boxes;
-    // The plain side's own copy of the file: its writes into the Materials
-    // table on the form's connection are not the form's own, and would make
-    // its list read every material again after each save.
-    std::string barePath;
-    CDaoDatabase bare;
-    std::vector<long> billIds; // of the saved material's rows
+    std::string path, barePath;
+    std::unique_ptr<bench::FormApp> form;
+    CDocTemplate* materialsTemplate = nullptr;
+    CMaterialsView* view = nullptr;
+    std::unique_ptr<bench::TablePeer> peer;
+    std::string openSql, supplierSql, searchSql, sortSql;
+    // The bare side's own copy of the file: its writes into the Materials
+    // table are not the form's own, and would make the form's list read
+    // every material again after each save.
+    sqlite3* bare = nullptr;
     int round = 0;
 
-    Bench()
-        : path(dir.filePath(QStringLiteral("bench.mdb")).toStdString()),
-          barePath(dir.filePath(QStringLiteral("bare.mdb")).toStdString())
+    Form(const std::string& path, const std::string& barePath) : path(path), barePath(barePath)
     {
-        sampledb::MakeLargeDatabase(path, SchemaFile(), Materials, OtherBillRows);
-        {
-            CDaoDatabase db;
-            db.Open(path);
-            CDaoTransaction tx(db);
-            CDaoRecordset rs(&db);
-            rs.Open(dbOpenDynaset, "SELECT Materials, Supplier, Description, Unit, ProjNo, NumItems, UnitCost "
-                                   "FROM MaterialBillList",
-                    dbAppendOnly);
-            // M0000000 has one row from the generator already.
-            for (int i = 1; i < UsedRows; ++i) {
-                rs.AddNew();
-                rs.SetFieldValue(0, "M0000000");
-                rs.SetFieldValue(1, "Supplier 000");
-                rs.SetFieldValue(2, "Material number 0 of the large price list");
-                rs.SetFieldValue(3, "m3");
-                rs.SetFieldValue(4, ("P" + std::to_string(10000 + i % 500)).c_str());
-                rs.SetFieldValue(5, "3");
-                rs.SetFieldValue(6, "10.00");
-                rs.Update();
-            }
-            rs.Close();
-            tx.Commit();
-            CDaoRecordset used(&db);
-            used.Open(dbOpenDynaset, "SELECT MatBillID FROM MaterialBillList WHERE Materials = 'M0000000'");
-            for (; !used.IsEOF(); used.MoveNext())
-                billIds.push_back(used.GetFieldValue(0).lVal);
-            used.Close();
-            db.Close();
-        }
-        if (billIds.size() != UsedRows) throw std::runtime_error("the saved material has the wrong rows");
-        fs::copy_file(path, barePath);
-        bare.Open(barePath);
-        app.Database->Open(path);
-        app.DbPath = path;
-        app.DependencySelections[0] = {1, 1, 1, 1, 1, 1};
-        frame = std::make_unique<CMainFrame>(&profile);
-        AfxSetMainWnd(frame.get());
-        frame->resize(1000, 700);
-        frame->show();
-        app.LoadTableMap(frame.get());
-        materialsTemplate = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(304);
-        app.DocTemplates[TemplateIndex::Materials] = materialsTemplate.get();
+        form = std::make_unique<bench::FormApp>(path);
+        form->app.DependencySelections[0] = {1, 1, 1, 1, 1, 1};
+        materialsTemplate =
+            form->AddTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(TemplateIndex::Materials, 304);
+        view = Open();
+        auto* d = view->GetMaterialsDocument();
+        openSql = d->BuildTableSql(TableKind::Materials, "", false);
+        supplierSql = d->BuildTableSql(TableKind::Supplier, "", false);
+        view->Criteria.criteria[2] = "Material number 9";
+        view->BuildSearchSortClause();
+        searchSql = d->BuildTableSql(TableKind::Materials, view->LastClause.text, false);
+        view->Criteria.criteria[2].clear();
+        view->Criteria.sortSelected[2] = true;
+        view->Criteria.sortPrecedence[2] = 1;
+        view->Criteria.ascending = false;
+        view->OrderSortColumns();
+        view->BuildSearchSortClause();
+        sortSql = d->BuildTableSql(TableKind::Materials, view->LastClause.text, false);
+        const QSize size = view->size();
+        Close();
+        peer = std::make_unique<bench::TablePeer>(path, size, 2);
+        bare = bench::OpenBare(barePath);
     }
-    ~Bench()
+    ~Form()
     {
-        materialsTemplate->CloseAllDocuments();
-        AfxSetMainWnd(nullptr);
+        sqlite3_close(bare);
+        peer.reset();
+        form.reset();
     }
 
     CMaterialsView* Open()
     {
-        app.FormOpen[FormIndex::Materials] = 1;
-        app.FormKind = FormKind::Materials;
-        auto* doc = materialsTemplate->OpenDocumentFile(nullptr);
-        auto* view = doc ? dynamic_cast<CMaterialsView*>(doc->GetFirstView()) : nullptr;
-        if (!view || !view->Grid) throw std::runtime_error("the Materials form did not open");
-        return view;
+        form->app.FormKind = FormKind::Materials;
+        CMaterialsView* v = form->Open<CMaterialsView>(materialsTemplate, FormIndex::Materials);
+        if (!v || !v->Grid) throw std::runtime_error("the Materials form did not open");
+        return v;
     }
-    void Close() { materialsTemplate->CloseAllDocuments(); }
-    // What the user sees: the form's window painted with all its grids.
-    static void Paint(CMaterialsView* view) { benchmark_sink = view->grab().cacheKey(); }
-    static inline qint64 benchmark_sink = 0;
-
-    // The statement alone: open, count the rows and read the first page as text.
-    void Query(const std::string& sql, int pageRows)
+    void Close()
     {
-        CDaoRecordset rs(app.Database.get());
-        rs.Open(dbOpenDynaset, sql);
-        if (!(rs.IsBOF() && rs.IsEOF())) {
-            rs.MoveLast();
-            benchmark_sink += rs.GetAbsolutePosition();
-            rs.MoveFirst();
-            for (int r = 0; r < pageRows && !rs.IsEOF(); ++r, rs.MoveNext())
-                for (int c = 0; c < rs.GetFieldCount(); ++c)
-                    benchmark_sink += static_cast<qint64>(VariantToText(rs.GetFieldValue(c)).size());
-        }
-        rs.Close();
+        materialsTemplate->CloseAllDocuments();
+        view = nullptr;
+        QApplication::processEvents();
     }
 
-    std::string NextDescription() { return ++round % 2 ? "Ready-mix concrete 25 MPa" : "Ready-mix concrete 30 MPa"; }
-};
-
-struct Pair
-{
-    const char* what;
-    std::vector<double> form, bare;
-};
-
-void Report(const Pair& p)
-{
-    const double f = Median(p.form), b = Median(p.bare);
-    std::printf("%-44s form median %8.2f ms, bare median %8.2f ms, ratio %.2f (goal <= 2)\n", p.what, f, b,
-                b > 0 ? f / b : 0);
-}
-
-// Runs both sides Rounds times, each first in turn.
-void Interleave(Pair& p, const std::function<void()>& form, const std::function<void()>& bare)
-{
-    for (int i = 0; i < Rounds; ++i) {
-        if (i % 2 == 0) {
-            p.form.push_back(Millis(form));
-            p.bare.push_back(Millis(bare));
-        } else {
-            p.bare.push_back(Millis(bare));
-            p.form.push_back(Millis(form));
-        }
-    }
-}
-
-void Run()
-{
-    Bench b;
-    std::string openSql;
-    int pageRows = 8;
+    // The peer's window: the Materials rows and the Supplier list, painted.
+    void PeerShow(const std::string& sql)
     {
-        CMaterialsView* view = b.Open();
-        openSql = view->GetMaterialsDocument()->BuildTableSql(TableKind::Materials, "", false);
-        pageRows = view->VisibleRows;
-        b.Close();
+        peer->Fill(PeerSql(sql), 0);
+        peer->Fill(PeerSql(supplierSql), 1);
+        bench::Paint(peer->window.get());
     }
 
-    Pair open{"open the form on 100,000 materials:"};
-    Interleave(
-        open,
-        [&] {
-            CMaterialsView* view = b.Open();
-            Bench::Paint(view);
-            b.Close(); // closing is timed too: a user opens and closes
-        },
-        [&] { b.Query(openSql, pageRows); });
-    Report(open);
-    CMaterialsView* view = b.Open();
-    auto* doc = view->GetMaterialsDocument();
+    std::string NextDescription()
+    {
+        return ++round % 2 ? "Ready-mix concrete 25 MPa" : "Ready-mix concrete 30 MPa";
+    }
 
-    Pair search{"search Description 'Material number 9':"};
-    view->Criteria.criteria[2] = "Material number 9";
-    view->BuildSearchSortClause();
-    const std::string searchSql = doc->BuildTableSql(TableKind::Materials, view->LastClause.text, false);
-    Interleave(
-        search,
-        [&] {
-            view->RequeryTable(1, false);
-            Bench::Paint(view);
-        },
-        [&] { b.Query(searchSql, pageRows); });
-    Report(search);
-    view->Criteria.criteria[2].clear();
+    // The user's requery of the open form after a search or sort was set.
+    void Requery(bench::Stopwatch& w, const std::function<void()>& set)
+    {
+        w.Untimed([&] {
+            view = Open();
+            set();
+        });
+        view->RequeryTable(1, false);
+        bench::Paint(form->frame.get());
+        w.Untimed([&] { Close(); });
+    }
 
-    Pair sort{"sort by Description, descending:"};
-    view->Criteria.sortSelected[2] = true;
-    view->Criteria.sortPrecedence[2] = 1;
-    view->Criteria.ascending = false;
-    view->OrderSortColumns();
-    view->BuildSearchSortClause();
-    const std::string sortSql = doc->BuildTableSql(TableKind::Materials, view->LastClause.text, false);
-    Interleave(
-        sort,
-        [&] {
-            view->RequeryTable(1, false);
-            Bench::Paint(view);
-        },
-        [&] { b.Query(sortSql, pageRows); });
-    Report(sort);
-    view->ResetSort();
-    view->RequeryTable(1, false);
-
-    view->Grid->GoToRecord(0);
-    if (view->Grid->GetFieldText(0, true, false) != "M0000000") throw std::runtime_error("not on M0000000");
-    Pair save{"save a material that 1,000 bill rows use:"};
-    CDaoDatabase& db = b.bare;
-    std::vector<double>* formTimes = &save.form;
-    for (int i = 0; i < Rounds; ++i) {
-        const auto formSide = [&] {
-            view->onMessage(ID_EDIT_RECORD, 0, 0);
-            view->Grid->SetColumnText(b.NextDescription(), 2);
-            view->ForcedCancelAnswer = IDYES;
-            formTimes->push_back(Millis([&] {
-                view->onMessage(ID_CANCEL_EDITS, 0, 0);
-                Bench::Paint(view);
-            }));
-            if (view->Grid->IsEditing()) throw std::runtime_error("the save failed");
+    std::vector<bench::Comparison> Comparisons(const std::string& label)
+    {
+        return {
+            {"open the form, " + label,
+             [this](bench::Stopwatch& w) {
+                 view = Open();
+                 w.Untimed([&] { Close(); });
+             },
+             [this](bench::Stopwatch&) { PeerShow(openSql); }, 2.0, "form", "QTableView"},
+            {"search Description 'Material number 9', " + label,
+             [this](bench::Stopwatch& w) {
+                 Requery(w, [&] { view->Criteria.criteria[2] = "Material number 9"; });
+             },
+             [this](bench::Stopwatch&) { PeerShow(searchSql); }, 2.0, "form", "QTableView"},
+            {"sort by Description descending, " + label,
+             [this](bench::Stopwatch& w) {
+                 Requery(w, [&] {
+                     view->Criteria.sortSelected[2] = true;
+                     view->Criteria.sortPrecedence[2] = 1;
+                     view->Criteria.ascending = false;
+                     view->OrderSortColumns();
+                 });
+             },
+             [this](bench::Stopwatch&) { PeerShow(sortSql); }, 2.0, "form", "QTableView"},
+            {"save a material that 1,000 bill rows use, " + label,
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] {
+                     peer->Release();
+                     view = Open();
+                     view->Grid->GoToRecord(0);
+                     if (view->Grid->GetFieldText(0, true, false) != "M0000000")
+                         throw std::runtime_error("not on M0000000");
+                     view->onMessage(ID_EDIT_RECORD, 0, 0);
+                     view->Grid->SetColumnText(NextDescription(), 2);
+                     view->ForcedCancelAnswer = IDYES;
+                 });
+                 view->onMessage(ID_CANCEL_EDITS, 0, 0);
+                 bench::Paint(form->frame.get());
+                 w.Untimed([&] {
+                     if (view->Grid->IsEditing()) {
+                         for (const auto& box : form->boxes.Records())
+                             std::fprintf(stderr, "%s\n", box.text.toUtf8().constData());
+                         throw std::runtime_error("the save failed");
+                     }
+                     Close();
+                 });
+             },
+             [this](bench::Stopwatch&) { BareSave(NextDescription()); }, 2.0, "form", "bare SQLite"},
         };
-        const auto bareSide = [&] {
-            const std::string description = b.NextDescription();
-            save.bare.push_back(Millis([&] {
-                CDaoTransaction tx(db);
-                for (long id : b.billIds)
-                    db.Execute("UPDATE [MaterialBillList] SET [Supplier] = 'Supplier 000', [Description] = '" +
-                                   description + "', [Unit] = 'm3', [UnitCost] = 10.00 WHERE [MatBillID] = " +
-                                   std::to_string(id),
-                               dbFailOnError);
-                db.Execute("UPDATE [Materials] SET [Description] = '" + description +
-                               "' WHERE [MaterialRef] = 'M0000000' And [Supplier] = 'Supplier 000'",
-                           dbFailOnError);
-                tx.Commit();
-            }));
-        };
-        if (i % 2 == 0) {
-            formSide();
-            bareSide();
-        } else {
-            bareSide();
-            formSide();
+    }
+
+    // The save in SQLite's words: every bill row of the material and the
+    // material itself, in one transaction.
+    void BareSave(const std::string& description)
+    {
+        bench::ExecSql(bare, "BEGIN IMMEDIATE");
+        const int changesBefore = sqlite3_total_changes(bare);
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(
+            bare,
+            "UPDATE MaterialBillList SET Supplier = 'Supplier 000', Description = ?1, Unit = 'm3', "
+            "UnitCost = 10.00 WHERE MatBillID = ?2",
+            -1, &rows, nullptr);
+        sqlite3_stmt* ids = nullptr;
+        sqlite3_prepare_v2(bare, "SELECT MatBillID FROM MaterialBillList WHERE Materials = 'M0000000'", -1,
+                           &ids, nullptr);
+        while (sqlite3_step(ids) == SQLITE_ROW) {
+            sqlite3_bind_text(rows, 1, description.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(rows, 2, sqlite3_column_int64(ids, 0));
+            sqlite3_step(rows);
+            sqlite3_reset(rows);
         }
+        sqlite3_finalize(ids);
+        sqlite3_finalize(rows);
+        sqlite3_stmt* material = nullptr;
+        sqlite3_prepare_v2(bare,
+                           "UPDATE Materials SET Description = ?1 WHERE MaterialRef = 'M0000000' AND "
+                           "Supplier = 'Supplier 000'",
+                           -1, &material, nullptr);
+        sqlite3_bind_text(material, 1, description.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(material);
+        sqlite3_finalize(material);
+        if (sqlite3_total_changes(bare) - changesBefore != UsedRows + 1)
+            throw std::runtime_error("the bare save missed rows");
+        bench::ExecSql(bare, "COMMIT");
     }
-    Report(save);
-}
+};
 
 } // namespace
 
@@ -314,11 +248,33 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
+    int missed = 0;
     try {
-        Run();
+        QTemporaryDir dir;
+        const long sizes[] = {1000, 100000};
+        const char* labels[] = {"1,000 materials", "100,000 materials"};
+        std::string paths[2], barePaths[2];
+        for (int d = 0; d < 2; ++d) {
+            paths[d] = dir.filePath(QStringLiteral("materials%1.mdb").arg(sizes[d])).toStdString();
+            barePaths[d] = dir.filePath(QStringLiteral("bare%1.mdb").arg(sizes[d])).toStdString();
+            MakeDatabase(paths[d], sizes[d]);
+            std::filesystem::copy_file(paths[d], barePaths[d]);
+        }
+        std::unique_ptr<Form> form;
+        const auto results = bench::RunInTurns(
+            2, bench::Rounds(argc, argv, 9),
+            [&](std::size_t d) {
+                form = std::make_unique<Form>(paths[d], barePaths[d]);
+                return form->Comparisons(labels[d]);
+            },
+            [&] { form.reset(); });
+        for (const auto& r : results)
+            missed += r.missed;
+        missed += bench::PrintGrowth("the form on 100,000 materials against 1,000", {"open the form"},
+                                     results[0], results[1], 1.3);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        return 2;
     }
-    return 0;
+    return missed ? 1 : 0;
 }

@@ -4,7 +4,8 @@
 // engine into a new report window, and that window painted) against the
 // report engine writing the same lines from the same rows into a string.
 // The two run in turns; the ratio shows what the dialog, the report window
-// and its painting add to the engine's own work.
+// and its painting add to the engine's own work. Goal: the form within 3x
+// the string, with the same number of lines.
 //
 //     build/bench_materialsprint [--rounds=N]    (offscreen when there is no display)
 //     PARLOWEN_BENCH_ROWS=20000 build/bench_materialsprint   (a smaller table)
@@ -137,16 +138,18 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
+    int missed = 0;
     {
         Bench b;
         char what[96];
         std::snprintf(what, sizeof what, "grouped Materials print of %ld rows", Rows());
         std::vector<bench::Comparison> comparisons = {
-            {what, [&](bench::Stopwatch& w) { b.Form(w); }, [&](bench::Stopwatch&) { b.String(); }, 0, "form",
-             "engine to a string"},
+            {what, [&](bench::Stopwatch& w) { b.Form(w); }, [&](bench::Stopwatch&) { b.String(); }, 3.0,
+             "form", "engine to a string"},
         };
-        bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 3), 0);
+        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 3), 0).missed;
         std::printf("report lines: %ld in the window, %ld in the string\n", b.formLines, b.stringLines);
+        if (b.formLines != b.stringLines) ++missed;
     }
-    return 0;
+    return missed ? 1 : 0;
 }

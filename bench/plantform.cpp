@@ -1,8 +1,8 @@
 // What saving a plant item costs when 1,000 bill-list rows use it: the
 // Plant and Equipment form's save (the link check, the copy into every
 // bill-list row and the row itself, in one transaction, and the form
-// painted) against the same 1,001 rows written by plain UPDATE statements
-// through the database layer in one transaction. The two run in turns; the
+// painted) against the same 1,001 rows written by bare SQLite UPDATE
+// statements in one transaction. The two run in turns; the
 // form should stay within twice the plain statements.
 //
 //     build/bench_plantform [--rounds=N]    (offscreen when there is no display)
@@ -32,11 +32,13 @@ struct Bench
     // The plain side's own copy: its writes are not another person's change
     // to the row the form is editing.
     std::string barePath = dir.filePath(QStringLiteral("bare.mdb")).toStdString();
-    CDaoDatabase bare;
+    sqlite3* bare = nullptr;
     std::unique_ptr<bench::FormApp> form;
     CPlantView* view = nullptr;
     std::vector<long> billIds; // of the saved item's rows
     int round = 0;
+
+    ~Bench() { sqlite3_close(bare); }
 
     Bench()
     {
@@ -70,7 +72,7 @@ struct Bench
             db.Close();
         }
         std::filesystem::copy_file(path, barePath);
-        bare.Open(barePath);
+        bare = bench::OpenBare(barePath);
         form = std::make_unique<bench::FormApp>(path);
         CDocTemplate* t = form->AddTemplate<CPlantDoc, CChildFrame, CPlantView>(TemplateIndex::Plant, 308);
         view = form->Open<CPlantView>(t, FormIndex::Plant);
@@ -95,23 +97,30 @@ struct Bench
         view->onMessage(ID_CANCEL_EDITS, 0, 0);
         bench::Paint(form->frame.get());
         if (view->Grid->IsEditing())
-            throw std::runtime_error(
-                "the save failed" +
-                (form->boxes.Count() ? ": " + form->boxes.Last().text.toStdString() : std::string()));
+            throw std::runtime_error("the save failed" + (form->boxes.Count()
+                                                              ? ": " + form->boxes.Last().text.toStdString()
+                                                              : std::string()));
     }
 
-    void PlainUpdates()
+    // The same rows written in SQLite's words, in one transaction.
+    void BareUpdates()
     {
-        CDaoDatabase& db = bare;
         const std::string rate = NextRate();
-        CDaoTransaction tx(db);
-        for (long id : billIds)
-            db.Execute("UPDATE [PlantBillList] SET [Description] = 'Backhoe loader', [HireRate] = " + rate +
-                           " WHERE [PlantBillID] = " + std::to_string(id),
-                       dbFailOnError);
-        db.Execute("UPDATE [PlantList] SET [HireRate] = " + rate + " WHERE [PlantRef] = 'PL-00'",
-                   dbFailOnError);
-        tx.Commit();
+        bench::ExecSql(bare, "BEGIN IMMEDIATE");
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(bare,
+                           "UPDATE PlantBillList SET Description = 'Backhoe loader', HireRate = ?1 "
+                           "WHERE PlantBillID = ?2",
+                           -1, &row, nullptr);
+        for (long id : billIds) {
+            sqlite3_bind_text(row, 1, rate.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(row, 2, id);
+            if (sqlite3_step(row) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(bare));
+            sqlite3_reset(row);
+        }
+        sqlite3_finalize(row);
+        bench::ExecSql(bare, "UPDATE PlantList SET HireRate = " + rate + " WHERE PlantRef = 'PL-00'");
+        bench::ExecSql(bare, "COMMIT");
     }
 };
 
@@ -126,7 +135,7 @@ int main(int argc, char** argv)
         Bench b;
         std::vector<bench::Comparison> comparisons = {
             {"save a plant item used by 1,000 bill rows", [&](bench::Stopwatch& w) { b.FormSave(w); },
-             [&](bench::Stopwatch&) { b.PlainUpdates(); }, 2.0, "form", "plain UPDATEs"},
+             [&](bench::Stopwatch&) { b.BareUpdates(); }, 2.0, "form", "bare SQLite"},
         };
         missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 9)).missed;
     }

@@ -1,10 +1,14 @@
-// What the Supplier form costs on a Supplier table of 100,000 rows of the
-// program's own columns, painting included: opening the form, a search and a
-// sort, each against a QTableView showing the same rows from SQLite (the
-// keys of the rows in order, the values of the rows it shows); and the same
-// search through the database layer alone against bare SQLite (the matching
-// keys in order and the first page of values). The two sides of each figure
-// run in turns; medians and ratios are printed at the end.
+// What the Supplier form costs on Supplier tables of 1,000 and 100,000 rows
+// of the program's own columns, painting included: opening the form, a
+// search and a sort, each against a QTableView over a QSqlQueryModel showing
+// the same rows in a window made once, as the form's main window is; and the
+// same search through the database layer alone against bare SQLite (the
+// matching rows counted and the first page of values). The two sides of
+// each figure run in turns, the two databases in turns of a few rounds;
+// medians and ratios are printed, and each step's growth from 1,000 to
+// 100,000 rows.
+// Goals: the form within 2x the QTableView, the layer within 2x bare SQLite,
+// the form's open on 100,000 rows within 1.3x of the same on 1,000.
 //
 //     build/bench_supplierform [--rounds=N]    (offscreen when there is no display)
 
@@ -22,42 +26,43 @@
 
 namespace {
 
-constexpr long Suppliers = 100000;
 constexpr int PageRows = 15; // the Supplier form's default rows
 
-struct Bench
+struct Form
 {
-    QTemporaryDir dir;
-    std::string path = dir.filePath(QStringLiteral("suppliers.mdb")).toStdString();
+    std::string path;
+    long rows;
     std::unique_ptr<bench::FormApp> form;
     CDocTemplate* supplierTemplate = nullptr;
     std::string columns;    // the form's columns in SQLite's words
     std::string jetColumns; // and in the program's
-    QSize formSize;
+    std::unique_ptr<bench::TablePeer> peer;
     sqlite3* bare = nullptr;
+    CSupplierView* view = nullptr;
 
-    Bench()
+    Form(const std::string& path, long rows) : path(path), rows(rows)
     {
-        bench::MakeSupplierDatabase(path, Suppliers);
         form = std::make_unique<bench::FormApp>(path);
         supplierTemplate =
             form->AddTemplate<CSupplierDoc, CChildFrame, CSupplierView>(TemplateIndex::Supplier, 302);
-        CSupplierView* view = Open();
-        if (!view || !view->Grid || view->Grid->lastPos != Suppliers - 1)
+        CSupplierView* v = Open();
+        if (!v || !v->Grid || v->Grid->lastPos != rows - 1)
             throw std::runtime_error("the Supplier form did not open on every row");
-        for (int c = 0; c < view->ColumnCount; ++c) {
+        for (int c = 0; c < v->ColumnCount; ++c) {
             CDaoFieldInfo info;
-            view->Recordset->GetFieldInfo(c, info);
+            v->Recordset->GetFieldInfo(c, info);
             columns += (c ? ", \"" : "\"") + info.m_strName + "\"";
             jetColumns += (c ? ", [" : "[") + info.m_strName + "]";
         }
-        formSize = view->size();
+        const QSize size = v->size();
         Close();
+        peer = std::make_unique<bench::TablePeer>(path, size);
         bare = bench::OpenBare(path);
     }
-    ~Bench()
+    ~Form()
     {
         sqlite3_close(bare);
+        peer.reset();
         form.reset();
     }
 
@@ -67,6 +72,8 @@ struct Bench
         supplierTemplate->CloseAllDocuments();
         QApplication::processEvents();
     }
+
+    void PeerShow(const std::string& tail) { peer->Show("SELECT " + columns + " FROM Supplier " + tail); }
 
     // The search through the layer alone: the recordset the form opens, its
     // rows counted, the first page read as text.
@@ -83,30 +90,65 @@ struct Bench
                 bench::Keep(VariantToText(rs.GetFieldValue(c)).size());
     }
 
-    // The same in SQLite's words: the keys of the matching rows in order,
-    // then the values of the first page.
+    // The same in SQLite's words: the matching rows counted, then the values
+    // of the first page.
     void BareSearch(const std::string& where)
     {
-        sqlite3_stmt* keys = nullptr;
-        sqlite3_prepare_v2(bare, ("SELECT rowid FROM Supplier " + where).c_str(), -1, &keys, nullptr);
-        std::vector<sqlite3_int64> found;
-        while (sqlite3_step(keys) == SQLITE_ROW)
-            found.push_back(sqlite3_column_int64(keys, 0));
-        sqlite3_finalize(keys);
-        if (found.empty()) throw std::runtime_error("the search found nothing");
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(bare, ("SELECT count(*) FROM Supplier " + where).c_str(), -1, &count, nullptr);
+        const bool found = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) > 0;
+        sqlite3_finalize(count);
+        if (!found) throw std::runtime_error("the search found nothing");
         sqlite3_stmt* row = nullptr;
-        sqlite3_prepare_v2(bare, ("SELECT " + columns + " FROM Supplier WHERE rowid = ?").c_str(), -1, &row,
+        sqlite3_prepare_v2(bare, ("SELECT " + columns + " FROM Supplier " + where).c_str(), -1, &row,
                            nullptr);
-        for (std::size_t r = 0; r < found.size() && r < PageRows; ++r) {
-            sqlite3_bind_int64(row, 1, found[r]);
-            if (sqlite3_step(row) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(row); ++c) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
-                    bench::Keep(std::string(text ? text : "", sqlite3_column_bytes(row, c)).size());
-                }
-            sqlite3_reset(row);
-        }
+        for (int r = 0; r < PageRows && sqlite3_step(row) == SQLITE_ROW; ++r)
+            for (int c = 0; c < sqlite3_column_count(row); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
+                bench::Keep(std::string(text ? text : "", sqlite3_column_bytes(row, c)).size());
+            }
         sqlite3_finalize(row);
+    }
+
+    std::vector<bench::Comparison> Comparisons(const std::string& label)
+    {
+        const std::string searchWhere = "WHERE \"SupplName\" LIKE 'Bravo%' ESCAPE '\\'";
+        const std::string sortOrder = "ORDER BY \"ContactName\" DESC";
+        return {
+            {"open the form, " + label,
+             [this](bench::Stopwatch& w) {
+                 if (!Open()) throw std::runtime_error("the Supplier form did not open");
+                 w.Untimed([&] { Close(); });
+             },
+             [this](bench::Stopwatch&) { PeerShow(""); }, 2.0, "form", "QTableView"},
+            {"search Like 'Bravo*' in the form, " + label,
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { view = Open(); });
+                 view->Criteria.criteria[0] = "Bravo";
+                 view->RequeryTable(1, false);
+                 bench::Paint(form->frame.get());
+                 w.Untimed([&] {
+                     if (view->Grid->lastPos < 0) throw std::runtime_error("the search found nothing");
+                     Close();
+                 });
+             },
+             [this, searchWhere](bench::Stopwatch&) { PeerShow(searchWhere); }, 2.0, "form", "QTableView"},
+            {"search Like 'Bravo*' through the layer, " + label,
+             [this](bench::Stopwatch&) { LayerSearch("WHERE [SupplName] Like 'Bravo*'"); },
+             [this, searchWhere](bench::Stopwatch&) { BareSearch(searchWhere); }, 2.0, "layer",
+             "bare SQLite"},
+            {"sort by ContactName descending, " + label,
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { view = Open(); });
+                 view->Criteria.sortPrecedence[1] = 1;
+                 view->Criteria.ascending = false;
+                 view->OrderSortColumns();
+                 view->RequeryTable(1, false);
+                 bench::Paint(form->frame.get());
+                 w.Untimed([&] { Close(); });
+             },
+             [this, sortOrder](bench::Stopwatch&) { PeerShow(sortOrder); }, 2.0, "form", "QTableView"},
+        };
     }
 };
 
@@ -117,54 +159,30 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
     int missed = 0;
-    {
-        Bench b;
-        const std::string searchWhere = "WHERE \"SupplName\" LIKE 'Bravo%' ESCAPE '\\'";
-        const std::string sortOrder = "ORDER BY \"ContactName\" DESC";
-        CSupplierView* view = nullptr;
-        bench::TablePeer peer(b.path, b.formSize);
-        std::vector<bench::Comparison> comparisons = {
-            {"open the form on 100,000 suppliers",
-             [&](bench::Stopwatch& w) {
-                 if (!b.Open()) throw std::runtime_error("the Supplier form did not open");
-                 w.Untimed([&] { b.Close(); });
-             },
-             [&](bench::Stopwatch& w) {
-                 bench::TablePeer fresh(b.path, b.formSize);
-                 fresh.Show(b.columns, "Supplier", "");
-                 w.Untimed([&] { fresh.view->hide(); });
-             },
-             2.0, "form", "QTableView"},
-            {"search Like 'Bravo*' in the form",
-             [&](bench::Stopwatch& w) {
-                 w.Untimed([&] { view = b.Open(); });
-                 view->Criteria.criteria[0] = "Bravo";
-                 view->RequeryTable(1, false);
-                 bench::Paint(b.form->frame.get());
-                 w.Untimed([&] {
-                     if (view->Grid->lastPos < 0) throw std::runtime_error("the search found nothing");
-                     b.Close();
-                 });
-             },
-             [&](bench::Stopwatch&) { peer.Show(b.columns, "Supplier", searchWhere); }, 2.0, "form",
-             "QTableView"},
-            {"search Like 'Bravo*' through the layer",
-             [&](bench::Stopwatch&) { b.LayerSearch("WHERE [SupplName] Like 'Bravo*'"); },
-             [&](bench::Stopwatch&) { b.BareSearch(searchWhere); }, 2.0, "layer", "bare SQLite"},
-            {"sort by ContactName descending in the form",
-             [&](bench::Stopwatch& w) {
-                 w.Untimed([&] { view = b.Open(); });
-                 view->Criteria.sortPrecedence[1] = 1;
-                 view->Criteria.ascending = false;
-                 view->OrderSortColumns();
-                 view->RequeryTable(1, false);
-                 bench::Paint(b.form->frame.get());
-                 w.Untimed([&] { b.Close(); });
-             },
-             [&](bench::Stopwatch&) { peer.Show(b.columns, "Supplier", sortOrder); }, 2.0, "form",
-             "QTableView"},
-        };
-        missed = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 11)).missed;
+    try {
+        QTemporaryDir dir;
+        const long sizes[] = {1000, 100000};
+        const char* labels[] = {"1,000 rows", "100,000 rows"};
+        std::string paths[2];
+        for (int d = 0; d < 2; ++d) {
+            paths[d] = dir.filePath(QStringLiteral("suppliers%1.mdb").arg(sizes[d])).toStdString();
+            bench::MakeSupplierDatabase(paths[d], sizes[d]);
+        }
+        std::unique_ptr<Form> form;
+        const auto results = bench::RunInTurns(
+            2, bench::Rounds(argc, argv, 11),
+            [&](std::size_t d) {
+                form = std::make_unique<Form>(paths[d], sizes[d]);
+                return form->Comparisons(labels[d]);
+            },
+            [&] { form.reset(); });
+        for (const auto& r : results)
+            missed += r.missed;
+        missed += bench::PrintGrowth("the form on 100,000 rows against 1,000", {"open the form"}, results[0],
+                                     results[1], 1.3);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
     }
     return missed ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include "shell/NoticeDlg.h"
 #include "shell/PasswordHash.h"
 #include "shell/StartupNoticeDlg.h"
+#include "shell/StartupProbe.h"
 
 #include <vector>
 
@@ -180,6 +181,7 @@ bool CTenderApp::LoadTableMap(QWidget* owner)
 
 bool CTenderApp::ShowStartupNotice()
 {
+    if (StartupProbe::Active()) return true;
     CStartupNoticeDlg notice(nullptr);
     return notice.DoModal() != IDCANCEL;
 }

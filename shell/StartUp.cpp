@@ -26,6 +26,7 @@
 #include "reports/ReportShell.h"
 #include "reports/core/ReportFonts.h"
 #include "shell/MainFrame.h"
+#include "shell/StartupProbe.h"
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WaitCursor.h"
@@ -94,6 +95,7 @@ bool CTenderApp::InitInstance()
     if (!mainFrame->LoadPasswords()) return false;
     mainFrame->LoadUserAccessRights();
     mainFrame->OpenSupplierForm();
+    StartupProbe::WatchFirstPaint(mainFrame->findChild<CSupplierView*>());
     if (CheckWanted) StartDatabaseCheckOncePainted();
     return true;
 }

@@ -1,0 +1,16 @@
+#pragma once
+// A probe for measuring the start-up from outside the process: with
+// PARLOWEN_STARTUP_PROBE set in the environment, the start-up notice is
+// taken as answered Continue, and once the Supplier form the start-up opens
+// has painted, the program writes "supplier form painted" on its standard
+// output and quits. Without the variable nothing changes.
+
+class QWidget;
+
+namespace StartupProbe {
+
+bool Active();
+// Watches the first paint of the form's window (nothing when not active).
+void WatchFirstPaint(QWidget* form);
+
+} // namespace StartupProbe
