@@ -95,9 +95,7 @@ bool CBillofQtyView::OpenPrintRecordset(int keys[2])
         const int k = GetLinkedColumn(TableKind::Projects);
         keys[0] = k;
         if (k == -1) return false;
-        int e = -1;
-        for (int c = 0; c < LinkMap::Columns && e == -1; ++c)
-            if (doc->MaterialBillLinks.At(c, 0) >= 0) e = c;
+        const int e = GetLinkedColumn(TableKind::Materials);
         keys[1] = e;
         if (e == -1) return false;
 

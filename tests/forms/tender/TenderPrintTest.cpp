@@ -2,6 +2,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/CurrencyFormat.h"
 #include "app/core/MessageIds.h"
+#include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/GridCell.h"
@@ -328,6 +329,53 @@ TEST(TenderPrint, TheProjectKeyIsALiteralAndAMarkupColumnOfAnotherNamePrintsItsM
                                                "TOTAL PROJECT COST :  $112,049.33", std::string(35, '='), ""}))
         << testing::PrintToString(lines);
     EXPECT_EQ(lines[4], "ProjNo :         \tP'1003");
+}
+
+TEST(TenderPrint, TheMaterialKeyIsTheFirstBillColumnLinkedToBothMaterialsAndComponents)
+{
+    // The materials bill list shows its description first: linked to the
+    // Materials description, with no Components column beside it.
+    TenderForm f([](CDaoDatabase& db) {
+        CreateTable(db, "MaterialBills",
+                    std::vector<TestField>{{"MatBillID", dbLong, 4, dbAutoIncrField},
+                                           {"Description", dbText, 60},
+                                           {"Materials", dbText, 15},
+                                           {"Supplier", dbText, 50},
+                                           {"Unit", dbText, 10},
+                                           {"ProjNo", dbText, 10},
+                                           {"NumItems", dbLong, 4},
+                                           {"UnitCost", dbCurrency, 8},
+                                           RoleField(TableRole::MaterialBillList)});
+        db.Execute("INSERT INTO MaterialBills (Description, Materials, Supplier, Unit, ProjNo, NumItems, "
+                   "UnitCost, TableID) SELECT Description, Materials, Supplier, Unit, ProjNo, NumItems, "
+                   "UnitCost, TableID FROM MaterialBillList");
+        db.DeleteTableDef("MaterialBillList");
+    });
+    ASSERT_TRUE(f.Open());
+    ASSERT_EQ(f.view->GetLinkedColumn(TableKind::Materials), 1);
+    f.Print({"0", true, true, false, false});
+    ASSERT_NE(f.Report(), nullptr) << testing::PrintToString(f.Texts());
+    const std::string text = f.ReportText();
+
+    // The rows go in the order of the key (reference, supplier), not of the
+    // description; a material's component rows name it again.
+    std::vector<std::string> order;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        for (const char* ref : {"BLK-140", "CEM-425", "GTE-3000", "REB-Y10", "STN-19"})
+            if (!line.empty() && line[0] == '|' && line.find(ref) != std::string::npos &&
+                (order.empty() || order.back() != ref))
+                order.push_back(ref);
+        start = end + 1;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"BLK-140", "CEM-425", "GTE-3000", "REB-Y10", "STN-19"}))
+        << text;
+    // And the gate's components join it by that key.
+    for (const char* part : {"P-ANG50", "P-WHEEL80", "P-FIXPACK"})
+        EXPECT_EQ(RowsWith(text, part).size(), 1u) << part << "\n" << text;
+    EXPECT_TRUE(RowsWith(text, "P-DOOR813").empty()) << text;
 }
 
 namespace {
