@@ -10,14 +10,14 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
-
 CMaterialsDoc::CMaterialsDoc()
     : CRecordFormDoc(RecordFormTables{TableRole::Materials,
                                       TableKind::Materials,
                                       "Materials",
                                       {{TableRole::Supplier, TableKind::Supplier},
                                        {TableRole::MaterialBillList, TableKind::MaterialBillList},
-                                       {TableRole::Components, TableKind::Components}}})
+                                       {TableRole::Components, TableKind::Components}},
+                                      true})
 {
 }
 
