@@ -390,7 +390,9 @@ void CMainFrame::UpdateWindowList(QMenu* menu)
         ++number;
         const QString prefix =
             number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
-        QAction* action = menu->addAction(prefix + window->windowTitle());
+        // A title's own '&' ("Plant & Equipment") is shown, not taken as a mnemonic.
+        QString title = window->windowTitle();
+        QAction* action = menu->addAction(prefix + title.replace(u'&', QStringLiteral("&&")));
         action->setCheckable(true);
         action->setChecked(window == MdiArea()->activeSubWindow());
         QPointer<QMdiSubWindow> target(window);

@@ -533,6 +533,20 @@ TEST_F(MainFrameTest, AFormOpensNormalOverAMaximisedReportAndTheWindowMenuListsB
     EXPECT_FALSE(formWindow->isMaximized());
 }
 
+TEST_F(MainFrameTest, TheWindowMenuShowsAWindowTitleAsWritten)
+{
+    app.FormKind = FormKind::Supplier;
+    ASSERT_NE(supplier->OpenDocumentFile(nullptr), nullptr);
+    frame.MdiArea()->activeSubWindow()->setWindowTitle(QStringLiteral("Plant & Equipment List Form"));
+    QMenu* windows = frame.findChild<QMenu*>(QStringLiteral("WindowMenu"));
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    QStringList shown; // as the menu draws them, mnemonic marks taken out
+    for (QAction* a : windows->actions())
+        if (a->isCheckable()) shown << a->iconText();
+    EXPECT_EQ(shown.join('|').toStdString(), "1 Plant & Equipment List Form");
+}
+
 TEST_F(MainFrameTest, TheSecurityDialogsAreRefusedWhileAFormIsOpen)
 {
     for (UINT id : {ID_SETUP_PASSWORDS, ID_SETUP_USER_ACCESS}) {
