@@ -279,7 +279,7 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
     if (components == -1) {
         AfxMessageBox(
             QStringLiteral("Could not open Components table to verify links !!\nChanging  this  field  "
-                           "is at your own risk. Verify\nthat  changes can  be  done by  checking  "
+                           "is at your own risk. Verify\nthat  changes can be  done by  checking  "
                            "the\nComponents table first !!"),
             MB_OK, QStringLiteral("Open Error !!"));
         return 0;
@@ -379,7 +379,9 @@ bool CMaterialsView::CopyIntoBillList()
 
 void CMaterialsView::SendChangeNotices()
 {
-    // New rows have no bill rows; the pattern calls this for edited rows only.
+    // The pattern asks for new rows too; a new material changes nothing
+    // beyond itself, even where a bill row was left with its key.
+    if (!Grid || !Grid->editMode) return;
     PendingBillNotice = CopyIntoBillList() ? 1 : 0;
     // The grid writes the material after this, in the same transaction: the
     // other forms are told once it has been committed, so that they read the

@@ -229,6 +229,26 @@ TEST(MaterialsFormView, SearchSortAndPickASupplierForANewMaterialThenStoreItPric
     EXPECT_TRUE(f.view->OneColumnShown);
 }
 
+TEST(MaterialsFormView, ANewMaterialLeavesTheBillRowsLeftWithItsKeyAsTheyAre)
+{
+    MaterialsForm f;
+    // A row of a material deleted before, whose key the new one takes again.
+    f.file.AddRow("MaterialBillList", {"NULL", "BLT-12", "Acme", "Old bolts", "P1001", "2.5"});
+    ASSERT_TRUE(f.Open());
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().addMode);
+    f.Grid().SetColumnText("BLT-12", 0);
+    f.Grid().SetColumnText("Acme", 1);
+    f.Grid().SetColumnText("Bolts M12", 2);
+    f.Grid().SetColumnText("3", 8);
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    ASSERT_EQ(f.file.Count("Materials", "MaterialRef = 'BLT-12' And Description = 'Bolts M12'"), 1);
+    EXPECT_EQ(f.file.Count("MaterialBillList", "Materials = 'BLT-12' And Description = 'Old bolts' And "
+                                               "UnitCost = 2.5"),
+              1);
+}
+
 TEST(MaterialsFormView, AnEmptySupplierListRefusesThePickAndKeepsTheRowBeingAdded)
 {
     MaterialsForm f;
