@@ -438,11 +438,17 @@ void CRecordFormView::showEvent(QShowEvent* event)
 
 // --- buttons ---
 
+std::string CRecordFormView::LabelAndBlank() const
+{
+    return layout.label.empty() ? std::string() : layout.label + " ";
+}
+
 bool CRecordFormView::RefuseWhileEditing()
 {
     if (!Grid || !Grid->IsEditing()) return false;
     const std::string mode = Grid->addMode ? "Add" : "Edit";
-    AfxMessageBox(layout.label + " table in " + mode + " Mode !!\nCancel first before continuing !!",
+    AfxMessageBox((layout.label.empty() ? "Table" : layout.label + " table") + " in " + mode +
+                      " Mode !!\nCancel first before continuing !!",
                   MB_OK | MB_ICONEXCLAMATION, "WARNING");
     Grid->FocusColumn(-1);
     return true;
@@ -475,7 +481,7 @@ void CRecordFormView::OnSortOptions()
     ResizeNoteArmed = true;
     if (!Grid) return;
     if (!SortActive && Grid->lastPos == -1) {
-        AfxMessageBox("No " + layout.label + " records found to sort !!", MB_OK, "WARNING");
+        AfxMessageBox("No " + LabelAndBlank() + "records found to sort !!", MB_OK, "WARNING");
         Grid->FocusColumn(-1);
         return;
     }
@@ -496,7 +502,7 @@ void CRecordFormView::OnSearchOptions()
     ResizeNoteArmed = true;
     if (!Grid) return;
     if (!SearchActive && Grid->lastPos == -1) {
-        AfxMessageBox("No " + layout.label + " records found to search !!", MB_OK, "WARNING");
+        AfxMessageBox("No " + LabelAndBlank() + "records found to search !!", MB_OK, "WARNING");
         Grid->FocusColumn(-1);
         return;
     }

@@ -42,7 +42,7 @@ struct RecordViewLayout
         int normalBitmap;
         int grayedBitmap;
     };
-    std::string label;       // "Supplier": the table as the messages name it
+    std::string label;       // "Supplier": the table as the messages name it; empty: none
     std::string linkedLabel; // "Materials": the linked table in the link messages
     int tableSlot = 0;       // TableSlot of the form's table: its size entry and widths
     int rightsIndex = 0;     // entry of the application's Rights
@@ -217,6 +217,8 @@ protected:
     std::vector<SavedColumn> SavedRow(int linkIndex) const;
     // The add or edit mode message ("... in Add Mode !!") when a mode is on.
     bool RefuseWhileEditing();
+    // The table's name as the messages put it before "records", with its blank.
+    std::string LabelAndBlank() const;
 
 private:
     void CreateWindows();

@@ -19,7 +19,7 @@
 RecordViewLayout PartsViewLayout()
 {
     RecordViewLayout layout;
-    layout.label = "Components";
+    // No label: its sort, search and mode messages name no table.
     layout.linkedLabel = "Materials";
     layout.tableSlot = TableSlotOf(TableRole::Components);
     layout.rightsIndex = RightsIndex::Parts;

@@ -482,6 +482,35 @@ TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)
     EXPECT_TRUE(f.view->OneColumnShown);
 }
 
+TEST(PartsForm, ItsSortSearchAndModeMessagesNameNoTable)
+{
+    const std::string addMode = "Table in Add Mode !!\nCancel first before continuing !!";
+    const std::string editMode = "Table in Edit Mode !!\nCancel first before continuing !!";
+    struct Case
+    {
+        const char* prepare;
+        UINT mode; // 0: none
+        UINT command;
+        std::string text;
+    } cases[] = {
+        {"DELETE FROM Components", 0, ID_SORT_RECORDS, "No records found to sort !!"},
+        {"DELETE FROM Components", 0, ID_SEARCH_RECORDS, "No records found to search !!"},
+        {nullptr, ID_ADD_RECORD, ID_SORT_RECORDS, addMode},
+        {nullptr, ID_EDIT_RECORD, ID_SEARCH_RECORDS, editMode},
+    };
+    for (const auto& c : cases) {
+        PartsForm f(c.prepare);
+        ASSERT_TRUE(f.Open()) << f.AllTexts();
+        if (c.mode) f.Command(c.mode);
+        f.boxes.Clear();
+        f.Command(c.command);
+        ASSERT_EQ(f.boxes.Count(), 1) << c.text;
+        EXPECT_EQ(f.boxes.Last().text.toStdString(), c.text);
+        EXPECT_EQ(f.boxes.Last().caption.toStdString(), "WARNING") << c.text;
+        EXPECT_EQ(f.dialogs.Count(), 0) << c.text;
+    }
+}
+
 TEST(PartsForm, AnEmptyListRefusesItsOwnPickAndKeepsTheRow)
 {
     PartsForm f;

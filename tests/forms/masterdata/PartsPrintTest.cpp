@@ -108,6 +108,6 @@ TEST(PartsPrint, TheWholeTableAloneNeedsNoQuestionButGroupedItAsksFirst)
     f.boxes.Clear();
     f.view->onMessage(ID_PRINT_LIST, 0, 0);
     ASSERT_EQ(f.boxes.Count(), 1);
-    EXPECT_EQ(f.boxes.Last().text, QStringLiteral("Components table in Add Mode !!\nCancel first before continuing !!"));
+    EXPECT_EQ(f.boxes.Last().text, QStringLiteral("Table in Add Mode !!\nCancel first before continuing !!"));
     EXPECT_EQ(f.reports->GetDocumentCount(), 0);
 }
