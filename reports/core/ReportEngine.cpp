@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 using namespace ReportText;
@@ -44,6 +45,14 @@ std::string TwoDigits(long long n)
 {
     std::string s = std::to_string(n < 0 ? -n : n);
     return s.size() < 2 ? "0" + s : s;
+}
+
+int DigitCount(long n)
+{
+    int digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
 }
 
 } // namespace
@@ -637,6 +646,41 @@ ReportEngine::GroupSets ReportEngine::SelectGroupSets(const GroupPass& pass, int
     return {spec.LinkSets[0], spec.MainSet, spec.LinkWidths[0], spec.MainWidths};
 }
 
+// A numbered run's widths: the "Seq" cell at least as wide as the run's last
+// number, so that row 10,000 of a four-wide cell does not print as "1000".
+// inRun null means the run is the whole set from its first row. The run is
+// counted ahead only when its set has rows enough to outgrow the cell, so
+// that an ordinary print moves over each row once; the set is left on the
+// row it was on.
+void ReportEngine::FitSeqWidth(ReportRowSource* rows, const int* widths, int (&runWidths)[PrintWidthSlots],
+                               const std::function<bool()>& inRun) const
+{
+    std::copy(widths, widths + PrintWidthSlots, runWidths);
+    const int width = widths[0];
+    // A zero width hides the numbers on purpose.
+    if (width <= 0 || width >= 10 || rows->IsEOF()) return;
+    long limit = 1;
+    for (int i = 0; i < width; ++i)
+        limit *= 10;
+    const long total = rows->RowCount();
+    if (total >= 0 && total < limit) return;
+    long count = 1;
+    if (!inRun && total >= 0) {
+        count = total;
+    } else {
+        long moved = 0;
+        while (true) {
+            rows->MoveNext();
+            ++moved;
+            if (rows->IsEOF() || (inRun && !inRun())) break;
+            ++count;
+        }
+        for (; moved > 0; --moved)
+            rows->MovePrev();
+    }
+    runWidths[0] = std::max(width, DigitCount(count));
+}
+
 // The parent: its title, then its row as a record or as a table.
 void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets, int n, bool found)
 {
@@ -650,14 +694,19 @@ void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets
     GroupActive = 1;
     ParentRowPriced = 1;
     if (pass.GroupByLink) {
-        PrintTableRows(sets.Parent, sets.ParentWidths, true, pass.KeyWidth, 0, pass.Half, true, 0);
+        const auto sameKey = [&] {
+            return IsSameLinkKey(pass.Spec.MainSet, sets.Parent, pass.Spec.LinkColumn,
+                                 pass.Spec.LinkKeyColumns[n], pass.KeyWidth);
+        };
+        int widths[PrintWidthSlots];
+        FitSeqWidth(sets.Parent, sets.ParentWidths, widths, sameKey);
+        PrintTableRows(sets.Parent, widths, true, pass.KeyWidth, 0, pass.Half, true, 0);
         int seq = 1;
         while (true) {
-            PrintTableRows(sets.Parent, sets.ParentWidths, false, pass.KeyWidth, 0, pass.Half, true, seq++);
+            PrintTableRows(sets.Parent, widths, false, pass.KeyWidth, 0, pass.Half, true, seq++);
             if (!KeepPrinting(sets.Parent)) break;
             sets.Parent->MoveNext();
-            if (sets.Parent->IsEOF() || !IsSameLinkKey(pass.Spec.MainSet, sets.Parent, pass.Spec.LinkColumn,
-                                                       pass.Spec.LinkKeyColumns[n], pass.KeyWidth)) {
+            if (sets.Parent->IsEOF() || !sameKey()) {
                 sets.Parent->MovePrev();
                 break;
             }
@@ -724,18 +773,24 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
         rowsHalf = 0;
         rowsKeyWidth = spec.KeyWidth;
     }
-    PrintTableRows(rows, sets.RowsWidths, true, rowsKeyWidth, n, rowsHalf, false, 0);
-
-    ParentRowPriced = 0;
     auto sameKey = [&] {
         if (pass.GroupByLink && n == 0)
             return IsSameLinkKey(sets.Parent, rows, spec.LinkKeyColumns[0], spec.LinkColumn, pass.KeyWidth);
         return IsSameLinkKey(spec.MainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], pass.KeyWidth);
     };
-    if (pass.LinkCount == 0 || sameKey()) {
+    const bool runs = pass.LinkCount == 0 || sameKey();
+    int widths[PrintWidthSlots];
+    if (runs)
+        FitSeqWidth(rows, sets.RowsWidths, widths, pass.LinkCount == 0 ? std::function<bool()>() : sameKey);
+    else
+        std::copy(sets.RowsWidths, sets.RowsWidths + PrintWidthSlots, widths);
+    PrintTableRows(rows, widths, true, rowsKeyWidth, n, rowsHalf, false, 0);
+
+    ParentRowPriced = 0;
+    if (runs) {
         int seq = 1;
         while (true) {
-            PrintTableRows(rows, sets.RowsWidths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
+            PrintTableRows(rows, widths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
             if (!KeepPrinting(rows)) break;
             rows->MoveNext();
             if (rows->IsEOF()) break;

@@ -8,9 +8,9 @@
 #include "app/core/PrintList.h"
 #include "reports/core/ReportHost.h"
 
+#include <functional>
 #include <string>
 #include <vector>
-
 
 class ReportEngine
 {
@@ -111,6 +111,8 @@ private:
     void ClearPrintColumnMarks();
     void SetGroupKeyColumns(const GroupPass& pass);
     GroupSets SelectGroupSets(const GroupPass& pass, int n) const;
+    void FitSeqWidth(ReportRowSource* rows, const int* widths, int (&runWidths)[PrintWidthSlots],
+                     const std::function<bool()>& inRun) const;
     void PrintGroupParent(const GroupPass& pass, const GroupSets& sets, int n, bool found);
     void PrintParentTitle(const GroupPass& pass, ReportRowSource* parent);
     void PrintGroupRows(const GroupPass& pass, const GroupSets& sets, int n,

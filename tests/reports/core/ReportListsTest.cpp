@@ -1,8 +1,11 @@
+#include "GroupedMaterials.h"
 #include "MemoryRows.h"
 
 #include "reports/core/ReportLineStyle.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 namespace {
 
@@ -144,6 +147,91 @@ TEST_F(Lists, HeaderRulesMatchTheCellWidths)
     EXPECT_NE(text.find(std::string(20, '_') + "\n|Seq|Alpha|Beta    |\n|---|-----|--------|\n"),
               std::string::npos)
         << text;
+}
+
+// Each numbered table of a report: the width of its "Seq" cell and how many
+// rows it numbered. Every row must carry the next whole number and end its
+// cell where the header does, every line as long as the header line.
+struct SeqRun
+{
+    size_t Width = 0;
+    long Rows = 0;
+    long BadLines = 0;
+    std::string FirstBadLine;
+};
+
+std::vector<SeqRun> SeqRuns(const std::vector<std::string>& lines)
+{
+    std::vector<SeqRun> runs;
+    size_t headerLength = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("|Seq", 0) == 0) {
+            runs.push_back({line.find('|', 1) - 1});
+            headerLength = line.size();
+            continue;
+        }
+        if (runs.empty() || line.size() < 2 || line[0] != '|' ||
+            !std::isdigit(static_cast<unsigned char>(line[1])))
+            continue;
+        SeqRun& run = runs.back();
+        ++run.Rows;
+        if (line.size() != headerLength || line.find('|', 1) != run.Width + 1 ||
+            std::stol(line.substr(1)) != run.Rows) {
+            if (run.BadLines++ == 0) run.FirstBadLine = line;
+        }
+    }
+    return runs;
+}
+
+TEST_F(Lists, SeqCellsWidenToTheLargestNumberOfTheirRun)
+{
+    // A run that fits the cell prints as it always has; 10,050 rows widen a
+    // four-wide cell to five instead of cutting 10,000 to "1000".
+    struct Case
+    {
+        long rows;
+        size_t width;
+    } cases[] = {{9999, 4}, {10050, 5}};
+    for (const auto& c : cases) {
+        std::vector<std::vector<ReportValue>> values;
+        for (long i = 0; i < c.rows; ++i)
+            values.push_back({T("S" + std::to_string(i)), Long(i % 10)});
+        MemoryRows rows(
+            {TextField("Supplier", "SupplName"), TypedField("Supplier", "Rating", ReportFieldType::Long)},
+            std::move(values));
+        PrintListSpec spec = PlainList(rows, {4, 10, 6});
+        host.Reports.clear();
+        Print(spec, 0);
+        const std::vector<SeqRun> runs = SeqRuns(host.Last().Texts());
+        ASSERT_EQ(runs.size(), 1u) << c.rows;
+        EXPECT_EQ(runs[0].Width, c.width) << c.rows;
+        EXPECT_EQ(runs[0].Rows, c.rows);
+        EXPECT_EQ(runs[0].BadLines, 0) << runs[0].FirstBadLine;
+    }
+}
+
+TEST_F(Lists, EachGroupedRunHasItsOwnSeqWidth)
+{
+    MemoryRows suppliers = Suppliers();
+    MemoryRows materials = Materials();
+    materials.Rows.clear();
+    for (long i = 0; i < 10050; ++i)
+        materials.Rows.push_back({T("M" + std::to_string(i)), T("S01"), T("Brick"), Money(1), Long(12)});
+    materials.Rows.push_back({T("N1"), T("S02"), T("Wall tie"), Money(0.35), Long(12)});
+    materials.Rows.push_back({T("N2"), T("S02"), T("Wall plug"), Money(0.10), Long(12)});
+    PrintListSpec spec = GroupedMaterials(materials, suppliers);
+    Print(spec, 2);
+    const std::vector<SeqRun> runs = SeqRuns(host.Last().Texts());
+    ASSERT_EQ(runs.size(), 2u);
+    // Counting a run ahead leaves the rows where they were: none is lost or
+    // printed twice, and the small run keeps the width it was given.
+    EXPECT_EQ(runs[0].Width, 5u);
+    EXPECT_EQ(runs[0].Rows, 10050);
+    EXPECT_EQ(runs[0].BadLines, 0) << runs[0].FirstBadLine;
+    EXPECT_EQ(runs[1].Width, 4u);
+    EXPECT_EQ(runs[1].Rows, 2);
+    EXPECT_EQ(runs[1].BadLines, 0) << runs[1].FirstBadLine;
+    EXPECT_NE(host.Last().Joined().find("|1   |N1      |"), std::string::npos);
 }
 
 TEST_F(Lists, WrapCellTextKeepsAtMost99LinesAndAZeroWidthGivesOneEmptyCell)
