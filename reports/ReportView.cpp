@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -990,16 +991,27 @@ void CReportView::PrinterFontProcedure()
         onScreen.Height = ScaleHeight(f.Height, screenDpi, printerDpi);
         onScreen.Width = ScaleHeight(f.Width, screenDpi, printerDpi);
         QFont initial = FontFromSetting(onScreen);
+        // The dialog lists installed families only: opened on a stored face
+        // the machine lacks ("Arial") it picks a face of its own, without the
+        // bold, and OK would store that. It opens on the installed family the
+        // face's substitution stands for instead.
+        initial.setFamily(QFontInfo(initial).family());
         QFontDialog dialog(initial, this);
         dialog.setWindowTitle(QStringLiteral("Font"));
+        const QFont opened = dialog.currentFont();
         if (RunModal(dialog) != QDialog::Accepted) return;
         const QFont chosen = dialog.selectedFont();
-        ReportFontSetting picked = SettingFromFont(chosen, f);
-        const int screenPixels = chosen.pixelSize() > 0
-                                     ? chosen.pixelSize()
-                                     : static_cast<int>(chosen.pointSizeF() * screenDpi / 72 + 0.5);
-        picked.Height = ScaleHeight(-screenPixels, printerDpi, screenDpi);
-        picked.Width = ScaleHeight(picked.Width, printerDpi, screenDpi);
+        // OK without a change keeps the stored font as it was: the dialog's
+        // whole points would move its height on the way back.
+        ReportFontSetting picked = f;
+        if (chosen != opened) {
+            picked = SettingFromFont(chosen, f);
+            const int screenPixels = chosen.pixelSize() > 0
+                                         ? chosen.pixelSize()
+                                         : static_cast<int>(chosen.pointSizeF() * screenDpi / 72 + 0.5);
+            picked.Height = ScaleHeight(-screenPixels, printerDpi, screenDpi);
+            picked.Width = ScaleHeight(picked.Width, printerDpi, screenDpi);
+        }
         if (HeaderFontMode) {
             HeaderFontObject = FontFromSetting(picked);
             fonts.HeaderFont = picked;

@@ -1,6 +1,7 @@
 #include "reports/ReportView.h"
 #include "app/core/CommandIds.h"
 #include "reports/FindReplaceDlg.h"
+#include "reports/PageSetupDlg.h"
 #include "reports/ReportFinder.h"
 #include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,6 +297,67 @@ TEST_F(ReportWindow, MirrorAndPrinterFontCommands)
     EXPECT_EQ(fonts.MirrorState, 0);
     EXPECT_EQ(fonts.PrintFont.FaceName, "Liberation Mono");
     EXPECT_EQ(view->BodyFont().family(), QStringLiteral("Liberation Mono"));
+}
+
+// The fonts a view's report prints in, as pdffonts names them.
+QString PrintedFonts(const CReportView& view)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(ReportPrintJob::ForView(view).PrintTo(printer));
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(pdffonts.waitForFinished(30000));
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(pdffonts.readAllStandardOutput()).split('\n').mid(2))
+        if (!line.isEmpty()) names << line.section(' ', 0, 0).section('+', -1);
+    names.sort();
+    return names.join(' ');
+}
+
+TEST_F(ReportWindow, HeaderFontOkWithoutAChangeKeepsTheStoredFontAndThePrintedHeader)
+{
+    CReportView* view = PrintMaterials();
+    ASSERT_NE(view, nullptr);
+    struct HeaderText
+    {
+        std::string kept = AppPageSetup().HeaderText;
+        HeaderText() { AppPageSetup().HeaderText = "File: &f"; }
+        ~HeaderText() { AppPageSetup().HeaderText = kept; }
+    } header;
+    ReportFonts& fonts = TheReportFonts();
+    const ReportFontSetting stored = fonts.HeaderFont;
+    ASSERT_EQ(stored.FaceName, "Arial");
+    ASSERT_EQ(stored.Weight, 700);
+    view->ApplyPendingStyles();
+    const QString printedBefore = PrintedFonts(*view);
+    EXPECT_TRUE(printedBefore.contains(QStringLiteral("Bold"))) << printedBefore.toStdString();
+
+    CModalDialogHook dialogs;
+    QFont opened;
+    dialogs.Push([&](QDialog* d) {
+        opened = qobject_cast<QFontDialog*>(d)->currentFont();
+        d->accept();
+    });
+    view->OnSelectHeaderFont();
+    // The dialog opens on the installed face standing in for Arial, in bold.
+    EXPECT_EQ(opened.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(opened.bold());
+    EXPECT_EQ(fonts.HeaderFont, stored);
+    EXPECT_EQ(PrintedFonts(*view).toStdString(), printedBefore.toStdString());
+
+    // A font chosen in the dialog is the one stored.
+    dialogs.Push([](QDialog* d) {
+        QFont serif(QStringLiteral("Liberation Serif"), 12);
+        qobject_cast<QFontDialog*>(d)->setCurrentFont(serif);
+        d->accept();
+    });
+    view->OnSelectHeaderFont();
+    EXPECT_EQ(fonts.HeaderFont.FaceName, "Liberation Serif");
+    EXPECT_NE(fonts.HeaderFont.Weight, 700);
 }
 
 TEST_F(ReportWindow, AFarTooWideReportIsToldOnceAndGetsTheSmallerFont)
