@@ -5,6 +5,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WorkProgress.h"
+#include "reports/ReportFileLines.h"
 #include "reports/ReportProfile.h"
 #include "reports/ReportView.h"
 #include "reports/RichTextDocument.h"
@@ -19,6 +21,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,35 +101,119 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
     };
     // A file tells its size before anything is read.
     if (!file.isSequential() && std::size_t(file.size()) > MaxFileBytes) return tooLarge();
-    // Read no more than the limit allows: a device or pipe tells no size and
-    // may never end, and gives its bytes in pieces.
-    QByteArray bytes;
-    while (std::size_t(bytes.size()) <= MaxFileBytes) {
-        const QByteArray piece =
-            file.read(std::min<qint64>(1 << 20, qint64(MaxFileBytes) + 1 - bytes.size()));
-        if (piece.isEmpty()) break;
-        bytes += piece;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        // Half a file is not the report.
-        AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), file.errorString()));
-        OpenFailed = true;
-        return false;
-    }
-    if (std::size_t(bytes.size()) > MaxFileBytes) return tooLarge();
-    if (!LoadReport(std::string(bytes.constData(), std::size_t(bytes.size())))) {
-        OpenFailed = true;
-        return false;
+    // A file is read where it lies, and a long one given back to the
+    // system as it is read; a device or pipe tells no size and may never
+    // end, and gives its bytes in pieces: no more than the limit is read.
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    if (uchar* mapped = std::size_t(size) >= FileLinesFromBytes ? file.map(0, size) : nullptr) {
+        mappedBytes = true;
+        const bool loaded =
+            LoadReport(std::string_view(reinterpret_cast<const char*>(mapped), std::size_t(size)));
+        mappedBytes = false;
+        file.unmap(mapped);
+        if (!loaded) {
+            OpenFailed = true;
+            return false;
+        }
+    } else {
+        QByteArray bytes;
+        while (std::size_t(bytes.size()) <= MaxFileBytes) {
+            const QByteArray piece =
+                file.read(std::min<qint64>(1 << 20, qint64(MaxFileBytes) + 1 - bytes.size()));
+            if (piece.isEmpty()) break;
+            bytes += piece;
+        }
+        if (file.error() != QFileDevice::NoError) {
+            // Half a file is not the report.
+            AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), file.errorString()));
+            OpenFailed = true;
+            return false;
+        }
+        if (std::size_t(bytes.size()) > MaxFileBytes) return tooLarge();
+        if (!LoadReport(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+            OpenFailed = true;
+            return false;
+        }
     }
     if (WordDocument) WordDocumentPath = path;
     AddToRecentFiles(path);
     return true;
 }
 
-bool CReportDoc::LoadReport(const std::string& bytes)
+std::unique_ptr<ReportFileLines> CReportDoc::TakeFileLines()
+{
+    return std::move(fileLines);
+}
+
+bool CReportDoc::LoadReportLines(std::string_view bytes, bool rich)
+{
+    auto lines = std::make_unique<ReportFileLines>();
+    if (!rich) {
+        if (!ReadTextLines(DecodePlainText(bytes), *lines)) return false;
+        fileLines = std::move(lines);
+        return true;
+    }
+    CWorkProgress progress(AfxGetMainWnd(), QStringLiteral("Opening the report..."));
+    std::string error;
+    const long total = long(bytes.size() >> 10);
+    const FileLinesRead read = ReadRtfLines(
+        bytes, *lines,
+        [&](std::size_t at) {
+            // The bytes read are not needed again: a long file is not held
+            // twice, once as its bytes and once as its lines.
+            if (mappedBytes) {
+                const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+                const std::size_t done = at / page * page;
+                if (done > releasedBytes) {
+                    madvise(const_cast<char*>(bytes.data()) + releasedBytes, done - releasedBytes,
+                            MADV_DONTNEED);
+                    releasedBytes = done;
+                }
+            }
+            return progress.Step(long(at >> 10), total);
+        },
+        error);
+    releasedBytes = 0;
+    progress.Finish();
+    switch (read) {
+    case FileLinesRead::Read:
+        fileLines = std::move(lines);
+        return true;
+    case FileLinesRead::NotLines:
+        return false;
+    case FileLinesRead::Stopped:
+        readStopped = true;
+        return false;
+    case FileLinesRead::Failed:
+        readError = error;
+        return false;
+    }
+    return false;
+}
+
+bool CReportDoc::LoadReport(std::string_view bytes)
 {
     WordDocument = false;
-    switch (ProbeReportFile(bytes)) {
+    fileLines.reset();
+    text->clear();
+    const ReportFileKind kind = ProbeReportFile(bytes);
+    if (kind != ReportFileKind::WordDocument && bytes.size() >= FileLinesFromBytes) {
+        readStopped = false;
+        readError.clear();
+        const bool rich = kind == ReportFileKind::RichText;
+        if (LoadReportLines(bytes, rich)) {
+            IsRtf = rich;
+            text->setModified(false);
+            return true;
+        }
+        // Cancelled: the report is not opened.
+        if (readStopped) return false;
+        if (!readError.empty()) {
+            AfxMessageBox(readError);
+            return false;
+        }
+    }
+    switch (kind) {
     case ReportFileKind::WordDocument: {
         WordDocument = true;
         AfxMessageBox(WordDocumentNotice, MB_OK);

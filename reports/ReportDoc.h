@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QTextDocument;
 
@@ -36,6 +37,8 @@ public:
     // The largest report file opened; a report is never saved larger, so
     // that every file saved opens again.
     std::size_t MaxFileBytes;
+    // From this size on, a report file is read as lines where it can be.
+    std::size_t FileLinesFromBytes = std::size_t(256) << 10;
 
     // The whole text: a print still going into the report's window is
     // finished first.
@@ -46,6 +49,7 @@ public:
     bool IsNewReport() const override { return NewReport; }
     bool IsWordDocument() const override { return WordDocument; }
     QTextDocument* ReportText() const override { return text.get(); }
+    std::unique_ptr<ReportFileLines> TakeFileLines() override;
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
@@ -56,7 +60,7 @@ public:
 
     // The file's text into the document: false, after the message, when it
     // cannot be read.
-    bool LoadReport(const std::string& bytes);
+    bool LoadReport(std::string_view bytes);
     // The bytes of the report file, after the conversion questions for a
     // text report.
     std::string StoreReport();
@@ -65,7 +69,15 @@ public:
     void OnFileSaveAs();
 
 private:
+    // Read as lines, more than a file's bytes: progress, with Cancel.
+    bool LoadReportLines(std::string_view bytes, bool rich);
+
     std::unique_ptr<QTextDocument> text;
+    std::unique_ptr<ReportFileLines> fileLines;
+    bool mappedBytes = false;
+    std::size_t releasedBytes = 0;
+    bool readStopped = false;
+    std::string readError;
     // The word-processor file this report was read from; never written.
     std::string WordDocumentPath;
 };

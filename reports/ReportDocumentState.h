@@ -2,6 +2,10 @@
 // What the report view reads of its document: the report document implements
 // this; a document without it counts as a new rich-text report.
 
+#include "reports/ReportFileLines.h"
+
+#include <memory>
+
 class QTextDocument;
 
 class ReportDocumentState
@@ -16,4 +20,7 @@ public:
     virtual bool IsWordDocument() const = 0;
     // The report's text, which the view shows; none: the view keeps its own.
     virtual QTextDocument* ReportText() const { return nullptr; }
+    // A long report file read as lines rather than into the text: the view
+    // shows them as a print's and puts them into the text when needed.
+    virtual std::unique_ptr<ReportFileLines> TakeFileLines() { return nullptr; }
 };

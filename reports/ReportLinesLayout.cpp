@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-void ReportLineStore::Add(std::string_view line, int style)
+void ReportLineStore::Add(std::string_view line, int style, int slot)
 {
     int characters = 0, tabs = 0;
     for (const char c : line) {
@@ -22,7 +22,10 @@ void ReportLineStore::Add(std::string_view line, int style)
         else
             ++characters;
     }
-    const int slot = SlotOf(style);
+    if (std::size_t(slot) >= MostCharacters.size()) {
+        MostCharacters.resize(std::size_t(slot) + 1);
+        MostTabs.resize(std::size_t(slot) + 1);
+    }
     MostCharacters[std::size_t(slot)] = std::max(MostCharacters[std::size_t(slot)], characters);
     MostTabs[std::size_t(slot)] = std::max(MostTabs[std::size_t(slot)], tabs);
     if (Text.size() + line.size() > Text.capacity()) {
@@ -33,15 +36,15 @@ void ReportLineStore::Add(std::string_view line, int style)
         Text.swap(grown);
     }
     Text.append(line);
-    Lines.push_back({Text.size(), style});
+    Lines.push_back({Text.size(), style, slot});
 }
 
 void ReportLineStore::Clear()
 {
     Text = std::string();
     Lines = std::vector<Line>();
-    MostCharacters.fill(0);
-    MostTabs.fill(0);
+    MostCharacters.clear();
+    MostTabs.clear();
 }
 
 ReportLinesLayout::ReportLinesLayout(QTextDocument* document, const ReportLineStore& store)
@@ -49,9 +52,15 @@ ReportLinesLayout::ReportLinesLayout(QTextDocument* document, const ReportLineSt
 {
 }
 
-void ReportLinesLayout::SetFormats(const std::array<QTextCharFormat, ReportLineStore::Slots>& formats,
+void ReportLinesLayout::SetFormats(const std::vector<QTextCharFormat>& formats,
                                    const QTextCharFormat& firstBlock)
 {
+    const std::size_t slotCount = formats.size();
+    fonts.assign(slotCount, QFont());
+    pens.assign(slotCount, QBrush());
+    textHeight.assign(slotCount, 0);
+    blankHeight.assign(slotCount, 0);
+    advance.assign(slotCount, 0);
     const QTextDocument* shown = document();
     // The heights are those the report's text document gives the same lines.
     QTextDocument probe;
@@ -90,9 +99,8 @@ qreal ReportLinesLayout::LineHeight(std::size_t line) const
 {
     const auto& lines = store.Lines;
     const std::size_t begin = line == 0 ? 0 : lines[line - 1].End;
-    if (lines[line].End != begin) return textHeight[std::size_t(ReportLineStore::SlotOf(lines[line].Style))];
-    return line == 0 ? firstBlankHeight
-                     : blankHeight[std::size_t(ReportLineStore::SlotOf(lines[line - 1].Style))];
+    if (lines[line].End != begin) return textHeight[std::size_t(lines[line].Slot)];
+    return line == 0 ? firstBlankHeight : blankHeight[std::size_t(lines[line - 1].Slot)];
 }
 
 void ReportLinesLayout::LinesChanged()
@@ -106,12 +114,11 @@ void ReportLinesLayout::LinesChanged()
         y += LineHeight(i);
     }
     // The empty block after the last line, in that line's format.
-    y += n == 0 ? firstBlankHeight
-                : blankHeight[std::size_t(ReportLineStore::SlotOf(store.Lines[n - 1].Style))];
+    y += n == 0 ? firstBlankHeight : blankHeight[std::size_t(store.Lines[n - 1].Slot)];
     height = top + y + frame;
     const qreal tabStop = document()->defaultTextOption().tabStopDistance();
     widest = 0;
-    for (std::size_t s = 0; s < ReportLineStore::Slots; ++s)
+    for (std::size_t s = 0; s < store.MostCharacters.size() && s < advance.size(); ++s)
         if (store.MostCharacters[s] || store.MostTabs[s])
             widest = std::max(widest, store.MostCharacters[s] * advance[s] + store.MostTabs[s] * tabStop);
     widest += 2 * document()->documentMargin();
@@ -161,7 +168,7 @@ void ReportLinesLayout::draw(QPainter* painter, const PaintContext& context)
     for (; i < n && y < clip.bottom(); ++i) {
         const std::string_view bytes = store.LineText(i);
         if (!bytes.empty()) {
-            const std::size_t s = std::size_t(ReportLineStore::SlotOf(store.Lines[i].Style));
+            const std::size_t s = std::size_t(store.Lines[i].Slot);
             QTextLayout line(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), fonts[s]);
             line.setTextOption(option);
             line.beginLayout();

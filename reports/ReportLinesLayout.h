@@ -31,15 +31,19 @@ struct ReportLineStore
     {
         std::size_t End;
         int Style;
+        // The format the line is set in: a print's slot of its style code,
+        // or a report file's own format.
+        int Slot;
     };
     std::string Text;
     std::vector<Line> Lines;
     // Per slot, the most characters and tabs on one of its lines: the
     // widest the window may have to scroll to.
-    std::array<int, Slots> MostCharacters{};
-    std::array<int, Slots> MostTabs{};
+    std::vector<int> MostCharacters;
+    std::vector<int> MostTabs;
 
-    void Add(std::string_view line, int style);
+    void Add(std::string_view line, int style) { Add(line, style, SlotOf(style)); }
+    void Add(std::string_view line, int style, int slot);
     std::string_view LineText(std::size_t i) const
     {
         const std::size_t begin = i == 0 ? 0 : Lines[i - 1].End;
@@ -60,8 +64,7 @@ public:
     // The format of each slot, and that of the report's first (empty) block:
     // a blank line is as high as the format of the line before it, as in a
     // text document, whose empty block takes the format it was made in.
-    void SetFormats(const std::array<QTextCharFormat, ReportLineStore::Slots>& formats,
-                    const QTextCharFormat& firstBlock);
+    void SetFormats(const std::vector<QTextCharFormat>& formats, const QTextCharFormat& firstBlock);
     // After lines were added to the store.
     void LinesChanged();
 
@@ -83,10 +86,10 @@ protected:
 
 private:
     const ReportLineStore& store;
-    std::array<QFont, ReportLineStore::Slots> fonts;
-    std::array<QBrush, ReportLineStore::Slots> pens;
-    std::array<qreal, ReportLineStore::Slots> textHeight{}, blankHeight{};
-    std::array<qreal, ReportLineStore::Slots> advance{};
+    std::vector<QFont> fonts;
+    std::vector<QBrush> pens;
+    std::vector<qreal> textHeight, blankHeight;
+    std::vector<qreal> advance;
     qreal firstBlankHeight = 0;
     // Margins above and below the rows.
     qreal top = 0, frame = 0;

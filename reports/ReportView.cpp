@@ -9,6 +9,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "reports/ReportClipboard.h"
 #include "reports/ReportDocumentState.h"
+#include "reports/ReportFileLines.h"
 #include "reports/ReportFinder.h"
 #include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
@@ -41,6 +42,10 @@
 #include <string_view>
 
 namespace {
+
+// Lines enough for the first screen of the tallest window; a print no
+// longer than this goes into the text at once.
+constexpr std::size_t FirstScreenLines = 400;
 
 const QString CourierNew = QStringLiteral("Courier New");
 const QString LucidaConsole = QStringLiteral("Lucida Console");
@@ -352,8 +357,10 @@ void CReportView::OnInitialUpdate()
     CView::OnInitialUpdate();
     CDocument* doc = GetDocument();
     QTextDocument* text = nullptr;
+    std::unique_ptr<ReportFileLines> fileLines;
     if (auto* state = dynamic_cast<ReportDocumentState*>(doc)) {
         text = state->ReportText();
+        fileLines = state->TakeFileLines();
         IsRtf = state->IsRichText();
         NewReport = state->IsNewReport();
         WordDocument = state->IsWordDocument();
@@ -392,13 +399,32 @@ void CReportView::OnInitialUpdate()
         edit->setTabStopDistance(tabStop);
     }
     edit->setCurrentCharFormat(CurrentFormat);
+    if (fileLines) ShowFileLines(*fileLines);
 
-    edit->document()->clearUndoRedoStacks();
-    edit->document()->setModified(false);
+    ReportDocument()->clearUndoRedoStacks();
+    ReportDocument()->setModified(false);
     if (doc) doc->SetModifiedFlag(false);
     TheReportFonts().FontSettingsChanged = 0;
-    edit->moveCursor(QTextCursor::Start);
+    if (!ShowsStoredLines()) edit->moveCursor(QTextCursor::Start);
     TheReportFonts().ClosingViewIsRtf = IsRtf ? 1 : 0;
+}
+
+void CReportView::ShowFileLines(ReportFileLines& lines)
+{
+    store = std::move(lines.Store);
+    // A text file's lines are all in the report's own format.
+    fileFormats =
+        lines.Formats.empty() ? std::vector<QTextCharFormat>{CurrentFormat} : std::move(lines.Formats);
+    BeginInsertion();
+    if (IsRtf) insertion->setBlockCharFormat(lines.FirstBlock);
+    if (store.Count() > 2 * FirstScreenLines) {
+        ShowStore();
+    } else {
+        InsertLines(*insertion, 0, store.Count());
+        EndInsertion();
+        store.Clear();
+        fileFormats.clear();
+    }
 }
 
 void CReportView::ApplyToWholeText(const QTextCharFormat& format, bool merge)
@@ -524,6 +550,8 @@ void CReportView::mousePressEvent(QMouseEvent* event)
 void CReportView::AddReportLine(const std::string& text, int lineIndex, int style)
 {
     (void)lineIndex; // each line is its own block and carries its code itself
+    // A print into a report file shown from its lines goes into its text.
+    if (!fileFormats.empty()) CompleteLines();
     MaxLineWidth = std::max(MaxLineWidth, MeasureLineWidth(text));
     std::string_view line(text);
     if (line.ends_with("\r\n")) line.remove_suffix(2);
@@ -547,7 +575,7 @@ void CReportView::InsertLines(QTextCursor& c, std::size_t from, std::size_t to) 
 {
     for (std::size_t i = from; i < to; ++i) {
         const int style = store.Lines[i].Style;
-        const QTextCharFormat& format = LineFormat(style);
+        const QTextCharFormat& format = SlotFormat(store.Lines[i].Slot);
         const std::string_view text = store.LineText(i);
         c.insertText(QString::fromUtf8(text.data(), qsizetype(text.size())), format);
         c.block().setUserState(style);
@@ -575,6 +603,11 @@ void CReportView::QueueApply()
         applyQueued = false;
         if (StylesPending) ApplyPendingStyles();
     });
+}
+
+const QTextCharFormat& CReportView::SlotFormat(int slot) const
+{
+    return fileFormats.empty() ? LineFormat(slot) : fileFormats[std::size_t(slot)];
 }
 
 const QTextCharFormat& CReportView::LineFormat(int style) const
@@ -651,17 +684,13 @@ void CReportView::EndInsertion()
     insertion->endEditBlock();
     insertion.reset();
     if (QTextDocument* doc = detached) {
+        // A report file's lines put into its text leave the report as it was.
+        if (!fileFormats.empty()) doc->setModified(false);
         detached = nullptr;
         doc->setUndoRedoEnabled(true);
         edit->setDocument(doc);
     }
 }
-
-namespace {
-// Lines enough for the first screen of the tallest window; a print no
-// longer than this goes into the text at once.
-constexpr std::size_t FirstScreenLines = 400;
-} // namespace
 
 void CReportView::ApplyPendingStyles()
 {
@@ -703,9 +732,10 @@ void CReportView::ShowStore()
     storeShown->setDefaultFont(text->defaultFont());
     storeShown->setDefaultTextOption(text->defaultTextOption());
     storeShown->setDocumentMargin(text->documentMargin());
-    std::array<QTextCharFormat, ReportLineStore::Slots> formats;
-    for (int code = 0; code < ReportLineStore::Slots; ++code)
-        formats[std::size_t(code)] = LineFormat(code);
+    std::vector<QTextCharFormat> formats = fileFormats;
+    if (formats.empty())
+        for (int code = 0; code < ReportLineStore::Slots; ++code)
+            formats.push_back(LineFormat(code));
     storeLayout->SetFormats(formats, text->firstBlock().charFormat());
     if (edit->document() != storeShown.get()) {
         edit->setReadOnly(true);
@@ -745,16 +775,18 @@ void CReportView::CompleteLines()
         InsertLines(*insertion, from, std::min(count, from + Slice));
         advance();
     }
+    const bool fromFile = !fileFormats.empty();
     EndInsertion();
     edit->ShowsStore = false;
     edit->setReadOnly(readOnlyBeforeStore);
     storeLayout = nullptr;
     storeShown.reset();
     store.Clear();
+    fileFormats.clear();
 
     QTextDocument* text = edit->document();
     text->clearUndoRedoStacks();
-    text->setModified(true);
+    text->setModified(!fromFile);
     // The line that was at the top stays there, the caret at its start; the
     // text is laid out down to it a slice at a time.
     QAbstractTextDocumentLayout* layout = text->documentLayout();
@@ -781,7 +813,7 @@ CReportView::StoredLine() const
 {
     return [this](std::size_t i) {
         return std::pair<std::string_view, const QTextCharFormat*>(store.LineText(i),
-                                                                   &LineFormat(store.Lines[i].Style));
+                                                                   &SlotFormat(store.Lines[i].Slot));
     };
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CReportFinder;
+struct ReportFileLines;
 class QMimeData;
 class QTextDocument;
 
@@ -111,6 +112,9 @@ public:
     // no store shown, write refuses, or the lines cannot be written so.
     bool WriteStoredRtf(const std::function<bool(std::string_view)>& write) const;
     std::size_t StoredTextBytes() const { return ShowsStoredLines() ? store.Text.size() : 0; }
+    // The lines shown from the store, and the format line i is set in.
+    const ReportLineStore& StoredLines() const { return store; }
+    const QTextCharFormat& StoredLineFormat(std::size_t i) const { return SlotFormat(store.Lines[i].Slot); }
     bool HasText() const;
     // Whether the user may change the report's text.
     bool Editable() const;
@@ -173,6 +177,10 @@ private:
     void QueueApply();
     // The format a line of this style code goes in with.
     const QTextCharFormat& LineFormat(int style) const;
+    // The format of a slot of the store: a print's style code, or a report file's own format.
+    const QTextCharFormat& SlotFormat(int slot) const;
+    // A long report file's lines, shown as a print's.
+    void ShowFileLines(ReportFileLines& lines);
     // A change of the report's font on every line set in it: the lines of
     // the base codes keep their own face and size.
     void ApplyFontChange(const QTextCharFormat& change, bool dropHeaderBold);
@@ -202,4 +210,7 @@ private:
     bool readOnlyBeforeStore = false;
     // The text held lines before this print's: it takes them at once.
     bool textBeforeLines = false;
+    // The store holds a report file's lines, in the file's own formats: the
+    // report is not changed by putting them into the text.
+    std::vector<QTextCharFormat> fileFormats;
 };

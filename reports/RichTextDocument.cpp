@@ -80,6 +80,18 @@ TextStyle StyleOf(const QTextCharFormat& f, const QTextDocument& document)
     return s;
 }
 
+} // namespace
+
+QTextCharFormat ReportLineFormatOf(const TextStyle& style)
+{
+    QTextCharFormat f = CharFormatOf(style);
+    f.setFontStyleStrategy(QFont::PreferNoShaping);
+    f.setFontKerning(false);
+    return f;
+}
+
+namespace {
+
 TextAlignment AlignmentOf(Qt::Alignment a)
 {
     a &= Qt::AlignHorizontal_Mask;

@@ -17,6 +17,10 @@
 class QTextCharFormat;
 class QTextDocument;
 
+// The format of a report line of this style, set as the report view sets its
+// lines: columns of characters, unshaped and without kerning.
+QTextCharFormat ReportLineFormatOf(const TextStyle& style);
+
 // Replaces the document's content.
 void RichDocumentToQt(const RichDocument& model, QTextDocument& document);
 RichDocument RichDocumentFromQt(const QTextDocument& document);

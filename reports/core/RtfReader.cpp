@@ -172,6 +172,11 @@ public:
                 break;
             }
         }
+        if (Stopped) {
+            RtfReadResult stopped;
+            stopped.Stopped = true;
+            return stopped;
+        }
         if (!Error.empty()) return Failed(Error);
         if (!finished) return Failed(EndsEarly);
         result.Ok = true;
@@ -205,6 +210,12 @@ private:
 
     RichDocument Doc;
     TextParagraph Para;
+
+public:
+    const RtfParagraphSink* Sink = nullptr;
+
+private:
+    bool Stopped = false;
     unsigned StyleVersion = 1, CachedVersion = 0;
     TextStyle Cached;
 
@@ -600,7 +611,15 @@ private:
         std::sort(Para.TabStops.begin(), Para.TabStops.end());
         Para.TabStops.erase(std::unique(Para.TabStops.begin(), Para.TabStops.end()), Para.TabStops.end());
         Para.MarkStyle = CurrentStyle();
-        Doc.Paragraphs.push_back(std::move(Para));
+        if (Sink) {
+            NormaliseRuns(Para.Runs);
+            if (!(*Sink)(Para, Pos)) {
+                Stopped = true;
+                Fail("stopped");
+            }
+        } else {
+            Doc.Paragraphs.push_back(std::move(Para));
+        }
         Para = TextParagraph{};
     }
 };
@@ -610,4 +629,11 @@ private:
 RtfReadResult ReadRtf(std::string_view bytes, const RtfLimits& limits)
 {
     return RtfParser(bytes, limits).Run();
+}
+
+RtfReadResult ReadRtfParagraphs(std::string_view bytes, const RtfParagraphSink& sink, const RtfLimits& limits)
+{
+    RtfParser parser(bytes, limits);
+    parser.Sink = &sink;
+    return parser.Run();
 }

@@ -11,6 +11,7 @@
 #include "reports/core/RichText.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,15 @@ struct RtfReadResult
 {
     bool Ok = false;
     RichDocument Document;
-    std::string Error; // the message for the user when !Ok
+    std::string Error;    // the message for the user when !Ok
+    bool Stopped = false; // the paragraph sink asked to stop
 };
 
 RtfReadResult ReadRtf(std::string_view bytes, const RtfLimits& limits = {});
+
+// The same reading with each paragraph handed over as it ends (its runs
+// normalised) and the bytes read so far, none of them kept: Document stays
+// empty. The sink may take the paragraph's contents; false stops the reading.
+using RtfParagraphSink = std::function<bool(TextParagraph& paragraph, std::size_t bytesRead)>;
+RtfReadResult ReadRtfParagraphs(std::string_view bytes, const RtfParagraphSink& sink,
+                                const RtfLimits& limits = {});

@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "reports/PageSetupDlg.h"
+#include "reports/ReportFileLines.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportPrintJob.h"
 #include "reports/ReportProfile.h"
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -606,6 +608,113 @@ TEST_F(ReportDocTest, ALongPrintSavedFromItsLinesWritesTheBytesItsTextWould)
     CReportDoc* again = Open(fromLines);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(RichDocumentFromQt(*again->Text()), RichDocumentFromQt(*split->Text()));
+}
+
+// A long report saved and opened again is shown from its lines as the
+// print was: the same lines in the same formats, the same first and last
+// screens, and not changed by being opened; its text is made only when
+// asked for, and then holds what the file holds.
+TEST_F(ReportDocTest, ALongReportReopensFromItsLinesAsItWasSaved)
+{
+    auto* doc = dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(nullptr));
+    auto* view = doc ? dynamic_cast<CReportView*>(doc->GetFirstView()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    const char* texts[] = {"Caf\xc3\xa9 \xe2\x80\x94 50 m\xc2\xb2", "", "|12\tBricks | $8.50|", "Total: 2",
+                           "Z\xc3\xbcrich \xe6\x9d\xb1\xe4\xba\xac"};
+    view->AddReportLine("\r\n", 0, -1);
+    constexpr int Lines = 8000;
+    for (int i = 0; i < Lines; ++i) {
+        const int style = i % 21 - 1; // every code from -1 to 19
+        view->AddReportLine(std::to_string(i) + " " + texts[i % std::size(texts)] + "\r\n", i + 1, style);
+        if (i % 13 == 0) view->AddReportLine("\r\n", i + 1, style);
+    }
+    view->AddReportLine("The last line\r\n", Lines + 1, 4);
+    view->ApplyPendingStyles();
+    ASSERT_TRUE(view->ShowsStoredLines());
+    auto screens = [](CReportView* v) {
+        v->Edit()->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage first = v->Edit()->viewport()->grab().toImage();
+        QTest::keyClick(v->Edit(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QImage last = v->Edit()->viewport()->grab().toImage();
+        QTest::keyClick(v->Edit(), Qt::Key_Home, Qt::ControlModifier);
+        return std::pair(first, last);
+    };
+    const auto printed = screens(view);
+    const QString path = Path("long.trf");
+    ASSERT_TRUE(doc->OnSaveDocument(FromQ(path)));
+    ASSERT_GE(QFileInfo(path).size(), qint64(doc->FileLinesFromBytes));
+    const std::optional<std::string> saved = view->StoredRtf();
+    ASSERT_TRUE(saved.has_value());
+
+    CReportDoc* again = Open(path);
+    auto* reopened = again ? dynamic_cast<CReportView*>(again->GetFirstView()) : nullptr;
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(reopened->ShowsStoredLines());
+    EXPECT_FALSE(again->IsModified());
+    ASSERT_EQ(reopened->StoredLines().Count(), view->StoredLines().Count());
+    for (std::size_t i = 0; i < view->StoredLines().Count(); ++i)
+        ASSERT_EQ(reopened->StoredLines().LineText(i), view->StoredLines().LineText(i)) << i;
+    EXPECT_EQ(reopened->StoredRtf(), saved) << "the same lines in the same formats";
+    const auto shown = screens(reopened);
+    ASSERT_TRUE(reopened->ShowsStoredLines()) << "moving about needs no text";
+    EXPECT_EQ(shown.first, printed.first);
+    EXPECT_EQ(shown.second, printed.second);
+
+    // The text, made when asked for, is the file's, and unchanged.
+    const RichDocument text = RichDocumentFromQt(*again->Text());
+    EXPECT_FALSE(reopened->ShowsStoredLines());
+    EXPECT_FALSE(again->IsModified());
+    const RtfReadResult read = ReadRtf(ReadFile(path).toStdString());
+    ASSERT_TRUE(read.Ok);
+    EXPECT_EQ(text, read.Document);
+}
+
+// Long files that are not the lines of a report open as before, and a long
+// text file shows from its lines too; reading stops when told to.
+TEST_F(ReportDocTest, ALongFileThatHoldsMoreThanLinesOpensAsAText)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
+    QByteArray plain;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray line = "Item " + QByteArray::number(i) + " bricks and mortar";
+        rtf += (i == 5000 ? "\\pard\\qc " : "\\pard ") + line + "\\par\r\n";
+        plain += line + "\r\n";
+    }
+    rtf += "}";
+    const QString rtfPath = Path("centred.rtf"), textPath = Path("long.txt");
+    WriteFile(rtfPath, rtf);
+    WriteFile(textPath, plain);
+
+    CReportDoc* centred = Open(rtfPath);
+    auto* centredView = centred ? dynamic_cast<CReportView*>(centred->GetFirstView()) : nullptr;
+    ASSERT_NE(centredView, nullptr);
+    EXPECT_FALSE(centredView->ShowsStoredLines());
+    const RtfReadResult read = ReadRtf(rtf.toStdString());
+    EXPECT_EQ(RichDocumentFromQt(*centred->Text()), read.Document);
+
+    CReportDoc* text = Open(textPath);
+    auto* textView = text ? dynamic_cast<CReportView*>(text->GetFirstView()) : nullptr;
+    ASSERT_NE(textView, nullptr);
+    EXPECT_TRUE(textView->ShowsStoredLines());
+    EXPECT_FALSE(textView->IsRtf);
+    EXPECT_EQ(text->Text()->toPlainText(),
+              QString::fromUtf8(plain).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_FALSE(text->IsModified());
+
+    ReportFileLines lines;
+    std::string error;
+    int asked = 0;
+    // Ending in the empty paragraph of a text's last block, as a report file does.
+    const std::string withoutCentre = rtf.chopped(1).replace("\\qc ", "").toStdString() + "\\pard\\par\r\n}";
+    EXPECT_EQ(ReadRtfLines(
+                  withoutCentre, lines, [&](std::size_t) { return ++asked < 2; }, error),
+              FileLinesRead::Stopped);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ReadRtfLines(withoutCentre, lines, {}, error), FileLinesRead::Read);
+    EXPECT_EQ(lines.Store.Count(), 20000u) << "the last paragraph is the text's final block";
+    EXPECT_EQ(lines.Store.LineText(19999), "Item 19999 bricks and mortar");
 }
 
 TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
