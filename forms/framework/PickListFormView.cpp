@@ -1,10 +1,9 @@
 #include "forms/framework/PickListFormView.h"
 
 #include "app/core/MessageIds.h"
+#include "forms/framework/ListSortSearch.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordValues.h"
-#include "forms/framework/SearchOptionsDlg.h"
-#include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
 
@@ -120,11 +119,11 @@ bool CPickListFormView::IsListGrid(int gridId, int* list) const
 LRESULT CPickListFormView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == pickLayout.sortButton.id && msg != 0) {
-        OnSortPickList();
+        SortOrSearchPickList(ListChoice::Sort);
         return 0;
     }
     if (msg == pickLayout.searchButton.id && msg != 0) {
-        OnSearchPickList();
+        SortOrSearchPickList(ListChoice::Search);
         return 0;
     }
     switch (msg) {
@@ -369,53 +368,20 @@ void CPickListFormView::ActivateGrid(int target, bool firstColumn)
 
 // --- the lists' search and sort ---
 
-void CPickListFormView::OnSortPickList()
-{
-    ResizeNoteArmed = true;
-    if (!PickListsReady() || OneColumnShown || PickMode == -1) return;
-    auto& pick = PickLists[PickMode];
-    if (!pick.HasRows() && !pick.SortActive) {
-        AfxMessageBox("No " + pick.Setup().label + " records found to sort !!", MB_OK, "WARNING");
-        ActivateGrid(ActiveGrid, false);
-        return;
-    }
-    auto* doc = GetFormDocument();
-    CSortOptionsDlg dialog(this, pick.Criteria, doc->TableNames[pick.Setup().tableNameIndex] + "Sort Options",
-                           false);
-    if (dialog.DoModal() != IDOK) {
-        ActivateGrid(ActiveGrid, false);
-        return;
-    }
-    pick.OrderSortColumns();
-    RefreshPickList(PickMode, true);
-    ActivateGrid(PickMode, true);
-}
-
-void CPickListFormView::OnSearchPickList()
+void CPickListFormView::SortOrSearchPickList(ListChoice choice)
 {
     ResizeNoteArmed = true;
     if (!PickListsReady() || OneColumnShown || PickMode == -1) return;
     const int list = PickMode;
-    auto& pick = PickLists[list];
-    if (!pick.HasRows() && !pick.SearchActive) {
-        AfxMessageBox("No " + pick.Setup().label + " records found to search !!", MB_OK, "WARNING");
-        ActivateGrid(ActiveGrid, false);
-        return;
-    }
-    auto* doc = GetFormDocument();
-    CSearchOptionsDlg dialog(this, pick.Criteria, doc->TableNames[pick.Setup().tableNameIndex] + "Search Options",
-                             false, pick.ListGrid->DateOrder());
-    if (dialog.DoModal() != IDOK) {
-        ActivateGrid(ActiveGrid, false);
-        return;
-    }
-    RefreshPickList(list, true);
-    ActivateGrid(list, true);
-    if (!pick.HasRows()) {
-        AfxMessageBox(QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, "
-                                     "forward slashes etc."));
-        ResetPickListSearch(list);
-    }
+    SortSearchList data = SortSearchListOf(PickLists[size_t(list)], *GetFormDocument());
+    data.askBeforeReset = false;
+    data.refocus = [this] { ActivateGrid(ActiveGrid, false); };
+    data.reread = [this, list](ListChoice) {
+        RefreshPickList(list, true);
+        ActivateGrid(list, true);
+    };
+    data.resetSearch = [this, list] { ResetPickListSearch(list); };
+    SortOrSearchList(this, choice, data);
 }
 
 void CPickListFormView::ResetPickListSearch(int list)

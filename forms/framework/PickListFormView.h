@@ -10,6 +10,7 @@
 // override the choice of list (PickListForColumn), what a pick remembers
 // (OnRowPicked), the looks of the pick-list buttons and status box.
 
+#include "forms/framework/ListSortSearch.h"
 #include "forms/framework/PickList.h"
 #include "forms/framework/RecordFormView.h"
 
@@ -69,8 +70,6 @@ public:
     // typed or stored. FindPickKey: that key names a parent row.
     void SyncPickKey();
     bool FindPickKey();
-    void OnSortPickList();
-    void OnSearchPickList();
     void ResetPickListSearch(int list);
     void ResetPickListSort(int list);
     void ActivateGrid(int target, bool firstColumn);
@@ -129,6 +128,7 @@ protected:
 
 private:
     bool IsListGrid(int gridId, int* list) const;
+    void SortOrSearchPickList(ListChoice choice);
     void UpdatePickButtons();
     void PaintPickParts(QPainter& painter);
 

@@ -6,12 +6,11 @@
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
+#include "forms/framework/ListSortSearch.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/Requery.h"
-#include "forms/framework/SearchOptionsDlg.h"
-#include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
 #include "forms/framework/UrlOpenDlg.h"
@@ -476,55 +475,39 @@ void CRecordFormView::OnCancelEdits()
     ForcedCancelAnswer = 0;
 }
 
+SortSearchList CRecordFormView::OwnList()
+{
+    SortSearchList list;
+    list.label = layout.label;
+    list.tableName = GetFormDocument()->TableNames[0];
+    list.criteria = &Criteria;
+    list.sortOrder = &SortOrder;
+    list.columnCount = ColumnCount;
+    list.grid = Grid;
+    list.sortActive = SortActive;
+    list.searchActive = SearchActive;
+    list.refuse = [this] { return RefuseWhileEditing(); };
+    list.refocus = [this] { Grid->FocusColumn(-1); };
+    list.reread = [this](ListChoice) {
+        RequeryTable(1, false);
+        Grid->FocusColumn(0);
+    };
+    list.resetSearch = [this] { ResetSearch(); };
+    return list;
+}
+
 void CRecordFormView::OnSortOptions()
 {
     ResizeNoteArmed = true;
     if (!Grid) return;
-    if (!SortActive && Grid->lastPos == -1) {
-        AfxMessageBox("No " + LabelAndBlank() + "records found to sort !!", MB_OK, "WARNING");
-        Grid->FocusColumn(-1);
-        return;
-    }
-    if (RefuseWhileEditing()) return;
-    auto* doc = GetFormDocument();
-    CSortOptionsDlg dialog(this, Criteria, doc->TableNames[0] + "Sort Options", false);
-    if (dialog.DoModal() != IDOK) {
-        Grid->FocusColumn(-1);
-        return;
-    }
-    OrderSortColumns();
-    RequeryTable(1, false);
-    Grid->FocusColumn(0);
+    SortOrSearchList(this, ListChoice::Sort, OwnList());
 }
 
 void CRecordFormView::OnSearchOptions()
 {
     ResizeNoteArmed = true;
     if (!Grid) return;
-    if (!SearchActive && Grid->lastPos == -1) {
-        AfxMessageBox("No " + LabelAndBlank() + "records found to search !!", MB_OK, "WARNING");
-        Grid->FocusColumn(-1);
-        return;
-    }
-    if (RefuseWhileEditing()) return;
-    auto* doc = GetFormDocument();
-    CSearchOptionsDlg dialog(this, Criteria, doc->TableNames[0] + "Search Options", false, Grid->DateOrder());
-    if (dialog.DoModal() != IDOK) {
-        Grid->FocusColumn(-1);
-        return;
-    }
-    RequeryTable(1, false);
-    Grid->FocusColumn(0);
-    if (Grid->lastPos == -1) {
-        if (AfxMessageBox(
-                QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, "
-                               "forward slashes etc.\n\nDo yo wish to reset the Search Engine?"),
-                MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
-            ResetSearch();
-        } else {
-            Grid->FocusColumn(-1);
-        }
-    }
+    SortOrSearchList(this, ListChoice::Search, OwnList());
 }
 
 void CRecordFormView::OnFormHelp()

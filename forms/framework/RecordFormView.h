@@ -25,6 +25,7 @@ class QFont;
 class CRecordNavigator;
 class CTableGrid;
 class CTwoStateButton;
+struct SortSearchList;
 
 // A rectangle given as left, top, right, bottom, as the forms' layouts give them.
 inline QRect LayoutBox(int left, int top, int right, int bottom)
@@ -223,6 +224,8 @@ protected:
 private:
     void CreateWindows();
     void CloseViewRecordsets();
+    // The form's own list as the Sort Recs. and Search buttons work on it.
+    SortSearchList OwnList();
 
     RecordViewLayout layout;
     bool destroyed = false;

@@ -7,12 +7,11 @@
 #include "app/core/Rights.h"
 #include "app/core/Roles.h"
 #include "app/core/ValueHelpers.h"
+#include "forms/framework/ListSortSearch.h"
 #include "forms/framework/RecordFormView.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/Requery.h"
-#include "forms/framework/SearchOptionsDlg.h"
-#include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
 #include "forms/tender/BillofQtyDoc.h"
@@ -133,9 +132,6 @@ const char* RecordsLabel(int billKind)
         return "Labour Bill";
     }
 }
-
-const QString NoRecordsFound = QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\n"
-                                              "apostrophes, forward slashes etc.");
 
 const QString PickHintText = QStringLiteral("4. Selecting items will automatically add it to Bill List.");
 
@@ -562,22 +558,22 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         OnDeleteRecord();
         return 0;
     case Id::PickSort:
-        OnSortPickList();
+        SortOrSearchPickList(ListChoice::Sort);
         return 0;
     case Id::PickSearch:
-        OnSearchPickList();
+        SortOrSearchPickList(ListChoice::Search);
         return 0;
     case Id::ProjectsSort:
-        OnSortOptions();
+        SortOrSearchProjects(ListChoice::Sort);
         return 0;
     case Id::ProjectsSearch:
-        OnSearchOptions();
+        SortOrSearchProjects(ListChoice::Search);
         return 0;
     case Id::BillSort:
-        OnSortDetailList();
+        SortOrSearchBillList(ListChoice::Sort);
         return 0;
     case Id::BillSearch:
-        OnSearchDetailList();
+        SortOrSearchBillList(ListChoice::Search);
         return 0;
     case Id::FormHelp:
         OnFormHelp();
@@ -1336,170 +1332,82 @@ bool CBillofQtyView::RefuseBillWhileEditing(int kind)
     return true;
 }
 
-void CBillofQtyView::OnSortOptions()
+void CBillofQtyView::SortOrSearchProjects(ListChoice choice)
 {
     UserAction = true;
     if (!HasGrids()) return;
-    if (!SortOn[Projects] && ProjectsGrid->lastPos == -1) {
-        Warn("No Projects records found to sort !!");
-        ProjectsGrid->FocusColumn(-1);
-        return;
-    }
-    if (RefuseProjectsWhileEditing()) return;
-    auto* doc = GetBillofQtyDocument();
-    CSortOptionsDlg dialog(this, Criteria[Projects], doc->TableNames[BillofQtyTable::Projects] + "Sort Options",
-                           false);
-    if (dialog.DoModal() != IDOK) {
-        ActivateGrid(Id::ProjectsGrid);
-        return;
-    }
-    OrderSortColumns(TableKind::Projects);
-    for (int kind : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
-                     TableKind::LabourBillList})
-        RefreshGrid(kind, false, true);
-    MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
-    ActivateGrid(Id::ProjectsGrid);
-    UpdateButtons();
+    SortSearchList data;
+    data.label = "Projects";
+    data.tableName = GetBillofQtyDocument()->TableNames[BillofQtyTable::Projects];
+    data.criteria = &Criteria[Projects];
+    data.sortOrder = &SortOrder[Projects];
+    data.columnCount = ColumnCounts[Projects];
+    data.grid = ProjectsGrid;
+    data.sortActive = SortOn[Projects];
+    data.searchActive = SearchOn[Projects];
+    data.refuse = [this] { return RefuseProjectsWhileEditing(); };
+    // The warning leaves the active grid as it is; Cancel makes the project
+    // list the active one again unless a refused save keeps its bill list.
+    data.afterWarning = [this] { ProjectsGrid->FocusColumn(-1); };
+    data.refocus = [this] { ActivateGrid(Id::ProjectsGrid); };
+    data.reread = [this](ListChoice done) {
+        // The bill lists follow the project that is now first.
+        for (int kind : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
+                         TableKind::LabourBillList})
+            RefreshGrid(kind, false, true);
+        MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        if (done == ListChoice::Sort) ActivateGrid(Id::ProjectsGrid);
+        UpdateButtons();
+    };
+    data.resetSearch = [this] { ResetSearch(TableKind::Projects, true); };
+    SortOrSearchList(this, choice, data);
 }
 
-void CBillofQtyView::OnSearchOptions()
-{
-    UserAction = true;
-    if (!HasGrids()) return;
-    if (!SearchOn[Projects] && ProjectsGrid->lastPos == -1) {
-        Warn("No Projects records found to search !!");
-        ProjectsGrid->FocusColumn(-1);
-        return;
-    }
-    if (RefuseProjectsWhileEditing()) return;
-    auto* doc = GetBillofQtyDocument();
-    CSearchOptionsDlg dialog(this, Criteria[Projects],
-                             doc->TableNames[BillofQtyTable::Projects] + "Search Options", false,
-                             ProjectsGrid->DateOrder());
-    if (dialog.DoModal() != IDOK) {
-        ActivateGrid(Id::ProjectsGrid);
-        return;
-    }
-    for (int kind : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
-                     TableKind::LabourBillList})
-        RefreshGrid(kind, false, true);
-    MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
-    UpdateButtons();
-    if (ProjectsGrid->lastPos != -1) return;
-    if (AfxMessageBox(NoRecordsFound + QStringLiteral("\n\nDo yo wish to reset the Search Engine?"),
-                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        ResetSearch(TableKind::Projects, true);
-    else
-        ActivateGrid(Id::ProjectsGrid);
-}
-
-void CBillofQtyView::OnSortDetailList()
+void CBillofQtyView::SortOrSearchBillList(ListChoice choice)
 {
     UserAction = true;
     if (!HasGrids()) return;
     const int kind = CurrentBillKind();
     const int list = ListOfKind(kind);
     CTableGrid* shown = ShownBillGrid(kind);
-    if (!SortOn[size_t(list)] && shown->lastPos == -1) {
-        Warn(std::string("No ") + RecordsLabel(kind) + " records found to sort !!");
+    SortSearchList data;
+    data.label = RecordsLabel(kind);
+    data.tableName = GetBillofQtyDocument()->TableNames[size_t(TableOfList(list))];
+    data.criteria = &Criteria[size_t(list)];
+    data.sortOrder = &SortOrder[size_t(list)];
+    data.columnCount = ColumnCounts[size_t(list)];
+    data.grid = shown;
+    data.sortActive = SortOn[size_t(list)];
+    data.searchActive = SearchOn[size_t(list)];
+    data.refuse = [this, kind] { return RefuseBillWhileEditing(kind); };
+    data.refocus = [this, shown] { ActivateGrid(shown->GridId()); };
+    data.reread = [this, kind, shown](ListChoice) {
+        RefreshGrid(kind, false, true);
+        UpdateButtons();
         ActivateGrid(shown->GridId());
-        return;
-    }
-    if (RefuseBillWhileEditing(kind)) return;
-    auto* doc = GetBillofQtyDocument();
-    CSortOptionsDlg dialog(this, Criteria[size_t(list)],
-                           doc->TableNames[size_t(TableOfList(list))] + "Sort Options", false);
-    if (dialog.DoModal() != IDOK) {
-        ActivateGrid(shown->GridId());
-        return;
-    }
-    OrderSortColumns(kind);
-    RefreshGrid(kind, false, true);
-    ActivateGrid(shown->GridId());
-    UpdateButtons();
+    };
+    data.resetSearch = [this, kind] { ResetSearch(kind, true); };
+    SortOrSearchList(this, choice, data);
 }
 
-void CBillofQtyView::OnSearchDetailList()
-{
-    UserAction = true;
-    if (!HasGrids()) return;
-    const int kind = CurrentBillKind();
-    const int list = ListOfKind(kind);
-    CTableGrid* shown = ShownBillGrid(kind);
-    if (!SearchOn[size_t(list)] && shown->lastPos == -1) {
-        Warn(std::string("No ") + RecordsLabel(kind) + " records found to search !!");
-        ActivateGrid(shown->GridId());
-        return;
-    }
-    if (RefuseBillWhileEditing(kind)) return;
-    auto* doc = GetBillofQtyDocument();
-    CSearchOptionsDlg dialog(this, Criteria[size_t(list)],
-                             doc->TableNames[size_t(TableOfList(list))] + "Search Options", false,
-                             shown->DateOrder());
-    if (dialog.DoModal() != IDOK) {
-        ActivateGrid(shown->GridId());
-        return;
-    }
-    RefreshGrid(kind, false, true);
-    UpdateButtons();
-    const bool empty = shown->lastPos == -1;
-    ActivateGrid(shown->GridId());
-    if (!empty) return;
-    if (AfxMessageBox(NoRecordsFound + QStringLiteral("\n\nDo yo wish to reset the Search Engine?"),
-                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        ResetSearch(kind, true);
-    else
-        ActivateGrid(shown->GridId());
-}
-
-void CBillofQtyView::OnSortPickList()
+void CBillofQtyView::SortOrSearchPickList(ListChoice choice)
 {
     UserAction = true;
     if (!HasGrids() || BrowseLayout) return;
     const int billKind = CheckedKind();
     CPickList& pick = *PickListOf(billKind);
     CTableGrid* edit = EditGridOf(billKind);
-    if (!pick.SortActive && !pick.HasRows()) {
-        Warn("No " + pick.Setup().label + " records found to sort !!");
-        ActivateGrid(edit->GridId());
-        return;
-    }
     auto* doc = GetBillofQtyDocument();
-    CSortOptionsDlg dialog(this, pick.Criteria, doc->TableNames[size_t(pick.Setup().tableNameIndex)] + "Sort Options",
-                           false);
-    if (dialog.DoModal() == IDOK) {
-        pick.OrderSortColumns();
+    SortSearchList data = SortSearchListOf(pick, *doc);
+    data.askBeforeReset = false;
+    data.refocus = [this, edit] { ActivateGrid(edit->GridId()); };
+    data.reread = [this, &pick, doc, edit](ListChoice done) {
         pick.Refresh(*doc, "", false, true);
-    }
-    ActivateGrid(edit->GridId());
-    UpdateButtons();
-}
-
-void CBillofQtyView::OnSearchPickList()
-{
-    UserAction = true;
-    if (!HasGrids() || BrowseLayout) return;
-    const int billKind = CheckedKind();
-    CPickList& pick = *PickListOf(billKind);
-    CTableGrid* edit = EditGridOf(billKind);
-    if (!pick.SearchActive && !pick.HasRows()) {
-        Warn("No " + pick.Setup().label + " records found to search !!");
-        ActivateGrid(edit->GridId());
-        return;
-    }
-    auto* doc = GetBillofQtyDocument();
-    CSearchOptionsDlg dialog(this, pick.Criteria,
-                             doc->TableNames[size_t(pick.Setup().tableNameIndex)] + "Search Options", false,
-                             pick.ListGrid->DateOrder());
-    if (dialog.DoModal() != IDOK) {
-        ActivateGrid(edit->GridId());
-        return;
-    }
-    pick.Refresh(*doc, "", false, true);
-    UpdateButtons();
-    if (pick.HasRows()) return;
-    AfxMessageBox(NoRecordsFound, MB_OK);
-    ResetSearch(BillofQtyPickKind(billKind), true);
+        if (done == ListChoice::Sort) ActivateGrid(edit->GridId());
+        UpdateButtons();
+    };
+    data.resetSearch = [this, billKind] { ResetSearch(BillofQtyPickKind(billKind), true); };
+    SortOrSearchList(this, choice, data);
 }
 
 void CBillofQtyView::OnFormHelp()

@@ -9,6 +9,7 @@
 #include "forms/framework/BillRows.h"
 #include "forms/framework/DependentView.h"
 #include "forms/framework/FormNotices.h"
+#include "forms/framework/ListSortSearch.h"
 #include "forms/framework/MasterRowKey.h"
 #include "forms/framework/PickList.h"
 #include "forms/framework/core/ColumnCriteria.h"
@@ -174,12 +175,6 @@ public:
     void OnAddRecord();
     void OnDeleteRecord();
     bool OnCancelEdits();
-    void OnSortOptions();
-    void OnSearchOptions();
-    void OnSortDetailList();
-    void OnSearchDetailList();
-    void OnSortPickList();
-    void OnSearchPickList();
     void OnFormHelp();
     // --- the tender print (TenderPrint.cpp) ---
     void OnPrintList();
@@ -297,6 +292,9 @@ private:
     void UpdateCheckBoxes();
     bool RefuseProjectsWhileEditing();
     bool RefuseBillWhileEditing(int kind);
+    void SortOrSearchProjects(ListChoice choice);
+    void SortOrSearchBillList(ListChoice choice);
+    void SortOrSearchPickList(ListChoice choice);
     void DrawSearchSortStatus(class QPainter& painter);
     void DrawBillListStatus(QPainter& painter);
     void DrawPickListStatus(QPainter& painter);

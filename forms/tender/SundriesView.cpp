@@ -8,11 +8,10 @@
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "forms/framework/GroupedPrint.h"
+#include "forms/framework/ListSortSearch.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/Requery.h"
-#include "forms/framework/SearchOptionsDlg.h"
-#include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
 #include "forms/tender/ProjectListStatus.h"
@@ -39,10 +38,6 @@ void Warn(const std::string& text)
 {
     AfxMessageBox(text, MB_OK, "WARNING");
 }
-
-const QString NoRecordsQuestion = QStringLiteral(
-    "NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, forward slashes etc.\n\n"
-    "Do yo wish to reset the Search Engine?");
 
 int RowOffset()
 {
@@ -186,10 +181,10 @@ LRESULT CSundriesView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case Id::ProjectsSort:
-        OnSortProjects();
+        SortOrSearchProjects(ListChoice::Sort);
         return 0;
     case Id::ProjectsSearch:
-        OnSearchProjects();
+        SortOrSearchProjects(ListChoice::Search);
         return 0;
     case Id::SundriesSort:
         OnSortOptions();
@@ -410,54 +405,21 @@ bool CSundriesView::RefuseWhilePending(CTableGrid* refocus)
     return true;
 }
 
-void CSundriesView::OnSortProjects()
+void CSundriesView::SortOrSearchProjects(ListChoice choice)
 {
     ResizeNoteArmed = true;
     if (!HasGrids()) return;
-    if (!ProjectsList.SortActive && ProjectsGrid->lastPos == -1) {
-        Warn("No Projects records found to sort !!");
+    SortSearchList data = SortSearchListOf(ProjectsList, *GetSundriesDocument());
+    data.refuse = [this] { return RefuseWhilePending(ProjectsGrid); };
+    data.refocus = [this] { ProjectsGrid->FocusColumn(-1); };
+    data.reread = [this](ListChoice done) {
+        RefreshGrid(TableKind::Projects, false, 1, false);
+        if (done == ListChoice::Search) StartAddIfEmpty();
+        UpdateButtons();
         ProjectsGrid->FocusColumn(-1);
-        return;
-    }
-    if (RefuseWhilePending(ProjectsGrid)) return;
-    auto* doc = GetSundriesDocument();
-    CSortOptionsDlg dialog(this, ProjectsList.Criteria, doc->TableNames[1] + "Sort Options", false);
-    if (dialog.DoModal() != IDOK) {
-        ProjectsGrid->FocusColumn(-1);
-        return;
-    }
-    ProjectsList.OrderSortColumns();
-    RefreshGrid(TableKind::Projects, false, 1, false);
-    UpdateButtons();
-    ProjectsGrid->FocusColumn(-1);
-}
-
-void CSundriesView::OnSearchProjects()
-{
-    ResizeNoteArmed = true;
-    if (!HasGrids()) return;
-    if (!ProjectsList.SearchActive && ProjectsGrid->lastPos == -1) {
-        Warn("No Projects records found to search !!");
-        ProjectsGrid->FocusColumn(-1);
-        return;
-    }
-    if (RefuseWhilePending(ProjectsGrid)) return;
-    auto* doc = GetSundriesDocument();
-    CSearchOptionsDlg dialog(this, ProjectsList.Criteria, doc->TableNames[1] + "Search Options", false,
-                             ProjectsGrid->DateOrder());
-    if (dialog.DoModal() != IDOK) {
-        ProjectsGrid->FocusColumn(-1);
-        return;
-    }
-    RefreshGrid(TableKind::Projects, false, 1, false);
-    StartAddIfEmpty();
-    UpdateButtons();
-    ProjectsGrid->FocusColumn(-1);
-    if (ProjectsGrid->lastPos != -1) return;
-    if (AfxMessageBox(NoRecordsQuestion, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
-        ResetProjectsSearch();
-    else
-        ProjectsGrid->FocusColumn(-1);
+    };
+    data.resetSearch = [this] { ResetProjectsSearch(); };
+    SortOrSearchList(this, choice, data);
 }
 
 void CSundriesView::ResetProjectsSearch()

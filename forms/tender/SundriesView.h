@@ -6,6 +6,7 @@
 // prints alone or grouped under its project.
 
 #include "forms/framework/DependentView.h"
+#include "forms/framework/ListSortSearch.h"
 #include "forms/framework/MasterRowKey.h"
 #include "forms/framework/PickList.h"
 #include "forms/framework/RecordFormView.h"
@@ -77,8 +78,6 @@ public:
 
     // --- the project list ---
     bool RefreshProjects();
-    void OnSortProjects();
-    void OnSearchProjects();
     void ResetProjectsSearch();
     void OnMasterRowChanged() override;
     void RepositionMaster();
@@ -119,6 +118,7 @@ private:
     void StartAddIfEmpty();
     void ShowNewRowKey();
     bool RefuseWhilePending(CTableGrid* refocus);
+    void SortOrSearchProjects(ListChoice choice);
     void DrawProjectsStatus(QPainter& painter);
 };
 

@@ -268,6 +268,54 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
     EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 1);
 }
 
+TEST(BillofQtyForm, APickListSearchThatFindsNothingIsResetWithoutAQuestionAndKeepsTheSort)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.NextProject();
+    f.NextProject();
+    f.view->BillCheck(TableKind::PlantBillList)->click();
+    f.view->onMessage(Id::EditRecord, 0, 0);
+    ASSERT_FALSE(f.view->BrowseLayout);
+    CTableGrid& pick = *f.view->PlantListPickGrid;
+    const CPickList& list = f.view->PickLists[1];
+    ASSERT_EQ(pick.lastPos, 7);
+
+    f.dialogs.Push([](QDialog* d) { d->reject(); });
+    f.view->onMessage(Id::PickSort, 0, 0);
+    EXPECT_FALSE(list.SortActive);
+
+    f.dialogs.Push([](QDialog* d) {
+        auto* dlg = static_cast<CSortOptionsDlg*>(d);
+        dlg->ColumnBox(0)->click();
+        if (dlg->AscendingBox()->isChecked()) dlg->AscendingBox()->click();
+        d->accept();
+    });
+    f.view->onMessage(Id::PickSort, 0, 0);
+    ASSERT_TRUE(list.SortActive);
+    const auto sorted = ColumnTextsInPlace(pick, 0);
+    ASSERT_FALSE(sorted.empty());
+    EXPECT_TRUE(std::is_sorted(sorted.rbegin(), sorted.rend()));
+
+    f.dialogs.Push([](QDialog* d) {
+        QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(1), "Nothing of the kind");
+        d->accept();
+    });
+    const int boxes = f.boxes.Count();
+    f.boxes.Answer(IDYES); // OK to continue ?
+    f.view->onMessage(Id::PickSearch, 0, 0);
+    ASSERT_EQ(f.boxes.Count(), boxes + 2);
+    EXPECT_EQ(
+        f.boxes.Last().text,
+        "NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, forward slashes etc.");
+    EXPECT_EQ(f.boxes.Last().flags & (MB_YESNO | MB_OKCANCEL), 0u);
+    EXPECT_FALSE(list.SearchActive);
+    EXPECT_TRUE(list.SortActive);
+    EXPECT_EQ(pick.lastPos, 7);
+    EXPECT_EQ(ColumnTextsInPlace(pick, 0), sorted);
+    EXPECT_TRUE(f.view->OnCancelEdits());
+}
+
 TEST(BillofQtyForm, ClickingTheProjectShownOrChoosingAnotherListKeepsTheBillRowsWhereTheUserStands)
 {
     BillForm f;
