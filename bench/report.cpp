@@ -1,11 +1,17 @@
 // A print into the report window against the same print written to a plain
 // string, on the Supplier listing and on Materials grouped under their
-// suppliers, at 1,000, 10,000 and 100,000 rows; then saving and reopening the
-// 100,000-row listing against writing and reading the same bytes as plain
-// text. The two sides of each figure run interleaved in one run; medians and
-// ratios are printed. The window side counts until every line can be shown
-// and the first screen is painted; "fill" is the time, on demand, to put
-// every line into the window's text (what editing, find or print need).
+// suppliers, at 1,000, 10,000 and 100,000 rows, the rows read from database
+// files through the row source the forms print from; then saving the
+// 100,000-row listing and reopening it in a report window, against writing
+// the same bytes and showing them as plain text in a window. The two sides
+// of each figure run interleaved in one run; medians and ratios are printed.
+// The window side counts until every line can be shown and the first screen
+// is painted; "fill" is the time, on demand, to put every line into the
+// window's text (what editing, find or print need).
+// Goals: into the window within 3x the string at each size; 100,000 rows
+// within 11x of 10,000; memory shown at 100,000 rows within 4x the text's
+// own size; save and reopen each within 3x their plain peers. A missed goal
+// is printed MISSED and makes the exit status 1.
 // Run: bench_report [repeats] [memory|lines|small|files|window]
 // (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
 // (QT_QPA_PLATFORM=offscreen by default).
@@ -15,17 +21,18 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
+#include "reports/DaoRowSource.h"
 #include "reports/ReportDoc.h"
 #include "reports/ReportTarget.h"
 #include "reports/ReportView.h"
 #include "reports/core/ReportEngine.h"
-#include "tests/reports/core/MemoryRows.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -43,72 +50,81 @@ namespace {
 
 constexpr int SupplierGroups = 100;
 
-// The Supplier table's printed columns, and its Materials under the grouped print.
+// The Supplier table's printed columns, and its Materials under the grouped
+// print, read from database files through the row source the forms print
+// from: the listing's suppliers in one file, the groups' suppliers and their
+// materials in another.
 struct Tables
 {
-    MemoryRows suppliers{{TextField("Supplier", "SupplName", 50), TextField("Supplier", "ContactName", 40),
-                          TextField("Supplier", "Address", 80), TextField("Supplier", "Phone", 20),
-                          TextField("Supplier", "Fax", 20), TextField("Supplier", "Cell", 20),
-                          TextField("Supplier", "E_Mail", 60),
-                          TypedField("Supplier", "Rating", ReportFieldType::Long),
-                          TypedField("Supplier", "TableID", ReportFieldType::Long)},
-                         {}};
-    MemoryRows groups{{TextField("Supplier", "SupplName", 50), TextField("Supplier", "ContactName", 40),
-                       TypedField("Supplier", "TableID", ReportFieldType::Long)},
-                      {}};
-    MemoryRows materials{{TextField("Materials", "MaterialRef", 15), TextField("Materials", "Supplier", 50),
-                          TextField("Materials", "Description", 60), TextField("Materials", "Unit", 10),
-                          TypedField("Materials", "ListPrice", ReportFieldType::Currency),
-                          TypedField("Materials", "UnitCost", ReportFieldType::Currency),
-                          TypedField("Materials", "TableID", ReportFieldType::Long)},
-                         {}};
+    QTemporaryDir dir;
+    CDaoDatabase listingDb, groupedDb;
+    CDaoRecordset supplierRows{&listingDb}, groupRows{&groupedDb}, materialRows{&groupedDb};
+    std::unique_ptr<DaoRowSource> suppliers, groups, materials;
 
     explicit Tables(int rows)
     {
-        char a[64], b[64], c[96];
-        for (int r = 0; r < rows; ++r) {
-            std::snprintf(a, sizeof a, "Supplier %06d", r);
-            std::snprintf(b, sizeof b, "%d Quarry Road, Unit %d, Northfield Industrial Estate", r % 900,
-                          r % 40);
-            std::snprintf(c, sizeof c, "orders%06d@supplier-example.com", r);
-            suppliers.Rows.push_back({T(a), T("Contact person"), T(b), T("0123 456789"), T("0123 456780"),
-                                      T("07700 900123"), T(c), Long(1 + r % 10), Long(10)});
-        }
-        for (int s = 0; s < SupplierGroups; ++s) {
-            std::snprintf(a, sizeof a, "Supplier %03d", s);
-            groups.Rows.push_back({T(a), T("Contact person"), Long(10)});
-        }
-        for (int r = 0; r < rows; ++r) {
-            std::snprintf(a, sizeof a, "Supplier %03d", int(long(r) * SupplierGroups / rows));
-            std::snprintf(b, sizeof b, "M%06d", r);
-            materials.Rows.push_back({T(b), T(a), T("Cement 42.5N 50 kg bag, grey"), T("bag"),
-                                      Money(96 + r % 7), Money(106.56 + r % 5), Long(12)});
-        }
-        for (MemoryRows* set : {&suppliers, &groups, &materials})
-            for (auto& row : set->Rows)
-                for (size_t i = 0; i < row.size(); ++i)
-                    row[i].Type = set->Fields[i].Type;
+        const std::string listing = dir.filePath(QStringLiteral("listing.mdb")).toStdString();
+        const std::string grouped = dir.filePath(QStringLiteral("grouped.mdb")).toStdString();
+        bench::MakeSchemaDatabase(listing);
+        bench::MakeSchemaDatabase(grouped);
+        listingDb.Open(listing);
+        groupedDb.Open(grouped);
+        char a[64], b[96], c[96];
+        bench::AppendRows(
+            listingDb, "Supplier",
+            {"SupplName", "ContactName", "Address", "Phone", "Fax", "Cell", "E_Mail", "Rating"}, rows,
+            [&](long r, std::vector<std::string>& v) {
+                std::snprintf(a, sizeof a, "Supplier %06ld", r);
+                std::snprintf(b, sizeof b, "%ld Quarry Road, Unit %ld, Northfield Industrial Estate", r % 900,
+                              r % 40);
+                std::snprintf(c, sizeof c, "orders%06ld@supplier-example.com", r);
+                v = {a, "Contact person",          b, "0123 456789", "0123 456780", "07700 900123",
+                     c, std::to_string(1 + r % 10)};
+            });
+        bench::AppendRows(groupedDb, "Supplier", {"SupplName", "ContactName"}, SupplierGroups,
+                          [&](long s, std::vector<std::string>& v) {
+                              std::snprintf(a, sizeof a, "Supplier %03ld", s);
+                              v = {a, "Contact person"};
+                          });
+        bench::AppendRows(groupedDb, "Materials",
+                          {"MaterialRef", "Supplier", "Description", "Unit", "ListPrice", "UnitCost"}, rows,
+                          [&](long r, std::vector<std::string>& v) {
+                              std::snprintf(a, sizeof a, "Supplier %03d", int(r * SupplierGroups / rows));
+                              std::snprintf(b, sizeof b, "M%06ld", r);
+                              std::snprintf(c, sizeof c, "%.2f", 106.56 + r % 5);
+                              v = {b, a, "Cement 42.5N 50 kg bag, grey", "bag", std::to_string(96 + r % 7),
+                                   c};
+                          });
+        supplierRows.Open(dbOpenDynaset, "SELECT SupplName, ContactName, Address, Phone, Fax, Cell, E_Mail, "
+                                         "Rating, TableID FROM Supplier");
+        groupRows.Open(dbOpenDynaset, "SELECT SupplName, ContactName, TableID FROM Supplier");
+        materialRows.Open(dbOpenDynaset,
+                          "SELECT MaterialRef, Supplier, Description, Unit, ListPrice, UnitCost, TableID "
+                          "FROM Materials");
+        suppliers = std::make_unique<DaoRowSource>(supplierRows);
+        groups = std::make_unique<DaoRowSource>(groupRows);
+        materials = std::make_unique<DaoRowSource>(materialRows);
     }
 
     PrintListSpec Listing()
     {
-        suppliers.MoveFirst();
+        suppliers->MoveFirst();
         PrintListSpec spec;
-        spec.MainSet = &suppliers;
+        spec.MainSet = suppliers.get();
         const int widths[] = {5, 20, 14, 24, 12, 12, 12, 20, 6, 6};
         std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
         return spec;
     }
     PrintListSpec Grouped()
     {
-        materials.MoveFirst();
-        groups.MoveFirst();
+        materials->MoveFirst();
+        groups->MoveFirst();
         PrintListSpec spec;
         spec.LinkColumn = 1;
         spec.LinkCount = 1;
         spec.KeyWidth = 1;
-        spec.MainSet = &materials;
-        spec.LinkSets[0] = &groups;
+        spec.MainSet = materials.get();
+        spec.LinkSets[0] = groups.get();
         spec.GroupByLink = 1;
         const int widths[] = {5, 10, 14, 30, 6, 11, 11, 7};
         std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
@@ -224,6 +240,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     CMessageBoxHook boxes; // the wide-report hint must not wait for a click
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int missed = 0;
+    // A figure against its goal: MISSED beside it when it is over.
+    const auto goal = [&](double figure, double most) {
+        if (figure <= most) return "";
+        ++missed;
+        return ", MISSED";
+    };
+    std::printf("%s\n", bench::LoadAverage().c_str());
     // A part alone: memory, lines or files; all three by default.
     const std::string only = argc > 2 ? argv[2] : "";
     auto runs = [&](const char* part) {
@@ -284,9 +308,11 @@ int main(int argc, char** argv)
         auto times = [&](long kb) { return kb * 1e3 / double(textBytes); };
         std::printf(
             "memory at 100000 listing rows: text %.1f MB; shown to its end +%.1f MB (%.2fx the text); "
-            "on demand, every line in the text +%.1f MB (%.2fx), laid out to its end +%.1f MB (%.2fx)\n",
+            "on demand, every line in the text +%.1f MB (%.2fx), laid out to its end +%.1f MB (%.2fx); "
+            "goal: shown at most 4x%s\n",
             textBytes / 1e6, (shown - before) / 1e3, times(shown - before), (filled - before) / 1e3,
-            times(filled - before), (whole - before) / 1e3, times(whole - before));
+            times(filled - before), (whole - before) / 1e3, times(whole - before),
+            goal(times(shown - before), 4));
     }
 
     if (runs("lines")) {
@@ -305,19 +331,20 @@ int main(int argc, char** argv)
             Tables small(rows);
             Tables& tables = rows == 100000 ? big : small;
             const Figure f = Measure(tables, grouped, rows == 100000 ? std::max(1, repeats / 2) : repeats);
-            std::printf("%-10s %7d %12.1f %12.1f %6.2fx %12.1f %6.2fx\n", grouped ? "grouped" : "listing",
-                        rows, f.String, f.View, f.View / f.String, f.Fill, f.Fill / f.String);
+            std::printf("%-10s %7d %12.1f %12.1f %6.2fx %12.1f %6.2fx (goal: window at most 3x%s)\n",
+                        grouped ? "grouped" : "listing", rows, f.String, f.View, f.View / f.String, f.Fill,
+                        f.Fill / f.String, goal(f.View / f.String, 3));
             if (rows == 10000) view10k = f.View;
             if (rows == 100000) view100k = f.View;
             std::fflush(stdout);
         }
         if (view10k > 0 && view100k > 0)
-            std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window\n",
-                        grouped ? "grouped" : "listing", view100k / view10k);
+            std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window (goal at most 11x%s)\n",
+                        grouped ? "grouped" : "listing", view100k / view10k, goal(view100k / view10k, 11));
     }
 
     // Save and reopen of the 100,000-row listing.
-    if (!runs("files")) return 0;
+    if (!runs("files")) return missed ? 1 : 0;
     const QString dir = QDir::tempPath() + QStringLiteral("/parlowen-bench-report");
     QDir().mkpath(dir);
     const std::string trf = FromQ(dir + QStringLiteral("/listing.trf"));
@@ -326,7 +353,11 @@ int main(int argc, char** argv)
     qint64 fileBytes = 0;
     {
         // Saved as printed, and saved once its lines are in the text.
-        Window window, filled;
+        Window window, filled, reopenWindow;
+        // The plain text's window, made once as the program's main window is.
+        QPlainTextEdit plainWindow;
+        plainWindow.resize(1200, 800);
+        plainWindow.show();
         CReportView* view = window.Print(big.Listing());
         auto* doc = dynamic_cast<CReportDoc*>(view->GetDocument());
         CReportView* filledView = filled.Print(big.Listing());
@@ -345,25 +376,32 @@ int main(int argc, char** argv)
                 out.write(bytes);
                 out.commit();
             }));
+            // Reopened as the user opens a report: in its window, the first screen painted.
             open.push_back(TimeMs([&] {
-                CReportDoc reopened;
-                if (!reopened.OnOpenDocument(trf)) std::printf("the saved report did not open\n");
+                if (!reopenWindow.reports->OpenDocumentFile(trf))
+                    std::printf("the saved report did not open\n");
+                QCoreApplication::processEvents();
+                if (CReportView* shown = reopenWindow.View()) shown->Edit()->viewport()->repaint();
             }));
+            reopenWindow.Close();
             read.push_back(TimeMs([&] {
                 QFile in(plain);
                 in.open(QIODevice::ReadOnly);
-                QTextDocument text;
-                text.setPlainText(QString::fromUtf8(in.readAll()));
+                plainWindow.setPlainText(QString::fromUtf8(in.readAll()));
+                plainWindow.viewport()->repaint();
             }));
+            plainWindow.clear();
         }
     }
-    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx (from the filled text %.1f ms: "
-                "%.2fx)\n",
-                Median(save), fileBytes / 1e6, Median(write), Median(save) / Median(write), Median(saveText),
-                Median(saveText) / Median(write));
-    std::printf("reopen %.1f ms against reading the same bytes as plain text %.1f ms: %.2fx\n", Median(open),
-                Median(read), Median(open) / Median(read));
+    std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx (goal at most 3x%s; from the "
+                "filled text %.1f ms: %.2fx)\n",
+                Median(save), fileBytes / 1e6, Median(write), Median(save) / Median(write),
+                goal(Median(save) / Median(write), 3), Median(saveText), Median(saveText) / Median(write));
+    std::printf(
+        "reopen in its window %.1f ms against showing the same bytes as plain text in a window %.1f ms: "
+        "%.2fx (goal at most 3x%s)\n",
+        Median(open), Median(read), Median(open) / Median(read), goal(Median(open) / Median(read), 3));
     QFile::remove(ToQ(trf));
     QFile::remove(plain);
-    return 0;
+    return missed ? 1 : 0;
 }

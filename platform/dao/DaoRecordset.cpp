@@ -44,6 +44,66 @@ constexpr std::size_t kMostUpdateShapes = 16;
     Throw(daoErrNoCurrentRecord, "No current record.");
 }
 
+// How many keys of a long list are read when it opens, at its start and at
+// its end: the grid's first screen, and its jump to the last record that
+// gives the scroll range.
+constexpr std::size_t kEndKeys = 256;
+
+// The keys of a dynaset's rows in order. A long list holds only its first
+// and its last keys and their count until a key between them is wanted.
+struct SlicedKeys
+{
+    std::vector<std::int64_t> head; // from the first key; every key when whole
+    std::vector<std::int64_t> tail; // up to the last key, when not whole
+    std::size_t total = 0;          // the keys of the list, when not whole
+    bool whole = true;
+
+    std::size_t size() const { return whole ? head.size() : total; }
+    bool empty() const { return size() == 0; }
+    std::size_t TailStart() const { return total - tail.size(); }
+    bool Known(std::size_t p) const { return p < head.size() || (!whole && p >= TailStart() && p < total); }
+    std::int64_t operator[](std::size_t p) const { return p < head.size() ? head[p] : tail[p - TailStart()]; }
+    // The stretch of read keys that holds p: [first, end).
+    std::pair<long, long> SliceOf(std::size_t p) const
+    {
+        if (whole || p < head.size()) return {0, static_cast<long>(head.size())};
+        return {static_cast<long>(TailStart()), static_cast<long>(total)};
+    }
+    std::optional<std::size_t> Find(std::int64_t key) const
+    {
+        auto h = std::find(head.begin(), head.end(), key);
+        if (h != head.end()) return static_cast<std::size_t>(h - head.begin());
+        if (whole) return std::nullopt;
+        auto t = std::find(tail.begin(), tail.end(), key);
+        if (t != tail.end()) return TailStart() + static_cast<std::size_t>(t - tail.begin());
+        return std::nullopt;
+    }
+    void Erase(std::size_t p)
+    {
+        if (p < head.size())
+            head.erase(head.begin() + static_cast<long>(p));
+        else
+            tail.erase(tail.begin() + static_cast<long>(p - TailStart()));
+        if (!whole) --total;
+    }
+    void PushBack(std::int64_t key)
+    {
+        if (whole) {
+            head.push_back(key);
+        } else {
+            tail.push_back(key);
+            ++total;
+        }
+    }
+    void clear()
+    {
+        head.clear();
+        tail.clear();
+        total = 0;
+        whole = true;
+    }
+};
+
 } // namespace
 
 struct DaoRecordsetImpl
@@ -71,9 +131,19 @@ struct DaoRecordsetImpl
     // next project's rows with the first shape again.
     Stmt otherKeysetStmt;
     std::string otherKeysetShape;
-    std::string whereSql;                 // translated, may be empty
+    std::string whereSql; // translated, may be empty
 
-    std::vector<std::int64_t> keys;
+    SlicedKeys keys;
+    // For a list not read whole: its WHERE as the keyset read has it (with
+    // '?' for keysetValues when it binds them), the largest key when it
+    // opened, and the rows this recordset added and deleted since: what the
+    // rest of the keys, read later, is fitted to.
+    std::string sliceWhere;
+    std::int64_t sliceMaxKey = 0;
+    std::vector<std::int64_t> addedHere;
+    std::unordered_set<std::int64_t> deletedHere;
+    Stmt countStmt, tailStmt, maxKeyStmt;
+    std::string countSql, tailSql;
     // The keys stand as built while the file shows no other connection's
     // commit and this connection wrote nothing into the table but this
     // recordset's own edits of fields its WHERE and ORDER BY do not name; a
@@ -176,6 +246,11 @@ struct DaoRecordsetImpl
     void DropStatements()
     {
         keysetStmt = Stmt();
+        countStmt = Stmt();
+        tailStmt = Stmt();
+        maxKeyStmt = Stmt();
+        countSql.clear();
+        tailSql.clear();
         otherKeysetStmt = Stmt();
         otherKeysetShape.clear();
         rangeStmt = Stmt();
@@ -214,22 +289,125 @@ struct DaoRecordsetImpl
     void BuildKeyset()
     {
         Db();
-        if (keys.capacity() == 0 && !(options & dbAppendOnly)) keys.swap(SpareKeys());
+        if (keys.head.capacity() == 0 && !(options & dbAppendOnly)) keys.head.swap(SpareKeys());
         keys.clear();
+        addedHere.clear();
+        deletedHere.clear();
         DropWindow();
         keysStand = false;
         if (!(options & dbAppendOnly)) {
             NoteKeyset();
-            BindTakenValues(keysetStmt.get(), keysetValues);
-            struct Done
-            {
-                Stmt& s;
-                ~Done() { s.Reset(); }
-            } done{keysetStmt};
-            while (keysetStmt.Step())
-                keys.push_back(keysetStmt.Int(0));
+            // A long list: its first keys, its count and its last keys, which
+            // stand for the whole list only when no other copy committed
+            // between the reads.
+            if (ReadKeys(kEndKeys) && !ReadEnds()) {
+                keys.clear();
+                NoteKeyset();
+                ReadKeys(0);
+            }
         }
         Restart();
+    }
+
+    // The keyset read from its start into keys.head, at most limit keys (0:
+    // all); true when more keys follow. A list the engine had to sort before
+    // its first key is read whole: the sort is paid for, and reading it again
+    // from its end would sort it again.
+    bool ReadKeys(std::size_t limit)
+    {
+        BindTakenValues(keysetStmt.get(), keysetValues);
+        struct Done
+        {
+            Stmt& s;
+            ~Done() { s.Reset(); }
+        } done{keysetStmt};
+        sqlite3_stmt_status(keysetStmt.get(), SQLITE_STMTSTATUS_SORT, 1);
+        while (keysetStmt.Step()) {
+            if (limit && keys.head.size() == limit) {
+                if (sqlite3_stmt_status(keysetStmt.get(), SQLITE_STMTSTATUS_SORT, 0) == 0) return true;
+                limit = 0;
+            }
+            keys.head.push_back(keysetStmt.Int(0));
+        }
+        return false;
+    }
+
+    Stmt& SliceStmt(Stmt& s, std::string& made, const std::string& sql)
+    {
+        if (!s || made != sql) {
+            s = Stmt(conn, sql);
+            made = sql;
+        }
+        BindTakenValues(s.get(), keysetValues);
+        return s;
+    }
+
+    // The count and the last keys of a list whose first keys were read;
+    // false when the file changed meanwhile.
+    bool ReadEnds()
+    {
+        const std::string from =
+            " FROM " + QuoteIdent(table.name) + (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
+        Stmt& count = SliceStmt(countStmt, countSql, "SELECT count(*)" + from);
+        std::size_t total = 0;
+        if (count.Step()) total = static_cast<std::size_t>(count.Int(0));
+        count.Reset();
+        if (total <= 2 * kEndKeys) return false; // the two ends meet: read whole
+        // The same read skipping to its end keeps the list's own order, whatever
+        // index the engine walks it by.
+        const std::string& keyset = keysetShape.empty() ? keysetSql : keysetShape;
+        Stmt& tail = SliceStmt(tailStmt, tailSql,
+                               keyset + " LIMIT " + std::to_string(kEndKeys) + " OFFSET " +
+                                   std::to_string(total - kEndKeys));
+        std::vector<std::int64_t> last;
+        while (tail.Step())
+            last.push_back(tail.Int(0));
+        tail.Reset();
+        if (!maxKeyStmt)
+            maxKeyStmt = Stmt(conn, "SELECT ifnull(max(rowid), 0) FROM " + QuoteIdent(table.name));
+        if (maxKeyStmt.Step()) sliceMaxKey = maxKeyStmt.Int(0);
+        maxKeyStmt.Reset();
+        if (owner.m_pDatabase->Impl().FileVersion() != keysVersion || keysVersion.first == -1) return false;
+        if (last.size() != kEndKeys) return false;
+        keys.tail = std::move(last);
+        keys.total = total;
+        keys.whole = false;
+        return true;
+    }
+
+    // Every key of the list, read now: the rows as the list's first keys had
+    // them stay at their places, the rest follows in order without the rows
+    // other copies added since the list opened, and the rows added here come
+    // last, as they did.
+    void CompleteKeys()
+    {
+        if (keys.whole) return;
+        const std::optional<std::int64_t> currentKey =
+            pos >= 0 && keys.Known(static_cast<std::size_t>(pos)) ? std::optional(keys[pos]) : std::nullopt;
+        std::vector<std::int64_t> head = std::move(keys.head);
+        keys.clear();
+        ReadKeys(0);
+        std::vector<std::int64_t> now = std::move(keys.head);
+        std::unordered_set<std::int64_t> inHead(head.begin(), head.end());
+        std::unordered_set<std::int64_t> added(addedHere.begin(), addedHere.end());
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (inHead.count(now[i])) from = i + 1;
+        keys.head = std::move(head);
+        for (std::size_t i = from; i < now.size(); ++i) {
+            const std::int64_t k = now[i];
+            if (k > sliceMaxKey || inHead.count(k) || added.count(k) || deletedHere.count(k)) continue;
+            keys.head.push_back(k);
+        }
+        for (std::int64_t k : addedHere)
+            if (!deletedHere.count(k)) keys.head.push_back(k);
+        addedHere.clear();
+        deletedHere.clear();
+        DropWindow();
+        if (currentKey) {
+            if (auto at = keys.Find(*currentKey)) pos = static_cast<long>(*at);
+        }
+        if (pos > static_cast<long>(keys.size())) pos = static_cast<long>(keys.size());
     }
 
     void NoteKeyset()
@@ -291,8 +469,10 @@ struct DaoRecordsetImpl
         constexpr std::size_t mostKept = 1u << 20; // 8 MB
         keys.clear();
         std::vector<std::int64_t>& spare = SpareKeys();
-        if (keys.capacity() > spare.capacity() && keys.capacity() <= mostKept) spare.swap(keys);
-        std::vector<std::int64_t>().swap(keys);
+        if (keys.head.capacity() > spare.capacity() && keys.head.capacity() <= mostKept)
+            spare.swap(keys.head);
+        std::vector<std::int64_t>().swap(keys.head);
+        std::vector<std::int64_t>().swap(keys.tail);
     }
 
     void DropWindow()
@@ -391,6 +571,8 @@ struct DaoRecordsetImpl
     {
         currentDeleted = false;
         while (true) {
+            if (p >= 0 && p < static_cast<long>(keys.size()) && !keys.Known(static_cast<std::size_t>(p)))
+                CompleteKeys();
             if (p < 0) {
                 pos = -1;
                 bof = true;
@@ -419,6 +601,13 @@ struct DaoRecordsetImpl
                     from = 0;
                     count = keys.size();
                 }
+                // Within the stretch of keys read.
+                const auto [first, end] = keys.SliceOf(static_cast<std::size_t>(p));
+                if (from < first) {
+                    count -= static_cast<std::size_t>(first - from);
+                    from = first;
+                }
+                count = std::min<std::size_t>(count, static_cast<std::size_t>(end - from));
                 FetchWindow(from, count);
             }
             std::optional<Row>& row = window[static_cast<std::size_t>(p - winStart)];
@@ -429,7 +618,7 @@ struct DaoRecordsetImpl
                 return;
             }
             // Gone: forget the key and keep going.
-            keys.erase(keys.begin() + p);
+            keys.Erase(static_cast<std::size_t>(p));
             window.erase(window.begin() + (p - winStart));
             if (direction < 0) --p;
         }
@@ -639,6 +828,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
                 r.keysetValues.clear();
             }
         }
+        r.sliceWhere = r.keysetShape.empty() ? where : whereShape;
         r.EndEdit();
         r.hasLastModified = false;
         r.BuildKeyset();
@@ -807,7 +997,7 @@ COleVariant KeyBookmark(std::int64_t key)
 COleVariant CDaoRecordset::GetBookmark() const
 {
     m_impl->RequireCurrent();
-    return KeyBookmark(m_impl->keys[m_impl->pos]);
+    return KeyBookmark(m_impl->keys[static_cast<std::size_t>(m_impl->pos)]);
 }
 
 void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
@@ -817,9 +1007,13 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
     std::int64_t key = 0;
     if (!bookmark.IsBinary() || bookmark.binVal.size() != sizeof key) Throw(3159, "Not a valid bookmark.");
     std::memcpy(&key, bookmark.binVal.data(), sizeof key);
-    auto it = std::find(r.keys.begin(), r.keys.end(), key);
-    if (it == r.keys.end()) Throw(3159, "Not a valid bookmark.");
-    long p = static_cast<long>(it - r.keys.begin());
+    std::optional<std::size_t> at = r.keys.Find(key);
+    if (!at && !r.keys.whole) {
+        r.CompleteKeys();
+        at = r.keys.Find(key);
+    }
+    if (!at) Throw(3159, "Not a valid bookmark.");
+    long p = static_cast<long>(*at);
     r.EndEdit();
     std::size_t before = r.keys.size();
     r.Land(p, +1, false);
@@ -847,6 +1041,7 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
         while (s.Step())
             hits.insert(s.Int(0));
     }
+    r.CompleteKeys();
     const long n = static_cast<long>(r.keys.size());
     long start = 0;
     int step = +1;
@@ -869,14 +1064,14 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
         Throw(3001, "Invalid argument.");
     }
     for (long p = start; p >= 0 && p < static_cast<long>(r.keys.size());) {
-        if (!hits.count(r.keys[p])) {
+        if (!hits.count(r.keys[static_cast<std::size_t>(p)])) {
             p += step;
             continue;
         }
         r.EndEdit();
-        std::int64_t key = r.keys[p];
+        std::int64_t key = r.keys[static_cast<std::size_t>(p)];
         r.Land(p, step, false);
-        if (!r.bof && !r.eof && r.keys[r.pos] == key) return true;
+        if (!r.bof && !r.eof && r.keys[static_cast<std::size_t>(r.pos)] == key) return true;
         // The row went away meanwhile and left the keyset: go on from there.
         if (step < 0) --p;
     }
@@ -978,7 +1173,7 @@ void CDaoRecordset::Edit()
     r.Db();
     if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     r.RequireCurrent();
-    std::int64_t key = r.keys[r.pos];
+    std::int64_t key = r.keys[static_cast<std::size_t>(r.pos)];
     std::optional<Row> row = r.ReadFull(key);
     if (!row) Throw(daoErrRecordDeleted, "Record is deleted: another person or process deleted it.");
     r.EndEdit();
@@ -1098,11 +1293,13 @@ void CDaoRecordset::Update()
     r.lastModified = written;
     r.hasLastModified = true;
     if (added) {
-        r.keys.push_back(written);
+        if (!r.keys.whole) r.addedHere.push_back(written);
+        r.keys.PushBack(written);
         // With no current record the new one becomes current; otherwise the
         // record that was current stays so.
         if (r.bof || r.eof || r.pos < 0) r.Land(static_cast<long>(r.keys.size()) - 1, +1, false);
-    } else if (r.pos >= 0 && r.pos < static_cast<long>(r.keys.size()) && r.keys[r.pos] == written) {
+    } else if (r.pos >= 0 && r.keys.Known(static_cast<std::size_t>(r.pos)) &&
+               r.keys[static_cast<std::size_t>(r.pos)] == written) {
         // The row now holds what was just written inside our own transaction.
         for (std::size_t i = 0; i < r.cols.size(); ++i)
             r.current[i] = writtenValues[r.cols[i]];
@@ -1125,7 +1322,7 @@ void CDaoRecordset::Delete()
     sqlite3* db = r.Db();
     if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     r.RequireCurrent();
-    std::int64_t key = r.keys[r.pos];
+    std::int64_t key = r.keys[static_cast<std::size_t>(r.pos)];
     m_pDatabase->Impl().Atomic([&] {
         Stmt s(db, "DELETE FROM " + QuoteIdent(r.table.name) + " WHERE rowid = ?");
         s.BindInt(1, key);
@@ -1135,7 +1332,8 @@ void CDaoRecordset::Delete()
     });
     r.EndEdit();
     r.DropWindow();
-    r.keys.erase(r.keys.begin() + r.pos);
+    if (!r.keys.whole) r.deletedHere.insert(key);
+    r.keys.Erase(static_cast<std::size_t>(r.pos));
     r.currentDeleted = true;
     r.current.clear();
 }

@@ -1,0 +1,214 @@
+// A long list is read from its two ends when it opens and whole only when a
+// row between them is wanted: every place, move and count gives what a list
+// read whole at the open gives, and other users' changes meanwhile count as
+// they do in a list read whole.
+
+#include "DaoFixture.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int Rows = 1200; // well past the two ends read at the open
+
+class LongListTest : public DaoTest
+{
+protected:
+    // Numbers(N L unique, Grp L indexed, Name T20): N shuffled against the
+    // row order, Grp with many rows alike.
+    std::string MakeNumbers()
+    {
+        const std::string path = PathOf("numbers.mdb");
+        CDaoDatabase db;
+        db.Create(path);
+        MakeTable(db, "Numbers", {Field("N", dbLong), Field("Grp", dbLong), Field("Name", dbText, 20)},
+                  {"N"});
+        {
+            CDaoTransaction tx(db);
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers", dbAppendOnly);
+            for (int i = 0; i < Rows; ++i) {
+                rs.AddNew();
+                rs.SetFieldValue(0, std::to_string((i * 7919) % Rows).c_str());
+                rs.SetFieldValue(1, std::to_string(i % 5).c_str());
+                rs.SetFieldValue(2, ("row " + std::to_string(i)).c_str());
+                rs.Update();
+            }
+            tx.Commit();
+        }
+        db.Close();
+        other = Bare(path);
+        Exec("CREATE INDEX GrpIndex ON Numbers(Grp)");
+        return path;
+    }
+    void TearDown() override
+    {
+        if (other) sqlite3_close(other);
+        DaoTest::TearDown();
+    }
+
+    static sqlite3* Bare(const std::string& path)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        return db;
+    }
+    void Exec(const std::string& sql)
+    {
+        ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+
+    // The N of every row in the order SQLite gives the row ids of the same
+    // read in (rows alike in the order of the index it walks).
+    std::vector<long> Expected(const std::string& whereAndOrder)
+    {
+        std::vector<long> out;
+        sqlite3_stmt* keys = nullptr;
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(other, ("SELECT rowid FROM Numbers " + whereAndOrder).c_str(), -1, &keys, nullptr);
+        sqlite3_prepare_v2(other, "SELECT N FROM Numbers WHERE rowid = ?", -1, &row, nullptr);
+        while (sqlite3_step(keys) == SQLITE_ROW) {
+            sqlite3_bind_int64(row, 1, sqlite3_column_int64(keys, 0));
+            if (sqlite3_step(row) == SQLITE_ROW)
+                out.push_back(static_cast<long>(sqlite3_column_int64(row, 0)));
+            sqlite3_reset(row);
+        }
+        sqlite3_finalize(row);
+        sqlite3_finalize(keys);
+        return out;
+    }
+
+    static long N(CDaoRecordset& rs) { return rs.GetFieldValue(0).lVal; }
+
+    // Every row from the first by MoveNext.
+    static std::vector<long> Walk(CDaoRecordset& rs)
+    {
+        std::vector<long> out;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            out.push_back(N(rs));
+        return out;
+    }
+
+    sqlite3* other = nullptr;
+};
+
+TEST_F(LongListTest, PlacesMovesAndCountAreThoseOfTheWholeList)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    const char* cases[] = {
+        "",                          // in the order of the index the engine walks
+        "ORDER BY N",                // by an index
+        "ORDER BY N DESC",           // by an index backwards
+        "ORDER BY Grp",              // rows alike
+        "ORDER BY Grp DESC",         // rows alike, backwards
+        "ORDER BY Name",             // sorted by the engine
+        "WHERE Grp = 2",             // short: read whole
+        "WHERE N >= 100 ORDER BY N", // a WHERE with a value
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const std::vector<long> expected = Expected(c);
+        const long count = static_cast<long>(expected.size());
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c);
+        EXPECT_EQ(rs.GetRecordCount(), count);
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetAbsolutePosition(), count - 1);
+        EXPECT_EQ(N(rs), expected.back());
+        // Back from the end across where the read end stops.
+        for (int i = 0; i < 300 && i < count; ++i, rs.MovePrev())
+            ASSERT_EQ(N(rs), expected[static_cast<std::size_t>(count - 1 - i)]) << i;
+        for (long p : {0L, 255L, 256L, 257L, count / 2, count - 257, count - 256, count - 1}) {
+            if (p < 0 || p >= count) continue;
+            rs.SetAbsolutePosition(p);
+            EXPECT_EQ(rs.GetAbsolutePosition(), p);
+            EXPECT_EQ(N(rs), expected[static_cast<std::size_t>(p)]) << p;
+        }
+        EXPECT_EQ(Walk(rs), expected);
+        EXPECT_EQ(rs.GetRecordCount(), count);
+    }
+}
+
+TEST_F(LongListTest, OtherUsersChangesWhileOnlyTheEndsAreReadCountAsInAListReadWhole)
+{
+    const std::string path = MakeNumbers();
+    std::vector<long> expected = Expected("ORDER BY N");
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+    rs.MoveLast();
+    ASSERT_EQ(N(rs), Rows - 1);
+
+    // Another user deletes one of the first rows, one in the middle and the
+    // last, and adds rows that sort first, in the middle (where the deleted
+    // one was) and last.
+    Exec("DELETE FROM Numbers WHERE N IN (3, 700, " + std::to_string(Rows - 1) + ")");
+    Exec("INSERT INTO Numbers(N, Grp, Name) VALUES(-1, 0, 'new first'), (700, 0, 'new middle'), "
+         "(5000, 0, 'new last')");
+    for (long gone : {3L, 700L, static_cast<long>(Rows - 1)})
+        expected.erase(std::find(expected.begin(), expected.end(), gone));
+
+    // The list holds the rows it opened with: no added row, and the deleted
+    // ones leave as they are come to.
+    EXPECT_EQ(rs.GetRecordCount(), Rows);
+    rs.SetAbsolutePosition(Rows / 2);
+    EXPECT_EQ(Walk(rs), expected);
+    EXPECT_EQ(rs.GetRecordCount(), Rows - 3);
+    rs.MoveLast();
+    EXPECT_EQ(N(rs), Rows - 2);
+
+    // A requery sees the added rows.
+    rs.Requery();
+    EXPECT_EQ(rs.GetRecordCount(), Rows);
+    rs.MoveLast();
+    EXPECT_EQ(N(rs), 5000);
+    rs.MoveFirst();
+    EXPECT_EQ(N(rs), -1);
+}
+
+TEST_F(LongListTest, OwnAddsDeletesBookmarksAndFindsHoldAcrossTheRestOfTheKeysRead)
+{
+    const std::string path = MakeNumbers();
+    std::vector<long> expected = Expected("ORDER BY N");
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+
+    // A row added here comes last until the next requery, where it sorts first.
+    rs.AddNew();
+    rs.SetFieldValue(0, "-5");
+    rs.SetFieldValue(1, "1");
+    rs.Update();
+    expected.push_back(-5);
+    // The last row's bookmark, and a row of the first screen deleted here.
+    rs.MoveLast();
+    ASSERT_EQ(N(rs), -5);
+    rs.MovePrev();
+    const COleVariant lastBookmark = rs.GetBookmark();
+    rs.SetAbsolutePosition(10);
+    rs.Delete();
+    expected.erase(expected.begin() + 10);
+    EXPECT_EQ(rs.GetRecordCount(), Rows);
+
+    // A find of a row in the middle reads the rest of the keys.
+    ASSERT_TRUE(rs.FindFirst("N = 700"));
+    EXPECT_EQ(rs.GetAbsolutePosition(), std::find(expected.begin(), expected.end(), 700) - expected.begin());
+    rs.SetBookmark(lastBookmark);
+    EXPECT_EQ(N(rs), Rows - 1);
+    EXPECT_EQ(rs.GetAbsolutePosition(), Rows - 2);
+    EXPECT_EQ(Walk(rs), expected);
+
+    rs.Requery();
+    rs.MoveFirst();
+    EXPECT_EQ(N(rs), -5);
+    EXPECT_EQ(rs.GetRecordCount(), Rows);
+}
+
+} // namespace
