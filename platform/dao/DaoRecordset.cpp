@@ -44,6 +44,63 @@ constexpr std::size_t kMostUpdateShapes = 16;
     Throw(daoErrNoCurrentRecord, "No current record.");
 }
 
+// The terms of an ORDER BY list, split at the commas outside brackets,
+// parentheses and quotes, without their trailing blanks.
+std::vector<std::string> OrderTerms(const std::string& order)
+{
+    std::vector<std::string> terms(1);
+    int depth = 0;
+    char quote = 0;
+    for (char c : order) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '[') {
+            quote = ']';
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            terms.emplace_back();
+            continue;
+        }
+        terms.back() += c;
+    }
+    for (std::string& t : terms)
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+    return terms;
+}
+
+bool EndsWithWord(const std::string& term, const char* word)
+{
+    const std::string upper = UpperAscii(term);
+    const std::size_t n = std::strlen(word);
+    return upper.size() > n && upper.compare(upper.size() - n, n, word) == 0;
+}
+
+// An ORDER BY that an index gives without a sort, turned round: every term
+// the other way, and rows alike, which come in the order of their keys as
+// the index walks them, from the other end too.
+std::string ReversedOrder(const std::string& order)
+{
+    std::string out;
+    bool lastDescending = false;
+    for (std::string t : OrderTerms(order)) {
+        lastDescending = EndsWithWord(t, " DESC");
+        if (lastDescending)
+            t = t.substr(0, t.size() - 5) + " ASC";
+        else if (EndsWithWord(t, " ASC"))
+            t = t.substr(0, t.size() - 4) + " DESC";
+        else
+            t += " DESC";
+        out += t + ", ";
+    }
+    return out + (lastDescending ? "rowid ASC" : "rowid DESC");
+}
+
 // How many keys of a long list are read when it opens, at its start and at
 // its end: the grid's first screen, and its jump to the last record that
 // gives the scroll range.
@@ -144,6 +201,9 @@ struct DaoRecordsetImpl
     std::unordered_set<std::int64_t> deletedHere;
     Stmt countStmt, tailStmt, maxKeyStmt;
     std::string countSql, tailSql;
+    std::string sliceOrder;              // the keyset read's ORDER BY, empty when it has none
+    std::string walkOf;                  // the keyset read whose walk ReversedWalk found
+    std::optional<std::string> walkBack; // and that walk from its other end
     // The keys stand as built while the file shows no other connection's
     // commit and this connection wrote nothing into the table but this
     // recordset's own edits of fields its WHERE and ORDER BY do not name; a
@@ -251,6 +311,8 @@ struct DaoRecordsetImpl
         maxKeyStmt = Stmt();
         countSql.clear();
         tailSql.clear();
+        walkOf.clear();
+        walkBack.reset();
         otherKeysetStmt = Stmt();
         otherKeysetShape.clear();
         rangeStmt = Stmt();
@@ -342,6 +404,47 @@ struct DaoRecordsetImpl
         return s;
     }
 
+    // The order the keyset read gives its rows in, from the other end: its
+    // ORDER BY turned round, or without one the walk the engine makes, by
+    // one index (its columns, then the rows' keys) or by the table's keys.
+    // None when the read walks its rows any other way.
+    std::optional<std::string> ReversedWalk()
+    {
+        if (!sliceOrder.empty()) return ReversedOrder(sliceOrder);
+        const std::string& keyset = keysetShape.empty() ? keysetSql : keysetShape;
+        if (walkOf == keyset) return walkBack;
+        walkOf = keyset;
+        walkBack.reset();
+        std::vector<std::string> steps;
+        {
+            Stmt plan(conn, "EXPLAIN QUERY PLAN " + keyset);
+            BindTakenValues(plan.get(), keysetValues);
+            while (plan.Step())
+                steps.push_back(plan.Text(3));
+        }
+        if (steps.size() != 1) return walkBack;
+        const std::string& step = steps[0];
+        const std::size_t at = step.find(" INDEX ");
+        if (at == std::string::npos) {
+            if (step.rfind("SCAN ", 0) == 0 && step.find(" USING ") == std::string::npos)
+                walkBack = "rowid DESC";
+            return walkBack;
+        }
+        std::string index = step.substr(at + 7);
+        index = index.substr(0, index.find(" ("));
+        std::string out;
+        Stmt columns(conn,
+                     "SELECT cid, name, desc, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+        columns.BindText(1, index);
+        while (columns.Step()) {
+            if (columns.Int(0) < 0) return walkBack; // an expression
+            out += QuoteIdent(columns.Text(1)) + " COLLATE " + columns.Text(3) +
+                   (columns.Int(2) ? " ASC, " : " DESC, ");
+        }
+        if (!out.empty()) walkBack = out + "rowid DESC";
+        return walkBack;
+    }
+
     // The count and the last keys of a list whose first keys were read;
     // false when the file changed meanwhile.
     bool ReadEnds()
@@ -353,16 +456,16 @@ struct DaoRecordsetImpl
         if (count.Step()) total = static_cast<std::size_t>(count.Int(0));
         count.Reset();
         if (total <= 2 * kEndKeys) return false; // the two ends meet: read whole
-        // The same read skipping to its end keeps the list's own order, whatever
-        // index the engine walks it by.
-        const std::string& keyset = keysetShape.empty() ? keysetSql : keysetShape;
+        const std::optional<std::string> reversed = ReversedWalk();
+        if (!reversed) return false;
         Stmt& tail = SliceStmt(tailStmt, tailSql,
-                               keyset + " LIMIT " + std::to_string(kEndKeys) + " OFFSET " +
-                                   std::to_string(total - kEndKeys));
+                               "SELECT rowid" + from + " ORDER BY " + *reversed + " LIMIT " +
+                                   std::to_string(kEndKeys));
         std::vector<std::int64_t> last;
         while (tail.Step())
             last.push_back(tail.Int(0));
         tail.Reset();
+        std::reverse(last.begin(), last.end());
         if (!maxKeyStmt)
             maxKeyStmt = Stmt(conn, "SELECT ifnull(max(rowid), 0) FROM " + QuoteIdent(table.name));
         if (maxKeyStmt.Step()) sliceMaxKey = maxKeyStmt.Int(0);
@@ -829,6 +932,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
             }
         }
         r.sliceWhere = r.keysetShape.empty() ? where : whereShape;
+        r.sliceOrder = order;
         r.EndEdit();
         r.hasLastModified = false;
         r.BuildKeyset();

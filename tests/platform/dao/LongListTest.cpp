@@ -109,6 +109,8 @@ TEST_F(LongListTest, PlacesMovesAndCountAreThoseOfTheWholeList)
         "ORDER BY Name",             // sorted by the engine
         "WHERE Grp = 2",             // short: read whole
         "WHERE N >= 100 ORDER BY N", // a WHERE with a value
+        "WHERE Grp >= 1",            // in the order of the index it searches
+        "WHERE Name <> 'x'",         // in the order of the table
     };
     for (const char* c : cases) {
         SCOPED_TRACE(c);
