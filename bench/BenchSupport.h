@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -461,6 +462,50 @@ inline int PrintGrowth(const char* title, const std::vector<std::string>& steps,
     }
     std::fflush(stdout);
     return missed;
+}
+
+// What a form's benchmark on a small and a large database names: the two
+// databases, and the steps whose growth from the small to the large one is
+// checked against the goal.
+struct SmallAndLarge
+{
+    std::array<std::string, 2> labels;
+    std::string growthTitle;
+    std::vector<std::string> steps;
+    double goal = 0;
+};
+
+// The whole run of such a benchmark (offscreen without a display): prepare
+// makes the databases in the folder, make(d) the form on database d (0 the
+// small one) whose Comparisons(label) run in turns with the other's; then the
+// steps' growth. 1 when a goal was missed, 2 when the run failed.
+template <typename Form>
+int RunSmallAndLarge(int argc, char** argv, int rounds, const SmallAndLarge& what,
+                     const std::function<void(const QTemporaryDir&)>& prepare,
+                     const std::function<std::unique_ptr<Form>(std::size_t)>& make)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qtApp(argc, argv);
+    int missed = 0;
+    try {
+        QTemporaryDir dir;
+        prepare(dir);
+        std::unique_ptr<Form> form;
+        const auto results = RunInTurns(
+            2, Rounds(argc, argv, rounds),
+            [&](std::size_t d) {
+                form = make(d);
+                return form->Comparisons(what.labels[d]);
+            },
+            [&] { form.reset(); });
+        for (const auto& r : results)
+            missed += r.missed;
+        missed += PrintGrowth(what.growthTitle.c_str(), what.steps, results[0], results[1], what.goal);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return missed ? 1 : 0;
 }
 
 // The whole run of a benchmark of one Bench (made once the application is

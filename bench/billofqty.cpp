@@ -279,33 +279,18 @@ struct Form
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    const int rounds = bench::Rounds(argc, argv, 11);
-    int missed = 0;
-    try {
-        QTemporaryDir dir;
-        const std::string small = MakeDatabase(dir, "small.mdb", 1000);
-        const std::string large = MakeDatabase(dir, "large.mdb", 200000);
-        std::unique_ptr<Form> f;
-        const auto results = bench::RunInTurns(
-            2, rounds,
-            [&](std::size_t d) {
-                f = std::make_unique<Form>(d == 0 ? small : large);
-                return f->Comparisons(d == 0 ? "1,000 bill rows" : "200,000 bill rows");
-            },
-            [&] { f.reset(); });
-        for (const auto& r : results)
-            missed += r.missed;
-        // Independent of other projects' rows: the form's step on 200,000
-        // bill rows against the same step on 1,000.
-        missed +=
-            bench::PrintGrowth("the form on 200,000 bill rows against 1,000",
-                               {"open on a project", "switch project and back", "switch bill list and back"},
-                               results[0], results[1], 1.2);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    return missed ? 1 : 0;
+    std::string paths[2];
+    // Independent of other projects' rows: the form's step on 200,000 bill
+    // rows against the same step on 1,000.
+    return bench::RunSmallAndLarge<Form>(
+        argc, argv, 11,
+        {{"1,000 bill rows", "200,000 bill rows"},
+         "the form on 200,000 bill rows against 1,000",
+         {"open on a project", "switch project and back", "switch bill list and back"},
+         1.2},
+        [&](const QTemporaryDir& dir) {
+            paths[0] = MakeDatabase(dir, "small.mdb", 1000);
+            paths[1] = MakeDatabase(dir, "large.mdb", 200000);
+        },
+        [&](std::size_t d) { return std::make_unique<Form>(paths[d]); });
 }

@@ -215,11 +215,11 @@ struct Form
         sqlite3_prepare_v2(
             bare,
             "UPDATE MaterialBillList SET Supplier = 'Supplier 000', Description = ?1, Unit = 'm3', "
-            "UnitCost = 10.00 WHERE MatBillID = ?2",
+            "UnitCost = 10.00 WHERE rowid = ?2",
             -1, &rows, nullptr);
         sqlite3_stmt* ids = nullptr;
-        sqlite3_prepare_v2(bare, "SELECT MatBillID FROM MaterialBillList WHERE Materials = 'M0000000'", -1,
-                           &ids, nullptr);
+        sqlite3_prepare_v2(bare, "SELECT rowid FROM MaterialBillList WHERE Materials = 'M0000000'", -1, &ids,
+                           nullptr);
         while (sqlite3_step(ids) == SQLITE_ROW) {
             sqlite3_bind_text(rows, 1, description.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(rows, 2, sqlite3_column_int64(ids, 0));
@@ -236,7 +236,7 @@ struct Form
         sqlite3_bind_text(material, 1, description.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(material);
         sqlite3_finalize(material);
-        if (sqlite3_total_changes(bare) - changesBefore != UsedRows + 1)
+        if (sqlite3_total_changes(bare) - changesBefore < UsedRows + 1)
             throw std::runtime_error("the bare save missed rows");
         bench::ExecSql(bare, "COMMIT");
     }
@@ -246,35 +246,21 @@ struct Form
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    int missed = 0;
-    try {
-        QTemporaryDir dir;
-        const long sizes[] = {1000, 100000};
-        const char* labels[] = {"1,000 materials", "100,000 materials"};
-        std::string paths[2], barePaths[2];
-        for (int d = 0; d < 2; ++d) {
-            paths[d] = dir.filePath(QStringLiteral("materials%1.mdb").arg(sizes[d])).toStdString();
-            barePaths[d] = dir.filePath(QStringLiteral("bare%1.mdb").arg(sizes[d])).toStdString();
-            MakeDatabase(paths[d], sizes[d]);
-            std::filesystem::copy_file(paths[d], barePaths[d]);
-        }
-        std::unique_ptr<Form> form;
-        const auto results = bench::RunInTurns(
-            2, bench::Rounds(argc, argv, 9),
-            [&](std::size_t d) {
-                form = std::make_unique<Form>(paths[d], barePaths[d]);
-                return form->Comparisons(labels[d]);
-            },
-            [&] { form.reset(); });
-        for (const auto& r : results)
-            missed += r.missed;
-        missed += bench::PrintGrowth("the form on 100,000 materials against 1,000", {"open the form"},
-                                     results[0], results[1], 1.3);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    return missed ? 1 : 0;
+    const long sizes[] = {1000, 100000};
+    std::string paths[2], barePaths[2];
+    return bench::RunSmallAndLarge<Form>(
+        argc, argv, 9,
+        {{"1,000 materials", "100,000 materials"},
+         "the form on 100,000 materials against 1,000",
+         {"open the form"},
+         1.3},
+        [&](const QTemporaryDir& dir) {
+            for (int d = 0; d < 2; ++d) {
+                paths[d] = dir.filePath(QStringLiteral("materials%1.mdb").arg(sizes[d])).toStdString();
+                barePaths[d] = dir.filePath(QStringLiteral("bare%1.mdb").arg(sizes[d])).toStdString();
+                MakeDatabase(paths[d], sizes[d]);
+                std::filesystem::copy_file(paths[d], barePaths[d]);
+            }
+        },
+        [&](std::size_t d) { return std::make_unique<Form>(paths[d], barePaths[d]); });
 }

@@ -156,33 +156,16 @@ struct Form
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    int missed = 0;
-    try {
-        QTemporaryDir dir;
-        const long sizes[] = {1000, 100000};
-        const char* labels[] = {"1,000 rows", "100,000 rows"};
-        std::string paths[2];
-        for (int d = 0; d < 2; ++d) {
-            paths[d] = dir.filePath(QStringLiteral("suppliers%1.mdb").arg(sizes[d])).toStdString();
-            bench::MakeSupplierDatabase(paths[d], sizes[d]);
-        }
-        std::unique_ptr<Form> form;
-        const auto results = bench::RunInTurns(
-            2, bench::Rounds(argc, argv, 11),
-            [&](std::size_t d) {
-                form = std::make_unique<Form>(paths[d], sizes[d]);
-                return form->Comparisons(labels[d]);
-            },
-            [&] { form.reset(); });
-        for (const auto& r : results)
-            missed += r.missed;
-        missed += bench::PrintGrowth("the form on 100,000 rows against 1,000", {"open the form"}, results[0],
-                                     results[1], 1.3);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    return missed ? 1 : 0;
+    const long sizes[] = {1000, 100000};
+    std::string paths[2];
+    return bench::RunSmallAndLarge<Form>(
+        argc, argv, 11,
+        {{"1,000 rows", "100,000 rows"}, "the form on 100,000 rows against 1,000", {"open the form"}, 1.3},
+        [&](const QTemporaryDir& dir) {
+            for (int d = 0; d < 2; ++d) {
+                paths[d] = dir.filePath(QStringLiteral("suppliers%1.mdb").arg(sizes[d])).toStdString();
+                bench::MakeSupplierDatabase(paths[d], sizes[d]);
+            }
+        },
+        [&](std::size_t d) { return std::make_unique<Form>(paths[d], sizes[d]); });
 }
