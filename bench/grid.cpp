@@ -117,9 +117,11 @@ int main(int argc, char** argv)
                                        t.rs->Requery(); // the rows read again, as the peer's query does
                                        t.grid = t.MakeGrid();
                                    },
-                                   [&t](bench::Stopwatch&) {
+                                   [&t](bench::Stopwatch& w) {
                                        // A new view on the window and connection kept, as the
-                                       // grid is made again on the recordset kept.
+                                       // grid is made again on the recordset kept; the rows the
+                                       // old model fetched go untimed, as the old grid does.
+                                       w.Untimed([&] { t.peer->Release(); });
                                        t.peer->Rebuild();
                                        t.peer->Show(t.PeerSql());
                                    },
