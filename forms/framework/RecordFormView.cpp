@@ -368,15 +368,13 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
         const QRect box = layout.statusBox;
         const int left = box.left(), top = box.top(), right = box.left() + box.width(),
                   bottom = box.top() + box.height();
+        const int state = SearchActive && SortActive ? 0 : SearchActive ? 1 : SortActive ? 2 : 3;
+        const RecordViewLayout::StatusText& shown = layout.statusTexts[size_t(state)];
         const StatusBoxPlace place{box, QRect(QPoint(left + 1, top + 1), QPoint(right - 4, bottom - 1)),
                                    QRect(QPoint(left + 2, top + 2), QPoint(right - 6, bottom - 3)),
-                                   layout.statusTextAt};
-        DrawStatusBox(painter, place, palette().button(), QStringLiteral("Search+Sort Inactive."),
-                      SearchActive && SortActive ? QStringLiteral("Search+Sort Active.")
-                      : SearchActive             ? QStringLiteral("Search Active.")
-                      : SortActive               ? QStringLiteral("Sort Active.")
-                                                 : QString(),
-                      &FormTextFont());
+                                   shown.at.isNull() ? layout.statusTextAt : shown.at};
+        DrawStatusBox(painter, place, palette().button(), layout.statusTexts[3].text,
+                      state == 3 ? QString() : shown.text, &FormTextFont());
     }
     const QColor hintColour = HyperlinkColumn == -1 ? QColor(128, 128, 128) : QColor(0, 0, 120);
     DrawLabel(painter, layout.hintAt.x(), layout.hintAt.y(),

@@ -58,6 +58,17 @@ struct RecordViewLayout
     int baseRows = 15;
     QRect statusBox{352, 26, 130, 24}; // x, y, width, height
     QPoint statusTextAt{359, 32};
+    // The box's text with a search and a sort, a search, a sort and neither,
+    // each at its own place; a null place: statusTextAt.
+    struct StatusText
+    {
+        QString text;
+        QPoint at;
+    };
+    std::array<StatusText, 4> statusTexts{{{QStringLiteral("Search+Sort Active."), {}},
+                                           {QStringLiteral("Search Active."), {}},
+                                           {QStringLiteral("Sort Active."), {}},
+                                           {QStringLiteral("Search+Sort Inactive."), {}}}};
     QPoint hintAt{120, 3};
     // The hint line; empty: the pattern's sentence (CRecordFormView::HyperlinkHint).
     QString hint;

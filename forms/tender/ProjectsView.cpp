@@ -82,8 +82,12 @@ RecordViewLayout ProjectsViewLayout()
     layout.navigatorX = 6;
     layout.navigatorY = 73;
     layout.baseRows = 8;
-    layout.statusBox = QRect(661, 11, 68, 24);
+    layout.statusBox = LayoutBox(661, 11, 726, 35);
     layout.statusTextAt = QPoint(665, 16);
+    layout.statusTexts = {{{QStringLiteral("Sort+Srch."), {}},
+                           {QStringLiteral("Search On"), {}},
+                           {QStringLiteral("Sort On."), QPoint(667, 16)},
+                           {QStringLiteral("Inactive."), QPoint(667, 16)}}};
     layout.hint = QStringLiteral(" ");
     layout.drawStartHere = false;
     layout.buttons = {{

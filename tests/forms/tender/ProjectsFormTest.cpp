@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -160,6 +161,32 @@ TEST(ProjectsForm, OpensFromItsCommandWithItsMemoEditsClientLinksAndHyperlink)
     EXPECT_EQ(f.doc->ClientDependencyColumns[8].name, "FirstContactDate");
     EXPECT_EQ(f.doc->ClientDependencyColumns[8].flagIndex, 9);
     EXPECT_EQ(f.doc->ClientDependencyColumns[9].name, "CreditLimit");
+}
+
+TEST(ProjectsForm, TheStatusBoxShowsEachStateWithinItsOwnBox)
+{
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    const QRect box(661, 11, 65, 24);
+    // What is looked at right of the box: up to the form's edge.
+    const int beyond = f.view->width() - box.left() - box.width();
+    ASSERT_GE(beyond, 10);
+    const QColor green(0, 120, 0);
+    for (const auto& [search, sort] :
+         {std::pair(false, false), std::pair(true, false), std::pair(false, true), std::pair(true, true)}) {
+        f.view->SearchActive = search;
+        f.view->SortActive = sort;
+        const QImage shot =
+            f.view->grab(QRect(box.left(), box.top(), box.width() + beyond, box.height())).toImage();
+        // The green field inside the frame, and no text past the box.
+        EXPECT_EQ(shot.pixelColor(58, 20) == green, search || sort) << search << sort;
+        const QColor blank = shot.pixelColor(shot.width() - 1, 0);
+        int painted = 0;
+        for (int x = box.width(); x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                painted += shot.pixelColor(x, y) != blank;
+        EXPECT_EQ(painted, 0) << search << sort;
+    }
 }
 
 TEST(ProjectsForm, AMemoIsStoredWithItsRowAndOnlyWithIt)
