@@ -27,11 +27,58 @@ std::optional<std::string> ColumnName(CDaoDatabase& database, const std::string&
     return std::nullopt;
 }
 
-void ApplyStockReturns(CDaoDatabase& database, const std::string& stockTable, const StockReturns& returns,
+// Without the supplier a reference may name several materials: a row takes
+// from the first the Materials table lists, as the stock update finds it, and
+// gives back to that one. It is read and written inside the caller's
+// transaction, which holds the database's write lock from its start, so that
+// no other user's change comes between. How many of the materials were found.
+int ApplyToFirstMaterials(CDaoDatabase& database, const std::string& stockTable, const StockReturns& returns)
+{
+    using namespace BillStockName;
+    CDaoRecordset stock(&database);
+    stock.Open(dbOpenDynaset, "SELECT * FROM" + PaddedTableName(stockTable));
+    const int hand = stock.GetFieldIndex(StockOnHand);
+    const int order = stock.GetFieldIndex(StockOnOrder);
+    int found = 0;
+    for (const StockReturn& back : returns.Entries()) {
+        if (!stock.FindFirst(BracketName(MaterialRef) + " = " + TextLiteral(back.materialRef))) continue;
+        ++found;
+        if (back.count == 0) continue;
+        const StockLevel level = ReturnStock({ParseStockCount(VariantToText(stock.GetFieldValue(hand))),
+                                              ParseStockCount(VariantToText(stock.GetFieldValue(order)))},
+                                             back.count);
+        stock.Edit();
+        stock.SetFieldValue(hand, COleVariant(std::to_string(level.onHand)));
+        stock.SetFieldValue(order, COleVariant(std::to_string(level.onOrder)));
+        stock.Update();
+    }
+    stock.Close();
+    return found;
+}
+
+// How many materials changed (bySupplier) or were found (without the supplier).
+long ApplyStockReturns(CDaoDatabase& database, const std::string& stockTable, const StockReturns& returns,
                        bool bySupplier)
 {
-    for (const std::string& sql : StockReturnStatements(stockTable, returns, bySupplier))
+    if (!bySupplier) return ApplyToFirstMaterials(database, stockTable, returns);
+    long changed = 0;
+    for (const std::string& sql : StockReturnStatements(stockTable, returns)) {
         database.Execute(sql, dbFailOnError);
+        changed += database.GetRecordsAffected();
+    }
+    return changed;
+}
+
+bool MaterialListed(CDaoDatabase& database, const std::string& stockTable, const StockReturn& material)
+{
+    CDaoRecordset rows(&database);
+    rows.Open(dbOpenSnapshot,
+              "SELECT " + BracketName(BillStockName::MaterialRef) + " FROM" + PaddedTableName(stockTable) +
+                  "WHERE " + StockMaterialTerm(material),
+              dbForwardOnly | dbReadOnly);
+    const bool listed = !rows.IsEOF();
+    rows.Close();
+    return listed;
 }
 
 // The rows the criterion selects, each giving its items back (sign 1).
@@ -95,7 +142,7 @@ std::optional<BillStockItem> StoredBillStockItem(CDaoDatabase& database, const s
     return BillStockItem{row.materialRef, row.supplier, row.count};
 }
 
-void MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const BillStockColumns& columns,
+bool MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const BillStockColumns& columns,
                    const std::optional<BillStockItem>& before, const std::optional<BillStockItem>& after)
 {
     StockReturns returns;
@@ -104,7 +151,13 @@ void MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const 
     };
     if (before && !before->materialRef.empty()) returns.Add(before->materialRef, supplierOf(*before), before->count);
     if (after && !after->materialRef.empty()) returns.Add(after->materialRef, supplierOf(*after), -after->count);
-    ApplyStockReturns(database, stockTable, returns, columns.bySupplier);
+    if (ApplyStockReturns(database, stockTable, returns, columns.bySupplier) > 0) return true;
+    // Nothing to move (a count saved as it was, a new row of none): whether
+    // the material is there at all.
+    if (!columns.bySupplier) return false;
+    for (const StockReturn& material : returns.Entries())
+        if (material.count == 0 && MaterialListed(database, stockTable, material)) return true;
+    return false;
 }
 
 bool TableHasColumn(CDaoDatabase& database, const std::string& table, const std::string& column)

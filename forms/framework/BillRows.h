@@ -48,9 +48,12 @@ std::optional<BillStockItem> StoredBillStockItem(CDaoDatabase& database, const s
 // it is being written; none for a delete) takes its own, and a material that
 // both name moves only the difference. Each material changes in one UPDATE
 // whose arithmetic the database does, so that two users changing rows of one
-// material cannot lose each other's change. Runs in the caller's transaction,
-// the one the bill row is written in; throws CDaoException.
-void MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const BillStockColumns& columns,
+// material cannot lose each other's change. Without the supplier (bySupplier
+// off) a reference names the first material the Materials table lists with
+// it. Runs in the caller's transaction, the one the bill row is written in;
+// throws CDaoException. False when neither row names a material the table
+// holds: then nothing changed.
+bool MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const BillStockColumns& columns,
                    const std::optional<BillStockItem>& before, const std::optional<BillStockItem>& after);
 
 // Deletes the rows of billTable that the criterion (a WHERE text) selects.

@@ -222,6 +222,8 @@ LRESULT CBillofQtyView::OnGridBeforeUpdate(int gridId)
 {
     // Database errors leave this handler: the grid takes the whole write
     // back, the row's own change with the stock written for it here.
+    // Without a project key column no bill row is keyed or counted.
+    if (GetLinkedColumn(TableKind::Projects) == -1) return 0;
     WriteProjectKey(gridId);
     if (gridId == Id::MaterialBillEditGrid || gridId == Id::MaterialBillBrowseGrid) {
         notices.Begin();
@@ -275,7 +277,8 @@ void CBillofQtyView::UpdateStockOnHand(CTableGrid& grid)
         // A delete: the recordset stands on the row that goes, as stored.
         before = item();
     }
-    MoveBillStock(db, stockTable, used, before, after);
+    // A row of no known material changes nothing, and nobody is told.
+    if (!MoveBillStock(db, stockTable, used, before, after)) return;
     if (MaterialsPickGrid) MaterialsPickGrid->ResetToFirst(true);
     notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
 }

@@ -78,17 +78,16 @@ std::string StockReturnSet(long long count)
            setOrder;
 }
 
-std::string MaterialTerm(const StockReturn& back)
-{
-    using namespace BillStockName;
-    return "(" + BracketName(MaterialRef) + " = " + TextLiteral(back.materialRef) + " AND " +
-           BracketName(MaterialSupplier) + " = " + TextLiteral(back.supplier) + ")";
-}
-
 } // namespace
 
-std::vector<std::string> StockReturnStatements(const std::string& materialsTable, const StockReturns& returns,
-                                               bool bySupplier)
+std::string StockMaterialTerm(const StockReturn& material)
+{
+    using namespace BillStockName;
+    return "(" + BracketName(MaterialRef) + " = " + TextLiteral(material.materialRef) + " AND " +
+           BracketName(MaterialSupplier) + " = " + TextLiteral(material.supplier) + ")";
+}
+
+std::vector<std::string> StockReturnStatements(const std::string& materialsTable, const StockReturns& returns)
 {
     std::vector<long long> counts;
     for (const StockReturn& back : returns.Entries())
@@ -97,29 +96,21 @@ std::vector<std::string> StockReturnStatements(const std::string& materialsTable
     std::vector<std::string> statements;
     for (long long count : counts) {
         const std::string head = "UPDATE " + BracketName(materialsTable) + StockReturnSet(count) + " WHERE ";
-        // With the supplier, one term per material: the database looks each
-        // up by the Materials key (reference and supplier) and visits only
-        // those rows; a list of references in front of the terms would only
-        // make it test every term on every row it finds.
-        std::string refs, pairs;
+        // One term per material: the database looks each up by the Materials
+        // key (reference and supplier) and visits only those rows; a list of
+        // references in front of the terms would only make it test every term
+        // on every row it finds.
+        std::string pairs;
         std::size_t terms = 0;
         auto flush = [&] {
-            statements.push_back(
-                head + (bySupplier ? pairs : BracketName(BillStockName::MaterialRef) + " IN (" + refs + ")"));
-            refs.clear();
+            statements.push_back(head + pairs);
             pairs.clear();
             terms = 0;
         };
         for (const StockReturn& back : returns.Entries()) {
             if (back.count != count) continue;
-            if (terms) {
-                refs += ", ";
-                pairs += " OR ";
-            }
-            if (bySupplier)
-                pairs += MaterialTerm(back);
-            else
-                refs += TextLiteral(back.materialRef);
+            if (terms) pairs += " OR ";
+            pairs += StockMaterialTerm(back);
             if (++terms == MaterialsPerStatement) flush();
         }
         if (terms) flush();

@@ -63,9 +63,12 @@ private:
 
 // The UPDATEs that give the materials their items back, as ReturnStock
 // reckons it: materials that get the same count back share a statement (at
-// most MaterialsPerStatement of them), each found by its reference and
-// (bySupplier) its supplier; an empty stock cell counts as 0. Materials that
-// get nothing back are left out.
+// most MaterialsPerStatement of them), each found by its reference and its
+// supplier; an empty stock cell counts as 0. Materials that get nothing back
+// are left out.
 inline constexpr std::size_t MaterialsPerStatement = 100;
-std::vector<std::string> StockReturnStatements(const std::string& materialsTable, const StockReturns& returns,
-                                               bool bySupplier);
+std::vector<std::string> StockReturnStatements(const std::string& materialsTable,
+                                               const StockReturns& returns);
+
+// The WHERE term that finds the material by its reference and its supplier.
+std::string StockMaterialTerm(const StockReturn& material);

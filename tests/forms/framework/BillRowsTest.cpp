@@ -14,7 +14,7 @@ struct BillDatabase
 {
     FormDatabase file;
 
-    BillDatabase(bool withCount = true)
+    explicit BillDatabase(bool withCount = true, bool withSupplier = true)
     {
         file.AddTable("Materials",
                       {{"MaterialRef", dbText, 15},
@@ -26,6 +26,7 @@ struct BillDatabase
                                            {"Materials", dbText, 15},
                                            {"Supplier", dbText, 50},
                                            {"ProjNo", dbText, 10}};
+        if (!withSupplier) bill.erase(bill.begin() + 2);
         if (withCount) bill.push_back({"NumItems", dbLong, 4});
         file.AddTable("MaterialBillList", bill, 17);
     }
@@ -161,6 +162,53 @@ TEST(MoveBillStock, TheStockFollowsTheRowsAddedEditedMovedAndDeletedStepByStep)
     EXPECT_EQ(stored->supplier, "Coastal");
     EXPECT_EQ(stored->count, 7);
     EXPECT_FALSE(StoredBillStockItem(db.file.Db(), "MaterialBillList", *columns, "ProjNo = 'P9'"));
+}
+
+TEST(MoveBillStock, ARowTakesFromItsOwnMaterialAloneAndTellsWhetherTheTableHoldsIt)
+{
+    // Without the supplier in the bill list a reference names the first
+    // material listed with it, here Acme's.
+    for (const bool withSupplier : {true, false}) {
+        BillDatabase db(true, withSupplier);
+        db.Material("CEM-425", "Acme", 8, "0");
+        db.Material("CEM-425", "Coastal", 10, "0");
+        const auto columns = FindBillStockColumns(db.file.Db(), "MaterialBillList", "Materials");
+        ASSERT_TRUE(columns);
+        EXPECT_EQ(columns->bySupplier, withSupplier);
+        using Item = std::optional<BillStockItem>;
+        const Item none;
+        const BillStockItem five{"CEM-425", "Acme", 5}, six{"CEM-425", "Acme", 6};
+        struct Step
+        {
+            const char* name;
+            Item before, after;
+            bool found;
+            StockLevel acme;
+        } steps[] = {
+            {"add 5", none, five, true, {3, 0}},
+            {"edit 5 to 6", five, six, true, {2, 0}},
+            {"saved unchanged", six, six, true, {2, 0}},
+            {"a new row of none", none, BillStockItem{"CEM-425", "Acme", 0}, true, {2, 0}},
+            {"a reference of no material", none, BillStockItem{"GONE-1", "Acme", 4}, false, {2, 0}},
+            {"delete the 6", six, none, true, {8, 0}},
+        };
+        for (const Step& s : steps) {
+            EXPECT_EQ(MoveBillStock(db.file.Db(), "Materials", *columns, s.before, s.after), s.found)
+                << s.name << " " << withSupplier;
+            const StockLevel acme = db.Stock("CEM-425", "Acme");
+            EXPECT_EQ(std::pair(acme.onHand, acme.onOrder), std::pair(s.acme.onHand, s.acme.onOrder))
+                << s.name << " " << withSupplier;
+            EXPECT_EQ(db.Stock("CEM-425", "Coastal").onHand, 10) << s.name << " " << withSupplier;
+        }
+
+        // The rows a cascade deletes give back to the same material.
+        db.file.AddRow("MaterialBillList",
+                       withSupplier ? std::vector<std::string>{"NULL", "CEM-425", "Acme", "P1", "3"}
+                                    : std::vector<std::string>{"NULL", "CEM-425", "P1", "3"});
+        DeleteBillRows(db.file.Db(), "MaterialBillList", "ProjNo = 'P1'", "Materials");
+        EXPECT_EQ(db.Stock("CEM-425", "Acme").onHand, 11) << withSupplier;
+        EXPECT_EQ(db.Stock("CEM-425", "Coastal").onHand, 10) << withSupplier;
+    }
 }
 
 TEST(CopyIntoBillRows, WritesTheRowsThatUseThePriceListRowAndTellsWhetherAnyDid)

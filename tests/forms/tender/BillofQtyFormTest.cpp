@@ -1248,3 +1248,55 @@ TEST(BillofQtyForm, AStorageWarningShownWhileTheListsAreReadKeepsNoOtherUserWait
     ExpectBillListsOf(f, "P1002");
     EXPECT_EQ(f.Count("Projects", "SiteContact = 'During the warning'"), 1);
 }
+
+TEST(BillofQtyForm, ARowWithoutAProjectKeyOrAKnownMaterialLeavesTheStockAndThePickListAsTheyAre)
+{
+    const auto renameProjectKeys = [](CDaoDatabase& db) {
+        // No bill list links a Projects column: the form has no project key
+        // and shows the lists whole, here the one cement row.
+        db.Execute("DELETE FROM MaterialBillList WHERE MatBillID <> 1", dbFailOnError);
+        for (const char* table : {"MaterialBillList", "PlantBillList", "LabourBillList"}) {
+            CDaoTableDef def(&db);
+            def.Open(table);
+            DropIndexesOn(def, "ProjNo");
+            CDaoFieldInfo info;
+            def.GetFieldInfo("ProjNo", info, AFX_DAO_ALL_INFO);
+            info.m_strName = "JobCode";
+            def.AlterField("ProjNo", info);
+        }
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CDaoDatabase&)> prepare;
+    } cases[] = {
+        {"no project key", renameProjectKeys},
+        {"a material no longer listed",
+         [](CDaoDatabase& db) {
+             db.Execute("UPDATE MaterialBillList SET Materials = 'GONE-1' WHERE MatBillID = 1",
+                        dbFailOnError);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BillForm f([&](CDaoDatabase& db) {
+            CementStock(8, 0, 5)(db);
+            c.prepare(db);
+        });
+        ASSERT_TRUE(f.Open());
+        f.view->onMessage(Id::EditRecord, 0, 0);
+        CTableGrid& edit = *f.view->MaterialBillEditGrid;
+        ASSERT_TRUE(edit.editMode);
+        ASSERT_EQ(edit.GetColumnText(NumItemsColumn, false), "5");
+        CTableGrid& pick = *f.view->MaterialsPickGrid;
+        pick.GoToRecord(3);
+        ASSERT_EQ(pick.currentPos, 3);
+        TypeInto(edit, NumItemsColumn, "6");
+        f.boxes.Answer(IDYES); // Save Edited Rec.No: 1 ?
+        EXPECT_TRUE(f.view->OnCancelEdits());
+        EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1 AND NumItems = 6"), 1);
+        EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Acme), (std::pair<long, long>{8, 0}));
+        EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Other), (std::pair<long, long>{50, 0}));
+        EXPECT_EQ(pick.currentPos, 3) << "the pick list stays where it was";
+    }
+}

@@ -65,7 +65,7 @@ TEST(StockReturnStatements, MaterialsOfOneCountShareAStatementAndFindTheirRowsBy
     returns.Add("B-2", "Acme", 0); // nothing to give back
     returns.Add("C-3", "Acme", 4);
     returns.Add("D-4", "Acme", -2);
-    const auto statements = StockReturnStatements("Materials", returns, true);
+    const auto statements = StockReturnStatements("Materials", returns);
     ASSERT_EQ(statements.size(), 2u);
     EXPECT_EQ(statements[0].rfind("UPDATE [Materials] SET [StockOnHand] = ", 0), 0u) << statements[0];
     EXPECT_NE(statements[0].find(
@@ -74,12 +74,11 @@ TEST(StockReturnStatements, MaterialsOfOneCountShareAStatementAndFindTheirRowsBy
               std::string::npos)
         << statements[0];
     EXPECT_EQ(statements[1].find("B-2"), std::string::npos);
-    EXPECT_EQ(StockReturnStatements("Materials", returns, false)[1].find("[Supplier]"), std::string::npos);
 
     StockReturns many;
     for (std::size_t i = 0; i < MaterialsPerStatement + 1; ++i)
         many.Add("M" + std::to_string(i), "S", 3);
-    EXPECT_EQ(StockReturnStatements("Materials", many, true).size(), 2u);
+    EXPECT_EQ(StockReturnStatements("Materials", many).size(), 2u);
 }
 
 } // namespace
