@@ -969,6 +969,11 @@ void CBillofQtyView::UpdateButtons()
         if (!PickSortOn(kind)) PickSortButton->SetEnabledLook(false);
         if (!PickSearchOn(kind)) PickSearchButton->SetEnabledLook(false);
     }
+    // Something to print: a project with rows in at least one of its lists.
+    bool anyBillRows = false;
+    for (int k : BillKinds)
+        anyBillRows = anyBillRows || BrowseGridOf(k)->lastPos != -1;
+    PrintButton->SetEnabledLook(!noProjects && anyBillRows);
     if (ProjectsGrid->lastPos != -1)
         ProjectsSortButton->SetEnabledLook(true);
     else if (!SortOn[Projects])

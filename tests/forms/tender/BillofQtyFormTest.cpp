@@ -1300,3 +1300,21 @@ TEST(BillofQtyForm, ARowWithoutAProjectKeyOrAKnownMaterialLeavesTheStockAndThePi
         EXPECT_EQ(pick.currentPos, 3) << "the pick list stays where it was";
     }
 }
+
+TEST(BillofQtyForm, PrintLooksEnabledOnlyForAProjectWithRowsInOneOfItsLists)
+{
+    // P1002 has no bill rows of any list; P1003 has plant rows only.
+    BillForm f([](CDaoDatabase& db) {
+        for (const char* table : {"MaterialBillList", "PlantBillList", "LabourBillList"})
+            db.Execute(std::string("DELETE FROM ") + table + " WHERE ProjNo = 'P1002'", dbFailOnError);
+        for (const char* table : {"MaterialBillList", "LabourBillList"})
+            db.Execute(std::string("DELETE FROM ") + table + " WHERE ProjNo = 'P1003'", dbFailOnError);
+    });
+    ASSERT_TRUE(f.Open());
+    for (const auto& [project, printable] :
+         {std::pair("P1001", true), std::pair("P1002", false), std::pair("P1003", true)}) {
+        ASSERT_EQ(f.CurrentProject(), project);
+        EXPECT_EQ(f.view->PrintButton->HasEnabledLook(), printable) << project;
+        f.NextProject();
+    }
+}
