@@ -19,7 +19,8 @@ enum : unsigned
     WM_REFRESH_MATERIALS = 1136,
     WM_REFRESH_PARTS = 1137,
     WM_REFRESH_PROJECTS = 1138,
-    WM_FORM_SAVED = 1139, // form to itself, posted from a row's save
+    WM_FORM_SAVED = 1139,      // form to itself, posted from a row's save
+    WM_MASTER_ROW_GONE = 1140, // form to itself, posted from a refused row's save (wParam: grid id)
 };
 
 namespace GridAction {

@@ -67,6 +67,9 @@ public:
     bool WriteMaterialsCost(const ComponentValues& materialOf, double cost);
     // The material has bill-list rows or a Materials row.
     bool MaterialHasRows(const ComponentValues& materialOf);
+    // The material the row names has its Materials row; true where the row
+    // names no material the Materials table can be searched for.
+    bool MaterialStands(const ComponentValues& row);
 
     // The part code's other stored rows (not storedEdited) take the values
     // given per column; the rows so written, with their new values.

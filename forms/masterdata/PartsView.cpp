@@ -6,6 +6,7 @@
 #include "app/core/Rights.h"
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
+#include "forms/framework/MasterRowKey.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/PartsDoc.h"
@@ -192,6 +193,10 @@ LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         if (Grid->saveFailed && !Notices.Empty()) Notices.ResendAfterRollback();
         return 0;
     }
+    if (msg == WM_MASTER_ROW_GONE) {
+        OnMaterialGone();
+        return 0;
+    }
     if (msg != WM_GRID_COLUMNNOTIFY) return CPickListFormView::onMessage(msg, wParam, lParam);
     if (lParam == reinterpret_cast<LPARAM>(GridCancelText)) {
         if (static_cast<int>(wParam) == Layout().gridId) {
@@ -206,6 +211,16 @@ LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     // after a pick as after typing.
     FillFromSameCode(false);
     return 0;
+}
+
+void CPartsView::OnMaterialGone()
+{
+    if (!Grid) return;
+    // The row can be saved under no material: it goes, and the lists show
+    // what the file holds now.
+    if (Grid->IsEditing()) Grid->EndEditPrompt(false, 1);
+    OnCancelEdits();
+    RefreshPickList(MaterialsList, false);
 }
 
 void CPartsView::KeepEditedRow()
@@ -325,6 +340,18 @@ void CPartsView::OnGridBeforeUpdate()
         const ComponentChange change = deleting       ? ComponentChange::Delete
                                        : Grid->addMode ? ComponentChange::Add
                                                        : ComponentChange::Edit;
+        // A material picked from the list that is gone now was deleted by
+        // another user; one the list never showed is saved as typed. Read in
+        // the row's own transaction: the delete cannot come between this and
+        // the row's write.
+        const auto& picked = PickLists[MaterialsList].PickedKey;
+        const MaterialKey material = r->MaterialOf(written);
+        const bool fromList =
+            picked.size() >= 2 && picked[0] == material.first && picked[1] == material.second;
+        if (change == ComponentChange::Add && fromList && !r->MaterialStands(written)) {
+            PostMessage(this, WM_MASTER_ROW_GONE, WPARAM(Layout().gridId), 0);
+            RefuseRowOfDeletedMaster("Material");
+        }
         if (change == ComponentChange::Edit && stored.empty()) stored = written;
         const std::optional<ComponentValues> pending =
             deleting ? std::nullopt : std::optional<ComponentValues>(written);

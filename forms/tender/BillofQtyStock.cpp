@@ -225,6 +225,7 @@ LRESULT CBillofQtyView::OnGridBeforeUpdate(int gridId)
     // Without a project key column no bill row is keyed or counted.
     if (GetLinkedColumn(TableKind::Projects) == -1) return 0;
     WriteProjectKey(gridId);
+    RefuseRowOfDeletedProject(gridId);
     if (gridId == Id::MaterialBillEditGrid || gridId == Id::MaterialBillBrowseGrid) {
         notices.Begin();
         UpdateStockOnHand(*GridOfId(gridId));

@@ -595,6 +595,9 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GRID_BEFOREUPDATE:
         return OnGridBeforeUpdate(static_cast<int>(wParam));
+    case WM_MASTER_ROW_GONE:
+        OnProjectGone(static_cast<int>(wParam));
+        return 0;
     case WM_GRID_ROWCHANGED:
         // Told where the grid stands after a write it could not make.
         if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->saveFailed) StockWriteTakenBack();
@@ -1196,6 +1199,28 @@ void CBillofQtyView::WriteProjectKey(int gridId)
         if (column != -1 && set && set->GetEditMode() != dbEditNone && !PickedProjectKey.Value().IsNullOrEmpty())
             set->SetFieldValue(column, PickedProjectKey.Value());
     }
+}
+
+void CBillofQtyView::RefuseRowOfDeletedProject(int gridId)
+{
+    auto* doc = GetBillofQtyDocument();
+    CTableGrid* grid = GridOfId(gridId);
+    if (!doc || !grid || !grid->addMode || !doc->IsDatabaseOpen()) return;
+    if (PickedProjectKey.MasterStands(*doc->GetDatabase())) return;
+    // The grid shows the refusal; the lists are read again after it.
+    PostMessage(this, WM_MASTER_ROW_GONE, WPARAM(gridId), 0);
+    RefuseRowOfDeletedMaster("Project");
+}
+
+void CBillofQtyView::OnProjectGone(int gridId)
+{
+    if (!HasGrids()) return;
+    // The row can be saved under no project: it goes, and the project list
+    // and its bill lists show what the file holds now.
+    if (CTableGrid* grid = GridOfId(gridId); grid && grid->IsEditing()) grid->EndEditPrompt(false, 1);
+    OnCancelEdits();
+    RefreshGrid(TableKind::Projects, false, 0, false);
+    OnMasterRowChanged();
 }
 
 // --- record buttons ---

@@ -152,6 +152,10 @@ public:
     void RefreshPickedColumns(int billKind);
     bool SavePendingEdits(int billKind, bool refresh) override;
     LRESULT OnGridBeforeUpdate(int gridId);
+    // A new bill row whose project another user deleted is refused (throws
+    // CDaoException); the form then drops the row and reads its lists again.
+    void RefuseRowOfDeletedProject(int gridId);
+    void OnProjectGone(int gridId);
     void UpdateStockOnHand(CTableGrid& grid);
     bool ConfirmBillDelete();
 

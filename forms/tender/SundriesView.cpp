@@ -224,6 +224,9 @@ LRESULT CSundriesView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GRID_ROWCHANGED:
         if (static_cast<int>(wParam) == Id::SundriesGrid && lParam == GridRowNotice::NewBlankRow) ShowNewRowKey();
         break;
+    case WM_MASTER_ROW_GONE:
+        OnProjectGone();
+        return 0;
     default:
         break;
     }
@@ -512,6 +515,11 @@ void CSundriesView::OnGridBeforeUpdate()
     StoreProjectKey();
     const int field = doc ? doc->SundriesKeyColumn() : -1;
     if (NewRowKey.Present() && field != -1) {
+        if (!NewRowKey.MasterStands(*doc->GetDatabase())) {
+            // The grid shows the refusal; the lists are read again after it.
+            PostMessage(this, WM_MASTER_ROW_GONE, WPARAM(Id::SundriesGrid), 0);
+            RefuseRowOfDeletedMaster("Project");
+        }
         NewRowKey.WriteInto(*Recordset, field);
         return;
     }
@@ -525,6 +533,17 @@ void CSundriesView::OnGridBeforeUpdate()
         MB_OK | MB_ICONEXCLAMATION);
     Grid->ClearRows(0);
     Grid->FocusColumn(-1);
+}
+
+void CSundriesView::OnProjectGone()
+{
+    if (!HasGrids()) return;
+    // The row can be saved under no project: it goes, and the project list
+    // and its sundries show what the file holds now.
+    if (Grid->IsEditing()) Grid->EndEditPrompt(false, 1);
+    OnCancelEdits();
+    RefreshGrid(TableKind::Projects, false, 0, false);
+    OnMasterRowChanged();
 }
 
 void CSundriesView::UpdateButtons()

@@ -91,6 +91,9 @@ public:
     void OnGridStateChanged() override;
     LRESULT OnGridQueryChange(int column, int action) override;
     void OnGridBeforeUpdate() override;
+    // After a new row whose project another user deleted was refused: the
+    // row goes and the lists are read again.
+    void OnProjectGone();
     // Sundries rows are the end of every link: nothing to check.
     int CheckLinks() override { return 0; }
 

@@ -414,6 +414,43 @@ TEST(PartsForm, TheRollUpReadsWhatAnotherUserSavedAndAnotherUsersDeleteStopsTheS
     other.Close();
 }
 
+TEST(PartsForm, ANewComponentOfAMaterialAnotherUserDeletedIsRefusedWithNoCostWrittenAndTheListsAreReadAgain)
+{
+    PartsForm f(KitMaterial);
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    f.Command(ID_ADD_RECORD);
+    ASSERT_TRUE(f.Grid().addMode);
+    f.Type(PartRef, "P-B");
+    f.StepOnto(MaterialRef);
+    f.Pick(CPartsView::MaterialsList, "KIT-1");
+    ASSERT_EQ(f.Grid().GetColumnText(MaterialRef), "KIT-1");
+    // Another copy of the program deletes the material with its components meanwhile.
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        CDaoTransaction tx(other);
+        other.Execute("DELETE FROM Components WHERE MaterialRef = 'KIT-1'", dbFailOnError);
+        other.Execute("DELETE FROM Materials WHERE MaterialRef = 'KIT-1'", dbFailOnError);
+        tx.Commit();
+    }
+    const long components = f.Count("Components");
+    f.boxes.Clear();
+    f.Save({{Description, "Part B"}, {NumItems, "1"}, {UnitCost, "5.00"}});
+    EXPECT_NE(
+        f.AllTexts().find("The Material of this record has been deleted\nby another user !!\nThe record "
+                          "cannot be saved !!"),
+        std::string::npos)
+        << f.AllTexts();
+    EXPECT_EQ(f.Count("Components"), components);
+    EXPECT_EQ(f.Count("Components", "MaterialRef = 'KIT-1'"), 0);
+    // The bill row of the gone material keeps its cost: nothing was rolled up.
+    EXPECT_EQ(f.BillCosts("KIT-1"), (std::vector<std::string>{"60.00"}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.Grid().IsEditing());
+    // The component the other user deleted with the material is gone from the list too.
+    EXPECT_EQ(f.Grid().lastPos + 1, f.Count("Components"));
+}
+
 TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)
 {
     PartsForm f;

@@ -892,6 +892,52 @@ TEST(BillofQtyForm, ANewRowHoldingOnlyItsProjectKeyIsNotWrittenWhenTheFormCloses
         }
 }
 
+TEST(BillofQtyForm, ANewBillRowForAProjectAnotherUserDeletedIsRefusedWithNoStockMovedAndTheListsAreReadAgain)
+{
+    const char* const projects[] = {"P1002", "P1003", "P1004"};
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    for (size_t i = 0; i < std::size(NewRows); ++i) {
+        const NewBillRow& row = NewRows[i];
+        const std::string project = projects[i];
+        f.view->onMessage(WM_NAVIGATE, NavigatorCommand::First, Id::ProjectsNavigator);
+        for (int n = 0; n < 10 && f.CurrentProject() != project; ++n)
+            f.NextProject();
+        ASSERT_EQ(f.CurrentProject(), project) << row.table;
+        BeginNewRow(f, row);
+        const auto stock = StockOf(*f.app.Database, "RDG-CAP", "Highveld Roofing");
+        // Another copy of the program deletes the project and its bill rows meanwhile.
+        {
+            CDaoDatabase other;
+            other.Open(f.path);
+            CDaoTransaction tx(other);
+            for (const auto& b : Bills)
+                other.Execute(std::string("DELETE FROM ") + b.table + " WHERE ProjNo = '" + project + "'",
+                              dbFailOnError);
+            other.Execute("DELETE FROM Projects WHERE ProjNo = '" + project + "'", dbFailOnError);
+            tx.Commit();
+        }
+        const long left = f.Count(row.table, "");
+        f.boxes.Answer(IDYES); // Save Added New Rec.No ?
+        f.view->OnCancelEdits();
+        EXPECT_NE(
+            f.boxes.Last().text.toStdString().find("The Project of this record has been deleted\nby another "
+                                                   "user !!\nThe record cannot be saved !!"),
+            std::string::npos)
+            << row.table << ": " << f.boxes.Last().text.toStdString();
+        EXPECT_EQ(f.Count(row.table, ""), left) << row.table;
+        EXPECT_EQ(f.Count(row.table, "ProjNo = '" + project + "'"), 0) << row.table;
+        EXPECT_EQ(StockOf(*f.app.Database, "RDG-CAP", "Highveld Roofing"), stock) << row.table;
+        QCoreApplication::processEvents();
+        // The row went with its project; the lists show the file as it is now.
+        EXPECT_FALSE(f.view->EditGridOf(row.kind)->IsEditing()) << row.table;
+        const auto shown = ColumnTextsInPlace(*f.view->ProjectsGrid, 0);
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), project), shown.end()) << row.table;
+        EXPECT_EQ(long(shown.size()), f.Count("Projects", "")) << row.table;
+        ExpectBillListsOf(f, f.CurrentProject());
+    }
+}
+
 TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
 {
     BillForm f([](CDaoDatabase& db) { SetStock(db, "CEM-425", Acme, 8, 0); });

@@ -117,6 +117,10 @@ struct SundriesForm : FormFixture<>
 const std::string NoProjectText =
     "Could not find a Project to attach to the Sundries record !!\nOperation will be Cancelled !!";
 
+// What a save says when another user deleted the row's project meanwhile.
+const char* const DeletedProjectText =
+    "The Project of this record has been deleted\nby another user !!\nThe record cannot be saved !!";
+
 std::string Quoted(std::string text)
 {
     for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 2))
@@ -230,6 +234,43 @@ TEST(SundriesForm, ANewSundryIsSavedUnderTheCurrentProjectsStoredKey)
         const auto items = ColumnTextsInPlace(f.Sundries(), 1);
         EXPECT_NE(std::find(items.begin(), items.end(), "Crane permit"), items.end()) << key;
         EXPECT_EQ(long(items.size()), f.Count("ProjNo = " + Quoted(key)));
+    }
+}
+
+TEST(SundriesForm, ANewSundryForAProjectAnotherUserDeletedIsRefusedAndTheListsAreReadAgain)
+{
+    for (const std::string key : {"P1002", "O'Neil 7"}) {
+        SundriesForm f([&](CDaoDatabase& db) {
+            if (key != "P1002") AddProject(db, key, {"Permit"});
+        });
+        ASSERT_TRUE(f.Open()) << key;
+        f.GoToProject(key);
+        const long before = f.Count("");
+        f.view->onMessage(ID_ADD_RECORD, 0, 0);
+        ASSERT_TRUE(f.Sundries().addMode) << key;
+        SundriesForm::Type(f.Sundries(), 1, "Crane permit");
+        // Another copy of the program deletes the project with its sundries meanwhile.
+        {
+            CDaoDatabase other;
+            other.Open(f.path);
+            CDaoTransaction tx(other);
+            other.Execute("DELETE FROM Sundries WHERE ProjNo = " + Quoted(key), dbFailOnError);
+            other.Execute("DELETE FROM Projects WHERE ProjNo = " + Quoted(key), dbFailOnError);
+            tx.Commit();
+        }
+        const long left = f.Count("");
+        f.boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
+        f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+        EXPECT_NE(f.boxes.Last().text.toStdString().find(DeletedProjectText), std::string::npos) << key;
+        EXPECT_LT(left, before) << key;
+        EXPECT_EQ(f.Count(""), left) << key;
+        EXPECT_EQ(f.Count("ProjNo = " + Quoted(key)), 0) << key;
+        QCoreApplication::processEvents();
+        // The row is gone with its project, and the lists show the file as it is now.
+        EXPECT_FALSE(f.Sundries().IsEditing()) << key;
+        const auto projects = ColumnTextsInPlace(f.Projects(), 0);
+        EXPECT_EQ(std::find(projects.begin(), projects.end(), key), projects.end()) << key;
+        EXPECT_EQ(long(projects.size()), CountRows(*f.app.Database, "Projects", "")) << key;
     }
 }
 
