@@ -318,8 +318,9 @@ void CTenderApp::CompactDatabase()
 }
 
 // The whole-file check reads every page and every index, which takes as long
-// as the file is large: it runs on a connection of its own beside the
-// start-up, and what it finds is dealt with when it ends.
+// as the file is large: it runs beside the start-up on a private copy of the
+// file, so that nobody's saves wait for it, and what it finds is dealt with
+// when it ends.
 void CTenderApp::StartDatabaseCheck()
 {
     CheckWanted = false;
@@ -330,12 +331,15 @@ void CTenderApp::StartDatabaseCheck()
     checkedPath = path;
     // Outlives the check: the application object waits for it first.
     QObject* notices = checkNotices.get();
-    databaseCheck = std::async(std::launch::async, [this, path, notices] {
-        // Behind the windows the user works in.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    checkStop = std::make_shared<std::atomic<bool>>(false);
+    databaseCheck = std::async(std::launch::async, [this, path, notices, stop = checkStop] {
         std::string damage;
         try {
-            CDaoDatabase::CheckIntegrity(path);
+            // The copy is made at the priority of the program's other work,
+            // so that its short holds of the file stay short; its check runs
+            // behind the windows the user works in.
+            CDaoDatabase::CheckIntegrity(
+                path, stop.get(), [] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); });
         } catch (const CDaoException& e) {
             damage = e.Description();
         }
@@ -409,6 +413,7 @@ void CTenderApp::WaitForDatabaseCheck()
     // A run that ends before its first paint is not checked.
     CheckWanted = false;
     checkAfterPaint.reset();
+    if (checkStop) checkStop->store(true);
     if (databaseCheck.valid()) databaseCheck.wait();
 }
 

@@ -20,8 +20,11 @@
 #include <QPointer>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +233,8 @@ private:
     std::string checkedPath;
     std::unique_ptr<QObject> checkNotices;
     std::unique_ptr<QObject> checkAfterPaint;
+    // Set when the run ends: a check still running is given up.
+    std::shared_ptr<std::atomic<bool>> checkStop;
     // After checkNotices, so that it goes first: its end waits for the check.
     std::future<std::string> databaseCheck;
 };

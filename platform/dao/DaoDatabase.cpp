@@ -12,9 +12,12 @@
 
 #include <cerrno>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace dao;
@@ -379,9 +382,16 @@ namespace {
           "The database '" + path + "' is damaged and cannot be opened. Restore it from a copy.");
 }
 
+enum class Soundness
+{
+    Sound,
+    Damaged,
+    Unknown, // interrupted, or kept from the file by another copy's writing
+};
+
 // A full check: every page, every row against every index. A quick check
 // passes an index that lost rows, which then hides them from every read.
-bool IsSound(sqlite3* db)
+Soundness CheckWhole(sqlite3* db)
 {
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
@@ -389,9 +399,16 @@ bool IsSound(sqlite3* db)
     const bool sound = rc == SQLITE_ROW &&
                        std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
     sqlite3_finalize(check);
+    if (sound) return Soundness::Sound;
     // Another copy writing for longer than the busy timeout says nothing of
     // the file: the next start checks it.
-    return sound || (rc & 0xff) == SQLITE_BUSY;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_INTERRUPT) return Soundness::Unknown;
+    return Soundness::Damaged;
+}
+
+bool IsSound(sqlite3* db)
+{
+    return CheckWhole(db) != Soundness::Damaged;
 }
 
 // An index is rebuilt from its table's rows; a damaged table cannot be
@@ -422,17 +439,128 @@ bool TakeOwnership(const std::string& path, const struct stat& old)
 
 } // namespace
 
-void CDaoDatabase::CheckIntegrity(const std::string& path)
+namespace {
+
+// A folder of our own (0700) under the temporary folder, holding one file
+// made 0600: a copy of every row is never open to others. Removed with the
+// object.
+class PrivateCopy
+{
+public:
+    PrivateCopy()
+    {
+        std::error_code ec;
+        const fs::path temp = fs::temp_directory_path(ec);
+        std::string pattern = ((ec ? fs::path("/tmp") : temp) / "parlowen-check-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        folder = pattern;
+        const std::string path = folder + "/copy.mdb";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        ::close(fd);
+        file = path;
+    }
+    ~PrivateCopy()
+    {
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const std::string& File() const { return file; }
+
+private:
+    std::string folder, file;
+};
+
+struct Connection
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    bool sound = rc == SQLITE_OK;
-    if (sound) {
-        sqlite3_busy_timeout(db, 5000);
-        sound = IsSound(db);
+    ~Connection() { sqlite3_close_v2(db); }
+    bool Open(const std::string& path, int flags)
+    {
+        return sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     }
-    sqlite3_close_v2(db);
-    if (!sound) ThrowDamaged(path);
+};
+
+bool Stopped(const std::atomic<bool>* stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// Each step holds the file for the few milliseconds its pages take to read;
+// a writer waiting to commit keeps new steps out until it has, and the copy
+// then starts again. Writes coming thick and fast are waited out with longer
+// pauses, and a copy that never gets through is given up.
+constexpr int CopyStepPages = 256;
+constexpr auto CopyStepPause = std::chrono::milliseconds(2);
+constexpr auto BusyPause = std::chrono::milliseconds(20);
+constexpr int MaxCopyRestarts = 60;
+
+// Soundness::Unknown when no copy could be made.
+Soundness CopyInSteps(sqlite3* source, sqlite3* copy, const std::atomic<bool>* stop)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (!backup) return Soundness::Unknown;
+    int restarts = 0, remainingBefore = -1;
+    int rc = SQLITE_OK;
+    while (!Stopped(stop)) {
+        rc = sqlite3_backup_step(backup, CopyStepPages);
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            std::this_thread::sleep_for(BusyPause);
+            continue;
+        }
+        if (rc != SQLITE_OK) break;
+        // The copy begins again once the file has changed under it.
+        const int remaining = sqlite3_backup_remaining(backup);
+        const bool restarted = remainingBefore >= 0 && remaining > remainingBefore;
+        remainingBefore = remaining;
+        if (!restarted) {
+            std::this_thread::sleep_for(CopyStepPause);
+            continue;
+        }
+        if (++restarts > MaxCopyRestarts) break;
+        std::this_thread::sleep_for(
+            std::min(std::chrono::milliseconds(50) * restarts, std::chrono::milliseconds(2000)));
+    }
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE) return Soundness::Sound;
+    // Pages the engine could not read as pages of a database.
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return Soundness::Damaged;
+    return Soundness::Unknown;
+}
+
+} // namespace
+
+bool CDaoDatabase::CheckIntegrity(const std::string& path, const std::atomic<bool>* stop,
+                                  const std::function<void()>& copied)
+{
+    PrivateCopy place;
+    if (place.File().empty()) return false;
+    Soundness copy = Soundness::Unknown;
+    {
+        Connection source, target;
+        if (!source.Open(path, SQLITE_OPEN_READONLY)) ThrowDamaged(path);
+        if (!target.Open(place.File(), SQLITE_OPEN_READWRITE)) return false;
+        // A copy nobody else ever opens needs neither a journal nor a flush.
+        sqlite3_exec(target.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        copy = CopyInSteps(source.db, target.db, stop);
+    }
+    if (copy == Soundness::Damaged) ThrowDamaged(path);
+    if (copy == Soundness::Unknown) return false;
+    if (copied) copied();
+    Connection check;
+    if (!check.Open(place.File(), SQLITE_OPEN_READONLY)) return false;
+    if (stop)
+        sqlite3_progress_handler(
+            check.db, 10000,
+            [](void* flag) { return Stopped(static_cast<std::atomic<bool>*>(flag)) ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(stop));
+    const Soundness found = CheckWhole(check.db);
+    if (found == Soundness::Damaged) ThrowDamaged(path);
+    return found == Soundness::Sound;
 }
 
 void CDaoDatabase::CheckAndMend()

@@ -5,6 +5,8 @@
 
 #include "platform/dao/DaoTableDef.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,7 +58,13 @@ public:
     void CompactInPlace(const std::string& work);
     // Reads a whole database file through: throws (daoErrUnrecognizedFormat,
     // "damaged") when it is not sound. Opening checks only what it reads.
-    static void CheckIntegrity(const std::string& path);
+    // Other copies go on writing meanwhile: the file is copied, a few hundred
+    // pages at a time, into a private folder (starting again when someone
+    // writes), and the copy is checked and removed. False when the file could
+    // not be checked (stop was set, the copy kept being overtaken by writes,
+    // or there was no room for it); copied is called once the copy is made.
+    static bool CheckIntegrity(const std::string& path, const std::atomic<bool>* stop = nullptr,
+                               const std::function<void()>& copied = {});
     // The same check of this open database, which rebuilds damaged indexes
     // from their tables when it may write; throws the same when a table is
     // damaged.

@@ -12,8 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -227,6 +231,64 @@ TEST_F(SharedFileTest, AKilledCompactionLeavesTheDatabaseWholeAndItsWorkFilePriv
     }
     ::umask(oldMask);
     EXPECT_GT(seen, 0) << "no compaction was caught writing its copy";
+}
+
+// The whole-file check of a large file never holds it for long: another
+// user, whose saves wait at most 250 ms for a lock, writes and commits again
+// and again while it runs. The check works on a copy in a private folder,
+// taken again when the file changed, and removed afterwards.
+TEST_F(SharedFileTest, OthersWriteAndCommitWhileTheWholeFileIsChecked)
+{
+    const std::string path = MakePeople({}, "large.mdb");
+    Raw(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90000) "
+              "INSERT INTO People(Name, Town, Age, TableID) SELECT 'N' || (1000000 + i), "
+              "hex(randomblob(120)), i, 12 FROM n");
+    ASSERT_GE(std::filesystem::file_size(path), 20u << 20);
+    const std::string temp = PathOf("temp");
+    std::filesystem::create_directory(temp);
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string keptTemp = oldTemp ? oldTemp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+
+    std::atomic<bool> done{false};
+    bool checked = false;
+    std::thread check([&] {
+        checked = CDaoDatabase::CheckIntegrity(path);
+        done = true;
+    });
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    sqlite3_busy_timeout(writer, 250);
+    int commits = 0, refused = 0, privateSeen = 0, openSeen = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::string sql = "BEGIN IMMEDIATE; UPDATE People SET Age = Age + 1 WHERE Name = 'N" +
+                                std::to_string(1000001 + i * 997) + "'; COMMIT;";
+        if (sqlite3_exec(writer, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+            ++commits;
+        } else {
+            ++refused;
+            sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp)) {
+            const mode_t mode = StatOf(entry.path().string()).st_mode;
+            (mode & 077 ? openSeen : privateSeen)++;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool stillChecking = !done;
+    sqlite3_close(writer);
+    check.join();
+    if (oldTemp)
+        ::setenv("TMPDIR", keptTemp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(refused, 0) << commits << " commits went through";
+    EXPECT_TRUE(stillChecking) << "the check ended before the writes did";
+    EXPECT_TRUE(checked) << "the file was not checked once the writes had stopped";
+    EXPECT_GT(privateSeen, 0) << "no copy was seen";
+    EXPECT_EQ(openSeen, 0) << "the copy or its folder was open to others";
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the copy was left behind";
+    EXPECT_EQ(RawText(path, "SELECT count(*) FROM People WHERE Age > 90000"), "0");
 }
 
 // An index that lost a row hides it from every read through the index; the
