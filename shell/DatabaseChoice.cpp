@@ -19,10 +19,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QDir>
 #include <QEvent>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -173,14 +173,52 @@ bool CTenderApp::ChooseDatabase(bool trySamplePaths, bool search)
 
 bool CTenderApp::OpenWithPassword(bool exclusive)
 {
-    Database->Open(DbPath, exclusive, false, Connect(SystemPassword));
+    try {
+        Database->Open(DbPath, exclusive, false, Connect(SystemPassword));
+    } catch (const CDaoException& e) {
+        if (e.ErrorCode() != daoErrNotValidPassword || !OpenWithPendingPassword(exclusive)) throw;
+    }
     // A file we may only read (copied from a CD, say) is no working database:
     // saving would fail on every form.
     if (!Database->CanUpdate()) {
         Database->Close();
         return false;
     }
+    SettlePasswordChange();
     return true;
+}
+
+bool CTenderApp::OpenWithPendingPassword(bool exclusive)
+{
+    const auto pending = ReadPendingSecurityFile();
+    if (!pending || *pending == SystemPassword) return false;
+    try {
+        Database->Open(DbPath, exclusive, false, Connect(*pending));
+    } catch (const CDaoException&) {
+        return false;
+    }
+    if (StoredSystemPassword == SystemPassword) StoredSystemPassword = *pending;
+    SystemPassword = *pending;
+    return true;
+}
+
+// Nobody is changing the password of a database we could open: the change
+// holds it alone. A new security file left beside the old one is put in its
+// place when the database has its password, and removed when it has not.
+void CTenderApp::SettlePasswordChange()
+{
+    const auto pending = ReadPendingSecurityFile();
+    if (!pending) return;
+    // Opened with SystemPassword, the database has that password or none,
+    // and one without a password takes any.
+    const std::string current = Database->HasPassword() ? SystemPassword : std::string();
+    if (*pending == current) {
+        // Should the file not take its place, this run still knows the
+        // password, and the next open tries again.
+        if (!CompletePendingSecurityFile()) SystemPassword = current;
+    } else if (SystemPassword == current) {
+        DiscardPendingSecurityFile();
+    }
 }
 
 // Another copy's exclusive hold (its start-up compaction, mostly) ends by
@@ -441,6 +479,11 @@ void CTenderApp::RefuseDamagedDatabase(const std::string& damage)
     mainFrame->close();
 }
 
+bool CTenderApp::PasswordChangeGoesOn(int step) const
+{
+    return !PasswordChangeStepHook || PasswordChangeStepHook(step);
+}
+
 bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string& oldPassword,
                                       const std::string& newPassword)
 {
@@ -454,23 +497,48 @@ bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string
     }
     try {
         Database->Open(path, true, false, Connect(oldPassword));
-        Database->NewPassword(oldPassword, newPassword);
     } catch (const CDaoException& e) {
         CloseDatabase();
         AfxMessageBox(e.Description() + ExclusiveUseText, MB_OK | MB_ICONEXCLAMATION);
         OpenDatabase();
         return false;
     }
-    if (!WriteSecurityFile(newPassword, false)) {
-        // The file keeps the old password, so the database must too.
-        try {
-            Database->NewPassword(newPassword, oldPassword);
-        } catch (const CDaoException&) {
-        }
+    // Stopped at any moment (a crash, a power cut), the change leaves the
+    // database with the password of the security file, or with that of the
+    // new file beside it, which the next open then puts in its place.
+    if (!WritePendingSecurityFile(newPassword)) {
+        DiscardPendingSecurityFile();
         CloseDatabase();
+        AfxMessageBox("Error in accessing Database Security file !!", MB_OK);
         OpenDatabase();
         return false;
     }
+    if (!PasswordChangeGoesOn(1)) return false;
+    try {
+        Database->NewPassword(oldPassword, newPassword);
+    } catch (const CDaoException& e) {
+        DiscardPendingSecurityFile();
+        CloseDatabase();
+        AfxMessageBox(e.Description() + ExclusiveUseText, MB_OK | MB_ICONEXCLAMATION);
+        OpenDatabase();
+        return false;
+    }
+    if (!PasswordChangeGoesOn(2)) return false;
+    if (!CompletePendingSecurityFile()) {
+        // The file keeps the old password, so the database must too; while
+        // it cannot, the new file stays for the next open to find.
+        try {
+            Database->NewPassword(newPassword, oldPassword);
+            DiscardPendingSecurityFile();
+        } catch (const CDaoException&) {
+            SystemPassword = newPassword;
+        }
+        CloseDatabase();
+        AfxMessageBox("Error in accessing Database Security file !!", MB_OK);
+        OpenDatabase();
+        return false;
+    }
+    if (!PasswordChangeGoesOn(3)) return false;
     CloseDatabase();
     OpenDatabase();
     return true;

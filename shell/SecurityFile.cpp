@@ -41,13 +41,29 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+// A rename is only sure to outlast a power cut once its folder is flushed.
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Some file systems cannot flush a folder; their renames are as sure as they get.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // Writes through a temporary file in the same folder and one rename, so a
 // failed write leaves the old file as it was; the old file being read-only
 // does not stand in the way, as the folder decides.
 bool ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder = FolderOf(path);
     std::string pattern = folder + ".security-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
@@ -57,7 +73,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
         ::unlink(pattern.c_str());
         return false;
     }
-    return true;
+    return SyncFolder(folder);
 }
 
 // nullopt when the file exists but cannot be read.
@@ -121,4 +137,45 @@ bool CTenderApp::ReadSecurityFile()
     if (!bytes) return false;
     SystemPassword = ReadSecurityPassword(*bytes);
     return true;
+}
+
+// A change of the system password writes the new security file beside the
+// old one before the database takes the new password, and puts it in the old
+// one's place afterwards: at every moment one of the two holds the password
+// the database has.
+std::string CTenderApp::PendingSecurityFilePath() const
+{
+    return DbFolder() + SecurityFileName + ".new";
+}
+
+bool CTenderApp::WritePendingSecurityFile(const std::string& password)
+{
+    const auto record = BuildSecurityRecord(password);
+    return record && ReplaceFile(PendingSecurityFilePath(), *record);
+}
+
+std::optional<std::string> CTenderApp::ReadPendingSecurityFile() const
+{
+    const auto bytes = ReadRecord(PendingSecurityFilePath());
+    if (!bytes || bytes->size() != SecurityRecordSize) return std::nullopt;
+    return ReadSecurityPassword(*bytes);
+}
+
+bool CTenderApp::CompletePendingSecurityFile()
+{
+    const auto password = ReadPendingSecurityFile();
+    SecurityFilePath = DbFolder() + SecurityFileName;
+    SecurityBackupPath = DbFolder() + SecurityBackupName;
+    if (!password || ::rename(PendingSecurityFilePath().c_str(), SecurityFilePath.c_str()) != 0 ||
+        !SyncFolder(FolderOf(SecurityFilePath)))
+        return false;
+    // The copy is never read back; when it cannot be written the rest goes on.
+    if (const auto record = BuildSecurityRecord(*password)) ReplaceFile(SecurityBackupPath, *record);
+    SystemPassword = *password;
+    return true;
+}
+
+void CTenderApp::DiscardPendingSecurityFile()
+{
+    if (::unlink(PendingSecurityFilePath().c_str()) == 0) SyncFolder(DbFolder());
 }

@@ -173,6 +173,14 @@ public:
     void LoadSecurityFile();
     bool WriteSecurityFile(const std::string& password, bool create);
     bool ReadSecurityFile();
+    // The security file of a system password change under way, beside the
+    // security file until the change puts it in its place.
+    std::string PendingSecurityFilePath() const;
+    // For tests: called after each step of a system password change (1 the
+    // new security file written beside the old one, 2 the database's
+    // password changed, 3 the new file in the old one's place); false stops
+    // the change there, as a crash would.
+    std::function<bool(int step)> PasswordChangeStepHook;
 
     // Passwords and rights.
     bool CheckAccess(const std::string& rights, char letter) override;
@@ -218,6 +226,17 @@ private:
     std::unique_ptr<CMainFrame> mainFrame;
 
     bool OpenWithPassword(bool exclusive);
+    void HashStoredPassword(std::string& stored, const std::string& typed, bool system);
+    // The password of a change that stopped before its security file took
+    // the old one's place: true when the database opened with it, and the
+    // change is then completed.
+    bool OpenWithPendingPassword(bool exclusive);
+    void SettlePasswordChange();
+    bool PasswordChangeGoesOn(int step) const;
+    bool WritePendingSecurityFile(const std::string& password);
+    std::optional<std::string> ReadPendingSecurityFile() const;
+    bool CompletePendingSecurityFile();
+    void DiscardPendingSecurityFile();
     bool OpenSharedWaiting();
     // The open-failure question and what follows it.
     bool OpenAnotherDatabase();

@@ -1062,6 +1062,11 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
     });
 }
 
+bool CDaoDatabase::HasPassword() const
+{
+    return !StoredPasswordHash(m_impl->Db()).empty();
+}
+
 void CDaoDatabase::NewPassword(const std::string& oldPassword, const std::string& newPassword)
 {
     sqlite3* db = m_impl->Db();

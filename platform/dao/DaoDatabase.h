@@ -127,6 +127,8 @@ public:
     void Execute(const std::string& sql, int options = dbFailOnError);
     long GetRecordsAffected() const;
 
+    // Whether the database has a password: one without takes any.
+    bool HasPassword() const;
     // Sets, changes or removes (new empty) the database password. Needs an
     // exclusive open; old must be the current password.
     void NewPassword(const std::string& oldPassword, const std::string& newPassword);
