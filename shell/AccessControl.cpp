@@ -41,9 +41,11 @@ bool CTenderApp::CheckAccess(const std::string& rights, char letter)
     return false;
 }
 
-bool CTenderApp::AppPasswordMatches(const std::string& typed) const
+bool CTenderApp::AppPasswordMatches(const std::string& typed)
 {
-    return StoredPasswordMatches(AppPassword, typed);
+    if (!StoredPasswordMatches(AppPassword, typed)) return false;
+    if (!IsPasswordHash(AppPassword)) HashStoredPassword(AppPassword, typed, false);
+    return true;
 }
 
 bool CTenderApp::AdministratorPasswordSet() const
@@ -51,10 +53,43 @@ bool CTenderApp::AdministratorPasswordSet() const
     return !StoredSystemPassword.empty() || !SystemPassword.empty();
 }
 
-bool CTenderApp::SystemPasswordMatches(const std::string& typed) const
+bool CTenderApp::SystemPasswordMatches(const std::string& typed)
 {
     if (StoredSystemPassword.empty()) return typed == SystemPassword;
-    return StoredPasswordMatches(StoredSystemPassword, typed);
+    if (!StoredPasswordMatches(StoredSystemPassword, typed)) return false;
+    if (!IsPasswordHash(StoredSystemPassword)) HashStoredPassword(StoredSystemPassword, typed, true);
+    return true;
+}
+
+// An older copy of the program stored the passwords in clear; the first
+// right check puts the hash in place of one. Nothing changes when it cannot
+// be written (the next check tries again), and a column too narrow for a
+// hash keeps it until the Passwords setup widens the column.
+void CTenderApp::HashStoredPassword(std::string& stored, const std::string& typed, bool system)
+{
+    if (!Database || !Database->IsOpen() || !Database->CanUpdate()) return;
+    CDaoRecordset rs(Database.get());
+    try {
+        rs.Open(dbOpenDynaset, "SELECT * FROM PASSWORD");
+        const PasswordColumns columns = FindPasswordColumns(ColumnNames(rs));
+        const int column = system ? columns.system : columns.application;
+        // Only the table's own value: the administrator's password may be
+        // the security file's, which is no hash.
+        if (column >= 0 && !rs.IsBOF() && !rs.IsEOF() &&
+            TrimBlanks(VariantToText(rs.GetFieldValue(column))) == stored) {
+            CDaoFieldInfo info;
+            rs.GetFieldInfo(column, info);
+            const std::string hash = HashPassword(typed);
+            if (!hash.empty() && (info.m_nType != dbText || info.m_lSize >= static_cast<long>(hash.size()))) {
+                rs.Edit();
+                rs.SetFieldValue(column, COleVariant(hash));
+                rs.Update();
+                stored = hash;
+            }
+        }
+    } catch (const CDaoException&) {
+    }
+    CloseRecordsetQuietly(&rs);
 }
 
 bool CTenderApp::LoadPasswords(QWidget* owner)

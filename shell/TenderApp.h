@@ -184,11 +184,12 @@ public:
 
     // Passwords and rights.
     bool CheckAccess(const std::string& rights, char letter) override;
-    bool AppPasswordMatches(const std::string& typed) const;
+    // A right password stored in clear is then stored as its hash.
+    bool AppPasswordMatches(const std::string& typed);
     // The administrator's password is the PASSWORD table's (as a hash), or
     // the database password when the table holds none.
     bool AdministratorPasswordSet() const;
-    bool SystemPasswordMatches(const std::string& typed) const;
+    bool SystemPasswordMatches(const std::string& typed);
     bool LoadPasswords(QWidget* owner);
     void LoadUserAccessRights();
 

@@ -991,6 +991,7 @@ void CTableGrid::KeepRowAsRead()
     if (!editMode || rowAsRead || lastPos == -1) return;
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return;
+        if (!editedRow) editedRow = recordset->GetBookmark();
         std::vector<COleVariant> values;
         for (short i = 0; i < recordset->GetFieldCount(); ++i)
             values.push_back(recordset->GetFieldValue(i));
@@ -1000,9 +1001,19 @@ void CTableGrid::KeepRowAsRead()
     }
 }
 
+bool CTableGrid::OnRow(const COleVariant& bookmark) const
+{
+    try {
+        return !recordset->IsBOF() && !recordset->IsEOF() && recordset->GetBookmark() == bookmark;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
 void CTableGrid::ClearPending()
 {
     rowAsRead.reset();
+    editedRow.reset();
     for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
         pendingValues[size_t(c)] = "NULL";
         defaultOnly[size_t(c)] = false;
@@ -1067,6 +1078,10 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
         auto openBuffer = [this] {
             if (recordset->GetEditMode() == dbEditNone) {
+                // A failed save may have left the recordset on another row
+                // (the edited one gone): the save is of the row the user
+                // edits, or of none.
+                if (editMode && editedRow && !OnRow(*editedRow)) recordset->SetBookmark(*editedRow);
                 if (editMode && rowAsRead)
                     recordset->Edit(*rowAsRead);
                 else if (editMode)

@@ -282,6 +282,9 @@ private:
     // meanwhile from none.
     void KeepRowAsRead();
     std::optional<std::vector<COleVariant>> rowAsRead;
+    // Which row that is, until the row is saved or its edit ends.
+    std::optional<COleVariant> editedRow;
+    bool OnRow(const COleVariant& bookmark) const;
 
     // notices
     void NotifyState();

@@ -23,6 +23,11 @@ namespace {
                              "again and repeat your changes.");
 }
 
+[[noreturn]] void ThrowDeletedByOthers()
+{
+    Throw(daoErrRecordDeleted, "Record is deleted: another person or process deleted it.");
+}
+
 } // namespace
 
 namespace {
@@ -1116,14 +1121,17 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
         r.CompleteKeys();
         at = r.keys.Find(key);
     }
-    if (!at) Throw(3159, "Not a valid bookmark.");
+    // A row that left the keyset when it was found gone is told apart from
+    // a bookmark that never was one of this recordset's.
+    if (!at) {
+        if (!r.ReadFull(key)) ThrowDeletedByOthers();
+        Throw(3159, "Not a valid bookmark.");
+    }
     long p = static_cast<long>(*at);
     r.EndEdit();
     std::size_t before = r.keys.size();
     r.Land(p, +1, false);
-    if (r.keys.size() != before) {
-        Throw(daoErrRecordDeleted, "Record is deleted.");
-    }
+    if (r.keys.size() != before) ThrowDeletedByOthers();
 }
 
 COleVariant CDaoRecordset::GetLastModifiedBookmark() const
@@ -1279,7 +1287,7 @@ void CDaoRecordset::Edit()
     r.RequireCurrent();
     std::int64_t key = r.keys[static_cast<std::size_t>(r.pos)];
     std::optional<Row> row = r.ReadFull(key);
-    if (!row) Throw(daoErrRecordDeleted, "Record is deleted: another person or process deleted it.");
+    if (!row) ThrowDeletedByOthers();
     r.EndEdit();
     r.editMode = dbEditInProgress;
     r.editKey = key;

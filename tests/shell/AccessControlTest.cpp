@@ -14,6 +14,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 struct AccessControlTest : ShellAppTest
@@ -86,6 +90,39 @@ TEST_F(AccessControlTest, AHashedPasswordIsComparedWithTheHashAndTheDatabasePass
     EXPECT_EQ(app.SystemPassword, ""); // still the security file's, which opens the database
     EXPECT_TRUE(app.SystemPasswordMatches("admin"));
     EXPECT_FALSE(app.SystemPasswordMatches("Admin"));
+}
+
+// Passwords an older copy of the program stored in clear are replaced by
+// their hashes at their first right check; a column too narrow for a hash
+// keeps the plain value, and the check still passes.
+TEST_F(AccessControlTest, APasswordStoredInClearIsHashedAtItsFirstRightCheck)
+{
+    for (long size : {200L, 20L}) {
+        SCOPED_TRACE(size);
+        fs::remove(Path("prices.mdb"));
+        Open({{"PASSWORD", {{"ApplPassword", dbText, size, ""}, {"SysAdminPassword", dbText, size, ""}}}});
+        AddPasswordRow({"Secret", "admin"});
+        auto stored = [this](int column) {
+            CDaoRecordset rs(app.Database.get());
+            rs.Open(dbOpenDynaset, "SELECT * FROM PASSWORD");
+            return rs.GetFieldValue(column).strVal;
+        };
+        TypePasswords({"secret", "Secret"});
+        EXPECT_TRUE(app.LoadPasswords(nullptr));
+        EXPECT_FALSE(app.SystemPasswordMatches("Admin"));
+        EXPECT_EQ(stored(1), "admin") << "changed by a wrong check";
+        EXPECT_TRUE(app.SystemPasswordMatches("admin"));
+        const bool hashed = size >= PasswordHashFieldSize;
+        for (int column : {0, 1}) {
+            const std::string now = stored(column);
+            EXPECT_EQ(IsPasswordHash(now), hashed) << now;
+            EXPECT_TRUE(StoredPasswordMatches(now, column ? "admin" : "Secret"));
+        }
+        EXPECT_TRUE(app.AppPasswordMatches("Secret"));
+        EXPECT_TRUE(app.SystemPasswordMatches("admin"));
+        EXPECT_FALSE(app.AppPasswordMatches("secret"));
+        app.Database->Close();
+    }
 }
 
 TEST_F(AccessControlTest, NoPasswordTableMeansNoPasswordAndNoRow)

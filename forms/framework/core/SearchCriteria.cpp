@@ -175,6 +175,23 @@ std::optional<UserMessage> ValidateCriterion(const std::string& criterion, const
                            name),
                     "ERROR");
 
+    // The database engine refuses a Like pattern longer than this; a memo
+    // column, unlimited in length, could be given one. Its wildcard
+    // characters are written with an escape each.
+    if ((daoType == FieldType::Text || daoType == FieldType::Memo) && !range) {
+        int patternLength = static_cast<int>(start.size()) + 1; // the view's '*'
+        for (char ch : start)
+            patternLength += ch == '%' || ch == '_' || ch == '\\';
+        if (patternLength > LikePatternLimit) {
+            char text[512];
+            std::snprintf(text, sizeof text,
+                          "Max characters in field \"%s\" exceed search length !!\nCharacters entered = "
+                          "%d\nMaximum allowed   = %d",
+                          name.c_str(), patternLength - 1, LikePatternLimit - 1);
+            return Warn(text, "ERROR");
+        }
+    }
+
     auto numbersFail = [&](bool point, auto inRange) {
         for (const std::string* part : {&start, &end}) {
             if (!part->empty() && (!IsSearchNumberText(*part, point) || !inRange(*part))) return true;

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+// The longest Like pattern the database engine runs, in bytes.
+inline constexpr int LikePatternLimit = 50000;
+
 // Number text: digits, blanks, '+', '-', '~' and, when allowed, '.'; a blank,
 // '+' or '-' right after a digit only when a '~' follows later.
 bool IsSearchNumberText(const std::string& part, bool pointAllowed);

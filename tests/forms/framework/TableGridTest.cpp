@@ -1017,6 +1017,41 @@ TEST_F(GridTest, OtherUsersMayWriteWhileTheDeleteQuestionWaitsForTheUser)
     otherUser.Close();
 }
 
+// The row being edited deleted by another user: every save says the record
+// is deleted, as the first does, and none puts the typed value into the row
+// that took the deleted one's place.
+TEST_F(GridTest, EverySaveOfARowAnotherUserDeletedSaysItIsDeleted)
+{
+    GridTestDb shared(5);
+    shared.Share(); // opened again as the users share it
+    auto rsShared = shared.OpenSupplier();
+    auto grid = MakeGrid(owner, rsShared.get(), settings);
+    CDaoDatabase otherUser;
+    otherUser.Open(shared.Path());
+    std::vector<std::string> ratings;
+    for (int i = 1; i < 5; ++i)
+        ratings.push_back(shared.FieldOf(SupplierName(i), "Rating"));
+    for (int i = 0; i < 10 && grid->FocusVisibleColumn() != 1; ++i)
+        Key(*grid, grid->FocusVisibleColumn() > 1 ? Qt::Key_Left : Qt::Key_Right);
+    ASSERT_EQ(grid->FocusVisibleColumn(), 1);
+    grid->BeginEdit();
+    Type(*grid, "8");
+    Key(*grid, Qt::Key_Right); // committed, the row not saved yet
+    otherUser.Execute("DELETE FROM Supplier WHERE SupplName = '" + SupplierName(0) + "'");
+    for (int save = 1; save <= 3; ++save) {
+        boxes.Clear();
+        Key(*grid, Qt::Key_Down);
+        ASSERT_EQ(boxes.Count(), 1) << "save " << save;
+        EXPECT_TRUE(boxes.Last().text.startsWith("Record is deleted: another person or process deleted it."))
+            << "save " << save << ": " << boxes.Last().text.toStdString();
+    }
+    EXPECT_TRUE(grid->EndEditPrompt(true, 1));
+    EXPECT_EQ(shared.Count("Supplier"), 4);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(shared.FieldOf(SupplierName(i), "Rating"), ratings[std::size_t(i - 1)]) << SupplierName(i);
+    otherUser.Close();
+}
+
 // Two users on one row: the save finds that the other user changed the row
 // since this user began to edit it, says so in the layer's words and keeps
 // the typed value for a second save or a cancel.
