@@ -295,7 +295,9 @@ TEST(PartsForm, MovingAComponentRollsUpBothMaterials)
         EXPECT_FALSE(f.Grid().IsEditing()) << f.AllTexts();
         EXPECT_EQ(f.Cost(c.from), c.fromCost) << c.part;
         EXPECT_EQ(f.Cost(c.to), c.toCost) << c.part;
-        EXPECT_EQ(f.BillCosts(c.from).front(), c.fromCost) << c.part;
+        const auto billCosts = f.BillCosts(c.from);
+        ASSERT_FALSE(billCosts.empty()) << c.part;
+        EXPECT_EQ(billCosts.front(), c.fromCost) << c.part;
     }
 }
 

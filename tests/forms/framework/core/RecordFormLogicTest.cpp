@@ -166,7 +166,9 @@ TEST(FormColumnLoad, PlainMemosMoveWithThePicturesAndHyperlinksStayInPlace)
     for (const auto& c : cases) {
         const auto list = LoadFormColumns(c.fields, 0, false, true);
         EXPECT_EQ(list.selectList, c.select);
-        EXPECT_EQ(list.longBinaryCount, c.moved) << c.select;
+        // The positions read below are only those the count says are filled.
+        ASSERT_EQ(list.longBinaryCount, c.moved) << c.select;
+        ASSERT_LE(c.positions.size(), std::size_t(list.longBinaryCount)) << c.select;
         if (!list.selectList.empty())
             for (std::size_t k = 0; k < c.positions.size(); ++k)
                 EXPECT_EQ(list.longBinaryPositions[k], c.positions[k]) << c.select << " " << k;
