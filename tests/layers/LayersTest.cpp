@@ -1,14 +1,13 @@
 // Reads every #include of the program's folders and checks the arrows
 // between folders: each goes down the layers, the */core/ folders stay free
-// of Qt and of the database layer, and no folders include each other round.
+// of Qt and of the database layer, and folders side by side (of one rank)
+// include nothing of each other, so no two folders can include each other.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -21,7 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Higher includes lower. Folders of one rank may use each other one way.
+// Higher includes lower. Folders of one rank stand side by side: neither
+// includes the other.
 const std::map<std::string, int> FolderRanks = {
     {"shell", 70},
     {"shell/core", 69},
@@ -44,6 +44,12 @@ const char* const ProgramFolders[] = {"shell", "forms", "reports", "app", "platf
 bool IsCore(const std::string& folder)
 {
     return folder.size() >= 5 && folder.compare(folder.size() - 5, 5, "/core") == 0;
+}
+
+// A core folder belongs with the folder around it.
+std::string SubsystemOf(const std::string& folder)
+{
+    return IsCore(folder) ? folder.substr(0, folder.size() - 5) : folder;
 }
 
 struct Include
@@ -87,7 +93,6 @@ std::vector<Include> ReadIncludes(const fs::path& root)
 std::vector<std::string> LayerViolations(const fs::path& root)
 {
     std::vector<std::string> problems;
-    std::map<std::string, std::map<std::string, std::string>> edges; // from -> to -> an example
     std::set<std::string> unplaced;
     for (const Include& inc : ReadIncludes(root)) {
         const std::string from = FolderOf(inc.File);
@@ -112,34 +117,12 @@ std::vector<std::string> LayerViolations(const fs::path& root)
             problems.push_back(where + ": a core folder uses only core folders");
             continue;
         }
-        if (FolderRanks.at(to) > FolderRanks.at(from)) {
+        if (FolderRanks.at(to) > FolderRanks.at(from))
             problems.push_back(where + ": goes up the layers");
-            continue;
-        }
-        edges[from].emplace(to, where);
+        else if (SubsystemOf(from) != SubsystemOf(to) &&
+                 FolderRanks.at(SubsystemOf(from)) == FolderRanks.at(SubsystemOf(to)))
+            problems.push_back(where + ": a subsystem of the same rank");
     }
-
-    // Circles among what remains (folders of one rank).
-    std::map<std::string, int> state; // 1 on the path, 2 done
-    std::vector<std::string> path;
-    std::function<void(const std::string&)> visit = [&](const std::string& folder) {
-        state[folder] = 1;
-        path.push_back(folder);
-        for (const auto& [to, example] : edges[folder]) {
-            if (state[to] == 1) {
-                std::string circle;
-                for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it)
-                    circle += *it + " -> ";
-                problems.push_back("circle " + circle + to + " (" + example + ")");
-            } else if (state[to] == 0) {
-                visit(to);
-            }
-        }
-        path.pop_back();
-        state[folder] = 2;
-    };
-    for (const auto& [folder, rank] : FolderRanks)
-        if (state[folder] == 0) visit(folder);
     return problems;
 }
 
@@ -193,10 +176,15 @@ TEST_F(LayerRulesTest, ReportsEachWrongArrowAndCircle)
         {"app/core/Value.cpp", "#include \"platform/dao/Dao.h\"\n",
          "app/core/Value.cpp:1 includes platform/dao/Dao.h: a core folder"},
         {"forms/wizard/Step.cpp", "#include \"app/core/Fine.h\"\n", "forms/wizard has no place"},
+        // Side by side, one way is as wrong as a circle: each is reported.
         {"forms/tender/Bill.cpp", "#include \"forms/masterdata/Plant.h\"\n",
-         "circle forms/masterdata -> forms/tender -> forms/masterdata"},
+         "forms/tender/Bill.cpp:1 includes forms/masterdata/Plant.h: a subsystem of the same rank"},
         {"forms/masterdata/Plant.cpp", "#include \"forms/tender/Bill.h\"\n",
-         "circle forms/masterdata -> forms/tender -> forms/masterdata"},
+         "forms/masterdata/Plant.cpp:1 includes forms/tender/Bill.h: a subsystem of the same rank"},
+        {"forms/masterdata/Sizes.cpp", "#include \"forms/tender/core/Price.h\"\n",
+         "forms/masterdata/Sizes.cpp:1 includes forms/tender/core/Price.h: a subsystem of the same rank"},
+        {"forms/masterdata/core/Rule.cpp", "#include \"forms/tender/core/Price.h\"\n",
+         "forms/masterdata/core/Rule.cpp:1 includes forms/tender/core/Price.h: a subsystem of the same rank"},
     };
     for (const auto& c : cases)
         Write(c.file, c.text);
