@@ -21,6 +21,12 @@ bool HasTheApp()
     return HasApp();
 }
 
+void SetApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Parlowen"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProductTitle));
+}
+
 CTenderApp::CTenderApp()
 {
     Tables[BillOfQtyFormSlot].Name = "Bill of Quantities";

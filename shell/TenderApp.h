@@ -55,6 +55,10 @@ enum : int
 
 inline constexpr const char* ProductTitle = "Parlowen System";
 
+// Names the running application, before its settings are read: the
+// settings file is found by these names (~/.config/Parlowen/Parlowen System.ini).
+void SetApplicationNames();
+
 class CTenderApp : public CWinApp, public CApplication
 {
 public:

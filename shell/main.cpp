@@ -10,8 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
     Q_INIT_RESOURCE(help); // the help window's pages (static library resources)
-    QCoreApplication::setOrganizationName(QStringLiteral("Parlowen"));
-    QCoreApplication::setApplicationName(QStringLiteral("Parlowen System"));
+    SetApplicationNames();
     RegisterFontSubstitutions();
     CTenderApp app;
     app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,5 +1,6 @@
 #include "platform/ui/ProfileStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStringList>
@@ -29,7 +30,9 @@ std::string CProfileStore::DefaultPath()
 {
     QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
-    return (base + QStringLiteral("/Parlowen/Parlowen System.ini")).toStdString();
+    return (base + QLatin1Char('/') + QCoreApplication::organizationName() + QLatin1Char('/') +
+            QCoreApplication::applicationName() + QStringLiteral(".ini"))
+        .toStdString();
 }
 
 CProfileStore::CProfileStore() : CProfileStore(DefaultPath()) {}

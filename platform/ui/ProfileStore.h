@@ -1,7 +1,8 @@
 #pragma once
-// The program's settings file: sections and values in an INI file
-// (QSettings), at $XDG_CONFIG_HOME/Parlowen/Parlowen System.ini
-// (~/.config when XDG_CONFIG_HOME is not set), or at a path the caller gives.
+// The application's settings file: sections and values in an INI file
+// (QSettings), at $XDG_CONFIG_HOME/<organization>/<application>.ini
+// (~/.config when XDG_CONFIG_HOME is not set), named as the application
+// names itself (QCoreApplication), or at a path the caller gives.
 //
 // Integers and texts are kept as text, so a value written as one reads back
 // as the other. A list of numbers is comma-separated decimal text; QSettings
@@ -21,13 +22,13 @@ class QSettings;
 class CProfileStore
 {
 public:
-    CProfileStore(); // the program's settings file
+    CProfileStore(); // the application's settings file
     explicit CProfileStore(const std::string& iniPath);
     ~CProfileStore();
     CProfileStore(const CProfileStore&) = delete;
     CProfileStore& operator=(const CProfileStore&) = delete;
 
-    // The program's file: organisation "Parlowen", application "Parlowen System".
+    // The application's file, from its organization and application names.
     static std::string DefaultPath();
     const std::string& Path() const { return path; }
 

@@ -1,9 +1,14 @@
 #include "shell/IniProfileStore.h"
 #include "app/core/Settings.h"
+#include "shell/TenderApp.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -80,6 +85,24 @@ TEST(IniProfileStore, ASaveOfManyValuesReachesTheFileOnceWhole)
     // Outside a save every value is kept at once.
     store.WriteProfileInt("TaxType", "TaxTypeSel", 0);
     EXPECT_EQ(IniProfileStore(path).GetProfileInt("TaxType", "TaxTypeSel", 1), 0);
+}
+
+TEST(IniProfileStore, TheProgramsSettingsFileIsFoundByTheNamesItRunsUnder)
+{
+    QTemporaryDir dir;
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved ? saved : "";
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    setenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit().constData(), 1);
+    SetApplicationNames();
+    EXPECT_EQ(CProfileStore::DefaultPath(), dir.filePath("Parlowen/Parlowen System.ini").toStdString());
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
+    if (saved)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

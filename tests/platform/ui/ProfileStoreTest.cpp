@@ -1,5 +1,6 @@
 #include "platform/ui/ProfileStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,12 +81,16 @@ TEST_F(ProfileStoreTest, HandWrittenListsReadBackAsCommaSeparatedText)
     EXPECT_EQ(store.GetProfileInt("Settings", "MirrorState", 0), 1);
 }
 
-TEST_F(ProfileStoreTest, TheProgramsFileLivesUnderTheUsersConfigFolder)
+TEST_F(ProfileStoreTest, TheApplicationsFileLivesUnderTheUsersConfigFolderByItsNames)
 {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string keep = saved ? saved : "";
     setenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit().constData(), 1);
-    const std::string expected = PathOf("Parlowen/Parlowen System.ini");
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("Some Maker"));
+    QCoreApplication::setApplicationName(QStringLiteral("Some Tool"));
+    const std::string expected = PathOf("Some Maker/Some Tool.ini");
     EXPECT_EQ(CProfileStore::DefaultPath(), expected);
     {
         CProfileStore store;
@@ -93,6 +98,8 @@ TEST_F(ProfileStoreTest, TheProgramsFileLivesUnderTheUsersConfigFolder)
         store.WriteProfileInt("Settings", "ReportShowCmd", 3);
     }
     EXPECT_TRUE(QFile::exists(QString::fromStdString(expected)));
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
     if (saved)
         setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
     else
