@@ -25,7 +25,6 @@ public:
     static CReportTarget* Current();
 
     void SetReportTemplate(CDocTemplate* reportTemplate) { ReportTemplate = reportTemplate; }
-    CDocTemplate* GetReportTemplate() const { return ReportTemplate; }
     ReportEngine& Engine() { return engine; }
 
     // The application's switches a print and a new report view read; the

@@ -95,7 +95,6 @@ public:
     // --- read by the launcher and tests ---
     CTableGrid* Grid() const { return grid.get(); }
     CRecordNavigator* Navigator() const { return navigator; }
-    CDaoRecordset* ConfigSet() const { return config.get(); }
     QPushButton* Button(int id) const;
     const std::vector<ColumnEntry>& Entries() const { return entries; }
     int ListedCount() const { return listed; }

@@ -220,7 +220,6 @@ protected:
     // (the grid's transaction holds both) and answers 0.
     virtual LRESULT AnswerLinkedDelete();
 
-    bool GridExists() const { return Grid != nullptr; }
     // A form whose controls stand below windows of its own, made in
     // CreateFormWindows, places its buttons and status box there.
     RecordViewLayout& MutableLayout() { return layout; }

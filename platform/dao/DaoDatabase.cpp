@@ -366,7 +366,6 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     guard.db = nullptr;
     m_impl->db = db;
     m_impl->path = path;
-    m_impl->connect = connect;
     m_impl->exclusive = exclusive;
     m_impl->readOnly = readOnly;
     m_impl->txDepth = 0;
@@ -692,7 +691,6 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
     }
     m_impl->db = db;
     m_impl->path = path;
-    m_impl->connect = "";
     m_impl->exclusive = true;
     m_impl->readOnly = false;
     m_impl->txDepth = 0;
@@ -722,11 +720,6 @@ bool CDaoDatabase::IsOpen() const
 std::string CDaoDatabase::GetName() const
 {
     return m_impl->path;
-}
-
-std::string CDaoDatabase::GetConnect() const
-{
-    return m_impl->connect;
 }
 
 bool CDaoDatabase::CanUpdate() const

@@ -77,9 +77,7 @@ public:
     void Share();
 
     std::string GetName() const; // the file path
-    std::string GetConnect() const;
     bool CanUpdate() const;
-    bool CanTransact() const { return IsOpen(); }
     bool IsExclusive() const;
 
     // Table definitions in the order the database keeps them (creation order),
@@ -132,10 +130,6 @@ public:
     // Sets, changes or removes (new empty) the database password. Needs an
     // exclusive open; old must be the current password.
     void NewPassword(const std::string& oldPassword, const std::string& newPassword);
-    void SetPassword(const std::string& oldPassword, const std::string& newPassword)
-    {
-        NewPassword(oldPassword, newPassword);
-    }
 
     CDaoWorkspace* m_pWorkspace = nullptr;
 

@@ -64,5 +64,4 @@ public:
 
     const std::string& Description() const { return m_pErrorInfo->m_strDescription; }
     long ErrorCode() const { return m_pErrorInfo->m_lErrorCode; }
-    short GetErrorCount() const { return 1; }
 };

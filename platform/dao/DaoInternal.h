@@ -151,7 +151,6 @@ struct DaoDatabaseImpl
 {
     sqlite3* db = nullptr;
     std::string path;
-    std::string connect;
     bool exclusive = false;
     bool readOnly = false;
     int txDepth = 0;    // workspace transactions open on this connection

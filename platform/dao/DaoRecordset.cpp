@@ -239,8 +239,6 @@ struct DaoRecordsetImpl
     Row buffer;   // all table fields
     Row snapshot; // all table fields as Edit found them
     std::vector<bool> dirty;
-    std::int64_t lastModified = 0;
-    bool hasLastModified = false;
 
     Stmt keysetStmt, rangeStmt, inStmt, oneStmt, fullStmt;
     // The UPDATE of each set of changed fields, prepared once: a form's
@@ -939,7 +937,6 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         r.sliceWhere = r.keysetShape.empty() ? where : whereShape;
         r.sliceOrder = order;
         r.EndEdit();
-        r.hasLastModified = false;
         r.BuildKeyset();
     } catch (const CDaoException& e) {
         r.open = false;
@@ -991,11 +988,6 @@ std::string CDaoRecordset::GetName() const
 }
 
 bool CDaoRecordset::CanUpdate() const
-{
-    return m_impl->Updatable();
-}
-
-bool CDaoRecordset::CanAppend() const
 {
     return m_impl->Updatable();
 }
@@ -1134,12 +1126,6 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
     if (r.keys.size() != before) ThrowDeletedByOthers();
 }
 
-COleVariant CDaoRecordset::GetLastModifiedBookmark() const
-{
-    if (!m_impl->hasLastModified) NoCurrentRecord();
-    return KeyBookmark(m_impl->lastModified);
-}
-
 bool CDaoRecordset::Find(long findType, const std::string& criteria)
 {
     DaoRecordsetImpl& r = *m_impl;
@@ -1198,16 +1184,6 @@ bool CDaoRecordset::FindFirst(const std::string& criteria)
 bool CDaoRecordset::FindNext(const std::string& criteria)
 {
     return Find(AFX_DAO_NEXT, criteria);
-}
-
-bool CDaoRecordset::FindPrev(const std::string& criteria)
-{
-    return Find(AFX_DAO_PREV, criteria);
-}
-
-bool CDaoRecordset::FindLast(const std::string& criteria)
-{
-    return Find(AFX_DAO_LAST, criteria);
 }
 
 short CDaoRecordset::GetFieldCount() const
@@ -1402,8 +1378,6 @@ void CDaoRecordset::Update()
     } else {
         r.DropWindow();
     }
-    r.lastModified = written;
-    r.hasLastModified = true;
     if (added) {
         if (!r.keys.whole) r.addedHere.push_back(written);
         r.keys.PushBack(written);

@@ -60,11 +60,6 @@ public:
     std::string GetSQL() const;
     std::string GetName() const; // the table's name
     bool CanUpdate() const;
-    bool CanAppend() const;
-    bool CanBookmark() const { return true; }
-    bool CanScroll() const { return true; }
-    bool CanRestart() const { return true; }
-    bool CanTransact() const { return true; }
 
     bool IsBOF() const;
     bool IsEOF() const;
@@ -80,14 +75,11 @@ public:
 
     COleVariant GetBookmark() const;
     void SetBookmark(const COleVariant& bookmark);
-    COleVariant GetLastModifiedBookmark() const;
 
     // Find with a criterion in the program's SQL (a WHERE clause without the
     // word). A failed find leaves the current record where it was.
     bool FindFirst(const std::string& criteria);
     bool FindNext(const std::string& criteria);
-    bool FindPrev(const std::string& criteria);
-    bool FindLast(const std::string& criteria);
     bool Find(long findType, const std::string& criteria);
 
     short GetFieldCount() const;

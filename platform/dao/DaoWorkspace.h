@@ -32,7 +32,6 @@ public:
     void BeginTrans();
     void CommitTrans();
     void Rollback();
-    int GetTransactionDepth() const { return m_nDepth; }
 
     // Writes a compacted copy of src to dst, which must not exist. src is only
     // read; it must not be in use by another copy of the program. The

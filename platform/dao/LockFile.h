@@ -28,7 +28,6 @@ public:
     void Release();
     // An exclusive hold becomes a shared one, with no moment unheld.
     bool Share();
-    bool IsHeld() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

@@ -71,20 +71,6 @@ COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, i
     SetDateTime(year, month, day, hour, minute, second);
 }
 
-COleDateTime COleDateTime::GetCurrentTime()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        local.tm_sec);
-}
-
-int COleDateTime::SetDate(int year, int month, int day)
-{
-    return SetDateTime(year, month, day, 0, 0, 0);
-}
-
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     if (!ValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
@@ -133,13 +119,6 @@ int COleDateTime::GetMinute() const
     long days, secs;
     Split(m_dt, days, secs);
     return static_cast<int>(secs / 60 % 60);
-}
-
-int COleDateTime::GetSecond() const
-{
-    long days, secs;
-    Split(m_dt, days, secs);
-    return static_cast<int>(secs % 60);
 }
 
 int COleDateTime::GetDayOfWeek() const

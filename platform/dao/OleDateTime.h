@@ -30,11 +30,8 @@ public:
     explicit COleDateTime(double oleDate) : m_dt(oleDate), m_status(InRange(oleDate) ? valid : invalid) {}
     COleDateTime(int year, int month, int day, int hour, int minute, int second);
 
-    static COleDateTime GetCurrentTime();
-
     // Sets the value and returns 0, or marks it invalid and returns 1, as the
     // platform did for an impossible date.
-    int SetDate(int year, int month, int day);
     int SetDateTime(int year, int month, int day, int hour, int minute, int second);
 
     DateTimeStatus GetStatus() const { return m_status; }
@@ -43,7 +40,6 @@ public:
     int GetDay() const;
     int GetHour() const;
     int GetMinute() const;
-    int GetSecond() const;
     int GetDayOfWeek() const; // 1 = Sunday
     int GetDayOfYear() const;
 

@@ -59,13 +59,6 @@ void CDocument::RemoveView(CView* view)
     if (views.empty() && m_bAutoDelete && !closing) OnCloseDocument();
 }
 
-void CDocument::UpdateAllViews(CView* sender, LPARAM hint)
-{
-    const auto current = views;
-    for (CView* view : current)
-        if (view != sender) view->OnUpdate(sender, hint);
-}
-
 bool CDocument::OnNewDocument()
 {
     DeleteContents();

@@ -47,7 +47,6 @@ public:
     CView* GetFirstView() const { return views.empty() ? nullptr : views.front(); }
     void AddView(CView* view);
     void RemoveView(CView* view);
-    void UpdateAllViews(CView* sender, LPARAM hint = 0);
 
     // The lifecycle hooks; the bases do the framework's part.
     virtual bool OnNewDocument();

@@ -25,7 +25,7 @@ public:
     ~CWinApp() override;
 
     virtual bool InitInstance() { return true; }
-    virtual int ExitInstance() { return exitCode; }
+    virtual int ExitInstance() { return 0; }
     int Run();
 
     void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
@@ -34,11 +34,8 @@ public:
     bool SaveAllModified();
     void CloseAllDocuments();
 
-    void SetExitCode(int code) { exitCode = code; }
-
 private:
     std::vector<std::unique_ptr<CDocTemplate>> templates;
-    int exitCode = 0;
 };
 
 CWinApp* AfxGetApp();

@@ -51,12 +51,6 @@ bool CWorkProgress::Step(long done, long total)
     return !cancelled;
 }
 
-void CWorkProgress::SetLabel(const QString& text)
-{
-    label = text;
-    if (dialog) dialog->setLabelText(text);
-}
-
 void CWorkProgress::Finish()
 {
     dialog.reset();

@@ -28,7 +28,6 @@ public:
     // for every line: the dialog is updated a few times a second.
     bool Step(long done, long total);
     bool Cancelled() const { return cancelled; }
-    void SetLabel(const QString& label);
     // Closes the dialog (the destructor does too).
     void Finish();
 

@@ -15,7 +15,6 @@ public:
 
     explicit LinkMap(int linkedTables = 1);
 
-    int LinkedTables() const { return linkedTables; }
     // -1 for a column without a match, or out of range.
     int At(int column, int table = 0) const;
     void Set(int column, int table, int linkedColumn);
