@@ -103,10 +103,10 @@ struct Bench
     void String()
     {
         auto* doc = view->GetMaterialsDocument();
-        if (!view->OpenPrintRecordset(2)) throw std::runtime_error("the print sets did not open");
-        view->MapPrintWidths();
+        if (!view->OpenListingSets(view->PrintedListing(), 2))
+            throw std::runtime_error("the print sets did not open");
         DaoRowSource materials(*view->PrintRecordset);
-        DaoRowSource suppliers(*view->PickListPrintRecordset);
+        DaoRowSource suppliers(*view->ParentPrintRecordset);
         PrintListSpec spec;
         spec.LinkColumn = view->GetLinkedColumn(TableKind::Supplier);
         spec.LinkCount = 1;
@@ -114,7 +114,7 @@ struct Bench
         spec.DetailLinkIndex = -1;
         spec.LinkKeyColumns[0] = doc->LinkMap.At(spec.LinkColumn, CMaterialsDoc::SupplierLink);
         std::copy(view->PrintWidths.begin(), view->PrintWidths.end(), spec.MainWidths);
-        std::copy(view->PickListPrintWidths.begin(), view->PickListPrintWidths.end(), spec.LinkWidths[0]);
+        std::copy(view->ParentPrintWidths.begin(), view->ParentPrintWidths.end(), spec.LinkWidths[0]);
         spec.MainSet = &materials;
         spec.LinkSets[0] = &suppliers;
         spec.GroupByLink = 1;

@@ -39,6 +39,7 @@ CPickListFormView::~CPickListFormView()
     // The form's own grid saves a pending row as the view goes; the lists
     // then go before the pattern's members.
     OnDestroy();
+    CloseRecordsetQuietly(ParentPrintRecordset.get());
 }
 
 bool CPickListFormView::PickListsReady() const

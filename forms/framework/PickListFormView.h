@@ -13,13 +13,17 @@
 #include "forms/framework/ListSortSearch.h"
 #include "forms/framework/PickList.h"
 #include "forms/framework/RecordFormView.h"
+#include "forms/framework/core/TwoTablePrint.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+class CDaoRecordset;
 class QPainter;
 
 struct PickListFormLayout
@@ -84,6 +88,33 @@ public:
     void OnGridBeforeUpdate() override;
     void OnGridColumnNotify(int gridId, LPARAM lParam);
     void OnGridClicked(int gridId);
+
+    // The Print Listing of a form whose rows print alone or grouped under the
+    // rows of one pick list's table (PickListPrint.cpp). The tables, the link
+    // and the key come from the document and the list; the form gives the rest.
+    struct GroupedListing
+    {
+        int formCommand = 0; // the command that opens the form
+        int listKind = 0;
+        int list = 0; // the pick list whose table heads the groups
+        // Every column of the form's table, in table order; the parent
+        // table's too, and those its list shows.
+        const std::vector<std::string>* fieldNames = nullptr;
+        const std::vector<std::string>* parentFieldNames = nullptr;
+        const std::vector<std::string>* parentColumnNames = nullptr;
+        // A grouped print of the whole, unsearched table asks first.
+        bool askBeforeWholeTable = false;
+        // Only the columns the form shows count in the widths, not every one of the print set.
+        bool shownColumnsOnly = false;
+    };
+    void PrintListing(const GroupedListing& listing);
+    // Opens the form's print set (PrintRecordset) and the parent's for the
+    // choice (1 alone, 2 grouped, ordered by the parent's key first) and maps
+    // both print widths.
+    bool OpenListingSets(const GroupedListing& listing, int choice);
+    std::unique_ptr<CDaoRecordset> ParentPrintRecordset;
+    PrintWidthRow PrintWidths{};
+    PrintWidthRow ParentPrintWidths{};
 
     std::vector<CPickList> PickLists;
     int PickMode = -1;        // the full list in use; -1: none (the one-row grid)

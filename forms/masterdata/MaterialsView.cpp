@@ -131,6 +131,25 @@ CMaterialsDoc* CMaterialsView::GetMaterialsDocument() const
     return dynamic_cast<CMaterialsDoc*>(GetDocument());
 }
 
+CPickListFormView::GroupedListing CMaterialsView::PrintedListing() const
+{
+    GroupedListing listing;
+    listing.formCommand = ID_MATERIALS;
+    listing.listKind = ListKind::Materials;
+    listing.askBeforeWholeTable = true;
+    if (auto* doc = GetMaterialsDocument()) {
+        listing.fieldNames = &doc->FieldNames;
+        listing.parentFieldNames = &doc->SupplierFieldNames;
+        listing.parentColumnNames = &doc->SupplierColumnNames;
+    }
+    return listing;
+}
+
+void CMaterialsView::OnPrintList()
+{
+    PrintListing(PrintedListing());
+}
+
 int CMaterialsView::DefaultColumnWidth(const std::string& upperName) const
 {
     return PriceListColumnWidth(upperName, "SUPPLIER", 120);

@@ -58,16 +58,9 @@ public:
     std::string ComponentsLinkFilter;
     std::string BillLinkFilter;
 
-    // The print (MaterialsPrint.cpp): the Materials alone or grouped under
-    // their suppliers.
+    // The print: the Materials alone or grouped under their suppliers.
     void OnPrintList() override;
-    // Opens both print sets for the choice (1 alone, 2 grouped).
-    bool OpenPrintRecordset(int choice);
-    void MapPrintWidths();
-    std::unique_ptr<CDaoRecordset> PickListPrintRecordset;
-    PrintWidthRow PrintWidths{};
-    PrintWidthRow PickListPrintWidths{};
-    bool PrintInProgress = false;
+    GroupedListing PrintedListing() const;
 
 protected:
     void AdjustColumnSettings() override;

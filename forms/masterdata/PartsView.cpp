@@ -166,6 +166,27 @@ CPartsView::PickStatus CPartsView::PickListStatus() const
 
 CPartsView::~CPartsView() = default;
 
+CPickListFormView::GroupedListing CPartsView::PrintedListing() const
+{
+    GroupedListing listing;
+    listing.formCommand = ID_PARTS;
+    listing.listKind = ListKind::Parts;
+    listing.list = MaterialsList;
+    listing.askBeforeWholeTable = true;
+    listing.shownColumnsOnly = true;
+    if (auto* doc = GetPartsDocument()) {
+        listing.fieldNames = &doc->FieldNames;
+        listing.parentFieldNames = &doc->MaterialsPick.columns.fieldNames;
+        listing.parentColumnNames = &doc->MaterialsPick.columns.names;
+    }
+    return listing;
+}
+
+void CPartsView::OnPrintList()
+{
+    PrintListing(PrintedListing());
+}
+
 CPartsDoc* CPartsView::GetPartsDocument() const
 {
     return dynamic_cast<CPartsDoc*>(GetDocument());

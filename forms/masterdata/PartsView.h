@@ -58,13 +58,9 @@ public:
     CPartsRollUp* RollUp();
 
     // Print Listing: the components the form shows, alone or grouped under
-    // their materials.
+    // their materials, each group headed by its Materials row.
     void OnPrintList() override;
-    bool OpenPrintRecordset(int choice);
-    void MapPrintWidths();
-    std::unique_ptr<CDaoRecordset> MaterialsPrintRecordset;
-    PrintWidthRow PrintWidths{};
-    PrintWidthRow MaterialsPrintWidths{};
+    GroupedListing PrintedListing() const;
 
     // The stored values of the row being edited, taken before its write.
     ComponentValues EditedRowStored;

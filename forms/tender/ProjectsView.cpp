@@ -137,7 +137,24 @@ CProjectsView::CProjectsView() : CPickListFormView(ProjectsViewLayout(), Project
 CProjectsView::~CProjectsView()
 {
     OnDestroy();
-    CloseRecordsetQuietly(ClientPrintRecordset.get());
+}
+
+CPickListFormView::GroupedListing CProjectsView::PrintedListing() const
+{
+    GroupedListing listing;
+    listing.formCommand = ID_PROJECTS;
+    listing.listKind = ListKind::Projects;
+    if (auto* doc = GetProjectsDocument()) {
+        listing.fieldNames = &doc->FieldNames;
+        listing.parentFieldNames = &doc->ClientFieldNames;
+        listing.parentColumnNames = &doc->ClientColumnNames;
+    }
+    return listing;
+}
+
+void CProjectsView::OnPrintList()
+{
+    PrintListing(PrintedListing());
 }
 
 CProjectsDoc* CProjectsView::GetProjectsDocument() const

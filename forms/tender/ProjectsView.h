@@ -69,15 +69,9 @@ public:
     // The criteria of the last link checks, by ProjectDependent table.
     std::string LinkFilters[ProjectDependent::Count];
 
-    // The print (ProjectsPrint.cpp): the projects alone or grouped under
-    // their clients.
+    // The print: the projects alone or grouped under their clients.
     void OnPrintList() override;
-    bool OpenPrintRecordset(int choice);
-    void MapPrintWidths();
-    std::unique_ptr<CDaoRecordset> ClientPrintRecordset;
-    PrintWidthRow PrintWidths{};
-    PrintWidthRow ClientPrintWidths{};
-    bool PrintInProgress = false;
+    GroupedListing PrintedListing() const;
 
 protected:
     void CreateFormWindows() override;
