@@ -67,10 +67,20 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
 CMDIFrameWnd::~CMDIFrameWnd()
 {
     qApp->removeEventFilter(this);
+    // Qt deletes the children (the bound actions, the menus, the area and
+    // its windows) only after this destructor has run: nothing they signal
+    // then may reach this object any more.
+    for (const auto& [id, actions] : bindings)
+        for (const auto& action : actions)
+            if (action) disconnect(action, nullptr, this, nullptr);
+    for (const auto& menu : hookedMenus)
+        if (menu) disconnect(menu, nullptr, this, nullptr);
     // Forms still open close as they would with their frames, while this
     // window is whole.
     for (CMDIChildWnd* child : GetChildFrames())
         child->DestroyWindow();
+    disconnect(mdiArea, nullptr, this, nullptr);
+    disconnect(idleTimer, nullptr, this, nullptr);
     if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
 }
 

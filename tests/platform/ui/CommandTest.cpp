@@ -7,6 +7,7 @@
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -233,6 +234,21 @@ TEST_F(CommandTest, NoIdlePassRunsWhileAModalDialogIsOpen)
     const int after = frame->updates;
     QTest::keyClick(frame.get(), Qt::Key_Shift);
     QTRY_VERIFY(frame->updates > after);
+}
+
+TEST_F(CommandTest, WhatTheFrameLeavesBehindAsItGoesNoLongerReachesIt)
+{
+    // Qt deletes the frame's children (bound actions, menus, the area) after
+    // the frame's own destructor: by then none of them may call into it.
+    frame->UpdateCommandUI(); // the menus are hooked
+    QObject* const gone = frame.get();
+    int stillConnected = 0;
+    for (QObject* child : std::vector<QObject*>{Action(ID_EVERYWHERE), menu, frame->MdiArea()})
+        QObject::connect(child, &QObject::destroyed, [gone, &stillConnected](QObject* self) {
+            if (QObject::disconnect(self, nullptr, gone, nullptr)) ++stillConnected;
+        });
+    frame.reset();
+    EXPECT_EQ(stillConnected, 0);
 }
 
 TEST_F(CommandTest, AnAcceleratorRunsItsCommand)
