@@ -66,14 +66,15 @@ struct Bench
             TemplateIndex::BillofQty, DocTemplateId::BillOfQty);
         view = form->Open<CBillofQtyView>(t, FormIndex::BillofQty);
         if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
-        if (view->MaterialBillBrowseGrid->lastPos != 399) throw std::runtime_error("not 400 bill rows");
+        if (view->BrowseGridOf(TableKind::MaterialBillList)->lastPos != 399)
+            throw std::runtime_error("not 400 bill rows");
         form->boxes.SetResponder([](const MessageBoxRecord& box) {
             std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
             return IDNO;
         });
         // The user edits the project's materials bill list.
         view->onMessage(BillofQtyId::EditRecord, 0, 0);
-        if (!view->MaterialBillEditGrid->editMode) throw std::runtime_error("no edit");
+        if (!view->EditGridOf(TableKind::MaterialBillList)->editMode) throw std::runtime_error("no edit");
     }
     ~Bench()
     {
@@ -83,12 +84,14 @@ struct Bench
 
     void Form(bench::Stopwatch&)
     {
-        CTableGrid& edit = *view->MaterialBillEditGrid;
+        CTableGrid& edit = *view->EditGridOf(TableKind::MaterialBillList);
         // The row the user clicks in the pick list: another one every time.
-        view->MaterialsPickGrid->GoToRecord(++pick % 8);
-        const std::string picked = view->MaterialsPickGrid->GetFieldText(0, true, false);
+        view->PickGridOf(TableKind::MaterialBillList)->GoToRecord(++pick % 8);
+        const std::string picked =
+            view->PickGridOf(TableKind::MaterialBillList)->GetFieldText(0, true, false);
         view->onMessage(WM_GRID_COLUMNNOTIFY, BillofQtyId::MaterialsPickGrid, 0);
-        if (edit.GetColumnText(0, false) != picked) throw std::runtime_error("the pick did not reach the row");
+        if (edit.GetColumnText(0, false) != picked)
+            throw std::runtime_error("the pick did not reach the row");
         edit.SetColumnText(std::to_string(1 + pick % 5), NumItemsColumn);
         // The user goes on to the next row (or back): the grid saves the picked one.
         view->onMessage(WM_NAVIGATE, pick % 2 ? NavigatorCommand::Next : NavigatorCommand::Prev,

@@ -57,18 +57,7 @@ int CBillofQtyView::FirstEditableColumn(int billKind) const
     const CTableGrid* edit = EditGridOf(billKind);
     auto* doc = GetBillofQtyDocument();
     if (!edit || !doc) return -1;
-    const GridColumnSettings* settings = nullptr;
-    switch (billKind) {
-    case TableKind::MaterialBillList:
-        settings = &MaterialBillEditSettings;
-        break;
-    case TableKind::PlantBillList:
-        settings = &PlantBillEditSettings;
-        break;
-    default:
-        settings = &LabourBillEditSettings;
-        break;
-    }
+    const GridColumnSettings* settings = &BillOf(billKind)->EditSettings;
     const int shown = static_cast<int>(doc->ShownNamesOf(BillTableOf(billKind)).size());
     for (int c = 0; c < shown && c < GridColumnSettings::MaxColumns; ++c)
         if (settings->IsEditable(c)) return c;
@@ -236,7 +225,7 @@ LRESULT CBillofQtyView::OnGridBeforeUpdate(int gridId)
 void CBillofQtyView::UpdateStockOnHand(CTableGrid& grid)
 {
     auto* doc = GetBillofQtyDocument();
-    CDaoRecordset* bill = Recordsets[BillofQtyList::MaterialBill];
+    CDaoRecordset* bill = BillOf(TableKind::MaterialBillList)->Recordset;
     if (!doc || !bill || !doc->IsDatabaseOpen()) return;
     const auto& columns = StockColumns();
     if (!columns) return;
@@ -280,14 +269,14 @@ void CBillofQtyView::UpdateStockOnHand(CTableGrid& grid)
     }
     // A row of no known material changes nothing, and nobody is told.
     if (!MoveBillStock(db, stockTable, used, before, after)) return;
-    if (MaterialsPickGrid) MaterialsPickGrid->ResetToFirst(true);
+    if (CTableGrid* materials = PickGridOf(TableKind::MaterialBillList)) materials->ResetToFirst(true);
     notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
 }
 
 void CBillofQtyView::StockWriteTakenBack()
 {
     if (notices.Empty()) return;
-    if (MaterialsPickGrid) MaterialsPickGrid->ResetToFirst(true);
+    if (CTableGrid* materials = PickGridOf(TableKind::MaterialBillList)) materials->ResetToFirst(true);
     notices.ResendAfterRollback();
 }
 
@@ -296,7 +285,6 @@ void CBillofQtyView::StockWriteTakenBack()
 bool CBillofQtyView::ConfirmBillDelete()
 {
     const int kind = CurrentBillKind();
-    const int list = ListOfKind(kind);
     CTableGrid* shown = ShownBillGrid(kind);
     const auto backToList = [&] {
         ActivateGrid(ShownBillGrid(kind)->GridId());
@@ -307,7 +295,7 @@ bool CBillofQtyView::ConfirmBillDelete()
             return true;
         return backToList();
     };
-    if (!SearchOn[size_t(list)] || shown->lastPos == -1) return single();
+    if (!BillOf(kind)->SearchOn || shown->lastPos == -1) return single();
     CTableGrid* edit = EditGridOf(kind);
     if (!BrowseLayout && edit->editMode) {
         AfxMessageBox("Cancel mode before continuing", MB_OK, "Table in Edit Mode !!");
@@ -334,13 +322,13 @@ void CBillofQtyView::BlockDelete(int kind)
     if (!doc || !doc->IsDatabaseOpen()) return;
     BlockDeleteActive = true;
     BuildSearchSortClause(kind);
-    const std::string where = ClauseWhere(LastClause[size_t(ListOfKind(kind))].text);
+    const std::string where = ClauseWhere(BillOf(kind)->LastClause.text);
     const bool materials = kind == TableKind::MaterialBillList;
     try {
         DeleteBillRows(*doc->GetDatabase(), doc->TableName(BillTableOf(kind)), where,
                        materials ? doc->TableName(BillofQtyTable::Materials) : std::string());
         if (materials) {
-            if (MaterialsPickGrid) RefreshGrid(TableKind::Materials, false, true);
+            if (PickGridOf(TableKind::MaterialBillList)) RefreshGrid(TableKind::Materials, false, true);
             notices.Begin();
             notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
         }

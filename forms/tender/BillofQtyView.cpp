@@ -36,7 +36,6 @@
 
 namespace {
 
-using namespace BillofQtyList;
 namespace Id = BillofQtyId;
 
 constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
@@ -65,73 +64,38 @@ QRect PickListBoxArea(int billEditBottom)
     return QRect(QPoint(273, billEditBottom + 3), QPoint(395, billEditBottom + 27));
 }
 
-int ListOfKindStatic(int kind)
+// The bill list's index: its entry of the Projects links and of Bills; -1
+// for other kinds.
+int BillIndex(int kind)
 {
-    switch (kind) {
-    case TableKind::Projects:
-        return Projects;
-    case TableKind::MaterialBillList:
-        return MaterialBill;
-    case TableKind::PlantBillList:
-        return PlantBill;
-    case TableKind::LabourBillList:
-        return LabourBill;
-    case TableKind::Materials:
-        return Materials;
-    case TableKind::PlantList:
-        return PlantList;
-    case TableKind::LabourSkill:
-        return LabourSkill;
-    default:
-        return -1;
-    }
-}
-
-int TableOfList(int list)
-{
-    static constexpr int tables[] = {BillofQtyTable::Projects,  BillofQtyTable::MaterialBill,
-                                     BillofQtyTable::PlantBill, BillofQtyTable::LabourBill,
-                                     BillofQtyTable::Materials, BillofQtyTable::PlantList,
-                                     BillofQtyTable::LabourSkill};
-    return tables[list];
+    for (int b = 0; b < 3; ++b)
+        if (BillKinds[b] == kind) return b;
+    return -1;
 }
 
 bool IsBillKind(int kind)
 {
-    return kind == TableKind::MaterialBillList || kind == TableKind::PlantBillList ||
-           kind == TableKind::LabourBillList;
+    return BillIndex(kind) != -1;
 }
 
-// The bill list's entry of the Projects links: 0, 1 or 2.
-int BillIndex(int kind)
+// The index of the bill list whose pick list shows a pick kind; -1 for others.
+int PickIndex(int kind)
 {
-    return ListOfKindStatic(kind) - MaterialBill;
+    for (int b = 0; b < 3; ++b)
+        if (BillofQtyPickKind(BillKinds[b]) == kind) return b;
+    return -1;
 }
 
-// The names the warnings give a bill list.
-const char* BillLabel(int kind, bool detailHandlers)
+// The names the warnings give the bill lists, in their order. The project
+// list's buttons name the materials list otherwise than its own buttons do.
+const struct
 {
-    switch (kind) {
-    case TableKind::MaterialBillList:
-        return detailHandlers ? "Materials Bill List" : "Material Bill List";
-    case TableKind::PlantBillList:
-        return "Plant Bill List";
-    default:
-        return "Labour Bill List";
-    }
-}
-
-const char* RecordsLabel(int billKind)
-{
-    switch (billKind) {
-    case TableKind::MaterialBillList:
-        return "Material Bill";
-    case TableKind::PlantBillList:
-        return "Plant Bill";
-    default:
-        return "Labour Bill";
-    }
-}
+    const char* records;  // "No Material Bill records found to sort !!"
+    const char* projects; // "Material Bill List table in Add Mode !!" (project list)
+    const char* own;      // "Materials Bill List table in Add Mode !!" (bill list)
+} BillNames[] = {{"Material Bill", "Material Bill List", "Materials Bill List"},
+                 {"Plant Bill", "Plant Bill List", "Plant Bill List"},
+                 {"Labour Bill", "Labour Bill List", "Labour Bill List"}};
 
 const QString PickHintText = QStringLiteral("4. Selecting items will automatically add it to Bill List.");
 
@@ -147,19 +111,18 @@ const QFont& FormTextFont()
 
 } // namespace
 
-int CBillofQtyView::ListOfKind(int kind)
-{
-    return ListOfKindStatic(kind);
-}
-
 CBillofQtyView::CBillofQtyView()
 {
     // The form fills its own face: a form that left it to the window frame
     // below would have the frame, title bar and all, painted again with
     // every label, status box or grid moved inside it.
     setAutoFillBackground(true);
-    for (auto& order : SortOrder)
-        order.fill(-1);
+    ProjectsList.Kind = TableKind::Projects;
+    ProjectsList.Table = BillofQtyTable::Projects;
+    for (int b = 0; b < 3; ++b) {
+        Bills[size_t(b)].Kind = BillKinds[b];
+        Bills[size_t(b)].Table = BillofQtyTableOfKind(BillKinds[b]);
+    }
     if (HasApp()) {
         BillRights = App().Rights[RightsIndex::BillOfQty];
         Rows = BillofQtyGridRows(App().Tables[BillOfQtyFormSlot].FormRowOffset);
@@ -209,7 +172,7 @@ CBillofQtyView::CBillofQtyView()
         box->hide();
         const int kind = BillKinds[i];
         connect(box, &QCheckBox::clicked, this, [this, kind] { OnCheckBill(kind); });
-        checks[size_t(i)] = box;
+        Bills[size_t(i)].Check = box;
     }
 }
 
@@ -219,8 +182,8 @@ CBillofQtyView::~CBillofQtyView()
     destroyed = true;
     if (HasApp()) App().FormOpen[FormIndex::BillofQty] = 0;
     // A pending bill-list row is offered for saving while its owner exists.
-    for (CTableGrid* grid : {MaterialBillEditGrid, PlantBillEditGrid, LabourBillEditGrid})
-        if (grid) grid->SaveOnClose();
+    for (const auto& bill : Bills)
+        if (bill.EditGrid) bill.EditGrid->SaveOnClose();
 }
 
 CBillofQtyDoc* CBillofQtyView::GetBillofQtyDocument() const
@@ -230,25 +193,25 @@ CBillofQtyDoc* CBillofQtyView::GetBillofQtyDocument() const
 
 bool CBillofQtyView::SaveBeforeClose()
 {
-    for (CTableGrid* grid : {MaterialBillEditGrid, PlantBillEditGrid, LabourBillEditGrid})
-        if (grid && !grid->SaveBeforeClose()) return false;
+    for (const auto& bill : Bills)
+        if (bill.EditGrid && !bill.EditGrid->SaveBeforeClose()) return false;
     return true;
 }
 
 CDaoRecordset* CBillofQtyView::OnGetRecordset()
 {
-    if (Recordsets[Projects]) return Recordsets[Projects];
+    if (ProjectsList.Recordset) return ProjectsList.Recordset;
     auto* doc = GetBillofQtyDocument();
     if (!doc || !doc->IsDatabaseOpen()) return nullptr;
     try {
         auto& set = doc->Sets[BillofQtyTable::Projects];
         if (!set) set = std::make_unique<CDaoRecordset>(doc->GetDatabase());
         if (!set->IsOpen()) set->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Projects, "", false));
-        Recordsets[Projects] = set.get();
+        ProjectsList.Recordset = set.get();
     } catch (const CDaoException& e) {
         AfxMessageBox(e.Description());
     }
-    return Recordsets[Projects];
+    return ProjectsList.Recordset;
 }
 
 std::vector<DependencyParent> CBillofQtyView::DependencyParents() const
@@ -271,43 +234,37 @@ bool CBillofQtyView::RefreshGrid(int tableKind, bool skipRequery, int first, boo
 
 int CBillofQtyView::CheckedKind() const
 {
-    if (PlantBillChecked) return TableKind::PlantBillList;
-    if (LabourBillChecked) return TableKind::LabourBillList;
-    return TableKind::MaterialBillList;
+    return Bills[size_t(CheckedBill)].Kind;
+}
+
+const BillofQtyBill* CBillofQtyView::BillOf(int kind) const
+{
+    const int b = BillIndex(kind);
+    return b == -1 ? nullptr : &Bills[size_t(b)];
+}
+
+BillofQtySearch* CBillofQtyView::SearchOf(int kind)
+{
+    if (kind == TableKind::Projects) return &ProjectsList;
+    const int b = BillIndex(kind);
+    return b == -1 ? nullptr : &Bills[size_t(b)];
 }
 
 CTableGrid* CBillofQtyView::EditGridOf(int kind) const
 {
-    switch (kind) {
-    case TableKind::MaterialBillList:
-        return MaterialBillEditGrid;
-    case TableKind::PlantBillList:
-        return PlantBillEditGrid;
-    case TableKind::LabourBillList:
-        return LabourBillEditGrid;
-    default:
-        return nullptr;
-    }
+    const BillofQtyBill* bill = BillOf(kind);
+    return bill ? bill->EditGrid : nullptr;
 }
 
 CTableGrid* CBillofQtyView::BrowseGridOf(int kind) const
 {
-    switch (kind) {
-    case TableKind::MaterialBillList:
-        return MaterialBillBrowseGrid;
-    case TableKind::PlantBillList:
-        return PlantBillBrowseGrid;
-    case TableKind::LabourBillList:
-        return LabourBillBrowseGrid;
-    default:
-        return nullptr;
-    }
+    const BillofQtyBill* bill = BillOf(kind);
+    return bill ? bill->BrowseGrid : nullptr;
 }
 
 const CPickList* CBillofQtyView::PickListOf(int kind) const
 {
-    const int pickKind = IsBillKind(kind) ? BillofQtyPickKind(kind) : kind;
-    const int index = ListOfKind(pickKind) - Materials;
+    const int index = IsBillKind(kind) ? BillIndex(kind) : PickIndex(kind);
     if (index < 0 || index >= static_cast<int>(PickLists.size())) return nullptr;
     return &PickLists[size_t(index)];
 }
@@ -337,10 +294,12 @@ bool CBillofQtyView::PickSearchOn(int billKind) const
 
 CTableGrid* CBillofQtyView::GridOfId(int gridId) const
 {
-    for (CTableGrid* grid : {ProjectsGrid, MaterialBillEditGrid, MaterialBillBrowseGrid, PlantBillEditGrid,
-                             PlantBillBrowseGrid, LabourBillEditGrid, LabourBillBrowseGrid, MaterialsPickGrid,
-                             PlantListPickGrid, LabourSkillPickGrid})
-        if (grid && grid->GridId() == gridId) return grid;
+    if (ProjectsGrid && ProjectsGrid->GridId() == gridId) return ProjectsGrid;
+    for (const auto& bill : Bills)
+        for (CTableGrid* grid : {bill.EditGrid, bill.BrowseGrid})
+            if (grid && grid->GridId() == gridId) return grid;
+    for (const auto& pick : PickLists)
+        if (pick.ListGrid && pick.ListGrid->GridId() == gridId) return pick.ListGrid;
     return nullptr;
 }
 
@@ -351,26 +310,29 @@ CTableGrid* CBillofQtyView::ShownBillGrid(int kind) const
 
 QCheckBox* CBillofQtyView::BillCheck(int kind) const
 {
-    const int i = BillIndex(kind);
-    return i >= 0 && i < 3 ? checks[size_t(i)] : nullptr;
+    const BillofQtyBill* bill = BillOf(kind);
+    return bill ? bill->Check : nullptr;
 }
 
 bool CBillofQtyView::HasGrids() const
 {
-    return ProjectsGrid && MaterialBillEditGrid && MaterialBillBrowseGrid && PlantBillEditGrid &&
-           PlantBillBrowseGrid && LabourBillEditGrid && LabourBillBrowseGrid && MaterialsPickGrid &&
-           PlantListPickGrid && LabourSkillPickGrid;
+    if (!ProjectsGrid || PickLists.size() != Bills.size()) return false;
+    for (const auto& bill : Bills)
+        if (!bill.EditGrid || !bill.BrowseGrid) return false;
+    for (const auto& pick : PickLists)
+        if (!pick.ListGrid) return false;
+    return true;
 }
 
 // --- building the form ---
 
-void CBillofQtyView::FillCriteria(int list, int count)
+void CBillofQtyView::FillCriteria(BillofQtySearch& list, int count)
 {
     // The select list's columns as the document read them: the bill lists'
     // recordsets open only once the current project is known.
-    const LoadedColumns& columns = GetBillofQtyDocument()->ColumnsOf(TableOfList(list));
-    ColumnCriteria& block = Criteria[size_t(list)];
-    ColumnCounts[size_t(list)] = count;
+    const LoadedColumns& columns = GetBillofQtyDocument()->ColumnsOf(list.Table);
+    ColumnCriteria& block = list.Criteria;
+    list.ColumnCount = count;
     for (int i = 0; i < count && i < ColumnCriteria::Slots && i < int(columns.shownNames.size()); ++i) {
         block.columnNames[size_t(i)] = columns.shownNames[size_t(i)];
         block.criteria[size_t(i)].clear();
@@ -378,7 +340,7 @@ void CBillofQtyView::FillCriteria(int list, int count)
         block.types[size_t(i)] = columns.shownTypes[size_t(i)];
         block.sortSelected[size_t(i)] = false;
         block.sortPrecedence[size_t(i)] = 0;
-        SortOrder[size_t(list)][size_t(i)] = -1;
+        list.SortOrder[size_t(i)] = -1;
     }
     block.ascending = true;
 }
@@ -387,36 +349,32 @@ void CBillofQtyView::OnInitialUpdate()
 {
     auto* doc = GetBillofQtyDocument();
     if (!doc || !doc->IsDatabaseOpen()) return;
-    for (int list = 0; list < Count; ++list) {
-        Recordsets[size_t(list)] = doc->SetOf(TableOfList(list));
-        if (Recordsets[size_t(list)]) Recordsets[size_t(list)]->m_pDatabase = doc->GetDatabase();
+    const int hidden[] = {doc->MaterialBillKeyCount, doc->PlantBillKeyCount, doc->LabourBillKeyCount};
+    for (BillofQtySearch* list :
+         {static_cast<BillofQtySearch*>(&ProjectsList), static_cast<BillofQtySearch*>(&Bills[0]),
+          static_cast<BillofQtySearch*>(&Bills[1]), static_cast<BillofQtySearch*>(&Bills[2])}) {
+        list->Recordset = doc->SetOf(list->Table);
+        if (list->Recordset) list->Recordset->m_pDatabase = doc->GetDatabase();
     }
-    MaterialBillHidden = doc->MaterialBillKeyCount;
-    PlantBillHidden = doc->PlantBillKeyCount;
-    LabourBillHidden = doc->LabourBillKeyCount;
+    for (int b = 0; b < 3; ++b)
+        Bills[size_t(b)].Hidden = hidden[b];
     CView::OnInitialUpdate();
     if (!OnGetRecordset()) return;
-    MaterialBillChecked = true;
+    CheckedBill = 0;
     UpdateCheckBoxes();
-    for (auto* box : checks)
-        box->show();
+    for (const auto& bill : Bills)
+        bill.Check->show();
 
     const ::LinkMap* pickMaps[] = {&doc->MaterialBillLinks, &doc->PlantBillLinks, &doc->LabourBillLinks};
-    GridColumnSettings* edits[] = {&MaterialBillEditSettings, &PlantBillEditSettings, &LabourBillEditSettings};
-    GridColumnSettings* browses[] = {&MaterialBillBrowseSettings, &PlantBillBrowseSettings,
-                                     &LabourBillBrowseSettings};
-    const int hidden[] = {MaterialBillHidden, PlantBillHidden, LabourBillHidden};
     try {
         const int projectFields = int(doc->ColumnsOf(BillofQtyTable::Projects).shownNames.size());
         FillProjectsSettings(ProjectsGridSettings, projectFields, doc->ProjectsLinks, doc->ProjectsGridWidths);
-        FillCriteria(Projects, projectFields);
+        FillCriteria(ProjectsList, projectFields);
         for (int b = 0; b < 3; ++b) {
-            const int billList = MaterialBill + b;
-            const int pickList = Materials + b;
+            BillofQtyBill& bill = Bills[size_t(b)];
             CPickList& pick = PickLists[size_t(b)];
             pick.Open(*doc);
-            Recordsets[size_t(pickList)] = pick.Recordset.get();
-            pick.Widths = doc->GridWidths[size_t(TableOfList(pickList))];
+            pick.Widths = doc->GridWidths[size_t(pick.Setup().tableNameIndex)];
             pick.Prepare(*pickMaps[b], LinkMap::Columns);
             std::array<int, 16> pickLinks;
             std::array<bool, 16> projectKey{};
@@ -425,11 +383,11 @@ void CBillofQtyView::OnInitialUpdate()
                 const int key = doc->ProjectsLinks.At(c, b);
                 if (key >= 0 && key < 16) projectKey[size_t(key)] = true;
             }
-            const int billFields = int(doc->ColumnsOf(TableOfList(billList)).shownNames.size());
-            const auto& billWidths = doc->GridWidths[size_t(TableOfList(billList))];
-            FillBillEditSettings(*edits[b], billFields, pickLinks, projectKey, billWidths);
-            FillBillBrowseSettings(*browses[b], pickLinks, billWidths);
-            FillCriteria(billList, billFields - hidden[b]);
+            const int billFields = int(doc->ColumnsOf(bill.Table).shownNames.size());
+            const auto& billWidths = doc->GridWidths[size_t(bill.Table)];
+            FillBillEditSettings(bill.EditSettings, billFields, pickLinks, projectKey, billWidths);
+            FillBillBrowseSettings(bill.BrowseSettings, pickLinks, billWidths);
+            FillCriteria(bill, billFields - bill.Hidden);
         }
     } catch (const CDaoException& e) {
         AfxMessageBox(e.Description());
@@ -444,14 +402,14 @@ void CBillofQtyView::OnInitialUpdate()
 
 void CBillofQtyView::CreateGrids()
 {
-    const auto make = [this](int id, int y, int list, int rows, GridColumnSettings& settings, int hidden,
-                             bool readOnly) {
+    const auto make = [this](int id, int y, CDaoRecordset* recordset, int rows, GridColumnSettings& settings,
+                             int hidden, bool readOnly) {
         GridCreateParams p;
         p.owner = this;
         p.gridId = id;
         p.x = BillofQtyPlaces::GridX;
         p.y = y;
-        p.recordset = Recordsets[size_t(list)];
+        p.recordset = recordset;
         p.visibleRows = rows;
         p.columnSettings = &settings;
         p.hiddenTrailingFields = hidden;
@@ -467,8 +425,8 @@ void CBillofQtyView::CreateGrids()
     BillofQtyHeights heights;
     ProjectsNavigator = new CRecordNavigator(this, Id::ProjectsNavigator, BillofQtyPlaces::ProjectsNavigatorX,
                                              BillofQtyPlaces::ProjectsNavigatorY);
-    ProjectsGrid = make(Id::ProjectsGrid, BillofQtyPlaces::ProjectsGridY, Projects, Rows.projects,
-                        ProjectsGridSettings, 0, true);
+    ProjectsGrid = make(Id::ProjectsGrid, BillofQtyPlaces::ProjectsGridY, ProjectsList.Recordset,
+                        Rows.projects, ProjectsGridSettings, 0, true);
     heights.projects = ProjectsGrid->height;
     places = PlaceBillofQty(heights);
 
@@ -482,30 +440,25 @@ void CBillofQtyView::CreateGrids()
 
     BillNavigator = new CRecordNavigator(this, Id::BillNavigator, BillofQtyPlaces::BillNavigatorX,
                                          places.billNavigatorY);
-    MaterialBillEditGrid = make(Id::MaterialBillEditGrid, places.billEditY, MaterialBill, Rows.billEdit,
-                                MaterialBillEditSettings, MaterialBillHidden, false);
-    heights.materialBillEdit = MaterialBillEditGrid->height;
-    places = PlaceBillofQty(heights);
-    MaterialBillBrowseGrid = make(Id::MaterialBillBrowseGrid, places.browseY[0], MaterialBill, Rows.billBrowse,
-                                  MaterialBillBrowseSettings, MaterialBillHidden, true);
-    heights.materialBillBrowse = MaterialBillBrowseGrid->height;
-    places = PlaceBillofQty(heights);
-    PlantBillEditGrid = make(Id::PlantBillEditGrid, places.billEditY, PlantBill, Rows.billEdit,
-                             PlantBillEditSettings, PlantBillHidden, false);
-    PlantBillBrowseGrid = make(Id::PlantBillBrowseGrid, places.browseY[1], PlantBill, Rows.billBrowse,
-                               PlantBillBrowseSettings, PlantBillHidden, true);
-    heights.plantBillBrowse = PlantBillBrowseGrid->height;
-    places = PlaceBillofQty(heights);
-    LabourBillEditGrid = make(Id::LabourBillEditGrid, places.billEditY, LabourBill, Rows.billEdit,
-                              LabourBillEditSettings, LabourBillHidden, false);
-    LabourBillBrowseGrid = make(Id::LabourBillBrowseGrid, places.browseY[2], LabourBill, Rows.billBrowse,
-                                LabourBillBrowseSettings, LabourBillHidden, true);
+    const int editIds[] = {Id::MaterialBillEditGrid, Id::PlantBillEditGrid, Id::LabourBillEditGrid};
+    const int browseIds[] = {Id::MaterialBillBrowseGrid, Id::PlantBillBrowseGrid, Id::LabourBillBrowseGrid};
+    for (int b = 0; b < 3; ++b) {
+        BillofQtyBill& bill = Bills[size_t(b)];
+        bill.EditGrid = make(editIds[b], places.billEditY, bill.Recordset, Rows.billEdit, bill.EditSettings,
+                             bill.Hidden, false);
+        // The edit grids share one place, measured on the first; each browse
+        // grid stands below the one before it.
+        if (b == 0) heights.materialBillEdit = bill.EditGrid->height;
+        places = PlaceBillofQty(heights);
+        bill.BrowseGrid = make(browseIds[b], places.browseY[size_t(b)], bill.Recordset, Rows.billBrowse,
+                               bill.BrowseSettings, bill.Hidden, true);
+        if (b == 0) heights.materialBillBrowse = bill.BrowseGrid->height;
+        if (b == 1) heights.plantBillBrowse = bill.BrowseGrid->height;
+        places = PlaceBillofQty(heights);
+    }
     scope.reset();
     for (auto& pick : PickLists)
         pick.CreateGrids(this, QPoint(BillofQtyPlaces::GridX, places.pickY));
-    MaterialsPickGrid = PickLists[0].ListGrid;
-    PlantListPickGrid = PickLists[1].ListGrid;
-    LabourSkillPickGrid = PickLists[2].ListGrid;
     ProjectsNavigator->show();
     BillNavigator->show();
     ProjectsGrid->show();
@@ -642,7 +595,7 @@ int CBillofQtyView::GetLinkedColumn(int kind) const
 ProjectKey CBillofQtyView::CurrentProjectKey(int column) const
 {
     ProjectKey key;
-    CDaoRecordset* projects = Recordsets[Projects];
+    CDaoRecordset* projects = ProjectsList.Recordset;
     if (!projects || column < 0) return key;
     try {
         CDaoFieldInfo info;
@@ -660,44 +613,44 @@ ProjectKey CBillofQtyView::CurrentProjectKey(int column) const
 
 std::string CBillofQtyView::BuildSearchSortClause(int kind)
 {
-    const int list = ListOfKind(kind);
+    BillofQtySearch* list = SearchOf(kind);
     auto* doc = GetBillofQtyDocument();
-    if (list < 0 || !doc) return {};
+    if (!list || !doc) return {};
     const int k = GetLinkedColumn(TableKind::Projects);
     if (k == -1) {
         // Without a project link no list of the form is searched or sorted.
-        LastClause[size_t(list)] = {};
+        list->LastClause = {};
         return {};
     }
     const SearchSortClause search =
-        ::BuildSearchSortClause(Criteria[size_t(list)], ColumnCounts[size_t(list)], SortOrder[size_t(list)]);
-    SearchOn[size_t(list)] = search.searchActive;
-    SortOn[size_t(list)] = search.sortActive;
+        ::BuildSearchSortClause(list->Criteria, list->ColumnCount, list->SortOrder);
+    list->SearchOn = search.searchActive;
+    list->SortOn = search.sortActive;
     std::string link;
     if (IsBillKind(kind)) {
         const int column = doc->ProjectsLinks.At(k, BillIndex(kind));
-        const auto& names = doc->ShownNamesOf(TableOfList(list));
+        const auto& names = doc->ShownNamesOf(list->Table);
         // A list the project key does not reach is shown unrestricted.
         if (column >= 0 && column < static_cast<int>(names.size())) {
             link = ProjectLinkTerm(names[size_t(column)], CurrentProjectKey(k));
         }
     }
-    LastClause[size_t(list)] = RestrictClause(link, search);
-    return LastClause[size_t(list)].text;
+    list->LastClause = RestrictClause(link, search);
+    return list->LastClause.text;
 }
 
 bool CBillofQtyView::RequeryTable(int kind)
 {
-    const int list = ListOfKind(kind);
     auto* doc = GetBillofQtyDocument();
-    if (list < 0) return doc && doc->IsDatabaseOpen();
     if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) return doc && pick->Requery(*doc, "");
+    BillofQtySearch* list = SearchOf(kind);
+    if (!list) return doc && doc->IsDatabaseOpen();
     if (kind == TableKind::Projects) {
         if (!OnGetRecordset()) return false;
     } else {
         if (!doc || !doc->IsDatabaseOpen()) return false;
-        if (!Recordsets[size_t(list)]) {
-            auto& set = doc->Sets[size_t(TableOfList(list))];
+        if (!list->Recordset) {
+            auto& set = doc->Sets[size_t(list->Table)];
             try {
                 set = std::make_unique<CDaoRecordset>(doc->GetDatabase());
                 set->Open(dbOpenDynaset, doc->BuildTableSql(kind, "", false));
@@ -706,46 +659,32 @@ bool CBillofQtyView::RequeryTable(int kind)
                 AfxMessageBox(e.Description());
                 return false;
             }
-            Recordsets[size_t(list)] = set.get();
+            list->Recordset = set.get();
         }
     }
     BuildSearchSortClause(kind);
-    return RequeryWithRetry(*Recordsets[size_t(list)], LastClause[size_t(list)],
-                            [doc, kind](const std::string& clause) { return doc->BuildTableSql(kind, clause, false); });
+    return RequeryWithRetry(*list->Recordset, list->LastClause, [doc, kind](const std::string& clause) {
+        return doc->BuildTableSql(kind, clause, false);
+    });
 }
 
 bool CBillofQtyView::RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn)
 {
-    const int list = ListOfKind(kind);
-    if (list < 0) return true;
     if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
         auto* doc = GetBillofQtyDocument();
         return doc && pick->Refresh(*doc, "", false, backToFirstColumn);
     }
+    if (!SearchOf(kind)) return true;
     if (!IsBillKind(kind) || !skipRequery) {
         if (!RequeryTable(kind) && !RequeryTable(kind)) return false;
     }
-    CTableGrid* grid = nullptr;
-    if (kind == TableKind::Projects)
-        grid = ProjectsGrid;
-    else if (IsBillKind(kind)) {
+    CTableGrid* grid = ProjectsGrid;
+    if (IsBillKind(kind)) {
         if (BrowseLayout && BlockDeleteActive) return true;
         grid = ShownBillGrid(kind);
-    } else
-        grid = PickGridOf(kind);
+    }
     if (grid) grid->ResetToFirst(backToFirstColumn);
     return true;
-}
-
-void CBillofQtyView::OrderSortColumns(int kind)
-{
-    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
-        pick->OrderSortColumns();
-        return;
-    }
-    const int list = ListOfKind(kind);
-    if (list < 0) return;
-    SortOrder[size_t(list)] = ::OrderSortColumns(Criteria[size_t(list)], ColumnCounts[size_t(list)]);
 }
 
 void CBillofQtyView::ResetSort(int kind)
@@ -754,34 +693,34 @@ void CBillofQtyView::ResetSort(int kind)
         pick->ResetSort();
         return;
     }
-    const int list = ListOfKind(kind);
-    if (list < 0) return;
-    ColumnCriteria& block = Criteria[size_t(list)];
+    BillofQtySearch* list = SearchOf(kind);
+    if (!list) return;
+    ColumnCriteria& block = list->Criteria;
     for (int c = 0; c < ColumnCriteria::Slots; ++c) {
         block.sortSelected[size_t(c)] = false;
         block.sortPrecedence[size_t(c)] = 0;
-        SortOrder[size_t(list)][size_t(c)] = -1;
+        list->SortOrder[size_t(c)] = -1;
     }
-    SortOn[size_t(list)] = false;
+    list->SortOn = false;
     block.ascending = true;
 }
 
 void CBillofQtyView::ClearSearch(int kind)
 {
-    const int list = ListOfKind(kind);
-    if (list < 0) return;
     if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
         pick->ClearSearch();
-    } else {
-        for (auto& criterion : Criteria[size_t(list)].criteria)
-            criterion.clear();
-        SearchOn[size_t(list)] = false;
+        return;
     }
+    BillofQtySearch* list = SearchOf(kind);
+    if (!list) return;
+    for (auto& criterion : list->Criteria.criteria)
+        criterion.clear();
+    list->SearchOn = false;
 }
 
 void CBillofQtyView::ResetSearch(int kind, bool activate)
 {
-    if (ListOfKind(kind) < 0) return;
+    if (!SearchOf(kind) && PickIndex(kind) == -1) return;
     ClearSearch(kind);
     if (!HasGrids()) return;
     if (kind == TableKind::Projects) {
@@ -930,7 +869,7 @@ void CBillofQtyView::OnMasterRowChanged()
 void CBillofQtyView::ReloadBrowsedList(int kind)
 {
     RequeryTable(kind);
-    const CDaoRecordset* set = Recordsets[size_t(ListOfKind(kind))];
+    const CDaoRecordset* set = BillOf(kind)->Recordset;
     if (set && set->IsOpen() && !(set->IsBOF() && set->IsEOF())) EditGridOf(kind)->SetAddMode(false);
     // The project list keeps the keyboard focus while the bill lists follow it.
     if (!BlockDeleteActive) BrowseGridOf(kind)->ResetToFirst(false, false);
@@ -950,14 +889,13 @@ void CBillofQtyView::UpdateButtons()
 {
     if (!HasGrids() || !AddButton) return;
     const int kind = CheckedKind();
-    const int list = ListOfKind(kind);
     CTableGrid* edit = EditGridOf(kind);
     CTableGrid* browse = BrowseGridOf(kind);
     CTableGrid* pick = PickGridOf(kind);
     const bool noProjects = ProjectsGrid->lastPos == -1;
     const bool unlocked = LayoutLock == 0;
-    AddButton->SetEnabledLook(
-        !((!BrowseLayout && unlocked && edit->IsEditing()) || SearchOn[size_t(list)] || noProjects));
+    AddButton->SetEnabledLook(!((!BrowseLayout && unlocked && edit->IsEditing()) ||
+                                Bills[size_t(CheckedBill)].SearchOn || noProjects));
     if (BrowseLayout)
         EditButton->SetEnabledLook(browse->lastPos != -1);
     else if (unlocked)
@@ -979,7 +917,7 @@ void CBillofQtyView::UpdateButtons()
     PrintButton->SetEnabledLook(!noProjects && anyBillRows);
     if (ProjectsGrid->lastPos != -1)
         ProjectsSortButton->SetEnabledLook(true);
-    else if (!SortOn[Projects])
+    else if (!ProjectsList.SortOn)
         ProjectsSortButton->SetEnabledLook(false);
     Repaint();
 }
@@ -1036,7 +974,7 @@ void CBillofQtyView::OnGridNavigate(WPARAM command, int navigatorId)
     }
     for (int kind : BillKinds)
         if (EditGridOf(kind)->GridId() == activeGridId) target = EditGridOf(kind);
-    if (!target) target = MaterialBillEditGrid;
+    if (!target) target = Bills[0].EditGrid;
     target->Navigate(static_cast<int>(command));
     if (BrowseLayout) {
         ActivateGrid(Id::ProjectsGrid);
@@ -1090,7 +1028,7 @@ void CBillofQtyView::OnGridClicked(int gridId)
         RefreshBillNavigator();
         return;
     }
-    if (!(SearchOn[Projects] && ProjectsGrid->lastPos == -1)) OnMasterRowChanged();
+    if (!(ProjectsList.SearchOn && ProjectsGrid->lastPos == -1)) OnMasterRowChanged();
 }
 
 void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
@@ -1137,7 +1075,7 @@ void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
         OnMasterRowChanged();
         return;
     }
-    if (!(SearchOn[Projects] && ProjectsGrid->lastPos == -1)) {
+    if (!(ProjectsList.SearchOn && ProjectsGrid->lastPos == -1)) {
         OnMasterRowChanged();
         RefreshBillNavigator();
     }
@@ -1151,7 +1089,7 @@ int CBillofQtyView::BillKeyColumn(int billKind) const
     const int k = GetLinkedColumn(TableKind::Projects);
     if (!doc || k == -1 || !IsBillKind(billKind)) return -1;
     const int column = doc->ProjectsLinks.At(k, BillIndex(billKind));
-    const int shown = static_cast<int>(doc->ShownNamesOf(TableOfList(ListOfKind(billKind))).size());
+    const int shown = static_cast<int>(doc->ShownNamesOf(BillOf(billKind)->Table).size());
     return column >= 0 && column < shown ? column : -1;
 }
 
@@ -1159,7 +1097,7 @@ bool CBillofQtyView::TakeProjectKey()
 {
     PickedProjectKey.Clear();
     if (!ProjectsGrid || ProjectsGrid->lastPos == -1) return false;
-    PickedProjectKey.Capture(Recordsets[Projects], GetLinkedColumn(TableKind::Projects));
+    PickedProjectKey.Capture(ProjectsList.Recordset, GetLinkedColumn(TableKind::Projects));
     return !PickedProjectKey.Value().IsNullOrEmpty();
 }
 
@@ -1193,7 +1131,7 @@ void CBillofQtyView::WriteProjectKey(int gridId)
         CTableGrid* edit = EditGridOf(kind);
         if (gridId != edit->GridId() || !edit->addMode) continue;
         const int column = BillKeyColumn(kind);
-        CDaoRecordset* set = Recordsets[size_t(ListOfKind(kind))];
+        CDaoRecordset* set = BillOf(kind)->Recordset;
         // The stored value, not its display text: a key keeps its type.
         // A database error leaves this to the grid, which takes the row back.
         if (column != -1 && set && set->GetEditMode() != dbEditNone && !PickedProjectKey.Value().IsNullOrEmpty())
@@ -1324,8 +1262,8 @@ bool CBillofQtyView::OnCancelEdits()
         CancelPending = true;
         for (int kind : BillKinds)
             RequeryTable(kind);
-        for (CTableGrid* grid : {MaterialBillBrowseGrid, LabourBillBrowseGrid, PlantBillBrowseGrid})
-            grid->ResetToFirst(true);
+        for (int kind : {TableKind::MaterialBillList, TableKind::LabourBillList, TableKind::PlantBillList})
+            BrowseGridOf(kind)->ResetToFirst(true);
     }
     LayoutLock = 0;
     if (!stayed) LayoutBillLists();
@@ -1346,7 +1284,7 @@ bool CBillofQtyView::RefuseProjectsWhileEditing()
 {
     CTableGrid* edit = EditGridOf(CheckedKind());
     if (!edit->IsEditing() || edit->lastPos == -1) return false;
-    Warn(std::string(BillLabel(CheckedKind(), false)) + " table in " + (edit->addMode ? "Add" : "Edit") +
+    Warn(std::string(BillNames[CheckedBill].projects) + " table in " + (edit->addMode ? "Add" : "Edit") +
          " Mode !!\nCancel first before continuing !!");
     ProjectsGrid->FocusColumn(-1);
     return true;
@@ -1356,7 +1294,7 @@ bool CBillofQtyView::RefuseBillWhileEditing(int kind)
 {
     CTableGrid* edit = EditGridOf(kind);
     if (!edit->IsEditing()) return false;
-    Warn(std::string(BillLabel(kind, true)) + " table in " + (edit->addMode ? "Add" : "Edit") +
+    Warn(std::string(BillNames[BillIndex(kind)].own) + " table in " + (edit->addMode ? "Add" : "Edit") +
          " Mode !!\nCancel first before continuing !!");
     ActivateGrid(edit->GridId());
     return true;
@@ -1369,12 +1307,12 @@ void CBillofQtyView::SortOrSearchProjects(ListChoice choice)
     SortSearchList data;
     data.label = "Projects";
     data.tableName = GetBillofQtyDocument()->TableNames[BillofQtyTable::Projects];
-    data.criteria = &Criteria[Projects];
-    data.sortOrder = &SortOrder[Projects];
-    data.columnCount = ColumnCounts[Projects];
+    data.criteria = &ProjectsList.Criteria;
+    data.sortOrder = &ProjectsList.SortOrder;
+    data.columnCount = ProjectsList.ColumnCount;
     data.grid = ProjectsGrid;
-    data.sortActive = SortOn[Projects];
-    data.searchActive = SearchOn[Projects];
+    data.sortActive = ProjectsList.SortOn;
+    data.searchActive = ProjectsList.SearchOn;
     data.refuse = [this] { return RefuseProjectsWhileEditing(); };
     // The warning leaves the active grid as it is; Cancel makes the project
     // list the active one again unless a refused save keeps its bill list.
@@ -1398,17 +1336,17 @@ void CBillofQtyView::SortOrSearchBillList(ListChoice choice)
     UserAction = true;
     if (!HasGrids()) return;
     const int kind = CurrentBillKind();
-    const int list = ListOfKind(kind);
+    BillofQtyBill& bill = Bills[size_t(BillIndex(kind))];
     CTableGrid* shown = ShownBillGrid(kind);
     SortSearchList data;
-    data.label = RecordsLabel(kind);
-    data.tableName = GetBillofQtyDocument()->TableNames[size_t(TableOfList(list))];
-    data.criteria = &Criteria[size_t(list)];
-    data.sortOrder = &SortOrder[size_t(list)];
-    data.columnCount = ColumnCounts[size_t(list)];
+    data.label = BillNames[BillIndex(kind)].records;
+    data.tableName = GetBillofQtyDocument()->TableNames[size_t(bill.Table)];
+    data.criteria = &bill.Criteria;
+    data.sortOrder = &bill.SortOrder;
+    data.columnCount = bill.ColumnCount;
     data.grid = shown;
-    data.sortActive = SortOn[size_t(list)];
-    data.searchActive = SearchOn[size_t(list)];
+    data.sortActive = bill.SortOn;
+    data.searchActive = bill.SearchOn;
     data.refuse = [this, kind] { return RefuseBillWhileEditing(kind); };
     data.refocus = [this, shown] { ActivateGrid(shown->GridId()); };
     data.reread = [this, kind, shown](ListChoice) {
@@ -1450,22 +1388,8 @@ void CBillofQtyView::OnFormHelp()
 
 void CBillofQtyView::UpdateCheckBoxes()
 {
-    checks[0]->setChecked(MaterialBillChecked);
-    checks[1]->setChecked(PlantBillChecked);
-    checks[2]->setChecked(LabourBillChecked);
-}
-
-void CBillofQtyView::OnCheckMaterialBill()
-{
-    OnCheckBill(TableKind::MaterialBillList);
-}
-void CBillofQtyView::OnCheckPlantBill()
-{
-    OnCheckBill(TableKind::PlantBillList);
-}
-void CBillofQtyView::OnCheckLabourBill()
-{
-    OnCheckBill(TableKind::LabourBillList);
+    for (int b = 0; b < 3; ++b)
+        Bills[size_t(b)].Check->setChecked(b == CheckedBill);
 }
 
 void CBillofQtyView::OnCheckBill(int kind)
@@ -1493,15 +1417,11 @@ void CBillofQtyView::OnCheckBill(int kind)
     const bool projectMoved = ProjectsGrid->currentPos != MasterPosition;
     std::array<bool, 3> reread{};
     for (int i = 0; i < 3; ++i) {
-        const int k = BillKinds[i];
-        const size_t list = size_t(ListOfKind(k));
-        reread[size_t(i)] = SortOn[list] || SearchOn[list];
-        ResetSort(k);
-        ClearSearch(k);
+        reread[size_t(i)] = Bills[size_t(i)].SortOn || Bills[size_t(i)].SearchOn;
+        ResetSort(BillKinds[i]);
+        ClearSearch(BillKinds[i]);
     }
-    MaterialBillChecked = kind == TableKind::MaterialBillList;
-    PlantBillChecked = kind == TableKind::PlantBillList;
-    LabourBillChecked = kind == TableKind::LabourBillList;
+    CheckedBill = BillIndex(kind);
     UpdateCheckBoxes();
     LayoutLock = 0;
     // A browse layout moves the new list's browse grid up first.
@@ -1608,25 +1528,27 @@ void CBillofQtyView::DrawSearchSortStatus(QPainter& painter)
     DrawProjectsSearchSortBox(painter,
                               {QRect(QPoint(277, 3), QPoint(399, 20)), QRect(QPoint(278, 4), QPoint(396, 22)),
                                QRect(QPoint(279, 5), QPoint(394, 20)), QPoint(282, 6)},
-                              palette().button(), SearchOn[Projects], SortOn[Projects], &FormTextFont());
+                              palette().button(), ProjectsList.SearchOn, ProjectsList.SortOn,
+                              &FormTextFont());
 }
 
 void CBillofQtyView::DrawBillListStatus(QPainter& painter)
 {
     painter.fillRect(QRect(QPoint(401, 2), QPoint(523, 59)), palette().button());
     Draw3DFrame(painter, 402, 3, 520, 57, QColor(128, 128, 128), QColor(255, 255, 255));
+    // The bands in the order of the bill lists.
     const struct
     {
-        int list;
         const char* name;
         QColor colour;
         int top, bottom, textY;
-    } bands[] = {{MaterialBill, "Materials", QColor(0, 0, 120), 4, 19, 5},
-                 {PlantBill, "Plant", QColor(0, 120, 0), 21, 38, 22},
-                 {LabourBill, "Labour", QColor(120, 0, 0), 40, 57, 41}};
+    } bands[] = {{"Materials", QColor(0, 0, 120), 4, 19, 5},
+                 {"Plant", QColor(0, 120, 0), 21, 38, 22},
+                 {"Labour", QColor(120, 0, 0), 40, 57, 41}};
     bool any = false;
-    for (const auto& b : bands) {
-        const bool search = SearchOn[size_t(b.list)], sort = SortOn[size_t(b.list)];
+    for (int i = 0; i < 3; ++i) {
+        const auto& b = bands[i];
+        const bool search = Bills[size_t(i)].SearchOn, sort = Bills[size_t(i)].SortOn;
         if (!search && !sort) continue;
         any = true;
         painter.fillRect(QRect(QPoint(403, b.top), QPoint(518, b.bottom - 1)), b.colour);

@@ -38,7 +38,8 @@ class QCheckBox;
 struct TenderPrintJobs;
 
 namespace BillofQtyList {
-// The seven lists of the form, in the order their flags are kept.
+// The seven lists of the form: the project list, the three bill lists in the
+// order of the Projects links, and their pick lists.
 enum : int
 {
     Projects = 0,
@@ -86,6 +87,35 @@ enum : int
 };
 } // namespace BillofQtyId
 
+// A list of the form searched and sorted on its own, over the document's
+// recordset of its table: the project list and each bill list.
+struct BillofQtySearch
+{
+    BillofQtySearch() { SortOrder.fill(-1); }
+
+    int Kind = 0;                       // TableKind
+    int Table = 0;                      // BillofQtyTable
+    CDaoRecordset* Recordset = nullptr; // the document's
+    ColumnCriteria Criteria;
+    std::array<int, ColumnCriteria::Slots> SortOrder{};
+    int ColumnCount = 0;
+    bool SortOn = false;
+    bool SearchOn = false;
+    SearchSortClause LastClause; // what the search and sort last gave
+};
+
+// One of a project's three bill lists (materials, plant, labour): its edit
+// grid, which the pick list of its parent table fills, and its browse grid.
+struct BillofQtyBill : BillofQtySearch
+{
+    int Hidden = 1; // the key fields that end the select list, not shown
+    CTableGrid* EditGrid = nullptr;
+    CTableGrid* BrowseGrid = nullptr;
+    GridColumnSettings EditSettings;
+    GridColumnSettings BrowseSettings;
+    QCheckBox* Check = nullptr; // chooses the list that is edited
+};
+
 class CBillofQtyView : public CView, public CDependentView
 {
     Q_OBJECT
@@ -105,37 +135,95 @@ public:
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     CBillofQtyDoc* GetBillofQtyDocument() const;
-    CDaoRecordset* OnGetRecordset();
     // The pending bill-list edit saved as the form closes; false keeps it open.
     bool SaveBeforeClose();
+    bool HasGrids() const;
 
     // --- what the main frame asks of the open form ---
     int OpenViewSlot() const override { return OpenViewIndex::BillofQty; }
     // The project list's columns.
     std::vector<DependencyParent> DependencyParents() const override;
     bool RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode) override;
+    void OnMasterRowChanged() override;
+    bool SavePendingEdits(int billKind, bool refresh) override;
+
+    // The edited bill list's pending row ended through its save question;
+    // false when it stays.
+    bool OnCancelEdits();
+    // Opens the print sets and fills the two print jobs of the current
+    // project; false when there is nothing to print (the user has been told).
+    bool PrepareTenderPrint(TenderPrintJobs& jobs);
+
+    // The bill list of a bill kind; none for other kinds.
+    const BillofQtyBill* BillOf(int kind) const;
+    // The kind of the checked bill list.
+    int CheckedKind() const;
+    CTableGrid* EditGridOf(int kind) const;
+    CTableGrid* BrowseGridOf(int kind) const;
+    CTableGrid* PickGridOf(int kind) const;
+    QCheckBox* BillCheck(int kind) const;
+    // The bill-list column (shown position) that holds the project key; -1
+    // when the key does not reach the list.
+    int BillKeyColumn(int billKind) const;
+    // kind 7: the first Projects column linked to a bill list; -1 none.
+    int GetLinkedColumn(int kind) const;
+    int ActiveGridId() const { return activeGridId; }
+    const BillofQtyPlaces& Places() const { return places; }
+
+    BillofQtyRows Rows;
+    bool BrowseLayout = false;
+    CTableGrid* ProjectsGrid = nullptr;
+    CTwoStateButton* AddButton = nullptr;
+    CTwoStateButton* PrintButton = nullptr;
+    GridColumnSettings ProjectsGridSettings;
+    // The pick lists of the three bill lists, in their order: Materials,
+    // PlantList, LabourSkill (the flags, criteria and orders are theirs).
+    std::vector<CPickList> PickLists;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    CDaoRecordset* OnGetRecordset();
+    // The project list or a bill list; none for the pick lists.
+    BillofQtySearch* SearchOf(int kind);
+    // The pick list of a bill kind or pick kind; none for others.
+    CPickList* PickListOf(int kind);
+    const CPickList* PickListOf(int kind) const;
+    CTableGrid* GridOfId(int gridId) const;
+    CTableGrid* ShownBillGrid(int kind) const;
+    bool PickSortOn(int billKind) const;
+    bool PickSearchOn(int billKind) const;
+
+    // --- building the form ---
+    void FillCriteria(BillofQtySearch& list, int count);
+    void CreateGrids();
+    void CreateButtons();
 
     // --- requery, search and sort ---
     bool RequeryTable(int kind);
     // Also the entry of the change notices of other forms.
     bool RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn);
     std::string BuildSearchSortClause(int kind);
-    void OrderSortColumns(int kind);
     void ResetSort(int kind);
     void ResetSearch(int kind, bool activate);
     // The list's criteria emptied and its search flag off, without a requery.
     void ClearSearch(int kind);
-    // kind 7: the first Projects column linked to a bill list; -1 none.
-    int GetLinkedColumn(int kind) const;
     // The current project's value of a Projects column, as the table stores it.
     ProjectKey CurrentProjectKey(int column) const;
+    bool RefuseProjectsWhileEditing();
+    bool RefuseBillWhileEditing(int kind);
+    void SortOrSearchProjects(ListChoice choice);
+    void SortOrSearchBillList(ListChoice choice);
+    void SortOrSearchPickList(ListChoice choice);
 
     // --- layouts and state ---
-    bool HasGrids() const;
     void LayoutBillLists();
     void ActivateGrid(int gridId);
     bool RestoreEditedGrid();
-    void OnMasterRowChanged() override;
     void RepositionMaster();
     void UpdateButtons();
     void RefreshBillNavigator();
@@ -144,13 +232,14 @@ public:
     // first row in its browse grid.
     void ReloadBrowsedList(int kind);
     int CurrentBillKind();
+    void OnCheckBill(int kind);
+    void UpdateCheckBoxes();
 
-    // --- picking, stock and block delete ---
+    // --- picking, stock and block delete (BillofQtyStock.cpp) ---
     void AddPickedRow(int pickKind);
     int FirstEditableColumn(int billKind) const;
     bool FindPickRow(int billKind);
     void RefreshPickedColumns(int billKind);
-    bool SavePendingEdits(int billKind, bool refresh) override;
     LRESULT OnGridBeforeUpdate(int gridId);
     // A new bill row whose project another user deleted is refused (throws
     // CDaoException); the form then drops the row and reads its lists again.
@@ -158,11 +247,14 @@ public:
     void OnProjectGone(int gridId);
     void UpdateStockOnHand(CTableGrid& grid);
     bool ConfirmBillDelete();
+    // The stock columns of the materials bill list, read once; none without them.
+    const std::optional<BillStockColumns>& StockColumns();
+    void BlockDelete(int kind);
+    // The stock change of a write that was taken back is gone: the lists
+    // that showed it read the stock again.
+    void StockWriteTakenBack();
 
     // --- a new bill row and its project ---
-    // The bill-list column (shown position) that holds the project key; -1
-    // when the key does not reach the list.
-    int BillKeyColumn(int billKind) const;
     // PickedProjectKey = the current project's key as stored; false (and
     // empty) without a current project or a project key column.
     bool TakeProjectKey();
@@ -174,24 +266,18 @@ public:
     void WriteProjectKey(int gridId);
     void OnGridRowChanged(int gridId, LPARAM notice);
 
-    // --- buttons and check boxes ---
+    // --- buttons ---
     void OnEditRecord();
     void OnAddRecord();
     void OnDeleteRecord();
-    bool OnCancelEdits();
     void OnFormHelp();
+
     // --- the tender print (TenderPrint.cpp) ---
     void OnPrintList();
     // Opens the six print sets; keys: the Projects key column and the first
     // column of the material key in MaterialBillList.
     bool OpenPrintRecordset(int keys[2]);
     void MapPrintWidths();
-    // Opens the print sets and fills the two print jobs of the current
-    // project; false when there is nothing to print (the user has been told).
-    bool PrepareTenderPrint(TenderPrintJobs& jobs);
-    void OnCheckMaterialBill();
-    void OnCheckPlantBill();
-    void OnCheckLabourBill();
 
     // --- grid notices ---
     void OnGridNavigate(WPARAM command, int navigatorId);
@@ -199,26 +285,18 @@ public:
     void OnGridClicked(int gridId);
     void OnGridColumnNotify(int gridId, LPARAM lParam);
 
-    // The list of a TableKind (BillofQtyList order); -1 for others.
-    static int ListOfKind(int kind);
-    // The kind of the checked bill list.
-    int CheckedKind() const;
-    CTableGrid* EditGridOf(int kind) const;
-    CTableGrid* BrowseGridOf(int kind) const;
-    CTableGrid* PickGridOf(int kind) const;
-    // The pick list of a bill kind or pick kind; none for others.
-    CPickList* PickListOf(int kind);
-    const CPickList* PickListOf(int kind) const;
-    CTableGrid* GridOfId(int gridId) const;
-    CTableGrid* ShownBillGrid(int kind) const;
-    int ActiveGridId() const { return activeGridId; }
-    QCheckBox* BillCheck(int kind) const;
-    const BillofQtyPlaces& Places() const { return places; }
+    // --- painting ---
+    void DrawSearchSortStatus(class QPainter& painter);
+    void DrawBillListStatus(QPainter& painter);
+    void DrawPickListStatus(QPainter& painter);
+    void DrawPickHint(QPainter& painter);
+    void Repaint();
 
-    // --- members (the flags, criteria and orders of the pick lists are theirs) ---
+    BillofQtySearch ProjectsList;
+    std::array<BillofQtyBill, 3> Bills; // Materials, Plant, Labour
+    int CheckedBill = 0;                // the index of the list that is edited
     int PendingGridId = -1;
     int LayoutLock = 1;
-    BillofQtyRows Rows;
     int MasterPosition = -1;
     // Taken as each new bill row opens and at each pick, so that a row saved
     // while the project list moves on is still written to its own project.
@@ -228,39 +306,13 @@ public:
     bool Initialising = true;
     bool CancelPending = false;
     bool ForceMasterChange = false;
-    bool BrowseLayout = false;
     std::string BillRights;
-    std::array<bool, BillofQtyList::Count> SortOn{};
-    std::array<bool, BillofQtyList::Count> SearchOn{};
-    std::array<std::array<int, ColumnCriteria::Slots>, BillofQtyList::Count> SortOrder{};
-    std::array<ColumnCriteria, BillofQtyList::Count> Criteria;
-    std::array<int, BillofQtyList::Count> ColumnCounts{};
-    std::array<SearchSortClause, BillofQtyList::Count> LastClause;
-    std::array<CDaoRecordset*, BillofQtyList::Count> Recordsets{}; // the document's
-    int MaterialBillHidden = 1;
-    int PlantBillHidden = 1;
-    int LabourBillHidden = 1;
-    bool MaterialBillChecked = false;
-    bool PlantBillChecked = false;
-    bool LabourBillChecked = false;
 
-    CTableGrid* ProjectsGrid = nullptr;
-    CTableGrid* MaterialBillEditGrid = nullptr;
-    CTableGrid* MaterialBillBrowseGrid = nullptr;
-    CTableGrid* PlantBillEditGrid = nullptr;
-    CTableGrid* PlantBillBrowseGrid = nullptr;
-    CTableGrid* LabourBillEditGrid = nullptr;
-    CTableGrid* LabourBillBrowseGrid = nullptr;
-    CTableGrid* MaterialsPickGrid = nullptr;
-    CTableGrid* PlantListPickGrid = nullptr;
-    CTableGrid* LabourSkillPickGrid = nullptr;
     CRecordNavigator* ProjectsNavigator = nullptr;
     CRecordNavigator* BillNavigator = nullptr;
     CTwoStateButton* CancelEditsButton = nullptr;
-    CTwoStateButton* AddButton = nullptr;
     CTwoStateButton* EditButton = nullptr;
     CTwoStateButton* DeleteButton = nullptr;
-    CTwoStateButton* PrintButton = nullptr;
     CTwoStateButton* PickSortButton = nullptr;
     CTwoStateButton* PickSearchButton = nullptr;
     CTwoStateButton* ProjectsSortButton = nullptr;
@@ -269,49 +321,11 @@ public:
     CTwoStateButton* BillSearchButton = nullptr;
     CTwoStateButton* HelpButton = nullptr;
 
-    GridColumnSettings ProjectsGridSettings;
-    GridColumnSettings MaterialBillEditSettings, MaterialBillBrowseSettings;
-    GridColumnSettings PlantBillEditSettings, PlantBillBrowseSettings;
-    GridColumnSettings LabourBillEditSettings, LabourBillBrowseSettings;
-    // The pick lists of the three bill lists: Materials, PlantList, LabourSkill.
-    std::vector<CPickList> PickLists;
     // The tender print's own sets and widths (BillofQtyBlock order), made
     // at the first print and kept for the next.
     std::array<std::unique_ptr<CDaoRecordset>, BillofQtyBlock::Count> PrintRecordsets;
     std::array<PrintWidthRow, BillofQtyBlock::Count> PrintWidths{};
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void FillCriteria(int list, int count);
-    bool PickSortOn(int billKind) const;
-    bool PickSearchOn(int billKind) const;
-    void CreateGrids();
-    void CreateButtons();
-    void OnCheckBill(int kind);
-    void UpdateCheckBoxes();
-    bool RefuseProjectsWhileEditing();
-    bool RefuseBillWhileEditing(int kind);
-    void SortOrSearchProjects(ListChoice choice);
-    void SortOrSearchBillList(ListChoice choice);
-    void SortOrSearchPickList(ListChoice choice);
-    void DrawSearchSortStatus(class QPainter& painter);
-    void DrawBillListStatus(QPainter& painter);
-    void DrawPickListStatus(QPainter& painter);
-    void DrawPickHint(QPainter& painter);
-    void Repaint();
-    // The stock columns of the materials bill list, read once; none without them.
-    const std::optional<BillStockColumns>& StockColumns();
-    void BlockDelete(int kind);
-    // The stock change of a write that was taken back is gone: the lists
-    // that showed it read the stock again.
-    void StockWriteTakenBack();
-
-    std::array<QCheckBox*, 3> checks{};
     int activeGridId = BillofQtyId::ProjectsGrid;
     BillofQtyPlaces places;
     bool destroyed = false;

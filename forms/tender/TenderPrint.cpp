@@ -122,10 +122,10 @@ bool CBillofQtyView::OpenPrintRecordset(int keys[2])
         // The bill lists are read whole, ordered by their keys first so that
         // the engine finds each project's and each material's rows together,
         // then by the user's sort of the list.
-        const auto billOrder = [&](int list, std::vector<std::string> lead) {
+        const auto billOrder = [&](int kind, std::vector<std::string> lead) {
             std::vector<PrintSortColumn> sort;
-            const ColumnCriteria& block = Criteria[size_t(list)];
-            for (int entry : SortOrder[size_t(list)]) {
+            const ColumnCriteria& block = BillOf(kind)->Criteria;
+            for (int entry : BillOf(kind)->SortOrder) {
                 if (entry < 0 || entry >= ColumnCriteria::Slots || block.columnNames[size_t(entry)].empty())
                     continue;
                 sort.push_back({block.columnNames[size_t(entry)], block.ascending});
@@ -140,11 +140,11 @@ bool CBillofQtyView::OpenPrintRecordset(int keys[2])
             ::BuildTableSql(projectsSelect, doc->TableName(BillofQtyTable::Projects), projectTerm, false);
         const std::string materialSql = doc->BuildTableSql(
             TableKind::MaterialBillList,
-            billOrder(BillofQtyList::MaterialBill, {materialProject, material1, material2}), false);
-        const std::string plantSql =
-            doc->BuildTableSql(TableKind::PlantBillList, billOrder(BillofQtyList::PlantBill, {plantProject}), false);
+            billOrder(TableKind::MaterialBillList, {materialProject, material1, material2}), false);
+        const std::string plantSql = doc->BuildTableSql(
+            TableKind::PlantBillList, billOrder(TableKind::PlantBillList, {plantProject}), false);
         const std::string labourSql = doc->BuildTableSql(
-            TableKind::LabourBillList, billOrder(BillofQtyList::LabourBill, {labourProject}), false);
+            TableKind::LabourBillList, billOrder(TableKind::LabourBillList, {labourProject}), false);
         const std::string sundriesSql =
             doc->BuildTableSql(TableKind::Sundries, BuildPrintOrderBy({sundriesProject}, {}), false);
         const std::string componentsSql =

@@ -89,7 +89,7 @@ struct MaterialsWithBill : FormFixture<NoticeFrame>
     void EditBrickCount(const char* count)
     {
         bill->onMessage(BillofQtyId::EditRecord, 0, 0);
-        CTableGrid& edit = *bill->MaterialBillEditGrid;
+        CTableGrid& edit = *bill->EditGridOf(TableKind::MaterialBillList);
         ASSERT_TRUE(edit.editMode);
         GoToRow(edit, "BRK-CLY");
         ASSERT_EQ(edit.GetColumnText(0, false), "BRK-CLY");
@@ -142,7 +142,7 @@ struct MaterialsWithBill : FormFixture<NoticeFrame>
     // The price the Bill of Quantities form's Materials pick list shows for Acme's cement.
     double PickedCementCost()
     {
-        CTableGrid& pick = *bill->MaterialsPickGrid;
+        CTableGrid& pick = *bill->PickGridOf(TableKind::MaterialBillList);
         GoToRow(pick, "CEM-425");
         return ParseAmount(pick.GetColumnText(SelectedColumn(billDoc->MaterialsSelect, "UnitCost"), false));
     }
@@ -179,7 +179,8 @@ TEST(MaterialsNotices, TheBillOfQuantitiesFormHearsOfASavedMaterialOnceItIsCommi
     // 100 less 5 % and 2.5 %, plus the 20 % markup.
     EXPECT_EQ(StoredMaterial(f.path, "CEM-425", "UnitCost"), "111");
     EXPECT_TRUE(f.frame->notices.empty()) << "no notice inside the save";
-    EXPECT_TRUE(f.bill->MaterialBillEditGrid->editMode) << "the pending edit waits for the notice";
+    EXPECT_TRUE(f.bill->EditGridOf(TableKind::MaterialBillList)->editMode)
+        << "the pending edit waits for the notice";
     EXPECT_EQ(f.BillCell("Materials = 'BRK-CLY'", "NumItems"), countBefore);
 
     QCoreApplication::processEvents();
@@ -197,14 +198,14 @@ TEST(MaterialsNotices, TheBillOfQuantitiesFormHearsOfASavedMaterialOnceItIsCommi
     EXPECT_FALSE(f.materials->Grid->IsEditing());
 
     // The edit the Bill of Quantities form had pending was saved on the notice, on its own.
-    EXPECT_FALSE(f.bill->MaterialBillEditGrid->IsEditing());
+    EXPECT_FALSE(f.bill->EditGridOf(TableKind::MaterialBillList)->IsEditing());
     EXPECT_EQ(f.BillCell("Materials = 'BRK-CLY'", "NumItems"), "25");
     EXPECT_EQ(f.BillCell("Materials = 'CEM-425'", "UnitCost"), "111");
 
     // Its Materials pick list and its bill rows show the new price.
     EXPECT_EQ(f.PickedCementCost(), 111.0);
     const int billCost = SelectedColumn(f.billDoc->MaterialBillSelect, "UnitCost");
-    CTableGrid& rows = *f.bill->MaterialBillBrowseGrid;
+    CTableGrid& rows = *f.bill->BrowseGridOf(TableKind::MaterialBillList);
     GoToRow(rows, "CEM-425");
     EXPECT_EQ(ParseAmount(rows.GetColumnText(billCost, false)), 111.0) << rows.GetColumnText(billCost, false);
 }
@@ -230,8 +231,10 @@ TEST(MaterialsNotices, AMaterialSaveTheDatabaseRefusesTellsNoFormAndLeavesTheirE
     EXPECT_EQ(StoredMaterial(f.path, "CEM-425", "UnitCost"), "106.56");
     EXPECT_EQ(f.BillCell("Materials = 'CEM-425'", "UnitCost"), costBefore);
     // The Bill of Quantities form still holds its edit, unsaved.
-    ASSERT_TRUE(f.bill->MaterialBillEditGrid->editMode);
-    EXPECT_EQ(f.bill->MaterialBillEditGrid->GetColumnText(MaterialsWithBill::BrickCountColumn, false), "25");
+    ASSERT_TRUE(f.bill->EditGridOf(TableKind::MaterialBillList)->editMode);
+    EXPECT_EQ(f.bill->EditGridOf(TableKind::MaterialBillList)
+                  ->GetColumnText(MaterialsWithBill::BrickCountColumn, false),
+              "25");
     EXPECT_EQ(f.BillCell("Materials = 'BRK-CLY'", "NumItems"), countBefore);
 
     // Saved again once the rule is gone, the material reaches the other form.

@@ -141,24 +141,28 @@ TEST(BillofQtyForm, OpensOnTheSampleWithItsTablesListsAndTheMaterialsListFirst)
     EXPECT_EQ(f.view->ActiveGridId(), Id::ProjectsGrid);
     EXPECT_EQ(f.view->ProjectsGrid->lastPos, 3);
     EXPECT_EQ(f.CurrentProject(), "P1001");
-    EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 5);
-    EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 2);
-    EXPECT_EQ(f.view->LabourBillBrowseGrid->lastPos, 2);
-    for (CTableGrid* g : {f.view->MaterialBillEditGrid, f.view->MaterialsPickGrid, f.view->PlantListPickGrid})
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, 5);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->lastPos, 2);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->lastPos, 2);
+    for (CTableGrid* g :
+         {f.view->EditGridOf(TableKind::MaterialBillList), f.view->PickGridOf(TableKind::MaterialBillList),
+          f.view->PickGridOf(TableKind::PlantBillList)})
         EXPECT_FALSE(g->isVisible());
     const auto& p = f.view->Places();
     EXPECT_EQ(p.projectsGridBottom, 62 + f.view->ProjectsGrid->height);
-    EXPECT_EQ(f.view->MaterialBillBrowseGrid->y(), p.projectsGridBottom + 36);
-    EXPECT_EQ(f.view->PlantBillBrowseGrid->y(), f.view->MaterialBillBrowseGrid->y() +
-                                                      f.view->MaterialBillBrowseGrid->height + 1);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->y(), p.projectsGridBottom + 36);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->y(),
+              f.view->BrowseGridOf(TableKind::MaterialBillList)->y() +
+                  f.view->BrowseGridOf(TableKind::MaterialBillList)->height + 1);
     EXPECT_EQ(f.view->AddButton->geometry().topLeft(), QPoint(185, p.projectsGridBottom + 9));
     // The project key is typed by nobody: it and the picked columns are link columns.
-    EXPECT_TRUE(f.view->MaterialBillEditSettings.IsLink(4));
-    EXPECT_FALSE(f.view->MaterialBillEditSettings.IsEditable(4));
-    EXPECT_TRUE(f.view->MaterialBillEditSettings.IsEditable(5)); // NumItems
+    EXPECT_TRUE(f.view->BillOf(TableKind::MaterialBillList)->EditSettings.IsLink(4));
+    EXPECT_FALSE(f.view->BillOf(TableKind::MaterialBillList)->EditSettings.IsEditable(4));
+    EXPECT_TRUE(f.view->BillOf(TableKind::MaterialBillList)->EditSettings.IsEditable(5)); // NumItems
     EXPECT_TRUE(f.view->PickLists[0].ListSettings.IsLink(0));
     EXPECT_TRUE(f.view->ProjectsGridSettings.IsLink(0));
-    EXPECT_EQ(f.view->Criteria[BillofQtyList::MaterialBill].UsedSlots(), 7); // the key cannot be searched
+    // The key cannot be searched.
+    EXPECT_EQ(f.view->BillOf(TableKind::MaterialBillList)->Criteria.UsedSlots(), 7);
 }
 
 TEST(BillofQtyForm, EachProjectShowsExactlyItsOwnBillRows)
@@ -207,11 +211,11 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
 
     // The Plant Bill List moves into the first slot; the Materials list follows last.
     f.view->BillCheck(TableKind::PlantBillList)->click();
-    EXPECT_TRUE(f.view->PlantBillChecked);
+    EXPECT_EQ(f.view->CheckedKind(), TableKind::PlantBillList);
     EXPECT_FALSE(f.view->BillCheck(TableKind::MaterialBillList)->isChecked());
-    EXPECT_EQ(f.view->PlantBillBrowseGrid->y(), f.view->Places().browseY[0]);
-    EXPECT_EQ(f.view->MaterialBillBrowseGrid->y(), f.view->Places().browseY[2]);
-    EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 1); // PL-EXC15, PL-TIP6
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->y(), f.view->Places().browseY[0]);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->y(), f.view->Places().browseY[2]);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->lastPos, 1); // PL-EXC15, PL-TIP6
 
     // Sort the plant list by PlantRef descending, then search it for the tipper.
     f.dialogs.Push([](QDialog* d) {
@@ -222,8 +226,8 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
     });
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::BillSort, 0, 0);
-    EXPECT_TRUE(f.view->SortOn[BillofQtyList::PlantBill]);
-    EXPECT_EQ(ColumnTextsInPlace(*f.view->PlantBillBrowseGrid, 0),
+    EXPECT_TRUE(f.view->BillOf(TableKind::PlantBillList)->SortOn);
+    EXPECT_EQ(ColumnTextsInPlace(*f.view->BrowseGridOf(TableKind::PlantBillList), 0),
               (std::vector<std::string>{"PL-TIP6", "PL-EXC15"}));
     f.dialogs.Push([](QDialog* d) {
         QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(1), "Tip");
@@ -231,20 +235,21 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
     });
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::BillSearch, 0, 0);
-    EXPECT_TRUE(f.view->SearchOn[BillofQtyList::PlantBill]);
-    EXPECT_EQ(ColumnTextsInPlace(*f.view->PlantBillBrowseGrid, 0), (std::vector<std::string>{"PL-TIP6"}));
-    EXPECT_EQ(f.view->LastClause[BillofQtyList::PlantBill].text,
+    EXPECT_TRUE(f.view->BillOf(TableKind::PlantBillList)->SearchOn);
+    EXPECT_EQ(ColumnTextsInPlace(*f.view->BrowseGridOf(TableKind::PlantBillList), 0),
+              (std::vector<std::string>{"PL-TIP6"}));
+    EXPECT_EQ(f.view->BillOf(TableKind::PlantBillList)->LastClause.text,
               "[ProjNo] = 'P1003' And [Description] Like 'Tip*'  ORDER BY [PlantRef] DESC");
 
     // Edit the row's hours: the edit layout shows the plant pick list.
     f.view->onMessage(Id::EditRecord, 0, 0);
-    CTableGrid& edit = *f.view->PlantBillEditGrid;
+    CTableGrid& edit = *f.view->EditGridOf(TableKind::PlantBillList);
     ASSERT_TRUE(edit.editMode);
     EXPECT_FALSE(f.view->BrowseLayout);
     EXPECT_TRUE(edit.isVisible());
-    EXPECT_TRUE(f.view->PlantListPickGrid->isVisible());
-    EXPECT_FALSE(f.view->PlantBillBrowseGrid->isVisible());
-    EXPECT_EQ(f.view->PlantListPickGrid->lastPos, 7);
+    EXPECT_TRUE(f.view->PickGridOf(TableKind::PlantBillList)->isVisible());
+    EXPECT_FALSE(f.view->BrowseGridOf(TableKind::PlantBillList)->isVisible());
+    EXPECT_EQ(f.view->PickGridOf(TableKind::PlantBillList)->lastPos, 7);
     edit.FocusColumn(3); // NumHours
     CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
     ASSERT_NE(cell, nullptr);
@@ -261,11 +266,11 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
 
     // Back to the Materials list: every bill list has lost its search and sort.
     f.view->BillCheck(TableKind::MaterialBillList)->click();
-    for (int list : {BillofQtyList::MaterialBill, BillofQtyList::PlantBill, BillofQtyList::LabourBill}) {
-        EXPECT_FALSE(f.view->SortOn[size_t(list)]) << list;
-        EXPECT_FALSE(f.view->SearchOn[size_t(list)]) << list;
+    for (const auto& b : Bills) {
+        EXPECT_FALSE(f.view->BillOf(b.kind)->SortOn) << b.table;
+        EXPECT_FALSE(f.view->BillOf(b.kind)->SearchOn) << b.table;
     }
-    EXPECT_EQ(f.view->PlantBillBrowseGrid->lastPos, 1);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->lastPos, 1);
 }
 
 TEST(BillofQtyForm, APickListSearchThatFindsNothingIsResetWithoutAQuestionAndKeepsTheSort)
@@ -277,7 +282,7 @@ TEST(BillofQtyForm, APickListSearchThatFindsNothingIsResetWithoutAQuestionAndKee
     f.view->BillCheck(TableKind::PlantBillList)->click();
     f.view->onMessage(Id::EditRecord, 0, 0);
     ASSERT_FALSE(f.view->BrowseLayout);
-    CTableGrid& pick = *f.view->PlantListPickGrid;
+    CTableGrid& pick = *f.view->PickGridOf(TableKind::PlantBillList);
     const CPickList& list = f.view->PickLists[1];
     ASSERT_EQ(pick.lastPos, 7);
 
@@ -323,8 +328,8 @@ TEST(BillofQtyForm, ClickingTheProjectShownOrChoosingAnotherListKeepsTheBillRows
     ASSERT_EQ(f.CurrentProject(), "P1001");
     // The opened form hands the keys to its project list.
     EXPECT_TRUE(f.view->ProjectsGrid->isAncestorOf(QApplication::focusWidget()));
-    CTableGrid& materials = *f.view->MaterialBillBrowseGrid;
-    CTableGrid& labour = *f.view->LabourBillBrowseGrid;
+    CTableGrid& materials = *f.view->BrowseGridOf(TableKind::MaterialBillList);
+    CTableGrid& labour = *f.view->BrowseGridOf(TableKind::LabourBillList);
     materials.GoToRecord(3);
     labour.GoToRecord(2);
     // The first click on the project already shown changes nothing.
@@ -335,7 +340,7 @@ TEST(BillofQtyForm, ClickingTheProjectShownOrChoosingAnotherListKeepsTheBillRows
     EXPECT_EQ(labour.currentPos, 2);
     // Another list chosen only moves the grids: the rows read stay.
     f.view->BillCheck(TableKind::PlantBillList)->click();
-    EXPECT_EQ(f.view->PlantBillBrowseGrid->y(), f.view->Places().browseY[0]);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->y(), f.view->Places().browseY[0]);
     EXPECT_EQ(materials.y(), f.view->Places().browseY[2]);
     EXPECT_EQ(materials.currentPos, 3);
     EXPECT_EQ(labour.currentPos, 2);
@@ -362,7 +367,7 @@ TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
     EXPECT_EQ(f.view->ProjectsGrid->lastPos, -1);
     for (const auto& b : Bills)
         EXPECT_EQ(f.view->BrowseGridOf(b.kind)->lastPos, -1) << b.table;
-    EXPECT_EQ(f.view->LastClause[BillofQtyList::MaterialBill].text, "[ProjNo] = ' ' ");
+    EXPECT_EQ(f.view->BillOf(TableKind::MaterialBillList)->LastClause.text, "[ProjNo] = ' ' ");
 
     f.dialogs.Push([](QDialog* d) {
         static_cast<CSearchOptionsDlg*>(d)->Field(2)->clear();
@@ -372,7 +377,7 @@ TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::ProjectsSearch, 0, 0);
     EXPECT_EQ(f.CurrentProject(), "P1002");
-    EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 3);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, 3);
 }
 
 TEST(BillofQtyForm, TwoUsersChangingOneBillRowKeepEachOthersColumns)
@@ -380,7 +385,7 @@ TEST(BillofQtyForm, TwoUsersChangingOneBillRowKeepEachOthersColumns)
     BillForm f;
     ASSERT_TRUE(f.Open());
     f.view->onMessage(Id::EditRecord, 0, 0);
-    CTableGrid& edit = *f.view->MaterialBillEditGrid;
+    CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
     ASSERT_TRUE(edit.editMode);
     const std::string row = "ProjNo = 'P1001' AND Materials = '" + edit.GetFieldText(0, true, false) + "'";
 
@@ -422,9 +427,11 @@ TEST(BillofQtyForm, RecordButtonsFollowTheUsersRights)
         f.app.Rights[RightsIndex::BillOfQty] = std::string(c.rights);
         ASSERT_TRUE(f.Open()) << c.rights;
         const long before = f.Count("MaterialBillList", "");
-        f.boxes.SetResponder([](const MessageBoxRecord& r) { return r.text == "Are You Sure ?" ? IDYES : IDOK; });
+        f.boxes.SetResponder(
+            [](const MessageBoxRecord& r) { return r.text == "Are You Sure ?" ? IDYES : IDOK; });
         f.view->onMessage(c.button, 0, 0);
-        const bool acted = f.view->MaterialBillEditGrid->IsEditing() || f.Count("MaterialBillList", "") != before;
+        const bool acted = f.view->EditGridOf(TableKind::MaterialBillList)->IsEditing() ||
+                           f.Count("MaterialBillList", "") != before;
         EXPECT_EQ(acted, c.acts) << c.rights << " " << c.button;
         if (!c.acts) EXPECT_TRUE(f.view->BrowseLayout) << c.rights;
         f.view->OnCancelEdits();
@@ -566,7 +573,7 @@ void BlockDeleteSearched(BillForm& f, const char* description)
     });
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::BillSearch, 0, 0);
-    ASSERT_TRUE(f.view->SearchOn[BillofQtyList::MaterialBill]);
+    ASSERT_TRUE(f.view->BillOf(TableKind::MaterialBillList)->SearchOn);
     f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
     f.boxes.Answer(IDYES); // Block Delete
     f.boxes.Answer(IDYES); // Are You Sure ?
@@ -665,7 +672,7 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
     const auto editCount = [](const char* count) {
         return [count](BillForm& f) {
             f.view->onMessage(Id::EditRecord, 0, 0);
-            TypeInto(*f.view->MaterialBillEditGrid, NumItemsColumn, count);
+            TypeInto(*f.view->EditGridOf(TableKind::MaterialBillList), NumItemsColumn, count);
             f.boxes.Answer(IDYES); // Save Edited Rec.No: 1 ?
             EXPECT_TRUE(f.view->OnCancelEdits());
         };
@@ -674,7 +681,10 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
         {"edit 5 to 6 takes the one more, on order", 0, 2, 5, editCount("6"), {0, 3}},
         {"edit 6 to 2 gives 4 back, on order first", 0, 3, 6, editCount("2"), {1, 0}},
         {"an unchanged count leaves the stock", 7, 1, 5, editCount("5"), {7, 1}},
-        {"delete from the browse grid gives the count back", 0, 3, 6,
+        {"delete from the browse grid gives the count back",
+         0,
+         3,
+         6,
          [](BillForm& f) {
              f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
              f.boxes.Answer(IDOK);  // The record with the cursor on will be deleted !!
@@ -683,11 +693,14 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1"), 0);
          },
          {3, 0}},
-        {"a picked material gives the old one its count back and takes the new count", 0, 2, 5,
+        {"a picked material gives the old one its count back and takes the new count",
+         0,
+         2,
+         5,
          [](BillForm& f) {
              f.view->onMessage(Id::EditRecord, 0, 0);
-             PickRow(f, *f.view->MaterialsPickGrid, "STN-19", Acme);
-             CTableGrid& edit = *f.view->MaterialBillEditGrid;
+             PickRow(f, *f.view->PickGridOf(TableKind::MaterialBillList), "STN-19", Acme);
+             CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
              EXPECT_EQ(edit.GetColumnText(0, false), "STN-19");
              EXPECT_EQ(edit.GetColumnText(NumItemsColumn, false), "0");
              // The count is the next thing the user types: its column is brought into view.
@@ -700,7 +713,10 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
          },
          {3, 0},
          {12, 0}},
-        {"a block delete gives every deleted row's count back", 0, 2, 5,
+        {"a block delete gives every deleted row's count back",
+         0,
+         2,
+         5,
          [](BillForm& f) {
              f.app.Database->Execute("INSERT INTO MaterialBillList (Materials, Supplier, Description, ProjNo, "
                                      "NumItems) VALUES ('CEM-425', '" + Acme + "', 'Cement 42.5N 50 kg', 'P1001', 4)",
@@ -710,24 +726,30 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425'"), 0);
              EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001'"), 5);
              EXPECT_EQ(f.Count("MaterialBillList", "Materials = 'CEM-425'"), 1); // P1003's stays
-             EXPECT_FALSE(f.view->SearchOn[BillofQtyList::MaterialBill]);
-             EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, 4);
+             EXPECT_FALSE(f.view->BillOf(TableKind::MaterialBillList)->SearchOn);
+             EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, 4);
          },
          {7, 0}},
-        {"a refused block delete keeps the rows and the stock", 0, 2, 5,
+        {"a refused block delete keeps the rows and the stock",
+         0,
+         2,
+         5,
          [](BillForm& f) {
              RefuseBillRows(f.path, "DELETE");
              BlockDeleteSearched(f, "Cement");
              EXPECT_EQ(f.boxes.Last().text, "Records could not be deleted !!");
              EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425'"), 1);
-             EXPECT_FALSE(f.view->SearchOn[BillofQtyList::MaterialBill]);
+             EXPECT_FALSE(f.view->BillOf(TableKind::MaterialBillList)->SearchOn);
          },
          {0, 2}},
-        {"a bill row the database refuses to write keeps the stock", 0, 2, 5,
+        {"a bill row the database refuses to write keeps the stock",
+         0,
+         2,
+         5,
          [](BillForm& f) {
              RefuseBillRows(f.path, "UPDATE");
              f.view->onMessage(Id::EditRecord, 0, 0);
-             TypeInto(*f.view->MaterialBillEditGrid, NumItemsColumn, "9");
+             TypeInto(*f.view->EditGridOf(TableKind::MaterialBillList), NumItemsColumn, "9");
              f.boxes.Answer(IDYES);
              f.boxes.Answer(IDOK); // the database's message
              f.view->OnCancelEdits();
@@ -735,10 +757,13 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1 AND NumItems = 5"), 1);
          },
          {0, 2}},
-        {"another copy of the program changing the material meanwhile keeps its change", 0, 2, 5,
+        {"another copy of the program changing the material meanwhile keeps its change",
+         0,
+         2,
+         5,
          [](BillForm& f) {
              f.view->onMessage(Id::EditRecord, 0, 0);
-             TypeInto(*f.view->MaterialBillEditGrid, NumItemsColumn, "6");
+             TypeInto(*f.view->EditGridOf(TableKind::MaterialBillList), NumItemsColumn, "6");
              {
                  // The other copy saves a new row of 4 of the same cement.
                  CDaoDatabase other;
@@ -753,7 +778,10 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              EXPECT_TRUE(f.view->OnCancelEdits());
          },
          {0, 7}},
-        {"plant and labour rows never touch the stock", 8, 0, 5,
+        {"plant and labour rows never touch the stock",
+         8,
+         0,
+         5,
          [](BillForm& f) {
              for (int kind : {TableKind::PlantBillList, TableKind::LabourBillList}) {
                  f.view->BillCheck(kind)->click();
@@ -942,13 +970,13 @@ TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
 {
     BillForm f([](CDaoDatabase& db) { SetStock(db, "CEM-425", Acme, 8, 0); });
     ASSERT_TRUE(f.Open());
-    CTableGrid& edit = *f.view->MaterialBillEditGrid;
+    CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
     const auto stock = [&] { return StockOf(*f.app.Database, "CEM-425", Acme); };
     using Level = std::pair<long, long>;
     const auto addCement = [&](const char* count) {
         f.view->onMessage(Id::AddRecord, 0, 0);
         ASSERT_TRUE(edit.addMode);
-        PickRow(f, *f.view->MaterialsPickGrid, "CEM-425", Acme);
+        PickRow(f, *f.view->PickGridOf(TableKind::MaterialBillList), "CEM-425", Acme);
         TypeInto(edit, NumItemsColumn, count);
         f.boxes.Answer(IDYES); // Save Added New Rec.No ?
         EXPECT_TRUE(f.view->OnCancelEdits());
@@ -971,7 +999,8 @@ TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
     // That 6 deleted from the browse grid.
     f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
     f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Last, Id::BillNavigator);
-    ASSERT_EQ(f.view->MaterialBillBrowseGrid->GetFieldText(NumItemsColumn, true, false), "6");
+    ASSERT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->GetFieldText(NumItemsColumn, true, false),
+              "6");
     f.boxes.Answer(IDOK);
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::DeleteRecord, 0, 0);
@@ -983,11 +1012,12 @@ TEST(BillofQtyForm, ACountTypedRightAfterAPickReplacesTheZeroTheCountCellShows)
 {
     BillForm f;
     ASSERT_TRUE(f.Open());
-    CTableGrid& edit = *f.view->MaterialBillEditGrid;
-    const long before = f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 7");
+    CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
+    const long before =
+        f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 7");
     f.view->onMessage(Id::AddRecord, 0, 0);
     ASSERT_TRUE(edit.addMode);
-    PickRow(f, *f.view->MaterialsPickGrid, "CEM-425", Acme);
+    PickRow(f, *f.view->PickGridOf(TableKind::MaterialBillList), "CEM-425", Acme);
     // The user types where the pick left the focus.
     ASSERT_EQ(edit.FocusAbsoluteColumn(), NumItemsColumn);
     CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
@@ -1006,10 +1036,10 @@ TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterial
     ASSERT_TRUE(f.Open());
     f.frame->UpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS);
     ASSERT_EQ(f.app.OpenViews[OpenViewIndex::BillofQty], f.view);
-    CTableGrid& edit = *f.view->MaterialBillEditGrid;
+    CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
     const auto materialsSaved = [&](const std::string& set) {
-        f.app.Database->Execute("UPDATE Materials SET " + set + " WHERE MaterialRef = 'STN-19' AND Supplier = '" +
-                                    Acme + "'",
+        f.app.Database->Execute("UPDATE Materials SET " + set +
+                                    " WHERE MaterialRef = 'STN-19' AND Supplier = '" + Acme + "'",
                                 dbFailOnError);
         SendMessage(f.frame.get(), WM_REFRESH_BILLOFQTY, FormTemplateId::Materials, 1);
     };
@@ -1020,7 +1050,7 @@ TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterial
     materialsSaved("Description = 'Stone 19 mm'");
     EXPECT_EQ(edit.GetColumnText(2, false), "");
 
-    PickRow(f, *f.view->MaterialsPickGrid, "STN-19", Acme);
+    PickRow(f, *f.view->PickGridOf(TableKind::MaterialBillList), "STN-19", Acme);
     ASSERT_EQ(edit.GetColumnText(2, false), "Stone 19 mm");
     TypeInto(edit, NumItemsColumn, "3");
     // Another form changes the picked material: the pending row follows it
@@ -1147,13 +1177,13 @@ TEST(BillofQtyForm, APickFromAnEmptyPriceListIsRefusedAndTheFormGoesBackToBrowsi
     f.view->BillCheck(TableKind::PlantBillList)->click();
     f.view->onMessage(Id::EditRecord, 0, 0);
     ASSERT_FALSE(f.view->BrowseLayout);
-    ASSERT_EQ(f.view->PlantListPickGrid->lastPos, -1);
+    ASSERT_EQ(f.view->PickGridOf(TableKind::PlantBillList)->lastPos, -1);
     // The notice a scroll of the empty list sends.
     f.view->onMessage(WM_GRID_COLUMNNOTIFY, Id::PlantListPickGrid, 0);
     EXPECT_EQ(f.boxes.Last().text, "No Plants available for selection !!\n\n OPERATION CANCELLED !!\n\n");
     EXPECT_EQ(f.boxes.Last().caption, "WARNING");
     EXPECT_TRUE(f.view->BrowseLayout);
-    EXPECT_FALSE(f.view->PlantBillEditGrid->IsEditing());
+    EXPECT_FALSE(f.view->EditGridOf(TableKind::PlantBillList)->IsEditing());
     EXPECT_TRUE(f.view->AddButton->HasEnabledLook());
     EXPECT_EQ(f.Count("PlantBillList", "ProjNo = 'P1001'"), 3);
 }
@@ -1164,7 +1194,7 @@ TEST(BillofQtyForm, AProjectSwitchShowsWhatAnotherUserCommittedSinceTheLastOne)
 {
     BillForm f;
     ASSERT_TRUE(f.Open());
-    const long before = f.view->MaterialBillBrowseGrid->lastPos;
+    const long before = f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos;
     f.NextProject();
     ASSERT_EQ(f.CurrentProject(), "P1002");
     {
@@ -1176,8 +1206,8 @@ TEST(BillofQtyForm, AProjectSwitchShowsWhatAnotherUserCommittedSinceTheLastOne)
     }
     f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Prev, Id::ProjectsNavigator);
     ASSERT_EQ(f.CurrentProject(), "P1001");
-    EXPECT_EQ(f.view->MaterialBillBrowseGrid->lastPos, before + 1);
-    EXPECT_EQ(f.view->LabourBillBrowseGrid->lastPos, -1);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, before + 1);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->lastPos, -1);
     ExpectBillListsOf(f, "P1001");
     f.NextProject();
     ExpectBillListsOf(f, "P1002");
@@ -1331,10 +1361,10 @@ TEST(BillofQtyForm, ARowWithoutAProjectKeyOrAKnownMaterialLeavesTheStockAndThePi
         });
         ASSERT_TRUE(f.Open());
         f.view->onMessage(Id::EditRecord, 0, 0);
-        CTableGrid& edit = *f.view->MaterialBillEditGrid;
+        CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
         ASSERT_TRUE(edit.editMode);
         ASSERT_EQ(edit.GetColumnText(NumItemsColumn, false), "5");
-        CTableGrid& pick = *f.view->MaterialsPickGrid;
+        CTableGrid& pick = *f.view->PickGridOf(TableKind::MaterialBillList);
         pick.GoToRecord(3);
         ASSERT_EQ(pick.currentPos, 3);
         TypeInto(edit, NumItemsColumn, "6");

@@ -266,22 +266,22 @@ TEST(TenderPrint, AHalfEditedListOrCancelPrintsNothingAndAnEmptyListInAddModeDoe
     // P1003 without labour rows: its empty labour list waits in its automatic add mode.
     TenderForm f([](CDaoDatabase& db) { db.Execute("DELETE FROM LabourBillList WHERE ProjNo = 'P1003'"); });
     ASSERT_TRUE(f.Open());
-    ASSERT_EQ(f.view->LabourBillBrowseGrid->lastPos, -1);
+    ASSERT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->lastPos, -1);
     f.view->BillCheck(TableKind::LabourBillList)->click();
     f.view->onMessage(BillofQtyId::AddRecord, 0, 0);
-    ASSERT_TRUE(f.view->LabourBillEditGrid->addMode);
-    ASSERT_EQ(f.view->LabourBillEditGrid->lastPos, -1);
+    ASSERT_TRUE(f.view->EditGridOf(TableKind::LabourBillList)->addMode);
+    ASSERT_EQ(f.view->EditGridOf(TableKind::LabourBillList)->lastPos, -1);
     f.boxes.Clear();
 
     // The Plant list left adding with rows refuses the print though another list is the checked one.
-    f.view->PlantBillEditGrid->BeginAdd();
+    f.view->EditGridOf(TableKind::PlantBillList)->BeginAdd();
     f.view->onMessage(BillofQtyId::PrintList, 0, 0);
     EXPECT_EQ(f.Texts(), (std::vector<std::string>{
                              "Plant Bill List table in Add Mode !!\nCancel first before continuing !!"}));
     EXPECT_EQ(f.boxes.Last().caption, "WARNING");
     EXPECT_EQ(f.dialogs.Count(), 0);
     EXPECT_EQ(f.reports->GetDocumentCount(), 0);
-    f.view->PlantBillEditGrid->SetAddMode(false);
+    f.view->EditGridOf(TableKind::PlantBillList)->SetAddMode(false);
 
     // Cancel keeps what the user set and prints nothing.
     f.boxes.Clear();
