@@ -21,6 +21,7 @@ CAccessControlDlg::CAccessControlDlg(QWidget* parent)
     : CSecuritySetupDlg(parent, QStringLiteral("Setup User Access Control"), 328, 58)
 {
     setObjectName(QStringLiteral("AccessControlDlg"));
+    SetHelpContext(this, AccessControlHelpContext);
     EditButton = AddButton("Edit Record.", 1140, 7, 6, 50);
     CancelEditsButton = AddButton("Cancel Edits", 1141, 62, 6, 50);
     AddRecordButton = AddButton("Add Record", 1143, 7, 21, 50);

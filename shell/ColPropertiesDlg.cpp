@@ -1,11 +1,13 @@
 #include "shell/ColPropertiesDlg.h"
 
-#include "platform/ui/DialogUnits.h"
+#include "app/core/MessageIds.h"
+#include "app/core/Roles.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
+#include "platform/ui/DialogUnits.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -13,8 +15,6 @@
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 #include "shell/core/ColumnEditRules.h"
-#include "app/core/MessageIds.h"
-#include "app/core/Roles.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -75,6 +75,7 @@ CColPropertiesDlg::CColPropertiesDlg(QWidget* parent, const ColPropertiesSetup& 
 {
     setObjectName(QStringLiteral("ColPropertiesDlg"));
     setWindowTitle(QStringLiteral("Reconfigure Table Column Properties"));
+    SetHelpContext(this, ColPropId::HelpContext);
     setFont(DialogFont());
     setFixedSize(DluX(442), DluY(170));
 

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
 #include "platform/ui/Strings.h"
+#include "platform/ui/View.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportTarget.h"
 #include "shell/AccessControlDlg.h"
@@ -34,7 +35,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
-#include <QWhatsThis>
 
 #include <algorithm>
 #include <exception>
@@ -208,6 +208,9 @@ CMainFrame::CMainFrame(ProfileStore* profile)
         store = ownStore.get();
     }
     setObjectName(QStringLiteral("MainFrame"));
+    // F1 and Shift+F1 reach the modal dialogs too, which the frame's own
+    // shortcuts do not.
+    InstallHelpKeys();
     SetTitle(QString::fromLatin1(ProductTitle));
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/icon310.png")));
     resize(1024, 740);
@@ -407,6 +410,13 @@ void CMainFrame::UpdateWindowList(QMenu* menu)
     }
 }
 
+unsigned CMainFrame::ActiveHelpContext() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    CView* view = child ? child->GetActiveView() : nullptr;
+    return view ? HelpContextOf(view) : 0;
+}
+
 bool CMainFrame::IsReportWindow(QMdiSubWindow* window) const
 {
     if (qobject_cast<CReportFrame*>(window)) return true;
@@ -540,7 +550,8 @@ void CMainFrame::MapFrameCommands()
     MapUpdateCommandUI(ID_CONFIG_DATABASE, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
 
     MapCommand(ID_SETUP_DEPENDENCY_DISPLAYS, [this] { OnSetupDependencyDisplays(); });
-    MapUpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS, [this](CCmdUI* ui) { OnUpdateSetupDependencyDisplays(ui); });
+    MapUpdateCommandUI(ID_SETUP_DEPENDENCY_DISPLAYS,
+                       [this](CCmdUI* ui) { OnUpdateSetupDependencyDisplays(ui); });
     MapCommand(ID_SETUP_PRINT_COLUMN_WIDTHS, [this] { OnPrintColumnWidths(); });
     MapUpdateCommandUI(ID_SETUP_PRINT_COLUMN_WIDTHS, [this](CCmdUI* ui) { OnUpdateTableMapCommands(ui); });
     MapCommand(ID_OPEN_DATABASE, [this] { OnOpenDatabase(); });
@@ -576,9 +587,9 @@ void CMainFrame::MapFrameCommands()
     MapUpdateCommandUI(ID_WINDOW_ARRANGE, anyChild);
 
     MapCommand(ID_HELP_FINDER, [] { ShowHelp(0); });
-    MapCommand(ID_HELP, [] { ShowHelp(0); });
-    MapCommand(ID_DEFAULT_HELP, [] { ShowHelp(0); });
-    MapCommand(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+    MapCommand(ID_HELP, [this] { ShowHelp(ActiveHelpContext()); });
+    MapCommand(ID_DEFAULT_HELP, [this] { ShowHelp(ActiveHelpContext()); });
+    MapCommand(ID_CONTEXT_HELP, [] { EnterContextHelp(); });
 }
 
 // ---------------------------------------------------------------- security

@@ -181,6 +181,8 @@ private:
     void CreateMenus();
     void ShowMenuBar(bool report);
     bool IsReportWindow(QMdiSubWindow* window) const;
+    // F1's page: the active form's, the index (0) where none has one.
+    unsigned ActiveHelpContext() const;
     void CreateToolBar();
     void CreateStatusBar();
     void MapFrameCommands();

@@ -13,6 +13,8 @@
 CNoticeDlg::CNoticeDlg(QWidget* parent, int mode) : CDialog(parent), Mode(mode)
 {
     setObjectName(QStringLiteral("Notice"));
+    SetHelpContext(this, Mode == NoticeMode::AccessRefused ? AccessRefusedHelpContext
+                                                           : DatabaseNotFoundHelpContext);
     setFont(DialogFont());
     resize(DluX(221), DluY(130));
     WindowWidth = width();
@@ -53,7 +55,7 @@ bool CNoticeDlg::OnInitDialog()
 
 void CNoticeDlg::OnHelp()
 {
-    ShowHelp(Mode == NoticeMode::AccessRefused ? AccessRefusedHelpContext : DatabaseNotFoundHelpContext);
+    ShowHelp(HelpContextOf(this));
     EndDialog(IDOK);
 }
 

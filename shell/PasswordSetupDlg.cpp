@@ -64,6 +64,7 @@ CPasswordSetupDlg::CPasswordSetupDlg(QWidget* parent)
     : CSecuritySetupDlg(parent, QStringLiteral("Setup System & Application Passwords"), 206, 57)
 {
     setObjectName(QStringLiteral("PasswordSetupDlg"));
+    SetHelpContext(this, PasswordsHelpContext);
     EditButton = AddButton("Edit Record.", 1138, 7, 8, 50);
     CancelEditsButton = AddButton("Cancel Edits", 1139, 62, 8, 50);
     HelpButton = AddButton("Help", SecurityHelpButtonId, 116, 8, 50);

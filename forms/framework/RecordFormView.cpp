@@ -47,6 +47,7 @@ void ShowDaoError(const CDaoException& e)
 
 CRecordFormView::CRecordFormView(RecordViewLayout layoutIn) : layout(std::move(layoutIn))
 {
+    SetHelpContext(this, layout.helpContext);
     GridX = layout.gridX;
     GridY = layout.gridY;
     NavigatorX = layout.navigatorX;

@@ -113,6 +113,7 @@ const QFont& FormTextFont()
 
 CBillofQtyView::CBillofQtyView()
 {
+    SetHelpContext(this, HelpContext);
     // The form fills its own face: a form that left it to the window frame
     // below would have the frame, title bar and all, painted again with
     // every label, status box or grid moved inside it.

@@ -3,11 +3,17 @@
 // files named <context>.html under the page root (the program's resources,
 // ":/help"); a context without a page shows index.html. One window serves
 // the whole run.
+//
+// A form or dialog names its context once (SetHelpContext); F1 then shows
+// that page wherever the focus is inside it, and the index where the window
+// has none; Shift+F1 starts context help, in which the next click shows the
+// page of the window clicked.
 
 #ifdef PARLOWEN_CORE
 #error "platform/ui is not for the Qt-free core"
 #endif
 
+#include <QPointer>
 #include <QString>
 #include <QTextBrowser>
 
@@ -26,7 +32,31 @@ public:
     static QString PageRoot();
     // The shared window, made on first use.
     static CHelpWindow* Instance();
+
+    // A modal dialog blocks every window but its own children, so help asked
+    // for while one is open becomes its child until it closes.
+    void StandBy(QWidget* modal);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> owner;
 };
 
 // Shows and raises the shared help window on the context's page.
 bool ShowHelp(unsigned context);
+
+void SetHelpContext(QWidget* window, unsigned context);
+// The context of the widget or of the nearest widget above it within its
+// window; 0 (the index) when none names one.
+unsigned HelpContextOf(const QWidget* widget);
+
+// F1 and Shift+F1 in every window of the run, the modal dialogs' included.
+// Installed once; a window's own F1 command (a shortcut) comes first.
+void InstallHelpKeys();
+// Context help: the next click shows the page of the window clicked, and is
+// not passed on; Esc leaves it without help.
+void EnterContextHelp();
+bool InContextHelp();

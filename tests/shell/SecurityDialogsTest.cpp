@@ -4,6 +4,7 @@
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/AccessControlDlg.h"
 #include "shell/AppPasswordDlg.h"
@@ -11,10 +12,14 @@
 #include "shell/PasswordSetupDlg.h"
 #include "shell/TenderApp.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +27,12 @@
 #include <functional>
 
 namespace fs = std::filesystem;
+
+// The resource macro declares a function of its own, which may not stand in a namespace.
+static void LoadHelpPages()
+{
+    Q_INIT_RESOURCE(help);
+}
 
 namespace {
 
@@ -505,4 +516,39 @@ TEST_F(SecurityDialogsTest, AnOlderDatabaseGetsWidePasswordColumnsOnlyWhenNobody
         EXPECT_EQ(info.m_lSize, PasswordHashFieldSize) << name;
     }
     EXPECT_TRUE(StoredPasswordMatches(Row("PASSWORD").at(AppColumn), "a"));
+}
+
+TEST_F(SecurityDialogsTest, F1InADialogShowsItsPageInFrontToReadAndScrollWhileTheDialogIsOpen)
+{
+    LoadHelpPages();
+    InstallHelpKeys(); // as the main frame does at its start
+    Start();
+    QPointer<CHelpWindow> help = CHelpWindow::Instance();
+    help->close();
+    bool ran = false;
+    dialogs.Push([&](QDialog* d) {
+        ASSERT_EQ(QApplication::activeModalWidget(), d);
+        QTest::keyClick(d, Qt::Key_F1);
+        ASSERT_TRUE(help->isVisible());
+        EXPECT_EQ(help->source().fileName(), QStringLiteral("98439.html"));
+        // Keys reach the page as the window system delivers them, past the
+        // dialog's modality.
+        help->resize(260, 120);
+        QScrollBar* bar = help->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+        EXPECT_GT(bar->value(), 0);
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(help->isVisible());
+        EXPECT_TRUE(d->isVisible()) << "Esc closes the help, not the dialog";
+        // The page asked for again stays open when the dialog closes.
+        QTest::keyClick(d, Qt::Key_F1);
+        ran = true;
+    });
+    CPasswordSetupDlg dialog(nullptr);
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
+    ASSERT_FALSE(help.isNull());
+    EXPECT_TRUE(help->isVisible());
+    help->close();
 }

@@ -3,10 +3,19 @@
 #include "forms/framework/TwoStateButton.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
+#include "platform/ui/HelpWindow.h"
 #include "support/FormFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QTest>
+
+// The resource macro declares a function of its own, which may not stand in a namespace.
+static void LoadHelpPages()
+{
+    Q_INIT_RESOURCE(help);
+}
 
 namespace {
 
@@ -200,4 +209,50 @@ TEST(MaterialsKeyboard, TheSupplierRowBelowAnEditShowsTheMaterialsOwnSupplierAft
     toListPrice();
     ASSERT_TRUE(v.OneColumnShown);
     EXPECT_EQ(supplierBelow(), "Coastal Timber Merchants");
+}
+
+TEST(MaterialsKeyboard, F1ShowsTheFormsPageAndContextHelpThePageOfTheFormClicked)
+{
+    LoadHelpPages();
+    MaterialsKeyboardForm f;
+    ASSERT_TRUE(f.Open());
+    CMaterialsView& v = *f.view;
+    CTableGrid& grid = *v.Grid;
+    QTest::mouseClick(grid.Cell(grid.FocusRow(), 1), Qt::LeftButton);
+    ASSERT_TRUE(InGrid(grid));
+    CHelpWindow* help = CHelpWindow::Instance();
+    const auto page = [help] { return help->source().fileName().toStdString(); };
+
+    help->close();
+    QTest::keyClick(Keyboard(), Qt::Key_F1);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(page(), "98420.html");
+
+    // Context help: the click on Edit Rec. shows the form's page instead of
+    // starting an edit.
+    help->close();
+    f.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame.get()));
+    QTest::keyClick(Keyboard(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(InContextHelp());
+    QTest::mouseClick(v.EditButton->NormalFace(), Qt::LeftButton);
+    EXPECT_FALSE(InContextHelp());
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(page(), "98420.html");
+    EXPECT_FALSE(grid.IsEditing());
+    QTest::mouseClick(v.EditButton->NormalFace(), Qt::LeftButton);
+    EXPECT_TRUE(grid.editMode) << "the next click is the button's again";
+    f.boxes.Answer(IDNO);
+    QTest::mouseClick(v.CancelButton->NormalFace(), Qt::LeftButton);
+
+    // Esc leaves context help without help; the index stands where no form is active.
+    help->close();
+    EnterContextHelp();
+    QTest::keyClick(Keyboard(), Qt::Key_Escape);
+    EXPECT_FALSE(InContextHelp());
+    EXPECT_FALSE(help->isVisible());
+    f.frame->MdiArea()->setActiveSubWindow(nullptr);
+    f.frame->CommandAction(ID_HELP)->trigger();
+    EXPECT_EQ(page(), "index.html");
+    help->close();
 }
