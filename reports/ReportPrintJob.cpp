@@ -110,7 +110,8 @@ QFont PrinterFont(QFont font)
 ReportPrintJob ReportPrintJob::ForView(const CReportView& view)
 {
     ReportPrintSource s;
-    s.Text = view.TextDocument();
+    // A long report still shown from its lines prints from them.
+    if (!view.StoredLinesToPrint(s.Text, s.LineCount, s.LineAt)) s.Text = view.TextDocument();
     s.IsRtf = view.IsRtf;
     if (const CDocument* doc = view.GetDocument()) {
         s.FileName = doc->GetPathName().empty() ? doc->GetTitle() : ToQ(doc->GetPathName());

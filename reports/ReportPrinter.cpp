@@ -96,7 +96,7 @@ bool ReportPrinter::FitsPageWidth(QPrinter& p)
         // one with the most tabs, are the widest there can be.
         QString longest, tabbed;
         qsizetype mostTabs = 0;
-        for (const QString& line : PlainTextOf(*source.Text).split(QLatin1Char('\n'))) {
+        for (const QString& line : TextLines()) {
             if (line.size() > longest.size()) longest = line;
             const qsizetype tabs = line.count(QLatin1Char('\t'));
             if (tabs > mostTabs) {
@@ -107,6 +107,22 @@ bool ReportPrinter::FitsPageWidth(QPrinter& p)
         tabWidth = std::max(1, p.logicalDpiX() / 2);
         return TabbedWidth(longest) <= width && TabbedWidth(tabbed) <= width;
     }
+    const qreal tabStop = PrinterTabStop(*source.Text, p);
+    if (FromLines()) {
+        // The longest line of each format is measured.
+        std::map<const QTextCharFormat*, std::string_view> longest;
+        for (std::size_t i = 0; i < source.LineCount; ++i) {
+            const auto [text, format] = source.LineAt(i);
+            std::string_view& kept = longest[format];
+            if (text.size() > kept.size()) kept = text;
+        }
+        for (const auto& [format, text] : longest) {
+            const QFont font = format->font().resolve(source.Text->defaultFont());
+            if (LineWidth(QString::fromUtf8(text.data(), qsizetype(text.size())), font, p, tabStop) > width)
+                return false;
+        }
+        return true;
+    }
     // Each line in its own format: the longest line of each format is
     // measured.
     std::map<int, QTextBlock> longest;
@@ -116,7 +132,6 @@ bool ReportPrinter::FitsPageWidth(QPrinter& p)
         QTextBlock& kept = longest[first.fragment().charFormatIndex()];
         if (!kept.isValid() || b.length() > kept.length()) kept = b;
     }
-    const qreal tabStop = PrinterTabStop(*source.Text, p);
     for (const auto& [index, block] : longest) {
         const QFont font = block.begin().fragment().charFormat().font().resolve(source.Text->defaultFont());
         if (LineWidth(block.text(), font, p, tabStop) > width) return false;
@@ -127,8 +142,117 @@ bool ReportPrinter::FitsPageWidth(QPrinter& p)
 ReportPrinter::Status ReportPrinter::Begin(QPrinter& p)
 {
     Prepare(p);
+    if (source.IsRtf && FromLines()) return PaginateLines({}) ? Status::Ready : Status::Cancelled;
     if (source.IsRtf) return PaginateRich({}) ? Status::Ready : Status::Cancelled;
     return PaginateText();
+}
+
+QStringList ReportPrinter::TextLines() const
+{
+    QStringList lines;
+    if (FromLines()) {
+        lines.reserve(qsizetype(source.LineCount));
+        for (std::size_t i = 0; i < source.LineCount; ++i) {
+            const std::string_view text = source.LineAt(i).first;
+            lines.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+        return lines;
+    }
+    lines = PlainTextOf(*source.Text).split(QLatin1Char('\n'));
+    // A final line end starts no line of its own; a last line without one
+    // still prints.
+    if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool ReportPrinter::PaginateLines(const LinePageSink& onPage)
+{
+    const int width = body.BodyRight - body.BodyLeft;
+    const int height = std::max(1, body.BodyBottom - body.BodyTop);
+    QTextOption option = source.Text->defaultTextOption();
+    option.setTabStopDistance(PrinterTabStop(*source.Text, *printer));
+    // A report's lines share a few formats: each font is resolved, and the
+    // height of a blank line in it measured, once.
+    struct FormatFont
+    {
+        const QTextCharFormat* Format;
+        QFont Font;
+        QColor Pen;
+        int BlankHeight;
+    };
+    std::vector<FormatFont> fonts;
+    const QTextCharFormat firstBlock = source.Text->firstBlock().charFormat();
+    auto fontOf = [&](const QTextCharFormat* format) -> const FormatFont& {
+        for (const FormatFont& f : fonts)
+            if (f.Format == format) return f;
+        FormatFont f{format, format->font().resolve(source.Text->defaultFont()), QColor(Qt::black), 0};
+        if (format->foreground().style() != Qt::NoBrush) f.Pen = format->foreground().color();
+        QTextLayout blank(QString(), f.Font, printer);
+        blank.beginLayout();
+        QTextLine line = blank.createLine();
+        line.setLineWidth(width);
+        blank.endLayout();
+        f.BlankHeight = int(std::ceil(line.height()));
+        fonts.push_back(std::move(f));
+        return fonts.back();
+    };
+    std::vector<PlacedLine> page;
+    int y = 0, pages = 0;
+    pageCount = 0;
+    const auto place = [&](PlacedLine placed, int lineHeight, std::size_t done) {
+        if (!page.empty() && y + lineHeight > height) {
+            pageCount = ++pages;
+            if (onPage && !onPage(page, pages)) return false;
+            if (onProgress && !onProgress(int(done), int(source.LineCount))) return false;
+            page.clear();
+            y = 0;
+        }
+        placed.Y = y;
+        page.push_back(std::move(placed));
+        y += lineHeight;
+        return true;
+    };
+    // A blank line is as high as the format of the line before it, as the
+    // block the text would make for it.
+    const QTextCharFormat* before = &firstBlock;
+    for (std::size_t i = 0; i < source.LineCount; ++i) {
+        const auto [text, format] = source.LineAt(i);
+        if (text.empty()) {
+            if (!place(PlacedLine{}, fontOf(before).BlankHeight, i)) return false;
+        } else {
+            const FormatFont& f = fontOf(format);
+            auto layout = std::make_shared<QTextLayout>(
+                QString::fromUtf8(text.data(), qsizetype(text.size())), f.Font, printer);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (qreal at = 0;;) {
+                QTextLine line = layout->createLine();
+                if (!line.isValid()) break;
+                line.setLineWidth(width);
+                line.setPosition(QPointF(0, at));
+                at += line.height();
+            }
+            layout->endLayout();
+            for (int k = 0; k < layout->lineCount(); ++k)
+                if (!place(PlacedLine{layout, k, 0, f.Pen}, int(std::ceil(layout->lineAt(k).height())), i))
+                    return false;
+        }
+        before = format;
+    }
+    pageCount = ++pages;
+    return !onPage || onPage(page, pages);
+}
+
+void ReportPrinter::DrawLines(QPainter& painter, const std::vector<PlacedLine>& lines) const
+{
+    painter.save();
+    for (const PlacedLine& placed : lines) {
+        if (!placed.Layout) continue;
+        painter.setPen(placed.Pen);
+        const QTextLine line = placed.Layout->lineAt(placed.Line);
+        line.draw(&painter, QPointF(body.BodyLeft, body.BodyTop + placed.Y - line.y()));
+    }
+    painter.restore();
 }
 
 void ReportPrinter::Prepare(QPrinter& p)
@@ -199,18 +323,14 @@ void ReportPrinter::DrawTabbed(QPainter& painter, const QString& text, int x, in
 
 ReportPrinter::Status ReportPrinter::PaginateText()
 {
-    for (const auto& line : PlainTextOf(*source.Text).split(QLatin1Char('\n')))
+    const QStringList lines = TextLines();
+    for (const auto& line : lines)
         if (line.size() > MaxTextLine) return Status::LinesTooLong;
     const QFontMetrics fm(source.BodyFont, printer);
     lineHeight = std::max(1, fm.lineSpacing());
     // Tab stops every half inch, as the report view shows them.
     tabWidth = std::max(1, printer->logicalDpiX() / 2);
     const int width = body.BodyRight - body.BodyLeft;
-
-    QStringList lines = PlainTextOf(*source.Text).split(QLatin1Char('\n'));
-    // A final line end starts no line of its own; a last line without one
-    // still prints.
-    if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
 
     textPages.assign(1, {});
     int y = body.BodyTop;
@@ -379,7 +499,14 @@ void ReportPrinter::DrawRichBody(QPainter& painter, const QTextDocument& doc, in
 void ReportPrinter::PrintPage(QPainter& painter, int page)
 {
     if (page < 1 || page > pageCount || !printer) return;
-    if (source.IsRtf) {
+    if (source.IsRtf && FromLines()) {
+        PaginateLines([&](const std::vector<PlacedLine>& lines, int n) {
+            if (n < page) return true;
+            PrintSheet(painter, page, [&] { DrawLines(painter, lines); });
+            return false;
+        });
+        pageCount = std::max(pageCount, page);
+    } else if (source.IsRtf) {
         const QTextDocument& doc = PieceOfPage(page);
         PrintSheet(painter, page,
                    [&] { DrawRichBody(painter, doc, richPages[std::size_t(page - 1)].PageInPiece); });
@@ -433,6 +560,7 @@ ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
         if (status != Status::Ready) return status;
     }
     int first = 1, last = source.IsRtf ? std::numeric_limits<int>::max() : pageCount;
+    const bool fromLines = source.IsRtf && FromLines();
     if (p.printRange() == QPrinter::PageRange && p.fromPage() > 0) {
         first = std::max(1, p.fromPage());
         if (p.toPage() > 0) last = std::min(last, p.toPage());
@@ -455,7 +583,14 @@ ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
     };
     bool whole = true;
     for (int pass = 0; whole && pass < passes; ++pass) {
-        if (source.IsRtf) {
+        if (fromLines) {
+            // Printed as the lines are laid out, a page at a time.
+            whole = PaginateLines([&](const std::vector<PlacedLine>& lines, int page) {
+                if (page >= first && page <= last) sheets(page, [&] { DrawLines(painter, lines); });
+                return page < last;
+            });
+            if (!whole && pageCount >= last) whole = true;
+        } else if (source.IsRtf) {
             richPages.clear();
             whole = PaginateRich([&](const QTextDocument& doc, int pageInPiece, int page) {
                 if (page >= first && page <= last)

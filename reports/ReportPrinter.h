@@ -13,8 +13,10 @@
 // a page is printed from the same layout whether it is reached in order or
 // alone.
 
+#include "reports/RichTextDocument.h"
 #include "reports/core/PageDecoration.h"
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QTextLayout;
 
 class PageSetup;
 class QPainter;
@@ -37,6 +41,12 @@ struct ReportPrintSource
     const PageSetup* Setup = nullptr;
     QFont HeaderFont; // of the header block and the footer line
     QFont BodyFont;   // of a text report's body
+    // A long report's lines where they arrived, printed in place of Text's
+    // blocks: Text is then the empty text they would go into (its first
+    // block, default font and tab stops). Each line is one paragraph of one
+    // format, laid out alone, so no text of the whole report is made.
+    std::size_t LineCount = 0;
+    ReportLineAt LineAt;
 };
 
 class ReportPrinter
@@ -88,6 +98,22 @@ private:
 
     void Prepare(QPrinter& printer);
     Status PaginateText();
+    // The lines of a text report, in the order they print.
+    QStringList TextLines() const;
+    bool FromLines() const { return bool(source.LineAt); }
+    // One printed line of a stored line laid out on the body's width.
+    struct PlacedLine
+    {
+        std::shared_ptr<QTextLayout> Layout; // none: a blank line
+        int Line = 0;
+        int Y = 0; // from the body's top
+        QColor Pen;
+    };
+    // Told each page as it is filled with its lines and its number; false
+    // stops the pagination.
+    using LinePageSink = std::function<bool(const std::vector<PlacedLine>& lines, int page)>;
+    bool PaginateLines(const LinePageSink& onPage);
+    void DrawLines(QPainter& painter, const std::vector<PlacedLine>& lines) const;
     // Told each page as it is found: its piece, its place there and its
     // number; false stops the pagination.
     using RichPageSink = std::function<bool(const QTextDocument& piece, int pageInPiece, int page)>;

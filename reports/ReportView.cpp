@@ -823,6 +823,17 @@ bool CReportView::WriteStoredRtf(const std::function<bool(std::string_view)>& wr
     return WriteRtfOfLines(*ReportDocument(), store.Count(), StoredLine(), write);
 }
 
+bool CReportView::StoredLinesToPrint(
+    const QTextDocument*& text, std::size_t& count,
+    std::function<std::pair<std::string_view, const QTextCharFormat*>(std::size_t)>& lineAt) const
+{
+    if (!StoreWritable()) return false;
+    text = ReportDocument();
+    count = store.Count();
+    lineAt = StoredLine();
+    return true;
+}
+
 bool CReportView::StoreWritable() const
 {
     return storeLayout && insertion && !StylesPending;

@@ -112,6 +112,11 @@ public:
     // no store shown, write refuses, or the lines cannot be written so.
     bool WriteStoredRtf(const std::function<bool(std::string_view)>& write) const;
     std::size_t StoredTextBytes() const { return ShowsStoredLines() ? store.Text.size() : 0; }
+    // The stored lines to print straight from: the empty text they go into,
+    // and each line with its format. False when no store is shown.
+    bool StoredLinesToPrint(
+        const QTextDocument*& text, std::size_t& count,
+        std::function<std::pair<std::string_view, const QTextCharFormat*>(std::size_t)>& lineAt) const;
     // The lines shown from the store, and the format line i is set in.
     const ReportLineStore& StoredLines() const { return store; }
     const QTextCharFormat& StoredLineFormat(std::size_t i) const { return SlotFormat(store.Lines[i].Slot); }

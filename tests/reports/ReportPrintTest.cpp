@@ -64,6 +64,8 @@ protected:
         return s;
     }
 
+    void CheckEveryLinePrintedOnce(const ReportPrintSource& source, int lines);
+
     // Fills the report with numbered lines until it prints on exactly `pages` pages.
     void FillToPages(bool rtf, int pages)
     {
@@ -227,29 +229,52 @@ int PdfPageCount(const QString& pdf)
 
 // A long report, some of whose lines wrap, printed at a resolution where one
 // layout of the whole text would run far past what Qt's text layout can
-// count: every line is printed once, in order, on the pages it counted.
+// count: every line is printed once, in order, on the pages it counted,
+// from its text and from the lines it was stored in.
 TEST_F(ReportPrint, AHundredThousandLineReportPrintsEveryLineOnThePagesItCounts)
 {
     constexpr int Lines = 100000;
+    std::vector<std::string> lines;
+    lines.reserve(Lines);
     QString body;
     body.reserve(Lines * 30);
     for (int i = 1; i <= Lines; ++i) {
-        body += QStringLiteral("Line %1 bricks").arg(i);
+        std::string line = "Line " + std::to_string(i) + " bricks";
         if (i % 7 == 0)
-            body += QStringLiteral(" and mortar for the harbour wall, delivered in three loads to the site "
-                                   "office and signed for by the foreman on duty that day, then stacked");
-        body += QLatin1Char('\n');
+            line +=
+                " and mortar for the harbour wall, delivered in three loads to the site office and signed "
+                "for by the foreman on duty that day, then stacked";
+        body += QString::fromStdString(line) + QLatin1Char('\n');
+        lines.push_back(std::move(line));
     }
-    text.setPlainText(body);
-    QTextCursor all(&text);
-    all.select(QTextCursor::Document);
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Courier New")});
     f.setFontPointSize(6);
-    all.mergeCharFormat(f);
+    for (const bool fromLines : {false, true}) {
+        SCOPED_TRACE(fromLines ? "from the lines" : "from the text");
+        ReportPrintSource source = Source(true);
+        QTextDocument empty;
+        if (fromLines) {
+            source.Text = &empty;
+            source.LineCount = lines.size();
+            source.LineAt = [&](std::size_t i) {
+                return std::pair<std::string_view, const QTextCharFormat*>(lines[i], &f);
+            };
+        } else {
+            text.setPlainText(body);
+            QTextCursor all(&text);
+            all.select(QTextCursor::Document);
+            all.mergeCharFormat(f);
+        }
+        CheckEveryLinePrintedOnce(source, Lines);
+    }
+}
+
+void ReportPrint::CheckEveryLinePrintedOnce(const ReportPrintSource& source, int lines)
+{
     auto printer = PdfPrinter();
     printer->setResolution(7200);
-    ReportPrinter job(Source(true));
+    ReportPrinter job(source);
     ASSERT_EQ(job.Print(*printer), ReportPrinter::Status::Ready);
     EXPECT_EQ(PdfPageCount(pdf), job.PageCount());
 
@@ -264,7 +289,7 @@ TEST_F(ReportPrint, AHundredThousandLineReportPrintsEveryLineOnThePagesItCounts)
         ASSERT_EQ(n, expected) << "lines lost, repeated or out of order";
         ++expected;
     }
-    EXPECT_EQ(expected - 1, Lines);
+    EXPECT_EQ(expected - 1, lines);
 }
 
 // x of a word on the first page, in points, from pdftotext's word boxes.

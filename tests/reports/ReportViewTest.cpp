@@ -26,6 +26,7 @@
 #include <QFontDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -675,6 +676,76 @@ TEST_F(ReportWindow, AClickAKeyOrAFindOnTheStoredLinesWorksOnTheWholeText)
     closed->GetDocument()->OnCloseDocument();
     QCoreApplication::processEvents();
     EXPECT_EQ(reports->GetDocumentCount(), 3u);
+}
+
+QStringList PdfTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(60000)) return {};
+    // Page breaks aside.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .remove(QLatin1Char('\f'))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A long print still shown from its lines prints straight from them, its
+// text never made: the same lines, in order, in the same faces and styles as
+// the text would print them.
+TEST_F(ReportWindow, ALongPrintPrintsFromItsLinesInTheFontsItsTextWould)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3000; ++i) {
+        const int style = i % 21 - 1;
+        view->AddReportLine(i % 9 == 8 ? std::string("\r\n")
+                                       : "|" + std::to_string(i) + "\tCaf\xc3\xa9 style " +
+                                             std::to_string(style) + "\r\n",
+                            i, style);
+    }
+    view->ApplyPendingStyles();
+    ASSERT_TRUE(view->ShowsStoredLines());
+    QTemporaryDir dir;
+    auto print = [&](const char* name) {
+        const QString pdf = dir.filePath(QString::fromUtf8(name));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        EXPECT_TRUE(ReportPrintJob::ForView(*view).PrintTo(printer));
+        return pdf;
+    };
+    const QString fromLines = print("lines.pdf");
+    EXPECT_TRUE(view->ShowsStoredLines()) << "printing needs no text";
+    view->CompleteLines();
+    const QString fromText = print("text.pdf");
+
+    auto fonts = [](const QString& pdf) {
+        QStringList faces;
+        for (const QString& line : PdfTool(QStringLiteral("pdffonts"), {pdf}).mid(2))
+            faces << line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), -1);
+        faces.sort();
+        faces.removeDuplicates();
+        return faces;
+    };
+    const QStringList faces = fonts(fromLines);
+    EXPECT_GE(faces.size(), 3) << faces.join(QLatin1Char(' ')).toStdString()
+                               << ": plain, bold and the title's";
+    EXPECT_EQ(faces, fonts(fromText));
+    // Every line once, in order, as the text prints them.
+    auto numbers = [](const QString& pdf) {
+        std::vector<int> found;
+        const QRegularExpression number(QStringLiteral("\\|(\\d+)"));
+        for (const QString& line : PdfTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}))
+            for (auto it = number.globalMatch(line); it.hasNext();)
+                found.push_back(it.next().captured(1).toInt());
+        return found;
+    };
+    std::vector<int> expected;
+    for (int i = 0; i < 3000; ++i)
+        if (i % 9 != 8) expected.push_back(i);
+    EXPECT_EQ(numbers(fromLines), expected);
+    EXPECT_EQ(numbers(fromText), expected);
 }
 
 // The landscape question looks at the printed page: a listing whose lines do

@@ -1,0 +1,316 @@
+// The 100,000-row Supplier listing as a long report: reopening its saved
+// report file against printing it afresh, each until its first screen is
+// painted; Ctrl+End and Page Down on the reopened lines; and printing it to a
+// PDF file from its stored lines against a QPainter drawing the same lines
+// page by page in the same font, on the same A4 landscape pages. The two
+// sides of a figure run in turns; medians and ratios are printed, and the
+// memory of the reopened report and the peak of the print against the text.
+// A figure past its goal prints MISSED and the run ends with 1.
+//
+//     build/bench_reportpdf [--rounds=N]    (offscreen when there is no display)
+#include "bench/BenchSupport.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+#include "reports/ReportDoc.h"
+#include "reports/ReportPrintJob.h"
+#include "reports/ReportTarget.h"
+#include "reports/ReportView.h"
+#include "reports/core/ReportEngine.h"
+#include "tests/reports/core/MemoryRows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Rows = 100000;
+
+// The Supplier table's printed columns at the widths of the listing.
+struct SupplierListing
+{
+    MemoryRows suppliers{{TextField("Supplier", "SupplName", 50), TextField("Supplier", "ContactName", 40),
+                          TextField("Supplier", "Address", 80), TextField("Supplier", "Phone", 20),
+                          TextField("Supplier", "Fax", 20), TextField("Supplier", "Cell", 20),
+                          TextField("Supplier", "E_Mail", 60),
+                          TypedField("Supplier", "Rating", ReportFieldType::Long),
+                          TypedField("Supplier", "TableID", ReportFieldType::Long)},
+                         {}};
+
+    SupplierListing()
+    {
+        char a[64], b[96], c[96];
+        for (int r = 0; r < Rows; ++r) {
+            std::snprintf(a, sizeof a, "Supplier %06d", r);
+            std::snprintf(b, sizeof b, "%d Quarry Road, Unit %d, Northfield Industrial Estate", r % 900,
+                          r % 40);
+            std::snprintf(c, sizeof c, "orders%06d@supplier-example.com", r);
+            suppliers.Rows.push_back({T(a), T("Contact person"), T(b), T("0123 456789"), T("0123 456780"),
+                                      T("07700 900123"), T(c), Long(1 + r % 10), Long(10)});
+        }
+        for (auto& row : suppliers.Rows)
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i].Type = suppliers.Fields[i].Type;
+    }
+    PrintListSpec Spec()
+    {
+        suppliers.MoveFirst();
+        PrintListSpec spec;
+        spec.MainSet = &suppliers;
+        const int widths[] = {5, 20, 14, 24, 12, 12, 12, 20, 6, 6};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        return spec;
+    }
+};
+
+long StatusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+// The peak resident size starts again from the present one.
+void ResetPeak()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+struct Bench
+{
+    QTemporaryDir dir;
+    std::unique_ptr<CMDIFrameWnd> frame = std::make_unique<CMDIFrameWnd>();
+    std::unique_ptr<CDocTemplate> reports =
+        MakeDocTemplate<CReportDoc, CMDIChildWnd, CReportView>(ReportTemplateId);
+    std::unique_ptr<CReportTarget> target = std::make_unique<CReportTarget>(reports.get());
+    CMessageBoxHook boxes; // the wide-report hint must not wait for a click
+    SupplierListing listing;
+    std::string trf = FromQ(dir.filePath(QStringLiteral("listing.trf")));
+    QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
+    std::size_t textBytes = 0;
+
+    Bench()
+    {
+        frame->resize(1200, 800);
+        frame->show();
+        target->Currency = CurrencyFormat::UnitedStates();
+    }
+    ~Bench() { Close(); }
+    void Close()
+    {
+        reports->CloseAllDocuments();
+        QCoreApplication::processEvents();
+    }
+    CReportView* View() const
+    {
+        if (reports->GetDocumentCount() == 0) return nullptr;
+        return dynamic_cast<CReportView*>(reports->GetDocuments().back()->GetFirstView());
+    }
+    static CReportView* Painted(CReportView* view)
+    {
+        QCoreApplication::processEvents();
+        if (view) view->Edit()->viewport()->repaint();
+        return view;
+    }
+    CReportView* Print()
+    {
+        PrintListSpec spec = listing.Spec();
+        target->Engine().ListKind = 0;
+        target->Engine().SkipReportPrompt = 1;
+        target->PrintListToReport(&spec, nullptr);
+        return Painted(View());
+    }
+    CReportView* Reopen()
+    {
+        reports->OpenDocumentFile(trf);
+        return Painted(View());
+    }
+    std::unique_ptr<QPrinter> PdfPrinter() const
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(QPageLayout::Landscape);
+        return printer;
+    }
+};
+
+// The stored lines drawn page by page in one font, nothing else on the page.
+void PaintLines(const ReportLineStore& lines, const QFont& font, QPrinter& printer)
+{
+    QPainter painter(&printer);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    const qreal pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    qreal y = 0;
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
+        if (y + metrics.height() > pageHeight) {
+            printer.newPage();
+            y = 0;
+        }
+        const std::string_view text = lines.LineText(i);
+        if (!text.empty())
+            painter.drawText(QPointF(0, y + metrics.ascent()),
+                             QString::fromUtf8(text.data(), qsizetype(text.size())));
+        y += metrics.height();
+    }
+}
+
+void Key(CReportView* view, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(view->Edit(), &press);
+    view->Edit()->viewport()->repaint();
+}
+
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const int rounds = bench::Rounds(argc, argv, 3);
+    Bench b;
+    int missed = 0;
+    auto check = [&](const char* what, double value, double goal, const char* unit) {
+        const bool met = value <= goal;
+        if (!met) ++missed;
+        std::printf("%-58s %9.2f%s (goal at most %.2f%s%s)\n", what, value, unit, goal, unit,
+                    met ? "" : ", MISSED");
+    };
+
+    // The report file the reopen reads: the listing saved from its lines.
+    {
+        CReportView* view = b.Print();
+        b.textBytes = view->StoredTextBytes();
+        view->GetDocument()->OnSaveDocument(b.trf);
+        b.Close();
+    }
+    std::printf("the %d-row listing: %.1f MB of text, a report file of %.1f MB\n", Rows, b.textBytes / 1e6,
+                QFile(ToQ(b.trf)).size() / 1e6);
+
+    // Memory first, while the process has held little else.
+    {
+        ResetPeak();
+        const long before = StatusKb("VmRSS:");
+        CReportView* view = b.Reopen();
+        const long after = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
+        if (!view || !view->ShowsStoredLines()) {
+            std::printf("the reopened report is not shown from its lines: MISSED\n");
+            ++missed;
+        }
+        check("reopened report's memory, times the text", (after - before) * 1e3 / double(b.textBytes), 2,
+              "x");
+        check("  its peak while opening, times the text", (peak - before) * 1e3 / double(b.textBytes), 2,
+              "x");
+        b.Close();
+    }
+
+    std::vector<bench::Comparison> comparisons;
+    comparisons.push_back({"first screen: reopened file vs fresh print",
+                           [&](bench::Stopwatch& w) {
+                               w.Untimed([&] { b.Close(); });
+                               b.Reopen();
+                           },
+                           [&](bench::Stopwatch& w) {
+                               w.Untimed([&] { b.Close(); });
+                               b.Print();
+                           },
+                           1.5, "reopen", "print"});
+    comparisons.push_back({"PDF from the stored lines vs QPainter lines",
+                           [&](bench::Stopwatch& w) {
+                               CReportView* view = nullptr;
+                               std::unique_ptr<QPrinter> printer;
+                               w.Untimed([&] {
+                                   b.Close();
+                                   view = b.Print();
+                                   printer = b.PdfPrinter();
+                               });
+                               ReportPrintJob::ForView(*view).PrintTo(*printer);
+                               w.Untimed([&] { printer.reset(); });
+                           },
+                           [&](bench::Stopwatch& w) {
+                               CReportView* view = nullptr;
+                               std::unique_ptr<QPrinter> printer;
+                               QFont font;
+                               w.Untimed([&] {
+                                   b.Close();
+                                   view = b.Print();
+                                   printer = b.PdfPrinter();
+                                   font = view->StoredLineFormat(view->StoredLines().Count() / 2)
+                                              .font()
+                                              .resolve(view->Edit()->document()->defaultFont());
+                               });
+                               PaintLines(view->StoredLines(), font, *printer);
+                               w.Untimed([&] { printer.reset(); });
+                           },
+                           2.0, "report", "painter"});
+    const bench::Results results = bench::RunComparisons(comparisons, rounds, 0);
+    missed += results.missed;
+
+    // Moving about the reopened lines, and the print's peak.
+    {
+        b.Close();
+        CReportView* view = b.Reopen();
+        std::vector<double> end, down;
+        for (int i = 0; i < 5; ++i) {
+            Key(view, Qt::Key_Home, Qt::ControlModifier);
+            end.push_back(TimeMs([&] { Key(view, Qt::Key_End, Qt::ControlModifier); }));
+            Key(view, Qt::Key_Home, Qt::ControlModifier);
+            down.push_back(TimeMs([&] { Key(view, Qt::Key_PageDown, {}); }));
+        }
+        std::sort(end.begin(), end.end());
+        std::sort(down.begin(), down.end());
+        check("Ctrl+End on the reopened report", end[end.size() / 2], 100, " ms");
+        check("Page Down on the reopened report", down[down.size() / 2], 100, " ms");
+        if (!view->ShowsStoredLines()) {
+            std::printf("moving about the reopened report made its text: MISSED\n");
+            ++missed;
+        }
+        b.Close();
+        view = b.Print();
+        auto printer = b.PdfPrinter();
+        ResetPeak();
+        const long before = StatusKb("VmRSS:");
+        ReportPrintJob::ForView(*view).PrintTo(*printer);
+        const long peak = StatusKb("VmHWM:");
+        check("print to PDF, peak memory times the text", (peak - before) * 1e3 / double(b.textBytes), 2,
+              "x");
+        if (!view->ShowsStoredLines()) {
+            std::printf("the print made the report's text: MISSED\n");
+            ++missed;
+        }
+    }
+    return missed ? 1 : 0;
+}
