@@ -7,7 +7,7 @@
 // memory of the reopened report and the peak of the print against the text.
 // A figure past its goal prints MISSED and the run ends with 1.
 //
-//     build/bench_reportpdf [--rounds=N]    (offscreen when there is no display)
+//     build/bench_reportpdf [--rounds=N] [reopen|pdf]    (offscreen when there is no display)
 #include "bench/BenchSupport.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -201,6 +201,8 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const int rounds = bench::Rounds(argc, argv, 3);
+    // One part alone: the reopened report, or the PDF.
+    const std::string only = argc > 1 && argv[argc - 1][0] != '-' ? argv[argc - 1] : "";
     Bench b;
     int missed = 0;
     auto check = [&](const char* what, double value, double goal, const char* unit) {
@@ -238,44 +240,46 @@ int main(int argc, char** argv)
     }
 
     std::vector<bench::Comparison> comparisons;
-    comparisons.push_back({"first screen: reopened file vs fresh print",
-                           [&](bench::Stopwatch& w) {
-                               w.Untimed([&] { b.Close(); });
-                               b.Reopen();
-                           },
-                           [&](bench::Stopwatch& w) {
-                               w.Untimed([&] { b.Close(); });
-                               b.Print();
-                           },
-                           1.5, "reopen", "print"});
-    comparisons.push_back({"PDF from the stored lines vs QPainter lines",
-                           [&](bench::Stopwatch& w) {
-                               CReportView* view = nullptr;
-                               std::unique_ptr<QPrinter> printer;
-                               w.Untimed([&] {
-                                   b.Close();
-                                   view = b.Print();
-                                   printer = b.PdfPrinter();
-                               });
-                               ReportPrintJob::ForView(*view).PrintTo(*printer);
-                               w.Untimed([&] { printer.reset(); });
-                           },
-                           [&](bench::Stopwatch& w) {
-                               CReportView* view = nullptr;
-                               std::unique_ptr<QPrinter> printer;
-                               QFont font;
-                               w.Untimed([&] {
-                                   b.Close();
-                                   view = b.Print();
-                                   printer = b.PdfPrinter();
-                                   font = view->StoredLineFormat(view->StoredLines().Count() / 2)
-                                              .font()
-                                              .resolve(view->Edit()->document()->defaultFont());
-                               });
-                               PaintLines(view->StoredLines(), font, *printer);
-                               w.Untimed([&] { printer.reset(); });
-                           },
-                           2.0, "report", "painter"});
+    if (only != "pdf")
+        comparisons.push_back({"first screen: reopened file vs fresh print",
+                               [&](bench::Stopwatch& w) {
+                                   w.Untimed([&] { b.Close(); });
+                                   b.Reopen();
+                               },
+                               [&](bench::Stopwatch& w) {
+                                   w.Untimed([&] { b.Close(); });
+                                   b.Print();
+                               },
+                               1.5, "reopen", "print"});
+    if (only != "reopen")
+        comparisons.push_back({"PDF from the stored lines vs QPainter lines",
+                               [&](bench::Stopwatch& w) {
+                                   CReportView* view = nullptr;
+                                   std::unique_ptr<QPrinter> printer;
+                                   w.Untimed([&] {
+                                       b.Close();
+                                       view = b.Print();
+                                       printer = b.PdfPrinter();
+                                   });
+                                   ReportPrintJob::ForView(*view).PrintTo(*printer);
+                                   w.Untimed([&] { printer.reset(); });
+                               },
+                               [&](bench::Stopwatch& w) {
+                                   CReportView* view = nullptr;
+                                   std::unique_ptr<QPrinter> printer;
+                                   QFont font;
+                                   w.Untimed([&] {
+                                       b.Close();
+                                       view = b.Print();
+                                       printer = b.PdfPrinter();
+                                       font = view->StoredLineFormat(view->StoredLines().Count() / 2)
+                                                  .font()
+                                                  .resolve(view->Edit()->document()->defaultFont());
+                                   });
+                                   PaintLines(view->StoredLines(), font, *printer);
+                                   w.Untimed([&] { printer.reset(); });
+                               },
+                               2.0, "report", "painter"});
     const bench::Results results = bench::RunComparisons(comparisons, rounds, 0);
     missed += results.missed;
 
@@ -299,6 +303,7 @@ int main(int argc, char** argv)
             ++missed;
         }
         b.Close();
+        if (only == "reopen") return missed ? 1 : 0;
         view = b.Print();
         auto printer = b.PdfPrinter();
         ResetPeak();

@@ -167,6 +167,7 @@ public:
                 ++Pos;
                 break;
             default:
+                if (PlainStretch()) break;
                 ++Pos;
                 Literal(static_cast<unsigned char>(c));
                 break;
@@ -498,6 +499,28 @@ private:
                 St.Colour > 0 && St.Colour < int(Colours.size()) ? Colours[St.Colour] : TextColour{};
         }
         return Cached;
+    }
+
+    // A stretch of printable ASCII in the text, as a report's lines mostly
+    // are, taken in one go: in every code page each such byte stands for
+    // itself. False when the next byte does not begin such a stretch.
+    bool PlainStretch()
+    {
+        const auto plain = [](unsigned char b) {
+            return b >= 0x20 && b < 0x7F && b != '{' && b != '}' && b != '\\';
+        };
+        if (St.Dest != Destination::Text || SkipChars > 0 || HighSurrogate ||
+            !plain(static_cast<unsigned char>(In[Pos])))
+            return false;
+        std::size_t end = Pos + 1;
+        while (end < In.size() && plain(static_cast<unsigned char>(In[end])))
+            ++end;
+        const TextStyle& style = CurrentStyle();
+        if (Para.Runs.empty() || !(Para.Runs.back().Style == style))
+            Para.Runs.push_back(TextRun{std::string(), style});
+        Para.Runs.back().Text.append(In.substr(Pos, end - Pos));
+        Pos = end;
+        return true;
     }
 
     // A byte of the file that stands for itself.
