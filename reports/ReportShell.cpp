@@ -32,10 +32,10 @@ std::unique_ptr<CDocTemplate> MakeReportDocTemplate()
     return MakeDocTemplate<CReportDoc, CReportFrame, CReportView>(ReportTemplateId, ReportDocString);
 }
 
-bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* reportTemplate,
-                               const PageSetup* setup, const ReportPrinterFactory& makePrinter)
+ReportShellResult ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* reportTemplate,
+                                            const PageSetup* setup, const ReportPrinterFactory& makePrinter)
 {
-    if (command.Command == ReportShellCommand::Nothing || !reportTemplate) return true;
+    if (command.Command == ReportShellCommand::Nothing || !reportTemplate) return ReportShellResult::GoOn;
     if (HasApp()) App().FormKind = FormKind::Report;
     // A name given relative to the shell's folder is kept as a full path: the
     // header prints it and the recent files must find it from anywhere.
@@ -43,10 +43,11 @@ bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* 
     std::string file = std::filesystem::absolute(command.File, error).lexically_normal().string();
     if (error) file = command.File;
     // A report that cannot be opened has shown its message: start-up ends.
-    if (command.Command == ReportShellCommand::Open) return reportTemplate->OpenDocumentFile(file) != nullptr;
+    if (command.Command == ReportShellCommand::Open)
+        return reportTemplate->OpenDocumentFile(file) ? ReportShellResult::GoOn : ReportShellResult::Failed;
 
     auto* doc = dynamic_cast<CReportDoc*>(reportTemplate->OpenDocumentFile(file, false));
-    if (!doc) return false;
+    if (!doc) return ReportShellResult::Failed;
     const std::string printerName = command.Command == ReportShellCommand::PrintTo ? command.Printer : "";
     std::unique_ptr<QPrinter> printer;
     if (makePrinter) {
@@ -55,7 +56,8 @@ bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* 
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (!printerName.empty()) printer->setPrinterName(QString::fromStdString(printerName));
     }
-    if (printer) ReportPrintJob(ReportPrintJob::SourceOf(*doc, setup), nullptr).PrintTo(*printer);
+    const bool printed =
+        printer && ReportPrintJob(ReportPrintJob::SourceOf(*doc, setup), nullptr).PrintTo(*printer);
     doc->OnCloseDocument();
-    return false;
+    return printed ? ReportShellResult::Printed : ReportShellResult::Failed;
 }

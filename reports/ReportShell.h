@@ -26,9 +26,16 @@ std::unique_ptr<CDocTemplate> MakeReportDocTemplate();
 // for an empty name.
 using ReportPrinterFactory = std::function<std::unique_ptr<QPrinter>(const std::string& printerName)>;
 
-// Open: the report opens in its window; false when it cannot be opened.
+enum class ReportShellResult
+{
+    GoOn,    // start-up goes on
+    Printed, // the program ends: its work is done
+    Failed,  // the program ends with an error status; the message was shown
+};
+
+// Open: the report opens in its window; Failed when it cannot be opened.
 // Print and PrintTo: the report is opened unseen, printed with the page setup
-// and closed; the result is then false, and the program ends. True: start-up
-// goes on.
-bool ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* reportTemplate,
-                               const PageSetup* setup, const ReportPrinterFactory& makePrinter = {});
+// and closed; Printed, or Failed when it could not be opened or printed.
+ReportShellResult ProcessReportShellCommand(const ReportShellCommand& command, CDocTemplate* reportTemplate,
+                                            const PageSetup* setup,
+                                            const ReportPrinterFactory& makePrinter = {});

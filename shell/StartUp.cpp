@@ -74,9 +74,13 @@ bool CTenderApp::InitInstance()
     // A report named on the command line opens before anything else; a
     // print command prints it and ends the run.
     LoadReportSettings(store);
-    if (!ProcessReportShellCommand(ParseReportCommandLine(CommandLine), DocTemplates[TemplateIndex::Report],
-                                   &AppPageSetup()))
+    const ReportShellResult shellResult = ProcessReportShellCommand(
+        ParseReportCommandLine(CommandLine), DocTemplates[TemplateIndex::Report], &AppPageSetup());
+    if (shellResult != ReportShellResult::GoOn) {
+        // A print that did not happen must not look like success to a script.
+        if (shellResult == ReportShellResult::Failed) SetExitCode(1);
         return false;
+    }
 
     LoadButtonBitmaps(true);
     if (!ShowStartupNotice()) return false;

@@ -456,10 +456,12 @@ TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
     const QString path = Path("cmd.trf");
     WriteFile(path, "Line for the printer\r\n");
 
-    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({}), reports.get(), nullptr));
+    EXPECT_EQ(ProcessReportShellCommand(ParseReportCommandLine({}), reports.get(), nullptr),
+              ReportShellResult::GoOn);
     EXPECT_EQ(reports->GetDocumentCount(), 0) << "no command opens nothing";
 
-    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({FromQ(path)}), reports.get(), nullptr));
+    EXPECT_EQ(ProcessReportShellCommand(ParseReportCommandLine({FromQ(path)}), reports.get(), nullptr),
+              ReportShellResult::GoOn);
     ASSERT_EQ(reports->GetDocumentCount(), 1);
     EXPECT_EQ(reports->GetDocuments()[0]->GetPathName(), FromQ(path));
     reports->CloseAllDocuments();
@@ -469,16 +471,16 @@ TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
     setup.PageSel = 1;
     const QString pdf = Path("cmd.pdf");
     std::string asked = "?";
-    const bool goOn = ProcessReportShellCommand(ParseReportCommandLine({"/pt", FromQ(path), "Office Laser"}),
-                                                reports.get(), &setup, [&](const std::string& name) {
-                                                    asked = name;
-                                                    auto p =
-                                                        std::make_unique<QPrinter>(QPrinter::HighResolution);
-                                                    p->setOutputFormat(QPrinter::PdfFormat);
-                                                    p->setOutputFileName(pdf);
-                                                    return p;
-                                                });
-    EXPECT_FALSE(goOn);
+    const ReportShellResult result =
+        ProcessReportShellCommand(ParseReportCommandLine({"/pt", FromQ(path), "Office Laser"}), reports.get(),
+                                  &setup, [&](const std::string& name) {
+                                      asked = name;
+                                      auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                                      p->setOutputFormat(QPrinter::PdfFormat);
+                                      p->setOutputFileName(pdf);
+                                      return p;
+                                  });
+    EXPECT_EQ(result, ReportShellResult::Printed);
     EXPECT_EQ(asked, "Office Laser");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(reports->GetDocumentCount(), 0) << "the printed report is closed";
@@ -794,7 +796,8 @@ TEST(ReportRecentFiles, ReportsSavedOrOpenedFromTheCommandLineHeadTheRecentFiles
     WriteFile(given, "A line\r\n");
     const QString startFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    EXPECT_TRUE(ProcessReportShellCommand(ParseReportCommandLine({"./given.trf"}), reports.get(), nullptr));
+    EXPECT_EQ(ProcessReportShellCommand(ParseReportCommandLine({"./given.trf"}), reports.get(), nullptr),
+              ReportShellResult::GoOn);
     QDir::setCurrent(startFolder);
     ASSERT_EQ(reports->GetDocumentCount(), 2);
     const QFileInfo opened(ToQ(reports->GetDocuments()[1]->GetPathName()));

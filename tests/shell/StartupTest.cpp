@@ -113,11 +113,13 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         QStringList titles;
         for (QMdiSubWindow* child : frame->MdiArea()->subWindowList())
             titles << child->windowTitle();
-        EXPECT_TRUE(titles.contains(QStringLiteral("Plant & Equipment List Form"))) << titles.join(',').toStdString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("Plant & Equipment List Form")))
+            << titles.join(',').toStdString();
         EXPECT_TRUE(titles.contains(QStringLiteral("LabourSkill Form"))) << titles.join(',').toStdString();
         EXPECT_EQ(app.FormOpen[FormIndex::Plant], 1);
         EXPECT_EQ(app.FormOpen[FormIndex::LabourSkill], 1);
-        EXPECT_TRUE(titles.contains(QStringLiteral("Bill of Quantities Form"))) << titles.join(',').toStdString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("Bill of Quantities Form")))
+            << titles.join(',').toStdString();
         EXPECT_EQ(app.FormOpen[FormIndex::BillofQty], 1);
 
         frame->close();
@@ -172,6 +174,45 @@ TEST(StartUp, AReportOnTheCommandLineThatCannotBeOpenedEndsTheRunAfterItsMessage
     app.ExitInstance();
 }
 
+TEST(StartUp, AReportCommandThatDidNotHappenEndsTheRunWithAnErrorStatus)
+{
+    // No print server: the machine has no printer, whatever the test host has.
+    qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("tender.trf"));
+    {
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Line for the printer\r\n");
+    }
+    const std::string missing = dir.filePath(QStringLiteral("gone.trf")).toStdString();
+    const char* noPrinter = "The report cannot be printed: the printer is not available.";
+    struct Case
+    {
+        std::vector<std::string> commandLine;
+        const char* message;
+    } cases[] = {
+        {{"/p", report.toStdString()}, noPrinter},
+        {{"/pt", report.toStdString(), "No Such Printer"}, noPrinter},
+        {{"/p", missing}, "Cannot open the file "},
+        {{missing}, "Cannot open the file "},
+    };
+    for (const Case& c : cases) {
+        IniProfileStore profile(dir.filePath(QStringLiteral("settings.ini")).toStdString());
+        CModalDialogHook dialogs;
+        CMessageBoxHook boxes;
+        CTenderApp app;
+        app.SamplePathOverride = {BuiltDatabasePath()};
+        app.SetProfile(&profile);
+        app.SetCommandLine(c.commandLine);
+        EXPECT_EQ(app.Run(), 1) << c.commandLine[0];
+        ASSERT_EQ(boxes.Count(), 1) << c.commandLine[0];
+        EXPECT_TRUE(boxes.Last().text.startsWith(QString::fromLatin1(c.message)))
+            << boxes.Last().text.toStdString();
+        EXPECT_EQ(dialogs.Count(), 0) << "no start-up notice";
+    }
+}
+
 namespace {
 
 // The Sundries table's first page overwritten, in a sample the start does
@@ -185,8 +226,10 @@ void DamageSundries(const std::string& sample)
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(sample.c_str(), &raw), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
-                            "WHERE name='Sundries'", -1, &s, nullptr);
+    sqlite3_prepare_v2(raw,
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                       "WHERE name='Sundries'",
+                       -1, &s, nullptr);
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
     const long root = sqlite3_column_int(s, 0), page = sqlite3_column_int(s, 1);
     sqlite3_finalize(s);
@@ -210,7 +253,8 @@ TEST(StartUp, TheWholeFileCheckStartsOnceTheMainWindowIsPainted)
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.app.DatabaseCheckRunning() || p.boxes.Count() > 0) << "not started by the paint";
     QTRY_COMPARE_WITH_TIMEOUT(p.boxes.Count(), 2, 10000);
-    EXPECT_TRUE(p.boxes.Records()[0].text.contains("is damaged and cannot be opened. Restore it from a copy."))
+    EXPECT_TRUE(
+        p.boxes.Records()[0].text.contains("is damaged and cannot be opened. Restore it from a copy."))
         << p.boxes.Records()[0].text.toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.frame->MdiArea()->subWindowList().isEmpty());
@@ -227,7 +271,8 @@ TEST(StartUp, ADamagedTableFoundAfterTheStartClosesTheFormsAndAsksForAnotherData
     p.boxes.Answer(IDCANCEL);
     p.app.FinishDatabaseCheck();
     ASSERT_EQ(p.boxes.Count(), 2);
-    EXPECT_TRUE(p.boxes.Records()[0].text.contains("is damaged and cannot be opened. Restore it from a copy."))
+    EXPECT_TRUE(
+        p.boxes.Records()[0].text.contains("is damaged and cannot be opened. Restore it from a copy."))
         << p.boxes.Records()[0].text.toStdString();
     EXPECT_TRUE(p.boxes.Records()[1].text.startsWith("Could not open the Access database files !!"));
     QCoreApplication::processEvents();
