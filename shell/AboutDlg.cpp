@@ -1,5 +1,6 @@
 #include "shell/AboutDlg.h"
 
+#include "app/core/Version.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/DialogUnits.h"
 #include "shell/TenderApp.h"
@@ -33,6 +34,11 @@ bool CAboutDlg::OnInitDialog()
     return true;
 }
 
+QString CAboutDlg::VersionLine()
+{
+    return QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion);
+}
+
 int CAboutDlg::LogoBitmapFor(const QColor& buttonFace)
 {
     return buttonFace.rgb() == QColor(192, 192, 192).rgb() ? 167 : 155;
@@ -45,7 +51,7 @@ void CAboutDlg::paintEvent(QPaintEvent*)
     const QPixmap logo = LoadMappedBitmap(LogoBitmapFor(face), face);
     if (!logo.isNull()) painter.drawPixmap(7, 8, logo);
     const QColor black(0, 0, 0);
-    DrawLabel(painter, 131, 28, QStringLiteral("Version 6.00"), nullptr, black);
+    DrawLabel(painter, 131, 28, VersionLine(), nullptr, black);
     DrawLabel(painter, 131, 42, QStringLiteral("Parlowen Software Workshop"), nullptr, black);
     DrawLabel(painter, 59, 96, QStringLiteral("Platforms          :   Linux"), nullptr, black);
     DrawLabel(painter, 59, 124, QStringLiteral("Support            :   see the README file"), nullptr, black);

@@ -11,6 +11,9 @@ public:
 
     bool OnInitDialog() override;
 
+    // "Version " and the build's version.
+    static QString VersionLine();
+
     // 167 on a light grey button face, 155 on any other.
     static int LogoBitmapFor(const QColor& buttonFace);
 

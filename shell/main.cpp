@@ -1,3 +1,4 @@
+#include "app/core/Version.h"
 #include "platform/ui/Fonts.h"
 #include "shell/TenderApp.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     Q_INIT_RESOURCE(help); // the help window's pages (static library resources)
     SetApplicationNames();
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
     RegisterFontSubstitutions();
     CTenderApp app;
     app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));

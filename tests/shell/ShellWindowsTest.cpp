@@ -1,3 +1,4 @@
+#include "app/Bitmaps.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/masterdata/ClientView.h"
 #include "forms/masterdata/PlantView.h"
@@ -6,17 +7,21 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
-#include "app/Bitmaps.h"
 #include "shell/AboutDlg.h"
 #include "shell/NoticeDlg.h"
 #include "shell/StartupNoticeDlg.h"
 #include "shell/TenderApp.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 TEST(ShellWindows, ButtonPicturesTakeTheButtonFaceColour)
 {
@@ -115,6 +120,19 @@ TEST(ShellWindows, AboutLogoFollowsTheButtonFace)
     });
     app.OnAppAbout();
     EXPECT_EQ(dialogs.Count(), 1);
+}
+
+TEST(ShellWindows, AboutBoxNamesTheVersionTheBuildDeclares)
+{
+    const char* source = std::getenv("PARLOWEN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run by ctest, which names the source tree";
+    QFile lists(QDir(QString::fromLocal8Bit(source)).filePath(QStringLiteral("CMakeLists.txt")));
+    ASSERT_TRUE(lists.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch declared =
+        QRegularExpression(QStringLiteral(R"(project\(parlowen\s+VERSION\s+([0-9.]+))"))
+            .match(QString::fromUtf8(lists.readAll()));
+    ASSERT_TRUE(declared.hasMatch());
+    EXPECT_EQ(CAboutDlg::VersionLine(), QStringLiteral("Version ") + declared.captured(1));
 }
 
 TEST(ShellWindows, EveryHelpContextTheWindowsOpenHasAPageOfItsOwn)
