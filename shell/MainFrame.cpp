@@ -24,6 +24,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -989,7 +991,31 @@ void CMainFrame::InitialShowWindow(unsigned showCmd)
     if (havePlacement && placement.Right > placement.Left && placement.Bottom > placement.Top)
         setGeometry(placement.Left, placement.Top, placement.Right - placement.Left,
                     placement.Bottom - placement.Top);
+    FitIntoScreen();
     ShowWithCommand(shown);
+    // The frame's edges are known once it is shown.
+    if (!isMaximized() && !isMinimized() && isVisible()) FitIntoScreen();
+}
+
+void CMainFrame::FitIntoScreen()
+{
+    // A size stored on a bigger screen, or the default under a large scale
+    // factor, would open with the frame's edges out of reach.
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QScreen* screen = QGuiApplication::screenAt(inner.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry().marginsRemoved(frame);
+    QRect wanted = inner;
+    wanted.setSize(wanted.size().boundedTo(area.size()));
+    wanted.moveRight(std::min(wanted.right(), area.right()));
+    wanted.moveBottom(std::min(wanted.bottom(), area.bottom()));
+    wanted.moveLeft(std::max(wanted.left(), area.left()));
+    wanted.moveTop(std::max(wanted.top(), area.top()));
+    if (wanted != inner) setGeometry(wanted);
 }
 
 void CMainFrame::ShowWithCommand(unsigned showCmd)

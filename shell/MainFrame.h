@@ -187,6 +187,8 @@ private:
     void CreateStatusBar();
     void MapFrameCommands();
     void ShowWithCommand(unsigned showCmd);
+    // The window no larger than the available part of its screen, and on it.
+    void FitIntoScreen();
     void OnNewWindow();
     // Window > Cascade and Tile: every window keeps a size it can be used at.
     void ArrangeChildren(bool tile);

@@ -19,12 +19,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -429,7 +431,7 @@ TEST(MainFramePlacement, TheWindowComesBackAsItWasClosed)
         MemoryProfileStore store;
         {
             CMainFrame first(&store);
-            first.setGeometry(40, 50, 900, 600);
+            first.setGeometry(40, 50, 700, 500);
             first.show();
             if (c.closedAs == ShowCommand::ShowMaximized || c.maximizedBefore) first.showMaximized();
             if (c.closedAs == ShowCommand::ShowMinimized)
@@ -440,7 +442,7 @@ TEST(MainFramePlacement, TheWindowComesBackAsItWasClosed)
         next.InitialShowWindow(ShowCommand::ShowNormal);
         EXPECT_EQ(next.isMaximized(), c.maximized) << c.name;
         EXPECT_EQ(next.isMinimized(), c.minimized) << c.name;
-        EXPECT_EQ(next.normalGeometry().size(), QSize(900, 600)) << c.name;
+        EXPECT_EQ(next.normalGeometry().size(), QSize(700, 500)) << c.name;
         next.hide();
     }
 
@@ -454,6 +456,48 @@ TEST(MainFramePlacement, TheWindowComesBackAsItWasClosed)
     CMainFrame next(&store);
     next.InitialShowWindow(ShowCommand::ShowMinimized);
     EXPECT_TRUE(next.isMinimized());
+}
+
+TEST(MainFramePlacement, AWindowLargerThanTheScreenOpensFittedIntoIt)
+{
+    // Also run under a scale factor of 2, where the default size alone is
+    // larger than the screen.
+    CTenderApp app;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* name;
+        const char* stored; // none: the first run's default size
+    } cases[] = {
+        {"default", nullptr},
+        {"stored larger than the screen", "0,1,-1,-1,-1,-1,10,10,4010,3010"},
+        {"stored partly right of and below the screen", "0,1,-1,-1,-1,-1,5000,4000,5300,4200"},
+    };
+    for (const auto& c : cases) {
+        MemoryProfileStore store;
+        if (c.stored) store.WriteProfileString("Settings", "FrameWndPos", c.stored);
+        CMainFrame frame(&store);
+        frame.InitialShowWindow(ShowCommand::ShowNormal);
+        const QRect outer = frame.frameGeometry();
+        EXPECT_TRUE(area.contains(outer))
+            << c.name << ": " << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+            << outer.height() << " on " << area.width() << "x" << area.height();
+        frame.hide();
+    }
+    // One that fits keeps its place and size.
+    MemoryProfileStore store;
+    const QRect fits(area.left() + 10, area.top() + 20, area.width() / 2, area.height() / 2);
+    store.WriteProfileString("Settings", "FrameWndPos",
+                             QStringLiteral("0,1,-1,-1,-1,-1,%1,%2,%3,%4")
+                                 .arg(fits.left())
+                                 .arg(fits.top())
+                                 .arg(fits.left() + fits.width())
+                                 .arg(fits.top() + fits.height())
+                                 .toStdString());
+    CMainFrame frame(&store);
+    frame.InitialShowWindow(ShowCommand::ShowNormal);
+    EXPECT_EQ(frame.geometry(), fits);
+    frame.hide();
 }
 
 TEST_F(MainFrameTest, SetupFormSizesNeedsTheTableMapOfTheOpenDatabase)
