@@ -18,6 +18,10 @@ extern const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds;
 // empty picture when the resource is missing.
 QPixmap LoadMappedBitmap(int id, const QColor& face);
 
+// The program's own icon, which the install also gives the desktop's
+// launcher; the report document's (its template's) is another picture.
+inline constexpr int ProgramIconId = 300;
+
 // The icon of a resource number (a window's or template's own); an empty
 // icon when the resources have none.
 QIcon ResourceIcon(int id);

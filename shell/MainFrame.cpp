@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "app/Bitmaps.h"
 #include "app/core/CommandIds.h"
 #include "forms/framework/FormSizesDlg.h"
 #include "forms/framework/core/FormSizes.h"
@@ -214,7 +215,8 @@ CMainFrame::CMainFrame(ProfileStore* profile)
     // shortcuts do not.
     InstallHelpKeys();
     SetTitle(QString::fromLatin1(ProductTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/toolbar/icon310.png")));
+    // The picture the desktop's launcher shows for the program.
+    setWindowIcon(ResourceIcon(ProgramIconId));
     resize(1024, 740);
     setAcceptDrops(true);
     // Forms cannot be maximised: activating one (a new form, one chosen in

@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(help); // the help window's pages (static library resources)
     SetApplicationNames();
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
+    // The desktop finds the launcher, and its icon, for the program's windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("parlowen"));
     RegisterFontSubstitutions();
     CTenderApp app;
     app.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
