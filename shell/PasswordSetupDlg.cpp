@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -132,7 +133,10 @@ void CPasswordSetupDlg::ShowTable()
     resize(CreatedWidth + StageExtraWidth, CreatedHeight);
     MakeGrid();
     move(TablePosition);
-    resize(CreatedWidth + StageExtraWidth, GridHeight + CreatedHeight);
+    // The record's grid, with its column bar, is wider than the stage: the
+    // dialog keeps the grid's margin on its right as well.
+    resize(std::max(CreatedWidth + StageExtraWidth, 2 * GridPosition.x() + GridWidth),
+           GridHeight + CreatedHeight);
     PasswordEdit->hide();
     for (QPushButton* button : {EditButton, CancelEditsButton, HelpButton})
         button->show();

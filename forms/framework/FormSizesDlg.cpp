@@ -120,5 +120,6 @@ void CFormSizesDlg::paintEvent(QPaintEvent* event)
 
     const CApplication& app = App();
     for (const auto& label : FormSizeLabels(TableNamesOf(app.Tables), FormSizesOf(app.Tables)))
-        DrawLabel(painter, 9, label.Y, ToQ(label.Text), &dialogFont, Qt::black);
+        // Left of the margin the notes keep: the longest name reached its box.
+        DrawLabel(painter, 4, label.Y, ToQ(label.Text), &dialogFont, Qt::black);
 }

@@ -144,6 +144,10 @@ void CRecordFormView::OnInitialUpdate()
             if (ColumnSettings.ColumnWidth(c) == 0) {
                 if (const int width = DefaultColumnWidth(UpperAscii(name)))
                     ColumnSettings.ColumnWidth(c) = width;
+                else if (info.m_nType == dbBoolean || info.m_nType == dbByte)
+                    // The grid gives these a sliver of a few pixels, which
+                    // cuts the caption: the form gives them the caption's.
+                    ColumnSettings.ColumnWidth(c) = CaptionWidth(name);
             }
             const int ordinal = doc->ColumnIndex[c];
             if (HasApp() && ordinal >= 0 && ordinal < GridColumnWidthCount)
@@ -323,10 +327,24 @@ void CRecordFormView::DrawSearchSortStatus()
     if (Grid) update(layout.statusBox);
 }
 
+int CRecordFormView::CaptionWidth(const std::string& name)
+{
+    return QFontMetrics(FormTextFont()).horizontalAdvance(ToQ(name)) + 6;
+}
+
+QString CRecordFormView::HyperlinkNote()
+{
+    return QStringLiteral("NB: HyperLink fields could contain partial or full URL entries,");
+}
+
+QString CRecordFormView::HyperlinkExampleNames()
+{
+    return QStringLiteral("eg. www.abc.com or abc.com.");
+}
+
 QString CRecordFormView::HyperlinkExamples()
 {
-    return QStringLiteral("NB: HyperLink fields could contain partial or full URL entries, eg. "
-                          "www.web.example or web.example.");
+    return HyperlinkNote() + QLatin1Char(' ') + HyperlinkExampleNames();
 }
 
 QString CRecordFormView::HyperlinkHint()

@@ -146,6 +146,11 @@ public:
     // The pattern's hint line, and its first sentence alone (the examples).
     static QString HyperlinkHint();
     static QString HyperlinkExamples();
+    // The width of a grid column that shows its caption whole.
+    static int CaptionWidth(const std::string& name);
+    // Its two parts: what the fields hold, and the examples.
+    static QString HyperlinkNote();
+    static QString HyperlinkExampleNames();
     // The painted texts of the forms, in the size of the old 8-point system
     // font so that they fit the boxes the layouts give them.
     static const QFont& FormTextFont();

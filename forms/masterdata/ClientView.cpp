@@ -49,8 +49,8 @@ RecordViewLayout ClientViewLayout()
     layout.gridId = IDC_CLIENT_GRID;
     layout.navigatorId = IDC_CLIENT_NAVIGATOR;
     layout.statusTextAt = QPoint(358, 32);
-    layout.hint = QStringLiteral("NB: HyperLink fields could contain partial or full URL entries, eg. "
-                                 "www.web.example or web.example.  Double click to open if column active..");
+    layout.hint =
+        CRecordFormView::HyperlinkExamples() + QStringLiteral("  Double click to open if column active..");
     layout.drawStartHere = false;
     layout.buttons = {{
         {ID_PRINT_LIST, LayoutBox(578, 55, 658, 78), 12, 13},

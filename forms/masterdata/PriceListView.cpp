@@ -27,8 +27,11 @@ RecordViewLayout PriceListViewLayout()
     layout.statusBox = QRect(253, 36, 130, 24);
     layout.statusTextAt = QPoint(260, 41);
     layout.hintAt = QPoint(75, 3);
-    layout.hint = CRecordFormView::HyperlinkExamples();
-    layout.secondHint = QStringLiteral("Double click to open if column active.");
+    // The note and its examples in one line run past these narrow forms: the
+    // examples go to the second line.
+    layout.hint = CRecordFormView::HyperlinkNote();
+    layout.secondHint =
+        CRecordFormView::HyperlinkExampleNames() + QStringLiteral("  Double click to open if column active.");
     layout.secondHintAt = QPoint(96, 15);
     layout.drawStartHere = false;
     layout.buttons = {{

@@ -1509,10 +1509,18 @@ void CBillofQtyView::paintEvent(QPaintEvent* event)
     const QColor red(120, 0, 0);
     if (band(90, 6))
         DrawLabel(painter, 90, 6, QStringLiteral("1. Select one of the Bill Lists to edit :"), &FormTextFont(), red);
-    if (band(90, 45))
+    if (band(90, 45)) {
+        // The line ends before the bill lists' status box: the screen's face
+        // is wider than the one the form was laid out in, so it is narrowed.
+        static const QFont narrow = [] {
+            QFont f = FormTextFont();
+            f.setStretch(QFont::SemiCondensed);
+            return f;
+        }();
         DrawLabel(painter, 90, 45,
                   QStringLiteral("2. Select a Project below for which the Bill List is to be edited for."),
-                  &FormTextFont(), red);
+                  &narrow, red);
+    }
     if (!HasGrids()) return;
     if (band(90, places.projectsGridBottom + 14))
         DrawLabel(painter, 90, places.projectsGridBottom + 14, QStringLiteral("3. Select Mode --->"),

@@ -139,7 +139,9 @@ GridLayout LayOutGrid(const GridShape& shape, const GridSize& size, const std::v
         for (int j = 0; j < shape.visibleColumns; ++j) {
             const int y = top + j * (r + 1);
             layout.headers.push_back({0, y, w0, r + 2});
-            layout.cells[0].push_back({w0, y, 2 * w0, r});
+            // Without a column bar the value ends inside the grid's edge, as
+            // the status line does, not on it.
+            layout.cells[0].push_back({w0, y, std::min(2 * w0, layout.status.width - w0), r});
         }
         if (shape.columnsScroll)
             layout.columnBar = {size.width - VerticalBarWidth, 0, VerticalBarWidth,

@@ -90,6 +90,23 @@ TEST(GridGeometry, SizeOfBothLayouts)
     EXPECT_EQ(ComputeGridSize(single, {120}).height, 17 * 5 + 16 + 6);
 }
 
+TEST(GridGeometry, SingleRecordValuesEndWithinTheGrid)
+{
+    for (const bool columnsScroll : {false, true}) {
+        GridShape single;
+        single.oneRowLayout = true;
+        single.visibleColumns = 4;
+        single.columnsScroll = columnsScroll;
+        const std::vector<int> widths(4, 126);
+        const GridSize size = ComputeGridSize(single, widths);
+        const GridLayout layout = LayOutGrid(single, size, widths);
+        const int edge = columnsScroll ? layout.columnBar.x : layout.status.width;
+        for (const GridRect& cell : layout.cells[0])
+            EXPECT_LE(cell.x + cell.width, edge) << (columnsScroll ? "with" : "without") << " a column bar";
+        EXPECT_EQ(layout.cells[0][0].x, 126);
+    }
+}
+
 TEST(GridGeometry, MultiRowChildrenStandInRowsAndColumns)
 {
     GridShape shape;
