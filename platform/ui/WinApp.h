@@ -25,7 +25,7 @@ public:
     ~CWinApp() override;
 
     virtual bool InitInstance() { return true; }
-    virtual int ExitInstance() { return 0; }
+    virtual int ExitInstance() { return exitCode; }
     int Run();
 
     void AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
@@ -34,8 +34,13 @@ public:
     bool SaveAllModified();
     void CloseAllDocuments();
 
+    // What Run() returns when InitInstance ends the run early: a step that
+    // did not happen must not look like success to a script.
+    void SetExitCode(int code) { exitCode = code; }
+
 private:
     std::vector<std::unique_ptr<CDocTemplate>> templates;
+    int exitCode = 0;
 };
 
 CWinApp* AfxGetApp();
