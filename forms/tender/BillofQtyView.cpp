@@ -1301,19 +1301,26 @@ bool CBillofQtyView::RefuseBillWhileEditing(int kind)
     return true;
 }
 
+
+SortSearchList CBillofQtyView::SortSearchDataOf(BillofQtySearch& list, const std::string& label, CTableGrid* grid)
+{
+    SortSearchList data;
+    data.label = label;
+    data.tableName = GetBillofQtyDocument()->TableNames[size_t(list.Table)];
+    data.criteria = &list.Criteria;
+    data.sortOrder = &list.SortOrder;
+    data.columnCount = list.ColumnCount;
+    data.grid = grid;
+    data.sortActive = list.SortOn;
+    data.searchActive = list.SearchOn;
+    return data;
+}
+
 void CBillofQtyView::SortOrSearchProjects(ListChoice choice)
 {
     UserAction = true;
     if (!HasGrids()) return;
-    SortSearchList data;
-    data.label = "Projects";
-    data.tableName = GetBillofQtyDocument()->TableNames[BillofQtyTable::Projects];
-    data.criteria = &ProjectsList.Criteria;
-    data.sortOrder = &ProjectsList.SortOrder;
-    data.columnCount = ProjectsList.ColumnCount;
-    data.grid = ProjectsGrid;
-    data.sortActive = ProjectsList.SortOn;
-    data.searchActive = ProjectsList.SearchOn;
+    SortSearchList data = SortSearchDataOf(ProjectsList, "Projects", ProjectsGrid);
     data.refuse = [this] { return RefuseProjectsWhileEditing(); };
     // The warning leaves the active grid as it is; Cancel makes the project
     // list the active one again unless a refused save keeps its bill list.
@@ -1339,15 +1346,7 @@ void CBillofQtyView::SortOrSearchBillList(ListChoice choice)
     const int kind = CurrentBillKind();
     BillofQtyBill& bill = Bills[size_t(BillIndex(kind))];
     CTableGrid* shown = ShownBillGrid(kind);
-    SortSearchList data;
-    data.label = BillNames[BillIndex(kind)].records;
-    data.tableName = GetBillofQtyDocument()->TableNames[size_t(bill.Table)];
-    data.criteria = &bill.Criteria;
-    data.sortOrder = &bill.SortOrder;
-    data.columnCount = bill.ColumnCount;
-    data.grid = shown;
-    data.sortActive = bill.SortOn;
-    data.searchActive = bill.SearchOn;
+    SortSearchList data = SortSearchDataOf(bill, BillNames[BillIndex(kind)].records, shown);
     data.refuse = [this, kind] { return RefuseBillWhileEditing(kind); };
     data.refocus = [this, shown] { ActivateGrid(shown->GridId()); };
     data.reread = [this, kind, shown](ListChoice) {

@@ -216,6 +216,8 @@ private:
     ProjectKey CurrentProjectKey(int column) const;
     bool RefuseProjectsWhileEditing();
     bool RefuseBillWhileEditing(int kind);
+    // The list's own data for the shared sort and search routine.
+    SortSearchList SortSearchDataOf(BillofQtySearch& list, const std::string& label, CTableGrid* grid);
     void SortOrSearchProjects(ListChoice choice);
     void SortOrSearchBillList(ListChoice choice);
     void SortOrSearchPickList(ListChoice choice);
