@@ -16,6 +16,7 @@
 // (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
 // (QT_QPA_PLATFORM=offscreen by default).
 #include "bench/BenchSupport.h"
+#include "bench/ReportWindow.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -155,30 +156,8 @@ double TimeMs(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-struct Window
+struct Window : ReportWindow
 {
-    std::unique_ptr<CMDIFrameWnd> frame = std::make_unique<CMDIFrameWnd>();
-    std::unique_ptr<CDocTemplate> reports =
-        MakeDocTemplate<CReportDoc, CMDIChildWnd, CReportView>(ReportTemplateId);
-    std::unique_ptr<CReportTarget> target = std::make_unique<CReportTarget>(reports.get());
-
-    Window()
-    {
-        frame->resize(1200, 800);
-        frame->show();
-        target->Currency = CurrencyFormat::UnitedStates();
-    }
-    ~Window() { Close(); }
-    void Close()
-    {
-        reports->CloseAllDocuments();
-        QCoreApplication::processEvents();
-    }
-    CReportView* View() const
-    {
-        if (reports->GetDocumentCount() == 0) return nullptr;
-        return dynamic_cast<CReportView*>(reports->GetDocuments().back()->GetFirstView());
-    }
     // The print as the forms start it, until the window has painted its first screen.
     CReportView* Print(const PrintListSpec& spec)
     {

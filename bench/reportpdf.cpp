@@ -9,6 +9,7 @@
 //
 //     build/bench_reportpdf [--rounds=N] [reopen|pdf]    (offscreen when there is no display)
 #include "bench/BenchSupport.h"
+#include "bench/ReportWindow.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -98,36 +99,16 @@ void ResetPeak()
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-struct Bench
+struct Bench : ReportWindow
 {
     QTemporaryDir dir;
-    std::unique_ptr<CMDIFrameWnd> frame = std::make_unique<CMDIFrameWnd>();
-    std::unique_ptr<CDocTemplate> reports =
-        MakeDocTemplate<CReportDoc, CMDIChildWnd, CReportView>(ReportTemplateId);
-    std::unique_ptr<CReportTarget> target = std::make_unique<CReportTarget>(reports.get());
     CMessageBoxHook boxes; // the wide-report hint must not wait for a click
     SupplierListing listing;
     std::string trf = FromQ(dir.filePath(QStringLiteral("listing.trf")));
     QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
     std::size_t textBytes = 0;
 
-    Bench()
-    {
-        frame->resize(1200, 800);
-        frame->show();
-        target->Currency = CurrencyFormat::UnitedStates();
-    }
-    ~Bench() { Close(); }
-    void Close()
-    {
-        reports->CloseAllDocuments();
-        QCoreApplication::processEvents();
-    }
-    CReportView* View() const
-    {
-        if (reports->GetDocumentCount() == 0) return nullptr;
-        return dynamic_cast<CReportView*>(reports->GetDocuments().back()->GetFirstView());
-    }
+    ~Bench() { Close(); } // the reports go before the folder holding their files
     static CReportView* Painted(CReportView* view)
     {
         QCoreApplication::processEvents();
