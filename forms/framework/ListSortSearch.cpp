@@ -5,6 +5,7 @@
 #include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/framework/UserMessageBox.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -31,8 +32,7 @@ void SortOrSearchList(QWidget* parent, ListChoice choice, const SortSearchList& 
     if (!(sort ? list.sortActive : list.searchActive) && IsEmpty(list.grid)) {
         // A list without a name is spoken of as just "records".
         const std::string named = list.label.empty() ? std::string() : list.label + " ";
-        AfxMessageBox("No " + named + (sort ? "records found to sort !!" : "records found to search !!"),
-                      MB_OK, "WARNING");
+        ShowWarning("No " + named + (sort ? "records found to sort !!" : "records found to search !!"));
         if (list.afterWarning)
             list.afterWarning();
         else

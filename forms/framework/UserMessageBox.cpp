@@ -23,6 +23,11 @@ int ShowUserMessage(const UserMessage& message, UINT buttons)
     return AfxMessageBox(ToQ(message.text), buttons | IconFlags(message.icon), ToQ(message.caption));
 }
 
+void ShowWarning(const std::string& text, UserMessage::Icon icon)
+{
+    ShowUserMessage({text, "WARNING", icon});
+}
+
 int ShowUserMessageNoOwner(const UserMessage& message, UINT buttons)
 {
     return MessageBoxNoOwner(ToQ(message.text), ToQ(message.caption), buttons | IconFlags(message.icon));

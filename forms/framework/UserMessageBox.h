@@ -8,3 +8,5 @@
 int ShowUserMessage(const UserMessage& message, UINT buttons = MB_OK);
 // Without an owner window, as the structural "FATAL ERROR" notices are shown.
 int ShowUserMessageNoOwner(const UserMessage& message, UINT buttons = MB_OK);
+// The forms' plain "WARNING" box with its OK button.
+void ShowWarning(const std::string& text, UserMessage::Icon icon = UserMessage::Icon::None);

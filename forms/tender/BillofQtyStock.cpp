@@ -10,6 +10,7 @@
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/BillStock.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/tender/BillofQtyDoc.h"
@@ -43,11 +44,6 @@ const ::LinkMap& PickLinksOf(const CBillofQtyDoc& doc, int billKind)
     }
 }
 
-void Warn(const std::string& text)
-{
-    AfxMessageBox(text, MB_OK | MB_ICONWARNING, "WARNING");
-}
-
 } // namespace
 
 // --- picking ---
@@ -72,7 +68,7 @@ void CBillofQtyView::AddPickedRow(int pickKind)
     CTableGrid* pick = PickGridOf(billKind);
     auto* doc = GetBillofQtyDocument();
     const auto refuse = [&](const std::string& text) {
-        Warn(text);
+        ShowWarning(text, UserMessage::Icon::Warning);
         const int checked = CheckedKind();
         // A row being edited is not left behind in a hidden grid: the edit
         // ends as Cancel Edits ends it, with its save question.

@@ -14,6 +14,7 @@
 #include "forms/framework/Requery.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/ProjectListStatus.h"
 #include "forms/tender/core/BillofQtyClause.h"
@@ -98,11 +99,6 @@ const struct
                  {"Labour Bill", "Labour Bill List", "Labour Bill List"}};
 
 const QString PickHintText = QStringLiteral("4. Selecting items will automatically add it to Bill List.");
-
-void Warn(const std::string& text)
-{
-    AfxMessageBox(text, MB_OK, "WARNING");
-}
 
 const QFont& FormTextFont()
 {
@@ -1285,8 +1281,8 @@ bool CBillofQtyView::RefuseProjectsWhileEditing()
 {
     CTableGrid* edit = EditGridOf(CheckedKind());
     if (!edit->IsEditing() || edit->lastPos == -1) return false;
-    Warn(std::string(BillNames[CheckedBill].projects) + " table in " + (edit->addMode ? "Add" : "Edit") +
-         " Mode !!\nCancel first before continuing !!");
+    ShowWarning(std::string(BillNames[CheckedBill].projects) + " table in " +
+                (edit->addMode ? "Add" : "Edit") + " Mode !!\nCancel first before continuing !!");
     ProjectsGrid->FocusColumn(-1);
     return true;
 }
@@ -1295,8 +1291,8 @@ bool CBillofQtyView::RefuseBillWhileEditing(int kind)
 {
     CTableGrid* edit = EditGridOf(kind);
     if (!edit->IsEditing()) return false;
-    Warn(std::string(BillNames[BillIndex(kind)].own) + " table in " + (edit->addMode ? "Add" : "Edit") +
-         " Mode !!\nCancel first before continuing !!");
+    ShowWarning(std::string(BillNames[BillIndex(kind)].own) + " table in " +
+                (edit->addMode ? "Add" : "Edit") + " Mode !!\nCancel first before continuing !!");
     ActivateGrid(edit->GridId());
     return true;
 }

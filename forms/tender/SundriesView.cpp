@@ -14,6 +14,7 @@
 #include "forms/framework/Requery.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/tender/ProjectListStatus.h"
 #include "forms/tender/SundriesDoc.h"
 #include "forms/tender/core/BillofQtyClause.h"
@@ -33,11 +34,6 @@ namespace {
 namespace Id = SundriesId;
 
 constexpr int ProjectsGridTop = 77;
-
-void Warn(const std::string& text)
-{
-    AfxMessageBox(text, MB_OK, "WARNING");
-}
 
 int RowOffset()
 {
@@ -402,8 +398,8 @@ bool CSundriesView::RefreshProjects()
 bool CSundriesView::RefuseWhilePending(CTableGrid* refocus)
 {
     if (!Grid->IsEditing() || Grid->lastPos == -1) return false;
-    Warn(std::string("Sundries table in ") + (Grid->addMode ? "Add" : "Edit") +
-         " Mode !!\nCancel first before continuing !!");
+    ShowWarning(std::string("Sundries table in ") + (Grid->addMode ? "Add" : "Edit") +
+                " Mode !!\nCancel first before continuing !!");
     refocus->FocusColumn(-1);
     return true;
 }
@@ -613,7 +609,7 @@ void CSundriesView::OnPrintList()
     ResizeNoteArmed = true;
     if (!HasGrids()) return;
     if (ProjectsGrid->lastPos == -1) {
-        Warn("No Projects records found to print !!");
+        ShowWarning("No Projects records found to print !!");
         ProjectsGrid->FocusColumn(-1);
         return;
     }
