@@ -84,7 +84,7 @@ void CBillofQtyView::AddPickedRow(int pickKind)
         refuse("No Projects available for Bill Lists setup !!\n\n OPERATION CANCELLED !!\n\n");
         return;
     }
-    if (PickGridOf(CheckedKind())->lastPos == -1) {
+    if (const CTableGrid* checked = PickGridOf(CheckedKind()); !checked || checked->lastPos == -1) {
         refuse(PickListOf(CheckedKind())->Setup().emptyPickText);
         return;
     }
@@ -113,7 +113,8 @@ bool CBillofQtyView::FindPickRow(int billKind)
     if (!edit || !doc) return false;
     const int pickKind = BillofQtyPickKind(billKind);
     const int v = GetLinkedColumn(pickKind);
-    CDaoRecordset* pickSet = PickListOf(billKind)->Recordset.get();
+    const CPickList* list = MadePickList(billKind);
+    CDaoRecordset* pickSet = list ? list->Recordset.get() : nullptr;
     if (v == -1 || !pickSet) return false;
     const ::LinkMap& links = PickLinksOf(*doc, billKind);
     const auto& pickNames = doc->ShownNamesOf(PickTableOf(billKind));
@@ -265,14 +266,16 @@ void CBillofQtyView::UpdateStockOnHand(CTableGrid& grid)
     }
     // A row of no known material changes nothing, and nobody is told.
     if (!MoveBillStock(db, stockTable, used, before, after)) return;
-    if (CTableGrid* materials = PickGridOf(TableKind::MaterialBillList)) materials->ResetToFirst(true);
+    if (CTableGrid* materials = PickListOf(TableKind::MaterialBillList)->ListGrid)
+        materials->ResetToFirst(true);
     notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
 }
 
 void CBillofQtyView::StockWriteTakenBack()
 {
     if (notices.Empty()) return;
-    if (CTableGrid* materials = PickGridOf(TableKind::MaterialBillList)) materials->ResetToFirst(true);
+    if (CTableGrid* materials = PickListOf(TableKind::MaterialBillList)->ListGrid)
+        materials->ResetToFirst(true);
     notices.ResendAfterRollback();
 }
 
@@ -324,7 +327,7 @@ void CBillofQtyView::BlockDelete(int kind)
         DeleteBillRows(*doc->GetDatabase(), doc->TableName(BillTableOf(kind)), where,
                        materials ? doc->TableName(BillofQtyTable::Materials) : std::string());
         if (materials) {
-            if (PickGridOf(TableKind::MaterialBillList)) RefreshGrid(TableKind::Materials, false, true);
+            RefreshGrid(TableKind::Materials, false, true);
             notices.Begin();
             notices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
         }

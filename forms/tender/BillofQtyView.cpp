@@ -271,9 +271,29 @@ CPickList* CBillofQtyView::PickListOf(int kind)
     return const_cast<CPickList*>(static_cast<const CBillofQtyView*>(this)->PickListOf(kind));
 }
 
-CTableGrid* CBillofQtyView::PickGridOf(int kind) const
+CPickList* CBillofQtyView::MadePickList(int kind)
 {
-    const CPickList* pick = PickListOf(kind);
+    CPickList* pick = PickListOf(kind);
+    if (!pick || pick->ListGrid) return pick;
+    auto* doc = GetBillofQtyDocument();
+    // The lists are placed below the edit grids, which the form makes first.
+    if (!ProjectsGrid || !doc || !doc->IsDatabaseOpen()) return nullptr;
+    const ::LinkMap* maps[] = {&doc->MaterialBillLinks, &doc->PlantBillLinks, &doc->LabourBillLinks};
+    try {
+        pick->Open(*doc);
+        pick->Prepare(*maps[IsBillKind(kind) ? BillIndex(kind) : PickIndex(kind)], LinkMap::Columns);
+    } catch (const CDaoException& e) {
+        doc->GetDatabase()->EndReadScope();
+        AfxMessageBox(e.Description());
+        return nullptr;
+    }
+    pick->CreateGrids(this, QPoint(BillofQtyPlaces::GridX, places.pickY));
+    return pick;
+}
+
+CTableGrid* CBillofQtyView::PickGridOf(int kind)
+{
+    CPickList* pick = MadePickList(kind);
     return pick ? pick->ListGrid : nullptr;
 }
 
@@ -316,8 +336,6 @@ bool CBillofQtyView::HasGrids() const
     if (!ProjectsGrid || PickLists.size() != Bills.size()) return false;
     for (const auto& bill : Bills)
         if (!bill.EditGrid || !bill.BrowseGrid) return false;
-    for (const auto& pick : PickLists)
-        if (!pick.ListGrid) return false;
     return true;
 }
 
@@ -370,9 +388,7 @@ void CBillofQtyView::OnInitialUpdate()
         for (int b = 0; b < 3; ++b) {
             BillofQtyBill& bill = Bills[size_t(b)];
             CPickList& pick = PickLists[size_t(b)];
-            pick.Open(*doc);
             pick.Widths = doc->GridWidths[size_t(pick.Setup().tableNameIndex)];
-            pick.Prepare(*pickMaps[b], LinkMap::Columns);
             std::array<int, 16> pickLinks;
             std::array<bool, 16> projectKey{};
             for (int c = 0; c < 16; ++c) {
@@ -454,8 +470,6 @@ void CBillofQtyView::CreateGrids()
         places = PlaceBillofQty(heights);
     }
     scope.reset();
-    for (auto& pick : PickLists)
-        pick.CreateGrids(this, QPoint(BillofQtyPlaces::GridX, places.pickY));
     ProjectsNavigator->show();
     BillNavigator->show();
     ProjectsGrid->show();
@@ -639,7 +653,9 @@ std::string CBillofQtyView::BuildSearchSortClause(int kind)
 bool CBillofQtyView::RequeryTable(int kind)
 {
     auto* doc = GetBillofQtyDocument();
-    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) return doc && pick->Requery(*doc, "");
+    // A pick list not made yet reads the table as it is made.
+    if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind))
+        return doc && (!pick->ListGrid || pick->Requery(*doc, ""));
     BillofQtySearch* list = SearchOf(kind);
     if (!list) return doc && doc->IsDatabaseOpen();
     if (kind == TableKind::Projects) {
@@ -669,7 +685,7 @@ bool CBillofQtyView::RefreshGrid(int kind, bool skipRequery, bool backToFirstCol
 {
     if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
         auto* doc = GetBillofQtyDocument();
-        return doc && pick->Refresh(*doc, "", false, backToFirstColumn);
+        return doc && (!pick->ListGrid || pick->Refresh(*doc, "", false, backToFirstColumn));
     }
     if (!SearchOf(kind)) return true;
     if (!IsBillKind(kind) || !skipRequery) {
@@ -748,10 +764,10 @@ void CBillofQtyView::LayoutBillLists()
         for (int kind : BillKinds) {
             BrowseGridOf(kind)->hide();
             EditGridOf(kind)->setVisible(kind == checked);
-            if (kind == checked)
-                PickListOf(kind)->Show(false);
-            else
+            if (kind != checked)
                 PickListOf(kind)->Hide();
+            else if (CPickList* pick = MadePickList(kind))
+                pick->Show(false);
         }
         PickSortButton->show();
         PickSearchButton->show();
@@ -888,7 +904,8 @@ void CBillofQtyView::UpdateButtons()
     const int kind = CheckedKind();
     CTableGrid* edit = EditGridOf(kind);
     CTableGrid* browse = BrowseGridOf(kind);
-    CTableGrid* pick = PickGridOf(kind);
+    // A pick list not made yet is not shown, nor are its buttons.
+    const CTableGrid* pick = PickListOf(kind)->ListGrid;
     const bool noProjects = ProjectsGrid->lastPos == -1;
     const bool unlocked = LayoutLock == 0;
     AddButton->SetEnabledLook(!((!BrowseLayout && unlocked && edit->IsEditing()) ||
@@ -900,7 +917,7 @@ void CBillofQtyView::UpdateButtons()
     else
         EditButton->SetEnabledLook(true);
     CancelEditsButton->SetEnabledLook(!BrowseLayout && unlocked && edit->IsEditing());
-    if (pick->lastPos != -1) {
+    if (pick && pick->lastPos != -1) {
         PickSortButton->SetEnabledLook(true);
         PickSearchButton->SetEnabledLook(true);
     } else {
@@ -1015,7 +1032,7 @@ void CBillofQtyView::OnGridClicked(int gridId)
             if (activeGridId != gridId) ActivateGrid(gridId);
             return;
         }
-        if (gridId == PickGridOf(kind)->GridId()) {
+        if (gridId == PickListOf(kind)->Setup().listGridId) {
             ActivateGrid(EditGridOf(kind)->GridId());
             return;
         }
@@ -1062,7 +1079,7 @@ void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
         }
     }
     for (int kind : BillKinds)
-        if (gridId == PickGridOf(kind)->GridId()) {
+        if (gridId == PickListOf(kind)->Setup().listGridId) {
             AddPickedRow(BillofQtyPickKind(kind));
             return;
         }
@@ -1166,6 +1183,8 @@ void CBillofQtyView::OnEditRecord()
     if (!HasGrids()) return;
     if (HasApp() && !App().CheckAccess(BillRights, 'E')) return;
     const int kind = CheckedKind();
+    // A pick list that cannot be read leaves the form browsing.
+    if (!MadePickList(kind)) return;
     CTableGrid* edit = EditGridOf(kind);
     edit->BeginEdit();
     LayoutBillLists();
@@ -1182,6 +1201,7 @@ void CBillofQtyView::OnAddRecord()
     if (!HasGrids()) return;
     if (HasApp() && !App().CheckAccess(BillRights, 'C')) return;
     const int kind = CheckedKind();
+    if (!MadePickList(kind)) return;
     CTableGrid* edit = EditGridOf(kind);
     // The flag lets the layout see the list as being edited before the new row opens.
     edit->addMode = true;
@@ -1359,7 +1379,9 @@ void CBillofQtyView::SortOrSearchPickList(ListChoice choice)
     UserAction = true;
     if (!HasGrids() || BrowseLayout) return;
     const int billKind = CheckedKind();
-    CPickList& pick = *PickListOf(billKind);
+    CPickList* made = MadePickList(billKind);
+    if (!made) return;
+    CPickList& pick = *made;
     CTableGrid* edit = EditGridOf(billKind);
     auto* doc = GetBillofQtyDocument();
     SortSearchList data = SortSearchListOf(pick, *doc);
@@ -1592,7 +1614,8 @@ void CBillofQtyView::DrawPickHint(QPainter& painter)
 {
     if (BrowseLayout) return;
     const int kind = CheckedKind();
-    const bool possible = PickGridOf(kind)->lastPos != -1 && EditGridOf(kind)->GetLinkColumn(-1) != -1;
+    const CTableGrid* pick = PickListOf(kind)->ListGrid;
+    const bool possible = pick && pick->lastPos != -1 && EditGridOf(kind)->GetLinkColumn(-1) != -1;
     DrawLabel(painter, 5, places.billEditBottom + 12, PickHintText, &FormTextFont(),
               possible ? QColor(120, 0, 0) : QColor(128, 128, 128));
 }

@@ -160,7 +160,9 @@ public:
     int CheckedKind() const;
     CTableGrid* EditGridOf(int kind) const;
     CTableGrid* BrowseGridOf(int kind) const;
-    CTableGrid* PickGridOf(int kind) const;
+    // The pick list's grid, the list read first if it was not yet; none
+    // when its table cannot be read (the user has been told).
+    CTableGrid* PickGridOf(int kind);
     QCheckBox* BillCheck(int kind) const;
     // The bill-list column (shown position) that holds the project key; -1
     // when the key does not reach the list.
@@ -190,9 +192,15 @@ private:
     CDaoRecordset* OnGetRecordset();
     // The project list or a bill list; none for the pick lists.
     BillofQtySearch* SearchOf(int kind);
-    // The pick list of a bill kind or pick kind; none for others.
+    // The pick list of a bill kind or pick kind; none for others. Its grid
+    // is made only once the list is first shown or picked from (MadePickList):
+    // the browse layout shows none, and a price list of many thousand rows
+    // would cost an open more than all the lists it shows.
     CPickList* PickListOf(int kind);
     const CPickList* PickListOf(int kind) const;
+    // The pick list, its recordset opened and its grid made when they were
+    // not yet; none when the table cannot be read (the user has been told).
+    CPickList* MadePickList(int kind);
     CTableGrid* GridOfId(int gridId) const;
     CTableGrid* ShownBillGrid(int kind) const;
     bool PickSortOn(int billKind) const;

@@ -1129,6 +1129,47 @@ TEST(BillofQtyForm, TheMainFrameBringsTheOpenFormUpToDateWhenOtherFormsSaveRows)
     ExpectBillListsOf(f, "P1002");
 }
 
+// The browse layout shows no pick list, and the form reads one only when it
+// is first shown: what changed in the file until then is in it.
+TEST(BillofQtyForm, APickListFirstShownAfterOtherUsersChangesOffersThemAndThePickIsSaved)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute(
+            "INSERT INTO Materials (MaterialRef, Supplier, Description, Unit, UnitCost, StockOnHand) "
+            "VALUES ('GLS-6', 'Acme', 'Float glass 6mm', 'm2', 42, 30)",
+            dbFailOnError);
+        other.Execute("UPDATE PlantList SET HireRate = 60 WHERE PlantRef = 'PL-PLATE'", dbFailOnError);
+    }
+    // The notices of the other forms come before either list was shown.
+    f.frame->onMessage(WM_REFRESH_BILLOFQTY, WPARAM(FormTemplateId::Materials), 1);
+    f.frame->onMessage(WM_REFRESH_BILLOFQTY, WPARAM(FormTemplateId::Plant), 1);
+    ASSERT_TRUE(f.view->BrowseLayout);
+
+    const NewBillRow rows[] = {
+        {"MaterialBillList", TableKind::MaterialBillList, "GLS-6", "Acme", 5, "4",
+         "Materials = 'GLS-6' AND Supplier = 'Acme' AND Unit = 'm2' AND NumItems = 4 AND UnitCost = 42"},
+        {"PlantBillList", TableKind::PlantBillList, "PL-PLATE", "", 3, "2",
+         "PlantRef = 'PL-PLATE' AND NumHours = 2 AND HireRate = 60"},
+    };
+    const char* tables[] = {"Materials", "PlantList"};
+    for (int i = 0; i < 2; ++i) {
+        const auto& row = rows[i];
+        BeginNewRow(f, row);
+        CTableGrid& pick = *f.view->PickGridOf(row.kind);
+        EXPECT_TRUE(pick.isVisible()) << row.table;
+        EXPECT_EQ(pick.lastPos + 1, f.Count(tables[i], "")) << row.table;
+        f.boxes.Answer(IDYES); // Save Added New Rec.No ?
+        EXPECT_TRUE(f.view->OnCancelEdits()) << row.table;
+        EXPECT_EQ(f.Count(row.table, std::string(row.rowWhere) + " AND ProjNo = 'P1001'"), 1) << row.table;
+        EXPECT_TRUE(Shows(*f.view->BrowseGridOf(row.kind), row)) << row.table;
+    }
+    EXPECT_EQ(f.Count("Materials", "MaterialRef = 'GLS-6' AND StockOnHand = 26"), 1);
+}
+
 TEST(BillofQtyForm, SetupDependencyTableDisplaysOffersTheProjectColumnsAndTheFormShowsTheChoiceWhenReopened)
 {
     BillForm f;
