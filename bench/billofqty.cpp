@@ -1,8 +1,9 @@
 // What the Bill of Quantities form costs against a window of QTableViews
 // over QSqlQueryModels showing the lists the form shows (the projects and
-// the current project's three bill lists), made once with its connection as
-// the form's main window is: opening it on a project, switching the project
-// (and back) and switching the bill list (and back), each painted. The
+// the current project's three bill lists, each view the size of its grid),
+// made once with its connection as the form's main window is: opening it on
+// a project, switching the project (and back) and switching the bill list
+// (and back), each painted. The
 // databases have the program's schema with 100,000 materials and 1,000
 // projects; one holds 1,000 bill rows, the other 200,000, the rows of the two
 // projects the form shows being the same in both, so that the form is seen
@@ -201,7 +202,8 @@ struct Form
 
     // The peer: a window of QTableViews showing the lists the form shows in
     // its browse layout (the projects, and the current project's three bill
-    // lists), made once with its connection as the form's main window is.
+    // lists; the pick lists belong to the edit layout), each view the size of
+    // its grid, made once with its connection as the form's main window is.
     std::unique_ptr<bench::TablePeer> peer;
     std::string projectsSql;
 
@@ -209,6 +211,14 @@ struct Form
     {
         projectsSql = view->GetBillofQtyDocument()->BuildTableSql(TableKind::Projects, "", false);
         peer = std::make_unique<bench::TablePeer>(path, view->size(), 4);
+        // Each view as large as the grid it stands for, so that both show
+        // about the same rows and columns.
+        const CTableGrid* grids[] = {view->ProjectsGrid, view->BrowseGridOf(TableKind::MaterialBillList),
+                                     view->BrowseGridOf(TableKind::PlantBillList),
+                                     view->BrowseGridOf(TableKind::LabourBillList)};
+        for (int i = 0; i < 4; ++i)
+            peer->view(i)->setFixedSize(grids[i]->QWidget::size());
+        QApplication::processEvents();
     }
     // The three bill lists of a project in their views, not yet painted.
     void PeerBills(const std::string& project)
