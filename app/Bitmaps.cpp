@@ -2,7 +2,10 @@
 
 #include "platform/ui/MappedBitmap.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
+#include <map>
 
 const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds = {
     149, 156, 163, 164, 165, 166, 170, 171, 172, 173, 174, 175, 178, 179,
@@ -19,8 +22,14 @@ static void InitProgramResources()
 QIcon ResourceIcon(int id)
 {
     InitProgramResources();
+    // One icon per picture for the application's life: what is drawn from an
+    // icon (a form's title bar, its face) is kept under the icon's key, which
+    // a new icon of the same picture, made as each form opens, never finds.
+    static std::map<int, QIcon> icons;
+    if (const auto found = icons.find(id); found != icons.end()) return found->second;
+    if (icons.empty()) qAddPostRoutine([] { icons.clear(); });
     const QString path = QStringLiteral(":/bitmaps/icon%1.svg").arg(id);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return icons.emplace(id, QFile::exists(path) ? QIcon(path) : QIcon()).first->second;
 }
 
 QPixmap LoadMappedBitmap(int id, const QColor& face)
