@@ -134,8 +134,20 @@ PictureKey CApplicationStyle::LookKey(const char* kind, const QStyleOption& opti
     PictureKey key(kind);
     key << qint32(serial) << static_cast<const void*>(baseStyle()) << qint32(dpr) << qint32(option.rect.x())
         << qint32(option.rect.y()) << qint32(option.rect.width()) << qint32(option.rect.height())
-        << quint32(option.state) << qint32(option.direction) << option.palette.cacheKey()
-        << qint32(option.palette.currentColorGroup());
+        << quint32(option.state) << qint32(option.direction) << qint32(option.palette.currentColorGroup());
+    // The palette by its brushes, not its cache key: a widget given a palette
+    // of its own holds a palette of a new key however alike its colours, and
+    // every new window of a form would miss the pictures of the one before.
+    bool plain = true;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& brush =
+                option.palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role));
+            plain = plain && (brush.style() == Qt::SolidPattern || brush.style() == Qt::NoBrush);
+            key << brush.color().rgba64() << qint32(brush.style());
+        }
+    // A gradient or texture is not all in its colour and style.
+    if (!plain) key << option.palette.cacheKey();
     key.AddPainter(painter);
     return key;
 }

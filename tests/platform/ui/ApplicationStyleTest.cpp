@@ -258,7 +258,7 @@ TEST_F(ApplicationStyleBars, ABarIsTheWrappedStylesPictureAndIsDrawnOncePerLook)
 
 // What changes the picture finds a new one: the slider moved, the range,
 // the state, the palette, the size. A value that leaves the slider on the
-// same pixels keeps the picture.
+// same pixels, or another palette of the same colours, keeps the picture.
 TEST_F(ApplicationStyleBars, AChangedBarGetsItsNewPicture)
 {
     const QStyleOptionSlider base = BarOption(barCases[1], host);
@@ -283,6 +283,13 @@ TEST_F(ApplicationStyleBars, AChangedBarGetsItsNewPicture)
          true},
         {"colour group", [](QStyleOptionSlider& o) { o.palette.setCurrentColorGroup(QPalette::Inactive); },
          true},
+        {"a palette of its own with the same colours",
+         [](QStyleOptionSlider& o) {
+             const QColor button = o.palette.color(QPalette::Button);
+             o.palette.setColor(QPalette::Button, QColor(20, 160, 40));
+             o.palette.setColor(QPalette::Button, button);
+         },
+         false},
         {"taller", [](QStyleOptionSlider& o) { o.rect.setHeight(410); }, true},
         {"less than a pixel", [](QStyleOptionSlider& o) { o.sliderPosition = o.sliderValue = 501; }, false},
     };
