@@ -4,11 +4,14 @@
 //   a sort, against a window of two QTableViews over QSqlQueryModels (the
 //   Materials rows and the Supplier list), made once with its connection as
 //   the form's main window and connection are, showing the same rows;
+//   A search or sort reads the Materials rows again, not the Supplier list,
+//   on both sides;
 // - saving a material that 1,000 bill-list rows use (the link checks, the
 //   copy into every bill row and the row itself, in one transaction,
-//   painted) against bare SQLite UPDATEs of those 1,000 rows and the
-//   material in one transaction, on a copy of the file made once the rows
-//   were in.
+//   painted) against bare SQLite doing the same in one transaction (the
+//   material read back to see that nobody changed it, the Components that
+//   use it counted, UPDATEs of those 1,000 rows and the material), on a copy
+//   of the file made once the rows were in.
 // The two sides of each figure run in turns, the two databases in turns of a
 // few rounds; medians and ratios are printed, and each step's growth from
 // 1,000 to 100,000 materials.
@@ -81,6 +84,7 @@ struct Form
     // table are not the form's own, and would make the form's list read
     // every material again after each save.
     sqlite3* bare = nullptr;
+    std::string bareDescription; // M0000000's in the bare side's file
     int round = 0;
 
     Form(const std::string& path, const std::string& barePath) : path(path), barePath(barePath)
@@ -107,6 +111,12 @@ struct Form
         Close();
         peer = std::make_unique<bench::TablePeer>(path, size, 2);
         bare = bench::OpenBare(barePath);
+        sqlite3_stmt* description = nullptr;
+        sqlite3_prepare_v2(bare, "SELECT Description FROM Materials WHERE MaterialRef = 'M0000000'", -1,
+                           &description, nullptr);
+        if (sqlite3_step(description) == SQLITE_ROW)
+            bareDescription = reinterpret_cast<const char*>(sqlite3_column_text(description, 0));
+        sqlite3_finalize(description);
     }
     ~Form()
     {
@@ -167,7 +177,7 @@ struct Form
              [this](bench::Stopwatch& w) {
                  Requery(w, [&] { view->Criteria.criteria[2] = "Material number 9"; });
              },
-             [this](bench::Stopwatch&) { PeerShow(searchSql); }, 2.0, "form", "QTableView"},
+             [this](bench::Stopwatch&) { peer->Show(PeerSql(searchSql), 0); }, 2.0, "form", "QTableView"},
             {"sort by Description descending, " + label,
              [this](bench::Stopwatch& w) {
                  Requery(w, [&] {
@@ -177,7 +187,7 @@ struct Form
                      view->OrderSortColumns();
                  });
              },
-             [this](bench::Stopwatch&) { PeerShow(sortSql); }, 2.0, "form", "QTableView"},
+             [this](bench::Stopwatch&) { peer->Show(PeerSql(sortSql), 0); }, 2.0, "form", "QTableView"},
             {"save a material that 1,000 bill rows use, " + label,
              [this](bench::Stopwatch& w) {
                  w.Untimed([&] {
@@ -205,11 +215,29 @@ struct Form
         };
     }
 
-    // The save in SQLite's words: every bill row of the material and the
-    // material itself, in one transaction.
+    // The save in SQLite's words, in one transaction: the checks the form
+    // makes (the material still as it was read, so that no other user's
+    // change is overwritten; whether Components use it), every bill row of
+    // the material and the material itself.
     void BareSave(const std::string& description)
     {
         bench::ExecSql(bare, "BEGIN IMMEDIATE");
+        sqlite3_stmt* asRead = nullptr;
+        sqlite3_prepare_v2(
+            bare, "SELECT * FROM Materials WHERE MaterialRef = 'M0000000' AND Supplier = 'Supplier 000'", -1,
+            &asRead, nullptr);
+        const bool same = sqlite3_step(asRead) == SQLITE_ROW &&
+                          reinterpret_cast<const char*>(sqlite3_column_text(asRead, 2)) == bareDescription;
+        sqlite3_finalize(asRead);
+        if (!same) throw std::runtime_error("the bare side's material changed");
+        sqlite3_stmt* parts = nullptr;
+        sqlite3_prepare_v2(bare,
+                           "SELECT count(*) FROM Components WHERE MaterialRef = 'M0000000' AND MatSupplier = "
+                           "'Supplier 000'",
+                           -1, &parts, nullptr);
+        if (sqlite3_step(parts) == SQLITE_ROW)
+            bench::Keep(static_cast<std::size_t>(sqlite3_column_int(parts, 0)));
+        sqlite3_finalize(parts);
         const int changesBefore = sqlite3_total_changes(bare);
         sqlite3_stmt* rows = nullptr;
         sqlite3_prepare_v2(
@@ -239,6 +267,7 @@ struct Form
         if (sqlite3_total_changes(bare) - changesBefore < UsedRows + 1)
             throw std::runtime_error("the bare save missed rows");
         bench::ExecSql(bare, "COMMIT");
+        bareDescription = description;
     }
 };
 

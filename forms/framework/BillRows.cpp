@@ -177,13 +177,15 @@ void DeleteBillRows(CDaoDatabase& database, const std::string& billTable, const 
 bool CopyIntoBillRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
                       const std::vector<SavedColumn>& row)
 {
-    CDaoRecordset bill(&database);
-    bill.Open(dbOpenDynaset, "SELECT * FROM" + PaddedTableName(billTable) + "WHERE " + criterion);
     std::vector<std::string> billNames;
-    for (int f = 0, n = bill.GetFieldCount(); f < n; ++f) {
-        CDaoFieldInfo info;
-        bill.GetFieldInfo(f, info, AFX_DAO_PRIMARY_INFO);
-        billNames.push_back(info.m_strName);
+    {
+        CDaoTableDef def(&database);
+        def.Open(billTable);
+        for (int f = 0, n = def.GetFieldCount(); f < n; ++f) {
+            CDaoFieldInfo info;
+            def.GetFieldInfo(f, info, AFX_DAO_PRIMARY_INFO);
+            billNames.push_back(info.m_strName);
+        }
     }
     std::vector<std::string> names;
     std::vector<int> entries;
@@ -196,26 +198,14 @@ bool CopyIntoBillRows(CDaoDatabase& database, const std::string& billTable, cons
     const auto writes = BillCopyFields(names, billNames, entries, links);
     if (writes.empty()) return false;
     // Written as text, as every value the forms store, and converted by the
-    // layer to each bill field's own type.
-    std::vector<std::pair<int, COleVariant>> values;
+    // layer to each bill field's own type. Every row takes the same values:
+    // one statement writes them all, where a row-by-row walk costs several
+    // times the writing itself on a list of thousands.
+    std::vector<std::pair<std::string, COleVariant>> values;
     for (const auto& [field, column] : writes) {
         const COleVariant& value = row[static_cast<std::size_t>(column)].value;
-        values.emplace_back(field, value.IsNullOrEmpty() ? COleVariant::Null() : COleVariant(VariantToText(value)));
+        values.emplace_back(billNames[static_cast<std::size_t>(field)],
+                            value.IsNullOrEmpty() ? COleVariant::Null() : COleVariant(VariantToText(value)));
     }
-    if (bill.IsEOF()) return false; // no row uses it
-    CDaoTransaction tx(database);
-    try {
-        for (; !bill.IsEOF(); bill.MoveNext()) {
-            bill.Edit();
-            for (const auto& [field, value] : values)
-                bill.SetFieldValue(field, value);
-            bill.Update();
-        }
-    } catch (const CDaoException&) {
-        // The caller reports the error; the bill list is not left in the middle of an edit.
-        if (bill.GetEditMode() != dbEditNone) bill.CancelUpdate();
-        throw;
-    }
-    tx.Commit();
-    return true;
+    return database.UpdateRows(billTable, values, criterion) > 0;
 }

@@ -185,7 +185,7 @@ void DaoDatabaseImpl::Begin(const std::string& savepoint)
         // A write ends a read scope first: it sees the file afresh, and the
         // engine has no write inside the scope's deferred read.
         if (readDepth > 0) EndRead();
-        Exec(c, readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+        ExecKept(readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
         // Checked with the write lock held: what this connection writes to a
         // file that no longer stands at its path is written for nobody.
         if (!readOnly && !SameFile(path, fileDevice, fileInode)) {
@@ -203,7 +203,7 @@ void DaoDatabaseImpl::Begin(const std::string& savepoint)
     // open a transaction of its own, and work meant to be part of the lost
     // one would be saved without the rest.
     if (sqlite3_get_autocommit(c)) ThrowTransactionEnded();
-    Exec(c, "SAVEPOINT " + savepoint);
+    ExecKept("SAVEPOINT " + savepoint);
 }
 
 void DaoDatabaseImpl::BeginAtomic(const char* name)
@@ -221,7 +221,7 @@ void DaoDatabaseImpl::CommitAtomic(const char* name)
     if (txDepth == 0 && innerDepth == 0)
         CommitOrRollBack(*this, c);
     else
-        Exec(c, std::string("RELEASE ") + name);
+        ExecKept(std::string("RELEASE ") + name);
 }
 
 void DaoDatabaseImpl::BeginTx()
@@ -240,7 +240,7 @@ void DaoDatabaseImpl::CommitTx()
     if (txDepth == 0 && innerDepth == 0)
         CommitOrRollBack(*this, c);
     else
-        Exec(c, "RELEASE dao_tx" + std::to_string(txDepth));
+        ExecKept("RELEASE dao_tx" + std::to_string(txDepth));
 }
 
 void DaoDatabaseImpl::RollbackTx()
@@ -813,6 +813,43 @@ void CDaoDatabase::DeleteTableDef(const std::string& name)
 long CDaoDatabase::GetRecordsAffected() const
 {
     return m_impl->recordsAffected;
+}
+
+long CDaoDatabase::UpdateRows(const std::string& table,
+                              const std::vector<std::pair<std::string, COleVariant>>& values,
+                              const std::string& criterion)
+{
+    sqlite3* db = m_impl->Db();
+    if (m_impl->readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    const TableMeta t = m_impl->Table(table);
+    std::string set;
+    std::vector<COleVariant> stored;
+    for (const auto& [name, value] : values) {
+        const int at = t.FieldIndex(name);
+        if (at < 0) Throw(daoErrItemNotFound, "Item not found in this collection (field '" + name + "').");
+        const FieldMeta& f = t.fields[static_cast<std::size_t>(at)];
+        COleVariant converted = ConvertForField(value, f.info);
+        if (f.rowidAlias || (f.info.m_lAttributes & dbAutoIncrField)) {
+            // Left empty it is no change; one number cannot be every row's.
+            if (converted.IsNull()) continue;
+            Throw(3164, "Field '" + f.info.m_strName + "' cannot be updated: it numbers the rows itself.");
+        }
+        CheckFieldValue(t.name, f.info, converted);
+        set += (set.empty() ? "" : ", ") + QuoteIdent(f.info.m_strName) + " = ?";
+        stored.push_back(std::move(converted));
+    }
+    if (set.empty()) return 0;
+    std::string sql = "UPDATE " + QuoteIdent(t.name) + " SET " + set;
+    if (!Trim(criterion).empty()) sql += " WHERE " + TranslateExpression(criterion);
+    long written = 0;
+    m_impl->Atomic([&] {
+        Stmt s(db, sql);
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            s.Bind(static_cast<int>(i) + 1, stored[i]);
+        s.Exec();
+        written = sqlite3_changes(db);
+    });
+    return written;
 }
 
 namespace {

@@ -4,11 +4,14 @@
 #endif
 
 #include "platform/dao/DaoTableDef.h"
+#include "platform/dao/OleVariant.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CDaoWorkspace;
 struct DaoDatabaseImpl;
@@ -124,6 +127,14 @@ public:
     // only by recordset updates.
     void Execute(const std::string& sql, int options = dbFailOnError);
     long GetRecordsAffected() const;
+
+    // Writes the same values (field name, value) into every row of the table
+    // that the criterion, a WHERE text in the program's SQL, selects (every
+    // row when it is empty): converted to each field's type and checked as a
+    // recordset's Update converts and checks them, in one statement, whole
+    // or not at all. Returns how many rows it wrote.
+    long UpdateRows(const std::string& table, const std::vector<std::pair<std::string, COleVariant>>& values,
+                    const std::string& criterion);
 
     // Whether the database has a password: one without takes any.
     bool HasPassword() const;

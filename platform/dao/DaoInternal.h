@@ -120,6 +120,9 @@ struct Stored
 Stored StoredForm(const COleVariant& value);
 std::string SqliteColumnType(const CDaoFieldInfo& field);
 COleVariant DefaultValueOf(const CDaoFieldInfo& field); // NULL when none applies
+// The checks the engine makes of a value saved into a field of the table
+// (Required, zero length, size, validation rule); throws with its message.
+void CheckFieldValue(const std::string& table, const CDaoFieldInfo& field, const COleVariant& value);
 
 // Number text written into SQL or stored, and read back from the program's
 // text: never the process locale's (the Qt side sets LC_NUMERIC from the
@@ -168,6 +171,10 @@ struct DaoDatabaseImpl
     {
         return static_cast<std::uint64_t>(sqlite3_total_changes64(db)) + rollbacks;
     }
+
+    // Runs a statement without rows (the savepoints of every save), prepared
+    // once and kept.
+    void ExecKept(const std::string& sql);
 
     sqlite3* Db() const
     {

@@ -30,6 +30,40 @@ namespace {
 
 } // namespace
 
+void dao::CheckFieldValue(const std::string& table, const CDaoFieldInfo& f, const COleVariant& v)
+{
+    const auto where = [&] { return "'" + table + "." + f.m_strName + "'"; };
+    if (v.IsNullOrEmpty()) {
+        if (f.m_bRequired)
+            Throw(daoErrRequired, "The field " + where() +
+                                      " cannot contain a Null value because the Required property for "
+                                      "this field is set to True. Enter a value in this field.");
+        return;
+    }
+    if (v.vt == VT_BSTR) {
+        if (v.strVal.empty() && !f.m_bAllowZeroLength)
+            Throw(daoErrZeroLength, "Field " + where() + " cannot be a zero-length string.");
+        if (f.m_nType == dbText && f.m_lSize > 0 &&
+            Utf8Length(v.strVal) > static_cast<std::size_t>(f.m_lSize))
+            Throw(daoErrFieldTooSmall, "The field " + where() +
+                                           " is too small to accept the amount of data you attempted to "
+                                           "add (at most " +
+                                           std::to_string(f.m_lSize) +
+                                           " characters). Try inserting or pasting "
+                                           "less data.");
+    }
+    if (!f.m_strValidationRule.empty()) {
+        ValidationRule rule = ValidationRule::Parse(f.m_strValidationRule, f.m_strName);
+        if (!rule.Accepts(v)) {
+            if (!f.m_strValidationText.empty()) Throw(daoErrValidationRule, f.m_strValidationText);
+            Throw(daoErrValidationRule, "One or more values are prohibited by the validation rule '" +
+                                            f.m_strValidationRule + "' set for " + where() +
+                                            ". Enter a value that the expression for this field can "
+                                            "accept.");
+        }
+    }
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -778,39 +812,7 @@ struct DaoRecordsetImpl
             const CDaoFieldInfo& f = table.fields[i].info;
             if (table.fields[i].rowidAlias || (f.m_lAttributes & dbAutoIncrField)) continue;
             if (editMode == dbEditInProgress && !dirty[i]) continue;
-            const COleVariant& v = buffer[i];
-            const std::string where = "'" + table.name + "." + f.m_strName + "'";
-            if (v.IsNullOrEmpty()) {
-                if (f.m_bRequired)
-                    Throw(daoErrRequired,
-                          "The field " + where +
-                              " cannot contain a Null value because the Required property for "
-                              "this field is set to True. Enter a value in this field.");
-                continue;
-            }
-            if (v.vt == VT_BSTR) {
-                if (v.strVal.empty() && !f.m_bAllowZeroLength)
-                    Throw(daoErrZeroLength, "Field " + where + " cannot be a zero-length string.");
-                if (f.m_nType == dbText && f.m_lSize > 0 &&
-                    Utf8Length(v.strVal) > static_cast<std::size_t>(f.m_lSize))
-                    Throw(daoErrFieldTooSmall,
-                          "The field " + where +
-                              " is too small to accept the amount of data you attempted to "
-                              "add (at most " +
-                              std::to_string(f.m_lSize) +
-                              " characters). Try inserting or pasting "
-                              "less data.");
-            }
-            if (!f.m_strValidationRule.empty()) {
-                ValidationRule rule = ValidationRule::Parse(f.m_strValidationRule, f.m_strName);
-                if (!rule.Accepts(v)) {
-                    if (!f.m_strValidationText.empty()) Throw(daoErrValidationRule, f.m_strValidationText);
-                    Throw(daoErrValidationRule, "One or more values are prohibited by the validation rule '" +
-                                                    f.m_strValidationRule + "' set for " + where +
-                                                    ". Enter a value that the expression for this field can "
-                                                    "accept.");
-                }
-            }
+            CheckFieldValue(table.name, f, buffer[i]);
         }
     }
 };
@@ -1268,7 +1270,7 @@ void CDaoRecordset::Edit()
     r.editMode = dbEditInProgress;
     r.editKey = key;
     r.snapshot = *row;
-    r.buffer = *row;
+    r.buffer = std::move(*row);
     r.dirty.assign(r.table.fields.size(), false);
     for (std::size_t i = 0; i < r.cols.size(); ++i)
         r.current[i] = r.buffer[r.cols[i]];
@@ -1362,7 +1364,7 @@ void CDaoRecordset::Update()
         }
     });
     const bool added = r.editMode == dbEditAdd;
-    const Row writtenValues = r.buffer;
+    const Row writtenValues = std::move(r.buffer);
     r.EndEdit();
     r.NoteOwnSave(added, changed);
     // The rows read with the batch stand as read when this one row is all

@@ -32,6 +32,22 @@ sqlite3_stmt* DaoDatabaseImpl::CachedStatement(const std::string& sql)
     return st;
 }
 
+void DaoDatabaseImpl::ExecKept(const std::string& sql)
+{
+    sqlite3* c = Db();
+    sqlite3_stmt* st = CachedStatement(sql);
+    if (!st) {
+        dao::Exec(c, sql);
+        return;
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(st);
+    const int ext = rc == SQLITE_DONE ? 0 : sqlite3_extended_errcode(c);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) dao::ThrowSqlite(c, ext ? ext : rc, sql);
+}
+
 DaoDatabaseImpl::~DaoDatabaseImpl()
 {
     DropStatements();

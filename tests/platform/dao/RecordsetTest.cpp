@@ -786,6 +786,61 @@ TEST_F(RecordsetTest, ExecuteDeletesAtomically)
     EXPECT_EQ(Text(rs.GetFieldValue("Age")), "7");
 }
 
+TEST_F(RecordsetTest, UpdateRowsWritesTheSelectedRowsConvertedAndCheckedOrNoneOfThem)
+{
+    std::string path = MakeItems();
+    CDaoDatabase db;
+    db.Open(path);
+    for (const char* name : {"A", "B", "C"})
+        AppendRow(db, "Items", {name, "NULL", "NULL", "1", "1", "NULL"}, NullText::KeepsDefault);
+    const auto stored = [&](const std::string& column) {
+        std::string out;
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, "SELECT " + column + " FROM Items ORDER BY Name");
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out += Text(rs.GetFieldValue(0)) + ";";
+        return out;
+    };
+
+    // Text as the forms write it, into each field's own type; the WHERE in
+    // the program's SQL, text compared ignoring case.
+    EXPECT_EQ(
+        db.UpdateRows("Items",
+                      {{"Price", COleVariant(std::string("12.5"))}, {"Qty", COleVariant(std::string("7"))}},
+                      "Name <> 'b'"),
+        2);
+    EXPECT_EQ(stored("Price"), "cy:125000;cy:10000;cy:125000;");
+    EXPECT_EQ(stored("Qty"), "7;1;7;");
+    EXPECT_EQ(db.UpdateRows("Items", {{"Memo", COleVariant::Null()}}, "Name Like 'Z*'"), 0);
+    EXPECT_EQ(db.UpdateRows("Items", {{"Status", COleVariant(std::string("Lost"))}}, ""), 3);
+    EXPECT_EQ(stored("Status"), "Lost;Lost;Lost;");
+
+    // A value any row would refuse is refused before anything is written,
+    // and a write that fails half-way keeps none of its rows.
+    struct Case
+    {
+        const char* field;
+        const char* text;
+        long error;
+    } refused[] = {
+        {"Rating", "11", daoErrValidationRule},       {"Qty", "4x", daoErrTypeConversion},
+        {"Name", "0123456789X", daoErrFieldTooSmall}, {"Name", "", daoErrZeroLength},
+        {"Name", "Same", daoErrDuplicateKey},         {"Nowhere", "1", daoErrItemNotFound},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(ErrorOf([&] {
+                      db.UpdateRows("Items",
+                                    {{"Qty", COleVariant(std::string("9"))},
+                                     {c.field, COleVariant(std::string(c.text))}},
+                                    "Name <> 'C'");
+                  }),
+                  c.error)
+            << c.field << " <- " << c.text;
+        EXPECT_EQ(stored("Name"), "A;B;C;") << c.field;
+        EXPECT_EQ(stored("Qty"), "7;1;7;") << c.field;
+    }
+}
+
 TEST_F(RecordsetTest, ARolledBackNestedTransactionLeavesNothing)
 {
     std::string path = MakePeople({{"A", "x", 1}});
