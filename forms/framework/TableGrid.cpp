@@ -310,6 +310,8 @@ void CTableGrid::BuildChildren()
     if (layout.recordBar.width > 0) {
         recordBar = makeBar(layout.recordBar, recordOrientation);
         connect(recordBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnRecordBarAction);
+        // A drag of the thumb goes by the range the count gives.
+        connect(recordBar, &QScrollBar::sliderPressed, this, &CTableGrid::SettleLastPos);
     }
     if (layout.columnBar.width > 0) {
         columnBar = makeBar(layout.columnBar, oneRowLayout ? Qt::Vertical : Qt::Horizontal);
@@ -505,14 +507,34 @@ FieldKind CTableGrid::KindForDisplay(int c)
     return check.kind;
 }
 
-long CTableGrid::LastPositionInPlace() const
+long CTableGrid::LastPositionInPlace()
 {
+    lastPosEstimated = false;
     try {
         if (recordset->IsBOF() && recordset->IsEOF()) return -1;
-        return recordset->GetRecordCount() - 1;
+        bool exact = true;
+        const long count = recordset->GetRecordCountEstimate(&exact);
+        lastPosEstimated = !exact;
+        return count - 1;
     } catch (const CDaoException&) {
         return -1;
     }
+}
+
+void CTableGrid::SettleLastPos()
+{
+    if (!lastPosEstimated) return;
+    lastPosEstimated = false;
+    long last = lastPos;
+    try {
+        last = recordset->GetRecordCount() - 1;
+    } catch (const CDaoException&) {
+        return;
+    }
+    if (last == lastPos) return;
+    lastPos = last;
+    UpdateScrollRange();
+    UpdateScrollPos();
 }
 
 long CTableGrid::GetLastPosition()
@@ -723,6 +745,13 @@ void CTableGrid::paintEvent(QPaintEvent* event)
                 if (cell.rect.intersects(dirty) && !(cell.edit && !cell.edit->isHidden()))
                     PaintCell(painter, metrics, cell);
     }
+    if (lastPosEstimated && !settleQueued) {
+        settleQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            settleQueued = false;
+            SettleLastPos();
+        });
+    }
     if (firstPaint) {
         firstPaint = false;
         // The owner learns the grid's first state once it is on screen, after
@@ -898,6 +927,7 @@ void CTableGrid::EndReadScope()
 
 LRESULT CTableGrid::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    SettleLastPos();
     switch (msg) {
     case WM_GRID_CELLKEY:
         return OnCellKey(int(wParam));
@@ -1342,6 +1372,7 @@ void CTableGrid::EndStep(const StepEnd& end)
 
 void CTableGrid::MovePrev()
 {
+    SettleLastPos();
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
     const bool moved = currentPos > 0;
     if (moved) {
@@ -1357,6 +1388,7 @@ void CTableGrid::MovePrev()
 
 void CTableGrid::MoveNext()
 {
+    SettleLastPos();
     if (cells.empty()) return;
     if (addMode) {
         AddNewRow(false);
@@ -1377,6 +1409,7 @@ void CTableGrid::MoveNext()
 
 void CTableGrid::Navigate(int navigatorCommand)
 {
+    SettleLastPos();
     switch (navigatorCommand) {
     case NavigatorCommand::First:
         MoveFirst();
@@ -1397,6 +1430,7 @@ void CTableGrid::Navigate(int navigatorCommand)
 
 void CTableGrid::MoveFirst()
 {
+    SettleLastPos();
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
     const bool moved = lastPos >= 0 && (currentPos != 0 || focusRow != 0);
     if (moved) {
@@ -1409,6 +1443,7 @@ void CTableGrid::MoveFirst()
 
 void CTableGrid::MoveLast()
 {
+    SettleLastPos();
     if (cells.empty() || addMode || !CommitAndSave()) return;
     const bool moved = lastPos >= 0 && currentPos != lastPos;
     if (moved) {
@@ -1660,6 +1695,7 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
 
 void CTableGrid::OnRecordBarAction(int action)
 {
+    SettleLastPos();
     if (addMode) {
         QSignalBlocker block(recordBar);
         recordBar->setSliderPosition(RecordScrollPosition(currentPos, recordRange));
@@ -1871,6 +1907,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 
 void CTableGrid::GoToRecord(long position)
 {
+    SettleLastPos();
     if (!recordset || cells.empty() || lastPos < 0) return;
     currentPos = std::clamp(position, 0L, lastPos);
     const int row = std::min(focusRow, int(currentPos));
@@ -1899,6 +1936,7 @@ void CTableGrid::SetAddAllowed(bool allowed)
 
 void CTableGrid::SetAddMode(bool on)
 {
+    SettleLastPos();
     addMode = on;
     if (on)
         editMode = false;
@@ -1938,6 +1976,7 @@ void CTableGrid::FillDefaults(int row)
 
 void CTableGrid::BeginEdit()
 {
+    SettleLastPos();
     if (!recordset || cells.empty()) return;
     if (editMode) {
         RestoreFocusCell();
@@ -1958,6 +1997,7 @@ void CTableGrid::BeginEdit()
 
 void CTableGrid::BeginAdd()
 {
+    SettleLastPos();
     if (!recordset || cells.empty()) return;
     if (addMode) {
         RestoreFocusCell();
@@ -2027,6 +2067,7 @@ bool CTableGrid::AddNewRow(bool enterMode)
 
 bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
 {
+    SettleLastPos();
     invalidEntry = false;
     saveFailed = false;
     if (!recordset || cells.empty()) return true;
@@ -2134,6 +2175,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
 
 void CTableGrid::DeleteRow()
 {
+    SettleLastPos();
     invalidEntry = false;
     saveFailed = false;
     if (!recordset || cells.empty()) return;

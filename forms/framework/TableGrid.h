@@ -266,7 +266,14 @@ private:
     void UpdateRuleHint();
     void MarkRow(int row);
     long GetLastPosition(); // leaves the recordset on its last record
-    long LastPositionInPlace() const;
+    long LastPositionInPlace();
+    // A long list's last position is an estimate until its rows are counted:
+    // just after the grid is painted with its first rows (the count walks the
+    // whole index), or first thing in a step that may go by it, whichever
+    // comes first. The scroll range is then set from the count.
+    void SettleLastPos();
+    bool lastPosEstimated = false;
+    bool settleQueued = false;
     FieldKind KindForDisplay(int absoluteColumn);
 
     // commit and save

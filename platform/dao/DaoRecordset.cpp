@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -141,23 +142,30 @@ std::string ReversedOrder(const std::string& order)
 }
 
 // How many keys of a long list are read when it opens, at its start and at
-// its end: the grid's first screen, and its jump to the last record that
-// gives the scroll range.
+// its end: the grid's first screen, and its jump to the last record.
 constexpr std::size_t kEndKeys = 256;
 
 // The keys of a dynaset's rows in order. A long list holds only its first
-// and its last keys and their count until a key between them is wanted.
+// and its last keys until a key between them is wanted, and counts its rows
+// only when their number or a place past its first keys is wanted: counting
+// walks the whole index.
 struct SlicedKeys
 {
     std::vector<std::int64_t> head; // from the first key; every key when whole
     std::vector<std::int64_t> tail; // up to the last key, when not whole
-    std::size_t total = 0;          // the keys of the list, when not whole
+    std::size_t total = 0;          // the keys of the list, when not whole and counted
     bool whole = true;
+    bool counted = true;
 
+    // Only when whole or counted.
     std::size_t size() const { return whole ? head.size() : total; }
-    bool empty() const { return size() == 0; }
+    bool empty() const { return whole ? head.empty() : counted && total == 0; }
+    bool Sized() const { return whole || counted; }
     std::size_t TailStart() const { return total - tail.size(); }
-    bool Known(std::size_t p) const { return p < head.size() || (!whole && p >= TailStart() && p < total); }
+    bool Known(std::size_t p) const
+    {
+        return p < head.size() || (!whole && counted && p >= TailStart() && p < total);
+    }
     std::int64_t operator[](std::size_t p) const { return p < head.size() ? head[p] : tail[p - TailStart()]; }
     // The stretch of read keys that holds p: [first, end).
     std::pair<long, long> SliceOf(std::size_t p) const
@@ -165,6 +173,13 @@ struct SlicedKeys
         if (whole || p < head.size()) return {0, static_cast<long>(head.size())};
         return {static_cast<long>(TailStart()), static_cast<long>(total)};
     }
+    std::optional<std::size_t> FindInHead(std::int64_t key) const
+    {
+        auto h = std::find(head.begin(), head.end(), key);
+        if (h != head.end()) return static_cast<std::size_t>(h - head.begin());
+        return std::nullopt;
+    }
+    // Only when whole or counted.
     std::optional<std::size_t> Find(std::int64_t key) const
     {
         auto h = std::find(head.begin(), head.end(), key);
@@ -180,7 +195,7 @@ struct SlicedKeys
             head.erase(head.begin() + static_cast<long>(p));
         else
             tail.erase(tail.begin() + static_cast<long>(p - TailStart()));
-        if (!whole) --total;
+        if (!whole && counted) --total;
     }
     void PushBack(std::int64_t key)
     {
@@ -188,7 +203,7 @@ struct SlicedKeys
             head.push_back(key);
         } else {
             tail.push_back(key);
-            ++total;
+            if (counted) ++total;
         }
     }
     void clear()
@@ -197,6 +212,7 @@ struct SlicedKeys
         tail.clear();
         total = 0;
         whole = true;
+        counted = true;
     }
 };
 
@@ -235,11 +251,11 @@ struct DaoRecordsetImpl
     // opened, and the rows this recordset added and deleted since: what the
     // rest of the keys, read later, is fitted to.
     std::string sliceWhere;
-    std::int64_t sliceMaxKey = 0;
+    std::int64_t sliceMaxKey = 0, sliceMinKey = 0;
     std::vector<std::int64_t> addedHere;
     std::unordered_set<std::int64_t> deletedHere;
-    Stmt countStmt, tailStmt, maxKeyStmt;
-    std::string countSql, tailSql;
+    Stmt countStmt, middleStmt, tailStmt, keyRangeStmt;
+    std::string countSql, middleSql, tailSql;
     std::string sliceOrder;              // the keyset read's ORDER BY, empty when it has none
     std::string walkOf;                  // the keyset read whose walk ReversedWalk found
     std::optional<std::string> walkBack; // and that walk from its other end
@@ -251,6 +267,7 @@ struct DaoRecordsetImpl
     bool keysMayMoveAlone = false;             // they call a function or query another table
     bool keysStand = false;
     std::uint64_t keysChangeMark = 0, keysRowsWritten = 0, keysTableRows = 0;
+    std::uint64_t readTableRows = 0; // keysTableRows as the keys were read
     std::pair<std::int64_t, std::int64_t> keysVersion{-1, -1};
     long pos = -1;
     bool bof = true, eof = true;
@@ -344,9 +361,11 @@ struct DaoRecordsetImpl
     {
         keysetStmt = Stmt();
         countStmt = Stmt();
+        middleStmt = Stmt();
         tailStmt = Stmt();
-        maxKeyStmt = Stmt();
+        keyRangeStmt = Stmt();
         countSql.clear();
+        middleSql.clear();
         tailSql.clear();
         walkOf.clear();
         walkBack.reset();
@@ -482,37 +501,100 @@ struct DaoRecordsetImpl
         return walkBack;
     }
 
-    // The count and the last keys of a list whose first keys were read;
-    // false when the file changed meanwhile.
+    std::string SliceFrom() const
+    {
+        return " FROM " + QuoteIdent(table.name) + (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
+    }
+
+    // The last keys of a list whose first keys were read, its count left for
+    // later; false when the file changed meanwhile or the two ends meet.
     bool ReadEnds()
     {
-        const std::string from =
-            " FROM " + QuoteIdent(table.name) + (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
-        Stmt& count = SliceStmt(countStmt, countSql, "SELECT count(*)" + from);
-        std::size_t total = 0;
-        if (count.Step()) total = static_cast<std::size_t>(count.Int(0));
-        count.Reset();
-        if (total <= 2 * kEndKeys) return false; // the two ends meet: read whole
         const std::optional<std::string> reversed = ReversedWalk();
         if (!reversed) return false;
         Stmt& tail = SliceStmt(tailStmt, tailSql,
-                               "SELECT rowid" + from + " ORDER BY " + *reversed + " LIMIT " +
+                               "SELECT rowid" + SliceFrom() + " ORDER BY " + *reversed + " LIMIT " +
                                    std::to_string(kEndKeys));
         std::vector<std::int64_t> last;
         while (tail.Step())
             last.push_back(tail.Int(0));
         tail.Reset();
         std::reverse(last.begin(), last.end());
-        if (!maxKeyStmt)
-            maxKeyStmt = Stmt(conn, "SELECT ifnull(max(rowid), 0) FROM " + QuoteIdent(table.name));
-        if (maxKeyStmt.Step()) sliceMaxKey = maxKeyStmt.Int(0);
-        maxKeyStmt.Reset();
+        if (!keyRangeStmt) {
+            const std::string from = " FROM " + QuoteIdent(table.name) + ")";
+            keyRangeStmt = Stmt(conn, "SELECT ifnull((SELECT max(rowid)" + from +
+                                          ", 0), ifnull((SELECT min(rowid)" + from + ", 0)");
+        }
+        if (keyRangeStmt.Step()) {
+            sliceMaxKey = keyRangeStmt.Int(0);
+            sliceMinKey = keyRangeStmt.Int(1);
+        }
+        keyRangeStmt.Reset();
         if (owner.m_pDatabase->Impl().FileVersion() != keysVersion || keysVersion.first == -1) return false;
         if (last.size() != kEndKeys) return false;
+        // Fewer than both ends' keys: the list is read whole.
+        const std::unordered_set<std::int64_t> first(keys.head.begin(), keys.head.end());
+        for (std::int64_t k : last)
+            if (first.count(k)) return false;
         keys.tail = std::move(last);
-        keys.total = total;
         keys.whole = false;
+        keys.counted = false;
         return true;
+    }
+
+    // The number of keys of a long list not counted yet. Unchanged since it
+    // opened, that is the rows its WHERE selects now; otherwise its first and
+    // last keys as read, and the rows between them that are there now
+    // without the rows other copies added since (as the rest of the keys is
+    // fitted when it is read).
+    void Count()
+    {
+        if (keys.Sized()) return;
+        Db();
+        std::size_t total = 0;
+        if (UnchangedSinceKeys()) {
+            Stmt& count = SliceStmt(countStmt, countSql, "SELECT count(*)" + SliceFrom());
+            if (count.Step()) total = static_cast<std::size_t>(count.Int(0));
+            count.Reset();
+        } else {
+            Stmt& count = SliceStmt(middleStmt, middleSql,
+                                    "WITH listed(k) AS (SELECT rowid" + SliceFrom() +
+                                        ") SELECT count(*) FROM listed WHERE k <= ? AND k NOT IN "
+                                        "(SELECT value FROM json_each(?))");
+            std::string read = "[";
+            for (const auto* part : {&keys.head, &keys.tail})
+                for (std::int64_t k : *part)
+                    read += (read.size() > 1 ? "," : "") + std::to_string(k);
+            read += "]";
+            const int at = static_cast<int>(keysetValues.size());
+            count.BindInt(at + 1, sliceMaxKey);
+            count.BindText(at + 2, read);
+            if (count.Step())
+                total = keys.head.size() + keys.tail.size() + static_cast<std::size_t>(count.Int(0));
+            count.Reset();
+        }
+        keys.total = total;
+        keys.counted = true;
+    }
+
+    // The keys' number, counted if need be.
+    std::size_t Size()
+    {
+        Count();
+        return keys.size();
+    }
+
+    // Without counting: the number of keys when known, else at least the
+    // keys read and, for a list of a whole table, the span of its row ids.
+    std::size_t EstimatedSize() const
+    {
+        if (keys.Sized()) return keys.size();
+        const std::size_t read = keys.head.size() + keys.tail.size();
+        if (!sliceWhere.empty() || sliceMaxKey < sliceMinKey) return read;
+        const std::uint64_t span =
+            static_cast<std::uint64_t>(sliceMaxKey - sliceMinKey) + 1 + addedHere.size();
+        return static_cast<std::size_t>(
+            std::max<std::uint64_t>(read, std::min<std::uint64_t>(span, 1u << 30)));
     }
 
     // Every key of the list, read now: the rows as the list's first keys had
@@ -556,7 +638,7 @@ struct DaoRecordsetImpl
         keysVersion = d.FileVersion();
         keysChangeMark = d.ChangeMark();
         keysRowsWritten = d.rowsWritten;
-        keysTableRows = d.TableRowsWritten(UpperAscii(table.name));
+        keysTableRows = readTableRows = d.TableRowsWritten(UpperAscii(table.name));
         keysStand = keysVersion.first != -1 && !keysMayMoveAlone;
     }
 
@@ -568,6 +650,16 @@ struct DaoRecordsetImpl
         // whole-table delete or a rollback is not), none of them in this table.
         return d.ChangeMark() - keysChangeMark == d.rowsWritten - keysRowsWritten &&
                d.TableRowsWritten(UpperAscii(table.name)) == keysTableRows && d.FileVersion() == keysVersion;
+    }
+
+    // No other copy committed and this connection wrote nothing into the
+    // table since the keys were read, and its WHERE selects the same rows as then.
+    bool UnchangedSinceKeys()
+    {
+        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        return !keysMayMoveAlone && keysVersion.first != -1 &&
+               d.ChangeMark() - keysChangeMark == d.rowsWritten - keysRowsWritten &&
+               d.TableRowsWritten(UpperAscii(table.name)) == readTableRows && d.FileVersion() == keysVersion;
     }
 
     // This recordset's own save of a row: an edit of fields that neither
@@ -641,7 +733,8 @@ struct DaoRecordsetImpl
         sqlite3* db = Db();
         (void)db;
         if (from < 0) from = 0;
-        long to = std::min<long>(static_cast<long>(keys.size()), from + static_cast<long>(count));
+        long to = std::min<long>(keys.SliceOf(static_cast<std::size_t>(from)).second,
+                                 from + static_cast<long>(count));
         window.assign(static_cast<std::size_t>(to - from), std::nullopt);
         winStart = from;
         if (to <= from) return;
@@ -711,8 +804,10 @@ struct DaoRecordsetImpl
     {
         currentDeleted = false;
         while (true) {
-            if (p >= 0 && p < static_cast<long>(keys.size()) && !keys.Known(static_cast<std::size_t>(p)))
-                CompleteKeys();
+            if (p >= static_cast<long>(keys.head.size())) Count();
+            // Uncounted, the list holds every place of its first keys and more.
+            const long end = keys.Sized() ? static_cast<long>(keys.size()) : std::numeric_limits<long>::max();
+            if (p >= 0 && p < end && !keys.Known(static_cast<std::size_t>(p))) CompleteKeys();
             if (p < 0) {
                 pos = -1;
                 bof = true;
@@ -720,7 +815,7 @@ struct DaoRecordsetImpl
                 current.clear();
                 return;
             }
-            if (p >= static_cast<long>(keys.size())) {
+            if (p >= static_cast<long>(keys.head.size()) && p >= static_cast<long>(keys.size())) {
                 pos = static_cast<long>(keys.size());
                 eof = true;
                 bof = keys.empty();
@@ -737,7 +832,7 @@ struct DaoRecordsetImpl
                 long from = direction >= 0 ? p : p - static_cast<long>(count) + 1;
                 // In a read scope a short list is read whole: its last row and
                 // its first page, asked for next, then come from this read.
-                if (keys.size() <= kWholeInScope && owner.m_pDatabase->Impl().ReadHeld()) {
+                if (keys.whole && keys.size() <= kWholeInScope && owner.m_pDatabase->Impl().ReadHeld()) {
                     from = 0;
                     count = keys.size();
                 }
@@ -768,7 +863,7 @@ struct DaoRecordsetImpl
     {
         if (!open) Throw(daoErrEngine, "The recordset is not open.");
         if (currentDeleted) Throw(daoErrRecordDeleted, "Record is deleted.");
-        if (bof || eof || pos < 0 || pos >= static_cast<long>(keys.size())) NoCurrentRecord();
+        if (bof || eof || pos < 0 || !keys.Known(static_cast<std::size_t>(pos))) NoCurrentRecord();
     }
 
     int FieldByName(const std::string& name) const
@@ -1024,7 +1119,7 @@ void CDaoRecordset::MoveLast()
     r.Db();
     r.EndEdit();
     if (r.keys.empty()) NoCurrentRecord();
-    r.Land(static_cast<long>(r.keys.size()) - 1, -1, false);
+    r.Land(static_cast<long>(r.Size()) - 1, -1, false);
 }
 
 void CDaoRecordset::MoveNext()
@@ -1077,7 +1172,8 @@ void CDaoRecordset::SetAbsolutePosition(long position)
 {
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
-    if (position < 0 || position >= static_cast<long>(r.keys.size()))
+    if (position < 0 ||
+        (position >= static_cast<long>(r.keys.head.size()) && position >= static_cast<long>(r.Size())))
         Throw(3001, "Invalid argument: there is no record at position " + std::to_string(position) + ".");
     r.EndEdit();
     r.Land(position, +1, false);
@@ -1085,7 +1181,14 @@ void CDaoRecordset::SetAbsolutePosition(long position)
 
 long CDaoRecordset::GetRecordCount() const
 {
-    return m_impl->open ? static_cast<long>(m_impl->keys.size()) : 0;
+    return m_impl->open ? static_cast<long>(m_impl->Size()) : 0;
+}
+
+long CDaoRecordset::GetRecordCountEstimate(bool* exact) const
+{
+    const DaoRecordsetImpl& r = *m_impl;
+    if (exact) *exact = !r.open || r.keys.Sized();
+    return r.open ? static_cast<long>(r.EstimatedSize()) : 0;
 }
 
 namespace {
@@ -1110,7 +1213,11 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
     std::int64_t key = 0;
     if (!bookmark.IsBinary() || bookmark.binVal.size() != sizeof key) Throw(3159, "Not a valid bookmark.");
     std::memcpy(&key, bookmark.binVal.data(), sizeof key);
-    std::optional<std::size_t> at = r.keys.Find(key);
+    std::optional<std::size_t> at = r.keys.FindInHead(key);
+    if (!at && !r.keys.whole) {
+        r.Count();
+        at = r.keys.Find(key);
+    }
     if (!at && !r.keys.whole) {
         r.CompleteKeys();
         at = r.keys.Find(key);
@@ -1123,9 +1230,8 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
     }
     long p = static_cast<long>(*at);
     r.EndEdit();
-    std::size_t before = r.keys.size();
     r.Land(p, +1, false);
-    if (r.keys.size() != before) ThrowDeletedByOthers();
+    if (r.bof || r.eof || r.keys[static_cast<std::size_t>(r.pos)] != key) ThrowDeletedByOthers();
 }
 
 bool CDaoRecordset::Find(long findType, const std::string& criteria)
@@ -1385,7 +1491,7 @@ void CDaoRecordset::Update()
         r.keys.PushBack(written);
         // With no current record the new one becomes current; otherwise the
         // record that was current stays so.
-        if (r.bof || r.eof || r.pos < 0) r.Land(static_cast<long>(r.keys.size()) - 1, +1, false);
+        if (r.bof || r.eof || r.pos < 0) r.Land(static_cast<long>(r.Size()) - 1, +1, false);
     } else if (r.pos >= 0 && r.keys.Known(static_cast<std::size_t>(r.pos)) &&
                r.keys[static_cast<std::size_t>(r.pos)] == written) {
         // The row now holds what was just written inside our own transaction.
@@ -1397,7 +1503,7 @@ void CDaoRecordset::Update()
 void CDaoRecordset::CancelUpdate()
 {
     DaoRecordsetImpl& r = *m_impl;
-    if (r.editMode == dbEditInProgress && r.pos >= 0 && r.pos < static_cast<long>(r.keys.size())) {
+    if (r.editMode == dbEditInProgress && r.pos >= 0 && r.keys.Known(static_cast<std::size_t>(r.pos))) {
         for (std::size_t i = 0; i < r.cols.size() && i < r.current.size(); ++i)
             r.current[i] = r.snapshot[r.cols[i]];
     }

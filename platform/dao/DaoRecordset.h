@@ -72,6 +72,10 @@ public:
     long GetAbsolutePosition() const; // -1 with no current record
     void SetAbsolutePosition(long position);
     long GetRecordCount() const;
+    // Without counting the rows of a long list: its count when known (exact
+    // set), else at least the rows whose keys were read, and for a list of a
+    // whole table the span of its row ids. GetRecordCount then counts.
+    long GetRecordCountEstimate(bool* exact = nullptr) const;
 
     COleVariant GetBookmark() const;
     void SetBookmark(const COleVariant& bookmark);

@@ -1105,3 +1105,84 @@ TEST_F(GridTest, AnotherUsersChangeOfTheRowBeingEditedIsNotOverwritten)
     EXPECT_EQ(shared.FieldOf(SupplierName(0), "Notes"), "the other user's note");
     otherUser.Close();
 }
+
+// A long list is counted just after its first screen is painted; until then
+// its scroll range is an estimate, and a step that goes by the end of the
+// list (the last record, a thumb dragged to the bottom) counts it first, also
+// after another user's delete and insert.
+TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
+{
+    GridColumnSettings settings = EditableSettings();
+    struct Open
+    {
+        GridTestDb data{1200};
+        TraceOwner owner;
+        std::unique_ptr<CDaoRecordset> rs;
+        std::unique_ptr<CTableGrid> grid;
+        explicit Open(GridColumnSettings& settings)
+        {
+            data.Share();
+            rs = std::make_unique<CDaoRecordset>(&data.Db());
+            // A WHERE leaves only the keys read for the estimate.
+            rs->Open(dbOpenDynaset, "SELECT * FROM Supplier WHERE Rating >= 1");
+            grid = MakeGrid(owner, rs.get(), settings);
+        }
+    };
+    {
+        Open o(settings);
+        CTableGrid& grid = *o.grid;
+        EXPECT_EQ(grid.lastPos, 511);
+        EXPECT_EQ(grid.RecordBar()->maximum(), 511);
+        EXPECT_EQ(Text(grid, 0, 0), SupplierName(0));
+        o.owner.show();
+        QApplication::processEvents(); // the paint
+        QApplication::processEvents(); // what follows it
+        EXPECT_EQ(grid.lastPos, 1199);
+        EXPECT_EQ(grid.RecordBar()->maximum(), 1199);
+        EXPECT_EQ(grid.RecordBar()->value(), 0);
+        EXPECT_EQ(grid.currentPos, 0);
+    }
+    const struct
+    {
+        const char* step;
+        std::function<void(CTableGrid&)> run;
+    } steps[] = {
+        {"the last record", [](CTableGrid& g) { g.Navigate(NavigatorCommand::Last); }},
+        {"the thumb dragged to the bottom",
+         [](CTableGrid& g) {
+             QScrollBar* bar = g.RecordBar();
+             bar->setSliderDown(true);
+             // The thumb moves over the whole list from the press on.
+             EXPECT_EQ(bar->maximum(), g.lastPos);
+             // Down to the bottom row of the page, then to the end.
+             for (int p = 1; p < g.VisibleRows(); ++p)
+                 bar->setSliderPosition(p);
+             bar->setSliderPosition(bar->maximum());
+             bar->setSliderDown(false);
+         }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        for (bool othersWrote : {false, true}) {
+            Open o(settings);
+            long lastPos = 1199;
+            if (othersWrote) {
+                // The list keeps the rows it opened with that are still there.
+                CDaoDatabase otherUser;
+                otherUser.Open(o.data.Path());
+                otherUser.Execute("INSERT INTO Supplier (SupplName, Rating) VALUES ('Supplier 999x', 3)");
+                otherUser.Execute("DELETE FROM Supplier WHERE SupplName = '" + SupplierName(700) + "'");
+                otherUser.Close();
+                lastPos = 1198;
+            }
+            s.run(*o.grid);
+            CTableGrid& grid = *o.grid;
+            EXPECT_EQ(grid.lastPos, lastPos);
+            EXPECT_EQ(grid.currentPos, lastPos);
+            EXPECT_EQ(grid.RecordBar()->maximum(), lastPos);
+            EXPECT_EQ(grid.RecordBar()->value(), lastPos);
+            EXPECT_EQ(Text(grid, grid.FocusRow(), 0), SupplierName(1199));
+            EXPECT_EQ(RecordsetPos(grid), lastPos);
+        }
+    }
+}

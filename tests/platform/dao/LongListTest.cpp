@@ -1,7 +1,8 @@
-// A long list is read from its two ends when it opens and whole only when a
-// row between them is wanted: every place, move and count gives what a list
-// read whole at the open gives, and other users' changes meanwhile count as
-// they do in a list read whole.
+// A long list is read from its two ends when it opens, counted only when its
+// count or a place past its first keys is wanted, and read whole only when a
+// row between its ends is wanted: every place, move and count gives what a
+// list read whole at the open gives, and other users' changes meanwhile count
+// as they do in a list read whole.
 
 #include "DaoFixture.h"
 
@@ -62,8 +63,9 @@ protected:
     }
 
     // The N of every row in the order SQLite gives the row ids of the same
-    // read in (rows alike in the order of the index it walks).
-    std::vector<long> Expected(const std::string& whereAndOrder)
+    // read in (rows alike in the order of the index it walks), without the
+    // rows past a row id.
+    std::vector<long> Expected(const std::string& whereAndOrder, std::int64_t upTo = INT64_MAX)
     {
         std::vector<long> out;
         sqlite3_stmt* keys = nullptr;
@@ -71,6 +73,7 @@ protected:
         sqlite3_prepare_v2(other, ("SELECT rowid FROM Numbers " + whereAndOrder).c_str(), -1, &keys, nullptr);
         sqlite3_prepare_v2(other, "SELECT N FROM Numbers WHERE rowid = ?", -1, &row, nullptr);
         while (sqlite3_step(keys) == SQLITE_ROW) {
+            if (sqlite3_column_int64(keys, 0) > upTo) continue;
             sqlite3_bind_int64(row, 1, sqlite3_column_int64(keys, 0));
             if (sqlite3_step(row) == SQLITE_ROW)
                 out.push_back(static_cast<long>(sqlite3_column_int64(row, 0)));
@@ -172,6 +175,65 @@ TEST_F(LongListTest, OtherUsersChangesWhileOnlyTheEndsAreReadCountAsInAListReadW
     EXPECT_EQ(N(rs), 5000);
     rs.MoveFirst();
     EXPECT_EQ(N(rs), -1);
+}
+
+TEST_F(LongListTest, AListCountedAfterOtherUsersChangesHoldsTheRowsItOpenedWithThatAreStillThere)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    const auto keyRange = [&] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other, "SELECT min(rowid), max(rowid) FROM Numbers", -1, &s, nullptr);
+        sqlite3_step(s);
+        const std::pair<std::int64_t, std::int64_t> range{sqlite3_column_int64(s, 0),
+                                                          sqlite3_column_int64(s, 1)};
+        sqlite3_finalize(s);
+        return range;
+    };
+    const struct
+    {
+        const char* where;
+        const char* order;
+    } cases[] = {{"", ""}, {"", "ORDER BY N"}, {"WHERE N >= 100", "ORDER BY N DESC"}, {"WHERE Grp >= 1", ""}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + c.order);
+        const std::string tail = std::string(c.where) + " " + c.order;
+        const auto [minKey, maxKey] = keyRange();
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers " + tail);
+        bool exact = true;
+        const long estimate = rs.GetRecordCountEstimate(&exact);
+        EXPECT_FALSE(exact);
+        const long before = static_cast<long>(Expected(tail).size());
+        // Of a whole table its span of row ids, otherwise the keys read.
+        EXPECT_EQ(estimate, *c.where ? 512 : maxKey - minKey + 1);
+
+        // Another user deletes rows among the first, in the middle and at the
+        // end of the list and adds rows, before the list is counted.
+        const std::string r = std::to_string(round++);
+        Exec("DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers " + tail + " LIMIT 3 OFFSET 3)");
+        Exec("DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers " + tail +
+             " LIMIT 1 OFFSET 600)");
+        Exec("DELETE FROM Numbers WHERE rowid = (SELECT rowid FROM Numbers " + tail + " LIMIT 1 OFFSET " +
+             std::to_string(before - 6) + ")");
+        Exec("INSERT INTO Numbers(N, Grp, Name) VALUES(-1" + r + ", 1, 'new'), (70" + r + "0, 2, 'new')");
+        // The rows the list holds: those it opened with that are still there.
+        const std::vector<long> expected = Expected(tail, maxKey);
+
+        // The count has the deleted rows of the two ends until they are come
+        // to, as a list read whole has them; the end is the end of the list.
+        EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(expected.size()) + 4);
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetAbsolutePosition(), rs.GetRecordCount() - 1);
+        EXPECT_EQ(N(rs), expected.back());
+        rs.MovePrev();
+        EXPECT_EQ(N(rs), expected[expected.size() - 2]);
+        EXPECT_EQ(Walk(rs), expected);
+        EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(expected.size()));
+        EXPECT_TRUE(rs.GetRecordCountEstimate(&exact) == rs.GetRecordCount() && exact);
+    }
 }
 
 TEST_F(LongListTest, OwnAddsDeletesBookmarksAndFindsHoldAcrossTheRestOfTheKeysRead)
