@@ -24,6 +24,21 @@ QPixmap CTwoStateButton::Face(int index)
     return found->second;
 }
 
+namespace {
+
+// One icon per picture: the style draws a button from a picture it keeps
+// under the icon's key, which a new icon of the same picture, made for every
+// button of every form that opens, would never find.
+QIcon FaceIcon(const QPixmap& picture)
+{
+    static std::map<qint64, QIcon> icons;
+    auto found = icons.find(picture.cacheKey());
+    if (found == icons.end()) found = icons.emplace(picture.cacheKey(), QIcon(picture)).first;
+    return found->second;
+}
+
+} // namespace
+
 QPushButton* CTwoStateButton::MakeFace(QWidget* parent, int id, const QString& name, const QRect& rect,
                                        const QPixmap& picture)
 {
@@ -36,7 +51,7 @@ QPushButton* CTwoStateButton::MakeFace(QWidget* parent, int id, const QString& n
     face->setFocusPolicy(Qt::NoFocus); // the grid keeps the keyboard focus
     face->setAutoDefault(false);
     face->setDefault(false);
-    face->setIcon(QIcon(picture));
+    face->setIcon(FaceIcon(picture));
     face->setIconSize(rect.size() - QSize(2, 2));
     return face;
 }

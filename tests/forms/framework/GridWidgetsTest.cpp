@@ -185,4 +185,9 @@ TEST(TwoStateButton, TheNormalFaceSendsItsIdAndTheGreyedFaceIsSilent)
     EXPECT_EQ(owner.received[0].first, 32832u);
     EXPECT_FALSE(button.NormalFace()->isDefault());
     EXPECT_FALSE(CTwoStateButton::Face(2).isNull());
+    // Buttons of one picture share its icon, whose key the style keeps the
+    // button's picture under: another form's button is drawn from it.
+    CTwoStateButton other(&owner, 32833, QRect(185, 27, 74, 23), 2, 3);
+    EXPECT_EQ(other.NormalFace()->icon().cacheKey(), button.NormalFace()->icon().cacheKey());
+    EXPECT_NE(other.NormalFace()->icon().cacheKey(), other.GrayedFace()->icon().cacheKey());
 }
