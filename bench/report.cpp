@@ -12,7 +12,8 @@
 // within 11x of 10,000; memory shown at 100,000 rows within 4x the text's
 // own size; save and reopen each within 3x their plain peers. A missed goal
 // is printed MISSED and makes the exit status 1.
-// Run: bench_report [repeats] [memory|lines|small|files|window]
+// Run: bench_report [repeats] [memory|lines|small|large|files|window]
+// (large: the 100,000-row listing alone, both sides, to profile)
 // (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
 // (QT_QPA_PLATFORM=offscreen by default).
 #include "bench/BenchSupport.h"
@@ -142,10 +143,13 @@ long RssKb()
     return 0;
 }
 
+// Of an even count, the mean of the middle two: of two rounds, not the slower.
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    if (v.empty()) return 0;
+    const std::size_t half = v.size() / 2;
+    return v.size() % 2 ? v[half] : (v[half - 1] + v[half]) / 2;
 }
 
 double TimeMs(const std::function<void()>& work)
@@ -267,6 +271,12 @@ int main(int argc, char** argv)
         std::printf("every line in the text, the end still shown, %.0f ms later\n", fill);
         settle();
         if (shot) std::system((std::string("xwd -root -silent > ") + shot + "-filled.xwd").c_str());
+        return 0;
+    }
+    if (only == "large") {
+        const Figure f = Measure(big, false, repeats);
+        std::printf("listing 100000 rows: string %.1f ms, window %.1f ms (%.2fx), fill %.1f ms\n", f.String,
+                    f.View, f.View / f.String, f.Fill);
         return 0;
     }
     if (runs("memory")) {

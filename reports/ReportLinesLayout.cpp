@@ -1,7 +1,5 @@
 #include "reports/ReportLinesLayout.h"
 
-#include "reports/LargeBuffer.h"
-
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -28,21 +26,14 @@ void ReportLineStore::Add(std::string_view line, int style, int slot)
     }
     MostCharacters[std::size_t(slot)] = std::max(MostCharacters[std::size_t(slot)], characters);
     MostTabs[std::size_t(slot)] = std::max(MostTabs[std::size_t(slot)], tabs);
-    if (Text.size() + line.size() > Text.capacity()) {
-        // A long print's text grows into large pages.
-        std::string grown =
-            LargeBuffer(std::max({2 * Text.capacity(), Text.size() + line.size(), std::size_t(1) << 16}));
-        grown.append(Text);
-        Text.swap(grown);
-    }
     Text.append(line);
     Lines.push_back({Text.size(), style, slot});
 }
 
 void ReportLineStore::Clear()
 {
-    Text = std::string();
-    Lines = std::vector<Line>();
+    Text.clear();
+    Lines.clear();
     MostCharacters.clear();
     MostTabs.clear();
 }

@@ -6,6 +6,8 @@
 // what needs the text itself (editing, the caret, find, copy, print) has the
 // view put the lines into the report's document first.
 
+#include "reports/LargeBuffer.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextCharFormat>
@@ -35,8 +37,8 @@ struct ReportLineStore
         // or a report file's own format.
         int Slot;
     };
-    std::string Text;
-    std::vector<Line> Lines;
+    GrowingText Text;
+    GrowingArray<Line> Lines;
     // Per slot, the most characters and tabs on one of its lines: the
     // widest the window may have to scroll to.
     std::vector<int> MostCharacters;
@@ -47,7 +49,7 @@ struct ReportLineStore
     std::string_view LineText(std::size_t i) const
     {
         const std::size_t begin = i == 0 ? 0 : Lines[i - 1].End;
-        return std::string_view(Text).substr(begin, Lines[i].End - begin);
+        return std::string_view(Text.data() + begin, Lines[i].End - begin);
     }
     std::size_t Count() const { return Lines.size(); }
     void Clear();
