@@ -51,7 +51,7 @@ function(parlowen_tests root)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PARLOWEN_SOURCE_DIR=${PROJECT_SOURCE_DIR};PARLOWEN_BINARY_DIR=${PROJECT_BINARY_DIR};CMAKE_COMMAND=${CMAKE_COMMAND}"
-      TIMEOUT 600)
+      TIMEOUT ${PARLOWEN_TEST_TIMEOUT})
   endforeach()
 endfunction()
 
