@@ -1185,4 +1185,18 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
             EXPECT_EQ(RecordsetPos(grid), lastPos);
         }
     }
+    {
+        // A row added before the count: its number on the status line, and
+        // it is saved after the last row.
+        Open o(settings);
+        CTableGrid& grid = *o.grid;
+        grid.BeginAdd();
+        EXPECT_EQ(grid.StatusLabel()->Text().toStdString(), "Supplier Table - add new - rec: 1201");
+        EXPECT_EQ(Text(grid, grid.FocusRow() - 1, 0), SupplierName(1199));
+        Type(grid, "Zeta");
+        Key(grid, Qt::Key_PageDown);
+        EXPECT_EQ(o.data.Count("Supplier"), 1201);
+        EXPECT_EQ(grid.lastPos, 1200);
+        EXPECT_EQ(Text(grid, grid.FocusRow() - 1, 0), "Zeta");
+    }
 }
