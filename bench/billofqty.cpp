@@ -25,8 +25,10 @@
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/BillofQtyView.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -241,14 +243,22 @@ struct Form
         PeerBills(next ? secondProject : firstProject);
         bench::Paint(peer->window.get());
     }
-    // One bill list of the current project shown afresh.
+    // A bill list chosen: as the form stands its browse grids, the chosen
+    // list's view goes first, the others in their order behind it, and the
+    // rows already read stay.
     void PeerList(int kind)
     {
-        const std::string where = "[ProjNo] = '" + firstProject + "' ";
-        peer->Show(view->GetBillofQtyDocument()->BuildTableSql(kind, where, false),
-                   kind == TableKind::MaterialBillList ? 1
-                   : kind == TableKind::PlantBillList  ? 2
-                                                       : 3);
+        // The views of the bill lists: 1 materials, 2 plant, 3 labour.
+        const std::array<int, 3> order = kind == TableKind::PlantBillList    ? std::array<int, 3>{2, 3, 1}
+                                         : kind == TableKind::LabourBillList ? std::array<int, 3>{3, 2, 1}
+                                                                             : std::array<int, 3>{1, 2, 3};
+        auto* layout = static_cast<QBoxLayout*>(peer->window->layout());
+        for (int slot = 0; slot < 3; ++slot) {
+            QWidget* shown = peer->view(order[size_t(slot)]);
+            layout->removeWidget(shown);
+            layout->insertWidget(1 + slot, shown);
+        }
+        bench::Paint(peer->window.get());
     }
 
     std::vector<bench::Comparison> Comparisons(const std::string& label)
