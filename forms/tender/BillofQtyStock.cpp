@@ -164,10 +164,10 @@ void CBillofQtyView::RefreshPickedColumns(int billKind)
 
 bool CBillofQtyView::SavePendingEdits(int billKind, bool refresh)
 {
-    if (!HasGrids()) return true;
-    CTableGrid* edit = EditGridOf(billKind);
-    if (!edit) return true;
-    if (billKind == CheckedKind() && edit->IsEditing()) {
+    if (!HasGrids() || !BillOf(billKind)) return true;
+    // A list whose edit grid is not made yet is not being edited.
+    CTableGrid* edit = EditGridIfMade(billKind);
+    if (billKind == CheckedKind() && edit && edit->IsEditing()) {
         if (edit->editMode && refresh) {
             if (OnCancelEdits())
                 RefreshGrid(billKind, false, true);
@@ -185,7 +185,8 @@ bool CBillofQtyView::SavePendingEdits(int billKind, bool refresh)
         return true;
     }
     for (int kind : {TableKind::MaterialBillList, TableKind::LabourBillList, TableKind::PlantBillList})
-        if (!EditGridOf(kind)->IsEditing()) RefreshGrid(kind, false, true);
+        if (const CTableGrid* other = EditGridIfMade(kind); !other || !other->IsEditing())
+            RefreshGrid(kind, false, true);
     return true;
 }
 

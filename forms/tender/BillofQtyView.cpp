@@ -40,6 +40,8 @@ namespace {
 namespace Id = BillofQtyId;
 
 constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
+constexpr int EditGridIds[] = {BillofQtyId::MaterialBillEditGrid, BillofQtyId::PlantBillEditGrid,
+                               BillofQtyId::LabourBillEditGrid};
 
 // The three bill lists of a project are read from one look at the file: its
 // lock and versions taken once, not at every statement. Nothing is written
@@ -247,10 +249,23 @@ BillofQtySearch* CBillofQtyView::SearchOf(int kind)
     return b == -1 ? nullptr : &Bills[size_t(b)];
 }
 
-CTableGrid* CBillofQtyView::EditGridOf(int kind) const
+CTableGrid* CBillofQtyView::EditGridIfMade(int kind) const
 {
     const BillofQtyBill* bill = BillOf(kind);
     return bill ? bill->EditGrid : nullptr;
+}
+
+CTableGrid* CBillofQtyView::EditGridOf(int kind) const
+{
+    const int b = BillIndex(kind);
+    if (b == -1 || Bills[size_t(b)].EditGrid || !Bills[0].EditGrid) return EditGridIfMade(kind);
+    // Made late, the grid is still the form's: it stands where the first one does.
+    auto* self = const_cast<CBillofQtyView*>(this);
+    BillofQtyBill& bill = self->Bills[size_t(b)];
+    bill.EditGrid = self->MakeGrid(EditGridIds[b], places.billEditY, bill.Recordset, Rows.billEdit,
+                                   bill.EditSettings, bill.Hidden, false);
+    bill.EditGrid->hide();
+    return bill.EditGrid;
 }
 
 CTableGrid* CBillofQtyView::BrowseGridOf(int kind) const
@@ -335,8 +350,8 @@ bool CBillofQtyView::HasGrids() const
 {
     if (!ProjectsGrid || PickLists.size() != Bills.size()) return false;
     for (const auto& bill : Bills)
-        if (!bill.EditGrid || !bill.BrowseGrid) return false;
-    return true;
+        if (!bill.BrowseGrid) return false;
+    return Bills[0].EditGrid != nullptr;
 }
 
 // --- building the form ---
@@ -413,33 +428,35 @@ void CBillofQtyView::OnInitialUpdate()
     LayoutLock = 0;
 }
 
+CTableGrid* CBillofQtyView::MakeGrid(int id, int y, CDaoRecordset* recordset, int rows,
+                                     GridColumnSettings& settings, int hidden, bool readOnly)
+{
+    GridCreateParams p;
+    p.owner = this;
+    p.gridId = id;
+    p.x = BillofQtyPlaces::GridX;
+    p.y = y;
+    p.recordset = recordset;
+    p.visibleRows = rows;
+    p.columnSettings = &settings;
+    p.hiddenTrailingFields = hidden;
+    p.maxRecords = -1;
+    p.readOnly = readOnly;
+    p.oneRowColumnWidth = 120;
+    p.columnsPerView = 5;
+    p.widthExtra = 0;
+    // Rows are added by the Add button only, never by an empty list itself.
+    p.addAllowed = false;
+    return new CTableGrid(p);
+}
+
 void CBillofQtyView::CreateGrids()
 {
-    const auto make = [this](int id, int y, CDaoRecordset* recordset, int rows, GridColumnSettings& settings,
-                             int hidden, bool readOnly) {
-        GridCreateParams p;
-        p.owner = this;
-        p.gridId = id;
-        p.x = BillofQtyPlaces::GridX;
-        p.y = y;
-        p.recordset = recordset;
-        p.visibleRows = rows;
-        p.columnSettings = &settings;
-        p.hiddenTrailingFields = hidden;
-        p.maxRecords = -1;
-        p.readOnly = readOnly;
-        p.oneRowColumnWidth = 120;
-        p.columnsPerView = 5;
-        p.widthExtra = 0;
-        // Rows are added by the Add button only, never by an empty list itself.
-        p.addAllowed = false;
-        return new CTableGrid(p);
-    };
     BillofQtyHeights heights;
     ProjectsNavigator = new CRecordNavigator(this, Id::ProjectsNavigator, BillofQtyPlaces::ProjectsNavigatorX,
                                              BillofQtyPlaces::ProjectsNavigatorY);
-    ProjectsGrid = make(Id::ProjectsGrid, BillofQtyPlaces::ProjectsGridY, ProjectsList.Recordset,
-                        Rows.projects, ProjectsGridSettings, 0, true);
+    ProjectsGrid = MakeGrid(Id::ProjectsGrid, BillofQtyPlaces::ProjectsGridY, ProjectsList.Recordset,
+                            Rows.projects, ProjectsGridSettings, 0, true);
     heights.projects = ProjectsGrid->height;
     places = PlaceBillofQty(heights);
 
@@ -451,20 +468,22 @@ void CBillofQtyView::CreateGrids()
         RequeryTable(kind);
     MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
 
-    BillNavigator = new CRecordNavigator(this, Id::BillNavigator, BillofQtyPlaces::BillNavigatorX,
-                                         places.billNavigatorY);
-    const int editIds[] = {Id::MaterialBillEditGrid, Id::PlantBillEditGrid, Id::LabourBillEditGrid};
+    BillNavigator =
+        new CRecordNavigator(this, Id::BillNavigator, BillofQtyPlaces::BillNavigatorX, places.billNavigatorY);
     const int browseIds[] = {Id::MaterialBillBrowseGrid, Id::PlantBillBrowseGrid, Id::LabourBillBrowseGrid};
     for (int b = 0; b < 3; ++b) {
         BillofQtyBill& bill = Bills[size_t(b)];
-        bill.EditGrid = make(editIds[b], places.billEditY, bill.Recordset, Rows.billEdit, bill.EditSettings,
-                             bill.Hidden, false);
-        // The edit grids share one place, measured on the first; each browse
+        // The edit grids share one place, measured on the first, which is
+        // made now; the others when first edited (EditGridOf). Each browse
         // grid stands below the one before it.
-        if (b == 0) heights.materialBillEdit = bill.EditGrid->height;
+        if (b == 0) {
+            bill.EditGrid = MakeGrid(EditGridIds[b], places.billEditY, bill.Recordset, Rows.billEdit,
+                                     bill.EditSettings, bill.Hidden, false);
+            heights.materialBillEdit = bill.EditGrid->height;
+        }
         places = PlaceBillofQty(heights);
-        bill.BrowseGrid = make(browseIds[b], places.browseY[size_t(b)], bill.Recordset, Rows.billBrowse,
-                               bill.BrowseSettings, bill.Hidden, true);
+        bill.BrowseGrid = MakeGrid(browseIds[b], places.browseY[size_t(b)], bill.Recordset, Rows.billBrowse,
+                                   bill.BrowseSettings, bill.Hidden, true);
         if (b == 0) heights.materialBillBrowse = bill.BrowseGrid->height;
         if (b == 1) heights.plantBillBrowse = bill.BrowseGrid->height;
         places = PlaceBillofQty(heights);
@@ -759,11 +778,11 @@ void CBillofQtyView::LayoutBillLists()
 {
     if (!HasGrids()) return;
     const int checked = CheckedKind();
-    CTableGrid* edit = EditGridOf(checked);
-    if (LayoutLock == 0 && edit->IsEditing()) {
+    CTableGrid* edit = EditGridIfMade(checked);
+    if (LayoutLock == 0 && edit && edit->IsEditing()) {
         for (int kind : BillKinds) {
             BrowseGridOf(kind)->hide();
-            EditGridOf(kind)->setVisible(kind == checked);
+            if (CTableGrid* other = EditGridIfMade(kind)) other->setVisible(kind == checked);
             if (kind != checked)
                 PickListOf(kind)->Hide();
             else if (CPickList* pick = MadePickList(kind))
@@ -777,7 +796,7 @@ void CBillofQtyView::LayoutBillLists()
         return;
     }
     for (int kind : BillKinds) {
-        EditGridOf(kind)->hide();
+        if (CTableGrid* other = EditGridIfMade(kind)) other->hide();
         PickListOf(kind)->Hide();
     }
     // The checked list stands first; the others keep their order behind it.
@@ -825,7 +844,7 @@ void CBillofQtyView::ActivateGrid(int gridId)
     activeGridId = gridId;
     grid->FocusColumn(-1);
     for (int kind : BillKinds) {
-        if (grid == EditGridOf(kind)) DeleteButton->SetEnabledLook(!grid->addMode && grid->lastPos != -1);
+        if (grid == EditGridIfMade(kind)) DeleteButton->SetEnabledLook(!grid->addMode && grid->lastPos != -1);
         if (grid == BrowseGridOf(kind)) RefreshBillNavigator();
     }
 }
@@ -834,7 +853,8 @@ bool CBillofQtyView::RestoreEditedGrid()
 {
     CTableGrid* grid = nullptr;
     for (int kind : BillKinds)
-        if (EditGridOf(kind) && EditGridOf(kind)->GridId() == PendingGridId) grid = EditGridOf(kind);
+        if (EditGridIfMade(kind) && EditGridIfMade(kind)->GridId() == PendingGridId)
+            grid = EditGridIfMade(kind);
     PendingGridId = -1;
     if (!grid) return false;
     activeGridId = grid->GridId();
@@ -883,7 +903,9 @@ void CBillofQtyView::ReloadBrowsedList(int kind)
 {
     RequeryTable(kind);
     const CDaoRecordset* set = BillOf(kind)->Recordset;
-    if (set && set->IsOpen() && !(set->IsBOF() && set->IsEOF())) EditGridOf(kind)->SetAddMode(false);
+    if (CTableGrid* edit = EditGridIfMade(kind);
+        edit && set && set->IsOpen() && !(set->IsBOF() && set->IsEOF()))
+        edit->SetAddMode(false);
     // The project list keeps the keyboard focus while the bill lists follow it.
     if (!BlockDeleteActive) BrowseGridOf(kind)->ResetToFirst(false, false);
 }
@@ -893,7 +915,7 @@ void CBillofQtyView::UpdateDeleteButton(int gridId)
     CTableGrid* grid = GridOfId(gridId);
     if (!grid || !DeleteButton) return;
     for (int kind : BillKinds) {
-        if (grid == EditGridOf(kind)) DeleteButton->SetEnabledLook(grid->lastPos != -1 && !grid->addMode);
+        if (grid == EditGridIfMade(kind)) DeleteButton->SetEnabledLook(grid->lastPos != -1 && !grid->addMode);
         if (grid == BrowseGridOf(kind)) DeleteButton->SetEnabledLook(grid->lastPos != -1);
     }
 }
@@ -902,21 +924,23 @@ void CBillofQtyView::UpdateButtons()
 {
     if (!HasGrids() || !AddButton) return;
     const int kind = CheckedKind();
-    CTableGrid* edit = EditGridOf(kind);
+    // Browsing, a list whose edit grid is not made yet is not being edited.
+    CTableGrid* edit = BrowseLayout ? EditGridIfMade(kind) : EditGridOf(kind);
+    const bool editing = edit && edit->IsEditing();
     CTableGrid* browse = BrowseGridOf(kind);
     // A pick list not made yet is not shown, nor are its buttons.
     const CTableGrid* pick = PickListOf(kind)->ListGrid;
     const bool noProjects = ProjectsGrid->lastPos == -1;
     const bool unlocked = LayoutLock == 0;
-    AddButton->SetEnabledLook(!((!BrowseLayout && unlocked && edit->IsEditing()) ||
-                                Bills[size_t(CheckedBill)].SearchOn || noProjects));
+    AddButton->SetEnabledLook(
+        !((!BrowseLayout && unlocked && editing) || Bills[size_t(CheckedBill)].SearchOn || noProjects));
     if (BrowseLayout)
         EditButton->SetEnabledLook(browse->lastPos != -1);
     else if (unlocked)
-        EditButton->SetEnabledLook(!(edit->IsEditing() || edit->lastPos == -1 || noProjects));
+        EditButton->SetEnabledLook(!(editing || !edit || edit->lastPos == -1 || noProjects));
     else
         EditButton->SetEnabledLook(true);
-    CancelEditsButton->SetEnabledLook(!BrowseLayout && unlocked && edit->IsEditing());
+    CancelEditsButton->SetEnabledLook(!BrowseLayout && unlocked && editing);
     if (pick && pick->lastPos != -1) {
         PickSortButton->SetEnabledLook(true);
         PickSearchButton->SetEnabledLook(true);
@@ -954,9 +978,9 @@ void CBillofQtyView::RefreshBillNavigator()
 
 int CBillofQtyView::CurrentBillKind()
 {
-    for (int kind : BillKinds)
-        if (activeGridId == EditGridOf(kind)->GridId() || activeGridId == BrowseGridOf(kind)->GridId())
-            return kind;
+    for (int b = 0; b < 3; ++b)
+        if (activeGridId == EditGridIds[b] || activeGridId == BrowseGridOf(BillKinds[b])->GridId())
+            return BillKinds[b];
     const int kind = CheckedKind();
     ActivateGrid(ShownBillGrid(kind)->GridId());
     return kind;
@@ -987,7 +1011,8 @@ void CBillofQtyView::OnGridNavigate(WPARAM command, int navigatorId)
         return;
     }
     for (int kind : BillKinds)
-        if (EditGridOf(kind)->GridId() == activeGridId) target = EditGridOf(kind);
+        if (EditGridIfMade(kind) && EditGridIfMade(kind)->GridId() == activeGridId)
+            target = EditGridIfMade(kind);
     if (!target) target = Bills[0].EditGrid;
     target->Navigate(static_cast<int>(command));
     if (BrowseLayout) {
@@ -1004,7 +1029,7 @@ void CBillofQtyView::OnGridStateChanged(int gridId)
     if (!grid) return;
     bool bill = false;
     for (int kind : BillKinds)
-        bill = bill || grid == EditGridOf(kind) || grid == BrowseGridOf(kind);
+        bill = bill || grid == EditGridIfMade(kind) || grid == BrowseGridOf(kind);
     if (bill) {
         if (gridId == Id::LabourBillBrowseGrid && Initialising) {
             Initialising = false;
@@ -1023,7 +1048,7 @@ void CBillofQtyView::OnGridClicked(int gridId)
 {
     if (!HasGrids()) return;
     for (int kind : BillKinds) {
-        if (gridId == EditGridOf(kind)->GridId()) {
+        if (gridId == EditGridIds[BillIndex(kind)]) {
             ActivateGrid(BrowseLayout ? int(Id::ProjectsGrid) : gridId);
             Repaint();
             return;
@@ -1038,7 +1063,7 @@ void CBillofQtyView::OnGridClicked(int gridId)
         }
     }
     if (gridId != Id::ProjectsGrid) return;
-    if (EditGridOf(CheckedKind())->IsEditing()) {
+    if (const CTableGrid* edit = EditGridIfMade(CheckedKind()); edit && edit->IsEditing()) {
         RefreshBillNavigator();
         return;
     }
@@ -1051,8 +1076,8 @@ void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
     const char* text = reinterpret_cast<const char*>(lParam);
     const bool cancel = text == GridCancelText;
     for (int kind : BillKinds) {
-        CTableGrid* edit = EditGridOf(kind);
-        if (gridId == edit->GridId()) {
+        CTableGrid* edit = EditGridIfMade(kind);
+        if (edit && gridId == edit->GridId()) {
             if (cancel) {
                 if (edit->IsEditing()) {
                     CancelPending = true;
@@ -1117,7 +1142,7 @@ bool CBillofQtyView::TakeProjectKey()
 
 void CBillofQtyView::PutProjectKey(int billKind)
 {
-    CTableGrid* edit = EditGridOf(billKind);
+    CTableGrid* edit = EditGridIfMade(billKind);
     const int column = BillKeyColumn(billKind);
     if (!edit || !edit->addMode || column == -1 || PickedProjectKey.Value().IsNullOrEmpty()) return;
     // The text the project list shows, which the grid reads back like typed
@@ -1132,7 +1157,8 @@ void CBillofQtyView::OnGridRowChanged(int gridId, LPARAM notice)
 {
     if (!HasGrids() || notice != GridRowNotice::NewBlankRow) return;
     for (int kind : BillKinds) {
-        if (gridId != EditGridOf(kind)->GridId() || !EditGridOf(kind)->addMode) continue;
+        const CTableGrid* edit = EditGridIfMade(kind);
+        if (!edit || gridId != edit->GridId() || !edit->addMode) continue;
         TakeProjectKey();
         PutProjectKey(kind);
     }
@@ -1142,8 +1168,8 @@ void CBillofQtyView::WriteProjectKey(int gridId)
 {
     if (!HasGrids() || GetLinkedColumn(TableKind::Projects) == -1) return;
     for (int kind : BillKinds) {
-        CTableGrid* edit = EditGridOf(kind);
-        if (gridId != edit->GridId() || !edit->addMode) continue;
+        CTableGrid* edit = EditGridIfMade(kind);
+        if (!edit || gridId != edit->GridId() || !edit->addMode) continue;
         const int column = BillKeyColumn(kind);
         CDaoRecordset* set = BillOf(kind)->Recordset;
         // The stored value, not its display text: a key keeps its type.
@@ -1220,8 +1246,8 @@ void CBillofQtyView::OnDeleteRecord()
     if (!HasGrids()) return;
     if (HasApp() && !App().CheckAccess(BillRights, 'D')) return;
     for (int kind : BillKinds) {
-        CTableGrid* edit = EditGridOf(kind);
-        if (activeGridId == edit->GridId() && edit->IsEditing()) {
+        CTableGrid* edit = EditGridIfMade(kind);
+        if (edit && activeGridId == edit->GridId() && edit->IsEditing()) {
             AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK,
                           QStringLiteral("Table in Edit Mode !!"));
             ActivateGrid(edit->GridId());
@@ -1234,7 +1260,7 @@ void CBillofQtyView::OnDeleteRecord()
     }
     const int kind = CurrentBillKind();
     CTableGrid* grid = GridOfId(activeGridId);
-    if (grid == EditGridOf(kind)) {
+    if (grid && grid == EditGridIfMade(kind)) {
         grid->DeleteRow();
         if (grid->saveFailed) StockWriteTakenBack();
         if (grid->lastPos == -1) {
@@ -1268,8 +1294,8 @@ bool CBillofQtyView::OnCancelEdits()
     PendingGridId = -1;
     BrowseLayout = true;
     bool stayed = false;
-    CTableGrid* edit = EditGridOf(CheckedKind());
-    if (!edit->EndEditPrompt(true)) {
+    CTableGrid* edit = EditGridIfMade(CheckedKind());
+    if (edit && !edit->EndEditPrompt(true)) {
         BrowseLayout = false;
         RepositionMaster();
         PendingGridId = edit->GridId();
@@ -1299,8 +1325,8 @@ bool CBillofQtyView::OnCancelEdits()
 
 bool CBillofQtyView::RefuseProjectsWhileEditing()
 {
-    CTableGrid* edit = EditGridOf(CheckedKind());
-    if (!edit->IsEditing() || edit->lastPos == -1) return false;
+    CTableGrid* edit = EditGridIfMade(CheckedKind());
+    if (!edit || !edit->IsEditing() || edit->lastPos == -1) return false;
     ShowWarning(std::string(BillNames[CheckedBill].projects) + " table in " +
                 (edit->addMode ? "Add" : "Edit") + " Mode !!\nCancel first before continuing !!");
     ProjectsGrid->FocusColumn(-1);
@@ -1309,8 +1335,8 @@ bool CBillofQtyView::RefuseProjectsWhileEditing()
 
 bool CBillofQtyView::RefuseBillWhileEditing(int kind)
 {
-    CTableGrid* edit = EditGridOf(kind);
-    if (!edit->IsEditing()) return false;
+    CTableGrid* edit = EditGridIfMade(kind);
+    if (!edit || !edit->IsEditing()) return false;
     ShowWarning(std::string(BillNames[BillIndex(kind)].own) + " table in " +
                 (edit->addMode ? "Add" : "Edit") + " Mode !!\nCancel first before continuing !!");
     ActivateGrid(edit->GridId());
@@ -1422,7 +1448,7 @@ void CBillofQtyView::OnCheckBill(int kind)
     LayoutLock = -1;
     for (int other : BillKinds) {
         if (other == kind || other != CheckedKind()) continue;
-        if (EditGridOf(other)->IsEditing() && !OnCancelEdits()) {
+        if (const CTableGrid* edit = EditGridIfMade(other); edit && edit->IsEditing() && !OnCancelEdits()) {
             LayoutLock = 0;
             UpdateCheckBoxes();
             UpdateButtons();
@@ -1479,8 +1505,8 @@ void CBillofQtyView::showEvent(QShowEvent* event)
 void CBillofQtyView::OnActivateView(bool activate)
 {
     if (!HasGrids() || !activate) return;
-    CTableGrid* edit = EditGridOf(CheckedKind());
-    (edit->IsEditing() ? edit : ProjectsGrid)->FocusColumn(-1);
+    CTableGrid* edit = EditGridIfMade(CheckedKind());
+    (edit && edit->IsEditing() ? edit : ProjectsGrid)->FocusColumn(-1);
 }
 
 void CBillofQtyView::focusInEvent(QFocusEvent*)

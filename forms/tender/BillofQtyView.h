@@ -158,6 +158,8 @@ public:
     const BillofQtyBill* BillOf(int kind) const;
     // The kind of the checked bill list.
     int CheckedKind() const;
+    // The bill list's edit grid, made the first time it is asked for: only
+    // the materials list's stands ready at open, as it places the pick lists.
     CTableGrid* EditGridOf(int kind) const;
     CTableGrid* BrowseGridOf(int kind) const;
     // The pick list's grid, the list read first if it was not yet; none
@@ -202,6 +204,10 @@ private:
     // not yet; none when the table cannot be read (the user has been told).
     CPickList* MadePickList(int kind);
     CTableGrid* GridOfId(int gridId) const;
+    // The edit grid when it is made; none before (nothing is being edited in it).
+    CTableGrid* EditGridIfMade(int kind) const;
+    CTableGrid* MakeGrid(int id, int y, CDaoRecordset* recordset, int rows, GridColumnSettings& settings,
+                         int hidden, bool readOnly);
     CTableGrid* ShownBillGrid(int kind) const;
     bool PickSortOn(int billKind) const;
     bool PickSearchOn(int billKind) const;
