@@ -10,8 +10,8 @@
 //   copy into every bill row and the row itself, in one transaction,
 //   painted) against bare SQLite doing the same in one transaction (the
 //   material read back to see that nobody changed it, the Components that
-//   use it counted, UPDATEs of those 1,000 rows and the material), on a copy
-//   of the file made once the rows were in.
+//   use it counted, an UPDATE of those 1,000 rows and one of the material),
+//   on a copy of the file made once the rows were in.
 // The two sides of each figure run in turns, the two databases in turns of a
 // few rounds; medians and ratios are printed, and each step's growth from
 // 1,000 to 100,000 materials.
@@ -239,22 +239,14 @@ struct Form
             bench::Keep(static_cast<std::size_t>(sqlite3_column_int(parts, 0)));
         sqlite3_finalize(parts);
         const int changesBefore = sqlite3_total_changes(bare);
+        // One statement for the rows, as the form's copy writes them.
         sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(
-            bare,
-            "UPDATE MaterialBillList SET Supplier = 'Supplier 000', Description = ?1, Unit = 'm3', "
-            "UnitCost = 10.00 WHERE rowid = ?2",
-            -1, &rows, nullptr);
-        sqlite3_stmt* ids = nullptr;
-        sqlite3_prepare_v2(bare, "SELECT rowid FROM MaterialBillList WHERE Materials = 'M0000000'", -1, &ids,
-                           nullptr);
-        while (sqlite3_step(ids) == SQLITE_ROW) {
-            sqlite3_bind_text(rows, 1, description.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(rows, 2, sqlite3_column_int64(ids, 0));
-            sqlite3_step(rows);
-            sqlite3_reset(rows);
-        }
-        sqlite3_finalize(ids);
+        sqlite3_prepare_v2(bare,
+                           "UPDATE MaterialBillList SET Supplier = 'Supplier 000', Description = ?1, Unit = 'm3', "
+                           "UnitCost = 10.00 WHERE Materials = 'M0000000' AND Supplier = 'Supplier 000'",
+                           -1, &rows, nullptr);
+        sqlite3_bind_text(rows, 1, description.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(rows);
         sqlite3_finalize(rows);
         sqlite3_stmt* material = nullptr;
         sqlite3_prepare_v2(bare,

@@ -1,7 +1,7 @@
 // What saving a plant item costs when 1,000 bill-list rows use it: the
 // Plant and Equipment form's save (the link check, the copy into every
 // bill-list row and the row itself, in one transaction, and the form
-// painted) against the same 1,001 rows written by bare SQLite UPDATE
+// painted) against the same 1,001 rows written by two bare SQLite UPDATE
 // statements in one transaction. The two run in turns; the
 // form should stay within twice the plain statements.
 //
@@ -107,18 +107,17 @@ struct Bench
     {
         const std::string rate = NextRate();
         bench::ExecSql(bare, "BEGIN IMMEDIATE");
-        sqlite3_stmt* row = nullptr;
+        // One statement for the rows, as the form's copy writes them.
+        sqlite3_stmt* rows = nullptr;
         sqlite3_prepare_v2(bare,
                            "UPDATE PlantBillList SET Description = 'Backhoe loader', HireRate = ?1 "
-                           "WHERE PlantBillID = ?2",
-                           -1, &row, nullptr);
-        for (long id : billIds) {
-            sqlite3_bind_text(row, 1, rate.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(row, 2, id);
-            if (sqlite3_step(row) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(bare));
-            sqlite3_reset(row);
-        }
-        sqlite3_finalize(row);
+                           "WHERE PlantRef = 'PL-00'",
+                           -1, &rows, nullptr);
+        sqlite3_bind_text(rows, 1, rate.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(rows) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(bare));
+        sqlite3_finalize(rows);
+        if (sqlite3_changes(bare) != static_cast<int>(billIds.size()))
+            throw std::runtime_error("the bare save missed rows");
         bench::ExecSql(bare, "UPDATE PlantList SET HireRate = " + rate + " WHERE PlantRef = 'PL-00'");
         bench::ExecSql(bare, "COMMIT");
     }
