@@ -48,6 +48,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int SupplierGroups = 100;
@@ -352,19 +355,32 @@ int main(int argc, char** argv)
         CReportView* filledView = filled.Print(big.Listing());
         FillText(filledView);
         auto* filledDoc = dynamic_cast<CReportDoc*>(filledView->GetDocument());
-        for (int i = 0; i < std::max(1, repeats / 2); ++i) {
-            saveText.push_back(TimeMs([&] { filledDoc->OnSaveDocument(trf); }));
-            save.push_back(TimeMs([&] { doc->OnSaveDocument(trf); }));
+        // Each side writes over a file of the report's size, as a save over
+        // the report does, with nothing else of this file system waiting to
+        // be written: the disk's backlog of the write before is neither's cost.
+        doc->OnSaveDocument(trf);
+        const QByteArray bytes = [&] {
             QFile saved(ToQ(trf));
             saved.open(QIODevice::ReadOnly);
-            const QByteArray bytes = saved.readAll();
-            fileBytes = bytes.size();
-            write.push_back(TimeMs([&] {
-                QSaveFile out(plain);
-                out.open(QIODevice::WriteOnly);
-                out.write(bytes);
-                out.commit();
-            }));
+            return saved.readAll();
+        }();
+        fileBytes = bytes.size();
+        const auto writePlain = [&] {
+            QSaveFile out(plain);
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            out.commit();
+        };
+        writePlain();
+        const int fileSystem = ::open(dir.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
+        const auto settled = [&](const std::function<void()>& work) {
+            if (fileSystem >= 0) syncfs(fileSystem);
+            return TimeMs(work);
+        };
+        for (int i = 0; i < std::max(1, repeats / 2); ++i) {
+            saveText.push_back(settled([&] { filledDoc->OnSaveDocument(trf); }));
+            save.push_back(settled([&] { doc->OnSaveDocument(trf); }));
+            write.push_back(settled(writePlain));
             // Reopened as the user opens a report: in its window, the first screen painted.
             open.push_back(TimeMs([&] {
                 if (!reopenWindow.reports->OpenDocumentFile(trf))
@@ -381,6 +397,7 @@ int main(int argc, char** argv)
             }));
             plainWindow.clear();
         }
+        if (fileSystem >= 0) ::close(fileSystem);
     }
     std::printf("save %.1f ms against writing the same %.1f MB %.1f ms: %.2fx (goal at most 3x%s; from the "
                 "filled text %.1f ms: %.2fx)\n",

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -251,6 +252,22 @@ std::string RtfOf(const QTextDocument& document)
 
 namespace {
 
+// Whether every byte is ASCII, eight at a time: a long report's lines are
+// nearly all so, and each is looked at once on every save.
+bool IsAscii(std::string_view bytes)
+{
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        high |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        high |= static_cast<unsigned char>(bytes[i]);
+    return (high & 0x8080808080808080u) == 0;
+}
+
 // Report lines as the paragraphs the document would hold once they were
 // put into it, one after another.
 class LineParagraphs
@@ -294,8 +311,7 @@ public:
         p.Runs.resize(1);
         TextRun& run = p.Runs.front();
         run.Text.clear();
-        if (std::all_of(bytes.begin(), bytes.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (IsAscii(bytes)) {
             run.Text.assign(bytes);
         } else {
             // As the text takes it: malformed UTF-8 replaced, embedded objects left out.

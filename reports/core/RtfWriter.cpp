@@ -3,10 +3,19 @@
 #include "reports/core/TextEncoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string_view>
 
 namespace {
+
+// The bytes RTF takes as they stand: printable ASCII but its own marks.
+constexpr std::array<bool, 256> PlainByte = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[std::size_t(c)] = c != '\\' && c != '{' && c != '}';
+    return plain;
+}();
 
 class RtfOutput
 {
@@ -38,8 +47,7 @@ public:
         for (std::size_t pos = 0; pos < utf8.size();) {
             // Most report text is printable ASCII: taken as it stands.
             std::size_t plain = pos;
-            while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '\\' &&
-                   utf8[plain] != '{' && utf8[plain] != '}')
+            while (plain < utf8.size() && PlainByte[static_cast<unsigned char>(utf8[plain])])
                 ++plain;
             if (plain > pos) {
                 if (NeedDelimiter) Bytes += ' ';
