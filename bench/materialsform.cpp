@@ -241,10 +241,11 @@ struct Form
         const int changesBefore = sqlite3_total_changes(bare);
         // One statement for the rows, as the form's copy writes them.
         sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(bare,
-                           "UPDATE MaterialBillList SET Supplier = 'Supplier 000', Description = ?1, Unit = 'm3', "
-                           "UnitCost = 10.00 WHERE Materials = 'M0000000' AND Supplier = 'Supplier 000'",
-                           -1, &rows, nullptr);
+        sqlite3_prepare_v2(
+            bare,
+            "UPDATE MaterialBillList SET Supplier = 'Supplier 000', Description = ?1, Unit = 'm3', "
+            "UnitCost = 10.00 WHERE Materials = 'M0000000' AND Supplier = 'Supplier 000'",
+            -1, &rows, nullptr);
         sqlite3_bind_text(rows, 1, description.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(rows);
         sqlite3_finalize(rows);

@@ -235,6 +235,8 @@ struct DaoDatabaseImpl
     // and whether anything (a whole-table delete) went by unseen.
     std::uint64_t rowsWritten = 0;
     std::unordered_map<std::string, std::uint64_t> tableRowsWritten;
+    std::uint64_t* lastTableWritten = nullptr; // the count of lastTableName, as the hook was given it
+    std::string lastTableName;
     std::uint64_t TableRowsWritten(const std::string& upperName) const
     {
         const auto found = tableRowsWritten.find(upperName);

@@ -17,7 +17,14 @@ void CatalogWritten(void* impl, int, const char*, const char* table, sqlite3_int
     auto* d = static_cast<DaoDatabaseImpl*>(impl);
     if (table && strncasecmp(table, "MSys", 4) == 0) ++d->catalogChanges;
     ++d->rowsWritten;
-    if (table) ++d->tableRowsWritten[UpperAscii(table)];
+    if (!table) return;
+    // One statement writes hundreds of rows of one table: its count is
+    // found once, not by its upper-case name at every row.
+    if (!d->lastTableWritten || d->lastTableName != table) {
+        d->lastTableWritten = &d->tableRowsWritten[UpperAscii(table)];
+        d->lastTableName = table;
+    }
+    ++*d->lastTableWritten;
 }
 
 // The engine rolls a transaction back by itself too (a write interrupted, a
