@@ -616,6 +616,37 @@ void CTableGrid::RestorePosition()
 
 void CTableGrid::FillRowsFrom(long top)
 {
+    FillPageFrom(top);
+    // Each fit shortens the list: this ends.
+    while (FitToRecordCount())
+        FillPageFrom(TopRecord());
+}
+
+bool CTableGrid::FitToRecordCount()
+{
+    if (addMode || lastPos <= 0) return false;
+    bool exact = true;
+    long count = 0;
+    try {
+        count = recordset->GetRecordCountEstimate(&exact);
+    } catch (const CDaoException&) {
+        return false;
+    }
+    // A list emptied meanwhile is left to the next requery.
+    if (!exact || count <= 0 || count - 1 >= lastPos) return false;
+    lastPos = count - 1;
+    lastPosEstimated = false;
+    if (currentPos > lastPos) {
+        currentPos = lastPos;
+        if (focusRow > currentPos) SetFocusCell(int(currentPos), focusColumn);
+    }
+    UpdateScrollRange();
+    UpdateScrollPos();
+    return true;
+}
+
+void CTableGrid::FillPageFrom(long top)
+{
     int filled = 0;
     if (lastPos != -1) {
         bool restored = false;

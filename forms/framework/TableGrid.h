@@ -257,6 +257,11 @@ private:
     // display
     void FillRows();
     void FillRowsFrom(long top);
+    void FillPageFrom(long top);
+    // Rows other users deleted drop out of the recordset's list as it comes
+    // to them: the grid's row count, and its current row when that was past
+    // the new end, follow the list. True when the count shrank.
+    bool FitToRecordCount();
     void RestorePosition();
     long CurrentPosition() const; // the recordset's, -1 off its records
     long TopRecord() const;

@@ -1200,3 +1200,82 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
         EXPECT_EQ(Text(grid, grid.FocusRow() - 1, 0), "Zeta");
     }
 }
+
+// Another user deletes rows of the list the grid shows: the last row, or one
+// in the middle that a page down to the end goes by. The recordset drops a
+// gone row as it comes to it; the grid's row count, scroll range, current
+// row and status line follow, and the grid ends on the real last record, in
+// a short list and in a long one, counted or not yet.
+TEST(GridOthersDeletes, TheGridEndsOnTheRealLastRecordAfterAnotherUsersDelete)
+{
+    GridColumnSettings settings = EditableSettings();
+    const auto pageDownToTheEnd = [](CTableGrid& g) {
+        for (int i = 0; i < 200 && g.currentPos < g.lastPos; ++i)
+            Key(g, Qt::Key_PageDown);
+    };
+    const struct
+    {
+        int rows;
+        bool counted; // a long list counted behind its first screen
+    } lists[] = {{300, true}, {1200, true}, {1200, false}};
+    const struct
+    {
+        const char* name;
+        bool middle;
+        std::function<void(CTableGrid&)> run;
+    } cases[] = {
+        {"the last row gone, then Last", false, [](CTableGrid& g) { g.Navigate(NavigatorCommand::Last); }},
+        {"the last row gone, then Page Down to the end", false, pageDownToTheEnd},
+        {"a middle row gone, then Page Down to the end", true, pageDownToTheEnd},
+        {"a middle row gone and gone by, then Last", true,
+         [](CTableGrid& g) {
+             g.GoToRecord(140);
+             for (int i = 0; i < 3; ++i)
+                 Key(g, Qt::Key_PageDown);
+             g.Navigate(NavigatorCommand::Last);
+         }},
+    };
+    for (const auto& list : lists)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(list.rows) + (list.counted ? " rows, " : " rows uncounted, ") +
+                         c.name);
+            GridTestDb data{list.rows};
+            data.Share();
+            TraceOwner owner;
+            auto rs = data.OpenSupplier();
+            auto grid = MakeGrid(owner, rs.get(), settings);
+            if (list.counted) {
+                owner.show();
+                QApplication::processEvents();
+                QApplication::processEvents();
+            }
+            const std::string gone = data.NameAt(c.middle ? 145 : list.rows - 1);
+            CDaoDatabase otherUser;
+            otherUser.Open(data.Path());
+            otherUser.Execute("DELETE FROM Supplier WHERE SupplName = '" + gone + "'");
+            otherUser.Close();
+
+            c.run(*grid);
+            CTableGrid& g = *grid;
+            // The list's last two rows as it is now.
+            const std::string lastName = data.NameAt(list.rows - 2);
+            const std::string lastButOne = data.NameAt(list.rows - 3);
+            // Each step comes to the gone row: it is no longer counted.
+            EXPECT_EQ(g.lastPos, list.rows - 2);
+            EXPECT_EQ(g.currentPos, g.lastPos);
+            EXPECT_EQ(rs->GetRecordCount(), list.rows - 1);
+            EXPECT_EQ(RecordsetPos(g), g.currentPos);
+            EXPECT_EQ(g.RecordBar()->maximum(), g.lastPos);
+            EXPECT_EQ(g.RecordBar()->value(), g.lastPos);
+            EXPECT_EQ(g.StatusLabel()->Text().toStdString(),
+                      "Supplier Table - browse - rec: " + std::to_string(g.lastPos + 1));
+            EXPECT_EQ(Text(g, g.FocusRow(), 0), lastName);
+            EXPECT_EQ(rs->GetFieldValue(0).strVal, lastName);
+            if (g.FocusRow() > 0) {
+                EXPECT_EQ(Text(g, g.FocusRow() - 1, 0), lastButOne);
+            }
+            if (g.FocusRow() + 1 < g.VisibleRows()) {
+                EXPECT_EQ(Text(g, g.FocusRow() + 1, 0), "");
+            }
+        }
+}
