@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -70,7 +71,10 @@ GrowingStorage::~GrowingStorage()
 
 void GrowingStorage::Release()
 {
-    if (base) munmap(base, reserved);
+    if (reserved)
+        munmap(base, reserved);
+    else
+        std::free(base);
     base = nullptr;
     usable = reserved = 0;
 }
@@ -80,6 +84,14 @@ void GrowingStorage::Fit(std::size_t bytes)
     if (bytes <= usable) return;
     // Writable in steps that double, so that a long text takes few calls.
     std::size_t want = std::max({bytes, 2 * usable, std::size_t(1) << 16});
+    if (want <= Huge && !reserved) {
+        // A short text lives on the heap, in pages an earlier one used.
+        void* grown = std::realloc(base, want);
+        if (!grown) throw std::bad_alloc();
+        base = static_cast<char*>(grown);
+        usable = want;
+        return;
+    }
     if (want > reserved) {
         // Room for any report at once; past it (or where the system gives
         // less), a larger room and one copy.

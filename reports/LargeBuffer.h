@@ -13,9 +13,10 @@
 // An empty string with room for this many bytes.
 std::string LargeBuffer(std::size_t bytes);
 
-// Address room set aside once and given memory a piece at a time as it is
-// written: growing never copies what is there, nor touches fresh pages
-// twice, as a buffer grown by doubling does.
+// Bytes that grow: a short text on the heap, a long one in address room set
+// aside once and given memory a piece at a time as it is written, so that
+// growing never copies what is there, nor touches fresh pages twice, as a
+// buffer grown by doubling does.
 class GrowingStorage
 {
 public:
