@@ -55,9 +55,6 @@ void CAccessControlDlg::MakeGrid()
     params.x = GridPosition.x();
     params.y = GridPosition.y();
     params.visibleRows = VisibleRows;
-    params.maxRecords = -1;
-    params.oneRowColumnWidth = 120;
-    params.columnsPerView = 5;
     CreateGrid(params);
 }
 

@@ -153,8 +153,6 @@ bool CColPropertiesDlg::OnInitDialog()
         params.recordset = config.get();
         params.visibleRows = visibleRows;
         params.columnSettings = &settings;
-        params.oneRowColumnWidth = 120;
-        params.columnsPerView = 5;
         grid = std::make_unique<CTableGrid>(params);
         // The editor writes Config itself, from the definition, after each change.
         grid->noUpdate = true;

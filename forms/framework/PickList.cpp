@@ -83,12 +83,7 @@ void CPickList::CreateGrids(QWidget* owner, QPoint at)
     params.recordset = Recordset.get();
     params.visibleRows = setup.rows;
     params.columnSettings = &ListSettings;
-    params.hiddenTrailingFields = 0;
-    params.maxRecords = -1;
     params.readOnly = true;
-    params.oneRowColumnWidth = 120;
-    params.columnsPerView = 5;
-    params.widthExtra = 0;
     params.addAllowed = false;
     ListGrid = new CTableGrid(params);
     ListGrid->hide();

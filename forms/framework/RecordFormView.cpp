@@ -175,11 +175,6 @@ void CRecordFormView::CreateWindows()
     params.visibleRows = VisibleRows;
     params.columnSettings = &ColumnSettings;
     params.hiddenTrailingFields = HiddenTrailingFields;
-    params.maxRecords = -1;
-    params.readOnly = false;
-    params.oneRowColumnWidth = 120;
-    params.columnsPerView = 5;
-    params.widthExtra = 0;
     auto* grid = new CTableGrid(params);
     grid->SetAddAllowed(HasApp() ? HasRight(App().AccessControlOn != 0, FormRights, 'C') : true);
     Grid = grid;

@@ -440,11 +440,7 @@ CTableGrid* CBillofQtyView::MakeGrid(int id, int y, CDaoRecordset* recordset, in
     p.visibleRows = rows;
     p.columnSettings = &settings;
     p.hiddenTrailingFields = hidden;
-    p.maxRecords = -1;
     p.readOnly = readOnly;
-    p.oneRowColumnWidth = 120;
-    p.columnsPerView = 5;
-    p.widthExtra = 0;
     // Rows are added by the Add button only, never by an empty list itself.
     p.addAllowed = false;
     return new CTableGrid(p);
