@@ -1,7 +1,5 @@
 #include "forms/framework/Requery.h"
 
-#include "forms/framework/RecordValues.h"
-
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
@@ -36,7 +34,16 @@ bool RequeryWithRetry(CDaoRecordset& recordset, const SearchSortClause& clause,
             return false;
         }
     };
-    if (open(clause.text, true) && GetLastRecordPosition(&recordset) != -1) return true;
+    // Whether the search found rows is known from the first keys read; a long
+    // list is counted later, behind its first screen.
+    const auto found = [&recordset] {
+        try {
+            return !recordset.IsBOF();
+        } catch (const CDaoException&) {
+            return false;
+        }
+    };
+    if (open(clause.text, true) && found()) return true;
     if (open(NeverMatchingRetryClause(clause), false)) return true;
     open("", true);
     return false;

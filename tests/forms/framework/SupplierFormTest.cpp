@@ -27,11 +27,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -896,4 +898,62 @@ TEST(SupplierFormView, CascadeAndTileGiveTheFormAUsableSizeAndAStubIsNeverKept)
     form = f.view->GetParentFrame();
     EXPECT_GE(form->width(), least.width());
     EXPECT_GE(form->height(), least.height());
+}
+
+// A search over a long list shows its first screen before the matches are
+// counted, as the list's open does; nothing found is known from the first
+// keys read and is still told at once.
+TEST(SupplierFormView, ASearchOverALongListIsCountedBehindItsFirstScreen)
+{
+    SupplierForm f;
+    {
+        CDaoTransaction tx(f.file.Db());
+        for (int i = 0; i < 1200; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Bulk Supplier %04d", i);
+            f.file.AddRow("Supplier", {name, "Contact", "Road", "NULL", "5", "No"});
+        }
+        tx.Commit();
+    }
+    ASSERT_TRUE(f.Open());
+    auto& v = *f.view;
+    CTableGrid& grid = f.Grid();
+    const auto search = [&] {
+        v.Criteria.criteria[0] = "Bulk";
+        ASSERT_TRUE(v.RequeryTable(1, false));
+        EXPECT_TRUE(v.SearchActive);
+        EXPECT_EQ(grid.GetFieldText(0, true, false), "Bulk Supplier 0000");
+        EXPECT_EQ(grid.currentPos, 0);
+    };
+
+    search();
+    EXPECT_LT(grid.lastPos, 1199); // an estimate from the keys read
+    QApplication::processEvents(); // the paint
+    QApplication::processEvents(); // the count behind it
+    EXPECT_EQ(grid.lastPos, 1199);
+    EXPECT_EQ(grid.RecordBar()->maximum(), 1199);
+    EXPECT_EQ(grid.RecordBar()->value(), 0);
+
+    // The last record straight after the search, before any paint.
+    search();
+    grid.Navigate(NavigatorCommand::Last);
+    EXPECT_EQ(grid.lastPos, 1199);
+    EXPECT_EQ(grid.currentPos, 1199);
+    EXPECT_EQ(grid.RecordBar()->value(), 1199);
+    EXPECT_EQ(grid.GetFieldText(0, true, false), "Bulk Supplier 1199");
+
+    f.dialogs.Push([](QDialog* d) {
+        auto* dlg = static_cast<CSearchOptionsDlg*>(d);
+        dlg->Field(0)->setText("Nobody");
+        QTest::keyClicks(dlg->Field(0), "s");
+        dlg->accept();
+    });
+    f.boxes.Clear();
+    f.boxes.Answer(IDYES); // OK to continue ?
+    f.boxes.Answer(IDNO);  // no reset
+    v.onMessage(ID_SEARCH_RECORDS, 0, 0);
+    ASSERT_EQ(f.boxes.Count(), 2);
+    EXPECT_EQ(f.boxes.Last().text.toStdString().rfind("NO RECORDS FOUND !!\n\nSet search criteria", 0), 0u);
+    EXPECT_EQ(grid.lastPos, -1);
+    EXPECT_TRUE(v.SearchActive);
 }
