@@ -141,6 +141,20 @@ inline void ExecSql(sqlite3* db, const std::string& sql)
     }
 }
 
+// Runs one statement with its text parameter ?1 bound on a bare SQLite
+// connection and gives the rows it changed; throws with SQLite's message.
+inline int ExecWithText(sqlite3* db, const char* sql, const std::string& text)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_bind_text(statement, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+    return sqlite3_changes(db);
+}
+
 // A bare SQLite connection to the file, waiting for the form's locks as a
 // second user would.
 inline sqlite3* OpenBare(const std::string& path)

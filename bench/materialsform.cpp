@@ -238,27 +238,18 @@ struct Form
         if (sqlite3_step(parts) == SQLITE_ROW)
             bench::Keep(static_cast<std::size_t>(sqlite3_column_int(parts, 0)));
         sqlite3_finalize(parts);
-        const int changesBefore = sqlite3_total_changes(bare);
         // One statement for the rows, as the form's copy writes them.
-        sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(
+        int changed = bench::ExecWithText(
             bare,
             "UPDATE MaterialBillList SET Supplier = 'Supplier 000', Description = ?1, Unit = 'm3', "
             "UnitCost = 10.00 WHERE Materials = 'M0000000' AND Supplier = 'Supplier 000'",
-            -1, &rows, nullptr);
-        sqlite3_bind_text(rows, 1, description.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(rows);
-        sqlite3_finalize(rows);
-        sqlite3_stmt* material = nullptr;
-        sqlite3_prepare_v2(bare,
-                           "UPDATE Materials SET Description = ?1 WHERE MaterialRef = 'M0000000' AND "
-                           "Supplier = 'Supplier 000'",
-                           -1, &material, nullptr);
-        sqlite3_bind_text(material, 1, description.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(material);
-        sqlite3_finalize(material);
-        if (sqlite3_total_changes(bare) - changesBefore < UsedRows + 1)
-            throw std::runtime_error("the bare save missed rows");
+            description);
+        changed +=
+            bench::ExecWithText(bare,
+                                "UPDATE Materials SET Description = ?1 WHERE MaterialRef = 'M0000000' AND "
+                                "Supplier = 'Supplier 000'",
+                                description);
+        if (changed < UsedRows + 1) throw std::runtime_error("the bare save missed rows");
         bench::ExecSql(bare, "COMMIT");
         bareDescription = description;
     }

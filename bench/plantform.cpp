@@ -108,15 +108,10 @@ struct Bench
         const std::string rate = NextRate();
         bench::ExecSql(bare, "BEGIN IMMEDIATE");
         // One statement for the rows, as the form's copy writes them.
-        sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(bare,
-                           "UPDATE PlantBillList SET Description = 'Backhoe loader', HireRate = ?1 "
-                           "WHERE PlantRef = 'PL-00'",
-                           -1, &rows, nullptr);
-        sqlite3_bind_text(rows, 1, rate.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(rows) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(bare));
-        sqlite3_finalize(rows);
-        if (sqlite3_changes(bare) != static_cast<int>(billIds.size()))
+        if (bench::ExecWithText(bare,
+                                "UPDATE PlantBillList SET Description = 'Backhoe loader', HireRate = ?1 "
+                                "WHERE PlantRef = 'PL-00'",
+                                rate) != static_cast<int>(billIds.size()))
             throw std::runtime_error("the bare save missed rows");
         bench::ExecSql(bare, "UPDATE PlantList SET HireRate = " + rate + " WHERE PlantRef = 'PL-00'");
         bench::ExecSql(bare, "COMMIT");
