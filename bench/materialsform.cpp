@@ -11,7 +11,9 @@
 //   painted) against bare SQLite doing the same in one transaction (the
 //   material read back to see that nobody changed it, the Components that
 //   use it counted, an UPDATE of those 1,000 rows and one of the material),
-//   on a copy of the file made once the rows were in.
+//   on a copy of the file made once the rows were in, and the QTableView
+//   window showing the Materials rows read again, painted, as the form
+//   shows the saved row.
 // The two sides of each figure run in turns, the two databases in turns of a
 // few rounds; medians and ratios are printed, and each step's growth from
 // 1,000 to 100,000 materials.
@@ -211,7 +213,19 @@ struct Form
                      Close();
                  });
              },
-             [this](bench::Stopwatch&) { BareSave(NextDescription()); }, 2.0, "form", "bare SQLite"},
+             // The form's step ends with the saved row on the screen; the
+             // peer's ends so too: its window, open on the rows as the form
+             // was, reads the Materials rows again (a query model cannot
+             // learn of one changed row) and is painted. It shows the form's
+             // copy of the file, which nobody writes in the peer's turn and
+             // whose rows are the bare copy's but for the description.
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { PeerShow(openSql); });
+                 BareSave(NextDescription());
+                 peer->Show(PeerSql(openSql), 0);
+                 w.Untimed([&] { peer->Release(); });
+             },
+             2.0, "form", "bare SQLite, QTableView"},
         };
     }
 
