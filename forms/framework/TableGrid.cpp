@@ -531,8 +531,17 @@ void CTableGrid::SettleLastPos()
     } catch (const CDaoException&) {
         return;
     }
-    if (last == lastPos) return;
+    if (last != lastPos) TakeLastPos(last);
+}
+
+void CTableGrid::TakeLastPos(long last)
+{
     lastPos = last;
+    lastPosEstimated = false;
+    if (currentPos > lastPos) {
+        currentPos = lastPos;
+        if (focusRow > currentPos) SetFocusCell(int(currentPos), focusColumn);
+    }
     UpdateScrollRange();
     UpdateScrollPos();
 }
@@ -634,14 +643,7 @@ bool CTableGrid::FitToRecordCount()
     }
     // A list emptied meanwhile is left to the next requery.
     if (!exact || count <= 0 || count - 1 >= lastPos) return false;
-    lastPos = count - 1;
-    lastPosEstimated = false;
-    if (currentPos > lastPos) {
-        currentPos = lastPos;
-        if (focusRow > currentPos) SetFocusCell(int(currentPos), focusColumn);
-    }
-    UpdateScrollRange();
-    UpdateScrollPos();
+    TakeLastPos(count - 1);
     return true;
 }
 

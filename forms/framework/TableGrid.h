@@ -277,6 +277,9 @@ private:
     // whole index), or first thing in a step that may go by it, whichever
     // comes first. The scroll range is then set from the count.
     void SettleLastPos();
+    // The list's last position from its count: the scroll range, and the
+    // current row when that was past the new end, follow it.
+    void TakeLastPos(long last);
     bool lastPosEstimated = false;
     bool settleQueued = false;
     FieldKind KindForDisplay(int absoluteColumn);

@@ -32,6 +32,8 @@ namespace {
 QIcon FaceIcon(const QPixmap& picture)
 {
     static std::map<qint64, QIcon> icons;
+    // Let go with the application, as its pictures are.
+    if (icons.empty()) qAddPostRoutine([] { icons.clear(); });
     auto found = icons.find(picture.cacheKey());
     if (found == icons.end()) found = icons.emplace(picture.cacheKey(), QIcon(picture)).first;
     return found->second;

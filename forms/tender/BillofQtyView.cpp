@@ -255,6 +255,13 @@ CTableGrid* CBillofQtyView::EditGridIfMade(int kind) const
     return bill ? bill->EditGrid : nullptr;
 }
 
+CTableGrid* CBillofQtyView::MadeEditGridOfId(int gridId) const
+{
+    for (const auto& bill : Bills)
+        if (bill.EditGrid && bill.EditGrid->GridId() == gridId) return bill.EditGrid;
+    return nullptr;
+}
+
 CTableGrid* CBillofQtyView::EditGridOf(int kind) const
 {
     const int b = BillIndex(kind);
@@ -847,10 +854,7 @@ void CBillofQtyView::ActivateGrid(int gridId)
 
 bool CBillofQtyView::RestoreEditedGrid()
 {
-    CTableGrid* grid = nullptr;
-    for (int kind : BillKinds)
-        if (EditGridIfMade(kind) && EditGridIfMade(kind)->GridId() == PendingGridId)
-            grid = EditGridIfMade(kind);
+    CTableGrid* grid = MadeEditGridOfId(PendingGridId);
     PendingGridId = -1;
     if (!grid) return false;
     activeGridId = grid->GridId();
@@ -1006,9 +1010,7 @@ void CBillofQtyView::OnGridNavigate(WPARAM command, int navigatorId)
         target->Navigate(static_cast<int>(command));
         return;
     }
-    for (int kind : BillKinds)
-        if (EditGridIfMade(kind) && EditGridIfMade(kind)->GridId() == activeGridId)
-            target = EditGridIfMade(kind);
+    target = MadeEditGridOfId(activeGridId);
     if (!target) target = Bills[0].EditGrid;
     target->Navigate(static_cast<int>(command));
     if (BrowseLayout) {

@@ -206,6 +206,7 @@ private:
     CTableGrid* GridOfId(int gridId) const;
     // The edit grid when it is made; none before (nothing is being edited in it).
     CTableGrid* EditGridIfMade(int kind) const;
+    CTableGrid* MadeEditGridOfId(int gridId) const; // nullptr when no edit grid made has the id
     CTableGrid* MakeGrid(int id, int y, CDaoRecordset* recordset, int rows, GridColumnSettings& settings,
                          int hidden, bool readOnly);
     CTableGrid* ShownBillGrid(int kind) const;

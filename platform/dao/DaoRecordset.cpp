@@ -182,9 +182,7 @@ struct SlicedKeys
     // Only when whole or counted.
     std::optional<std::size_t> Find(std::int64_t key) const
     {
-        auto h = std::find(head.begin(), head.end(), key);
-        if (h != head.end()) return static_cast<std::size_t>(h - head.begin());
-        if (whole) return std::nullopt;
+        if (const auto inHead = FindInHead(key); inHead || whole) return inHead;
         auto t = std::find(tail.begin(), tail.end(), key);
         if (t != tail.end()) return TailStart() + static_cast<std::size_t>(t - tail.begin());
         return std::nullopt;
@@ -642,24 +640,23 @@ struct DaoRecordsetImpl
         keysStand = keysVersion.first != -1 && !keysMayMoveAlone;
     }
 
-    bool KeysStand()
+    // No other copy committed since the keys were read, and every change the
+    // connection made since was seen row by row (a whole-table delete or a
+    // rollback is not), the table's own rows written standing at tableRows.
+    bool NothingWrittenSince(std::uint64_t tableRows)
     {
-        if (!keysStand) return false;
         DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
-        // Every change the connection made since was seen row by row (a
-        // whole-table delete or a rollback is not), none of them in this table.
         return d.ChangeMark() - keysChangeMark == d.rowsWritten - keysRowsWritten &&
-               d.TableRowsWritten(UpperAscii(table.name)) == keysTableRows && d.FileVersion() == keysVersion;
+               d.TableRowsWritten(UpperAscii(table.name)) == tableRows && d.FileVersion() == keysVersion;
     }
 
-    // No other copy committed and this connection wrote nothing into the
-    // table since the keys were read, and its WHERE selects the same rows as then.
+    bool KeysStand() { return keysStand && NothingWrittenSince(keysTableRows); }
+
+    // Nothing written into the table since the keys were read, not even by
+    // this recordset, and its WHERE selects the same rows as then.
     bool UnchangedSinceKeys()
     {
-        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
-        return !keysMayMoveAlone && keysVersion.first != -1 &&
-               d.ChangeMark() - keysChangeMark == d.rowsWritten - keysRowsWritten &&
-               d.TableRowsWritten(UpperAscii(table.name)) == readTableRows && d.FileVersion() == keysVersion;
+        return !keysMayMoveAlone && keysVersion.first != -1 && NothingWrittenSince(readTableRows);
     }
 
     // This recordset's own save of a row: an edit of fields that neither
