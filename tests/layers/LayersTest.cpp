@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,7 @@ struct Include
     std::string File; // relative to the root
     int Line;
     bool Quoted;        // "..." rather than <...>
-    std::string Target; // as written
+    std::string Target; // as written; empty when it is not a plain name
 };
 
 std::string FolderOf(const std::string& path)
@@ -66,27 +67,104 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string FileNameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Every kind the compiler reads as C or C++, and the kinds of files made only
+// to be included: a header is caught whatever it is called.
+bool IsSource(const fs::path& file)
+{
+    static const std::set<std::string> kinds = {
+        ".c",   ".cc",  ".cp",  ".cpp", ".cxx", ".c++", ".h",   ".hh",  ".hp",   ".hpp",
+        ".hxx", ".h++", ".inl", ".inc", ".ipp", ".tpp", ".tcc", ".ixx", ".cppm",
+    };
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return kinds.count(ext) > 0;
+}
+
 std::vector<Include> ReadIncludes(const fs::path& root)
 {
-    static const std::regex pattern(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    // An #include, #include_next or __has_include in any spacing; a target
+    // that is not a plain "..." or <...> name (a macro) is kept with an empty
+    // target, since what it names cannot be checked.
+    static const std::regex directive(R"(^\s*#\s*include(?:_next)?\b(.*))");
+    static const std::regex hasInclude(R"(__has_include(?:_next)?\s*\(\s*([<"])([^>"]+)[>"])");
+    static const std::regex name(R"(^\s*([<"])([^>"]+)[>"])");
     std::vector<Include> out;
     for (const char* top : ProgramFolders) {
         if (!fs::exists(root / top)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
-            const auto ext = entry.path().extension();
-            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+            if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
             const std::string file = fs::relative(entry.path(), root).generic_string();
             std::ifstream in(entry.path());
             std::string line;
             int number = 0;
-            std::smatch m;
             while (std::getline(in, line)) {
-                ++number;
-                if (std::regex_search(line, m, pattern)) out.push_back({file, number, m[1] == "\"", m[2]});
+                const int first = ++number;
+                // A directive may go on over lines that end in a backslash.
+                std::string next;
+                while (!line.empty() && line.back() == '\\' && std::getline(in, next)) {
+                    line.pop_back();
+                    line += next;
+                    ++number;
+                }
+                std::smatch m;
+                if (std::regex_search(line, m, directive)) {
+                    const std::string rest = m[1];
+                    if (std::regex_search(rest, m, name))
+                        out.push_back({file, first, m[1] == "\"", m[2]});
+                    else
+                        out.push_back({file, first, false, std::string()});
+                    continue;
+                }
+                for (auto it = std::sregex_iterator(line.begin(), line.end(), hasInclude);
+                     it != std::sregex_iterator(); ++it)
+                    out.push_back({file, first, (*it)[1] == "\"", (*it)[2]});
             }
         }
     }
     return out;
+}
+
+// Qt's headers by their names: QString, QtCore/..., the lowercase qglobal.h
+// kind and what moc and uic make.
+bool IsQtHeader(const std::string& target)
+{
+    const std::string name = FileNameOf(target);
+    return target.rfind("Q", 0) == 0 ||
+           (name.rfind("q", 0) == 0 && name.size() > 2 && name.compare(name.size() - 2, 2, ".h") == 0) ||
+           name.rfind("moc_", 0) == 0 || name.rfind("ui_", 0) == 0 ||
+           (name.size() > 4 && name.compare(name.size() - 4, 4, ".moc") == 0);
+}
+
+bool IsSqliteHeader(const std::string& target)
+{
+    return FileNameOf(target).rfind("sqlite", 0) == 0;
+}
+
+bool IsProgramPath(const std::string& path)
+{
+    for (const char* top : ProgramFolders)
+        if (path.rfind(std::string(top) + "/", 0) == 0) return true;
+    return false;
+}
+
+// The file an include names, as a path from the root when it is one of the
+// program's, else as written. A quoted name is looked for beside the including
+// file first, as the compiler does; since the root is an include folder of
+// every library, any other name under a program folder reaches that folder.
+std::string Resolved(const fs::path& root, const Include& inc)
+{
+    if (inc.Quoted) {
+        const fs::path beside = fs::path(FolderOf(inc.File)) / inc.Target;
+        if (fs::exists(root / beside)) return beside.lexically_normal().generic_string();
+    }
+    return fs::path(inc.Target).lexically_normal().generic_string();
 }
 
 // Every broken rule of the tree at root, one line each; empty when it holds.
@@ -102,13 +180,25 @@ std::vector<std::string> LayerViolations(const fs::path& root)
                 problems.push_back(from + " has no place in the layers (" + inc.File + ")");
             continue;
         }
-        if (!inc.Quoted) {
-            if (IsCore(from) && inc.Target.rfind("Q", 0) == 0)
-                problems.push_back(where + ": Qt in a core folder");
+        if (inc.Target.empty()) {
+            problems.push_back(inc.File + ":" + std::to_string(inc.Line) +
+                               ": an include whose file cannot be read from its text");
             continue;
         }
-        const std::string to = FolderOf(inc.Target);
-        if (to.empty() || to == from) continue; // generated files and the folder's own headers
+        const std::string path = Resolved(root, inc);
+        if (path.rfind("../", 0) == 0) {
+            problems.push_back(where + ": not a folder of the layers");
+            continue;
+        }
+        if (!IsProgramPath(path)) {
+            if (IsCore(from) && IsQtHeader(path))
+                problems.push_back(where + ": Qt in a core folder");
+            else if (IsCore(from) && IsSqliteHeader(path))
+                problems.push_back(where + ": SQLite in a core folder");
+            continue;
+        }
+        const std::string to = FolderOf(path);
+        if (to == from) continue;
         if (!FolderRanks.count(to)) {
             problems.push_back(where + ": not a folder of the layers");
             continue;
@@ -154,18 +244,36 @@ protected:
         fs::create_directories((root / file).parent_path());
         std::ofstream(root / file) << text;
     }
+    struct Case
+    {
+        const char* file;
+        const char* text;
+        const char* expected;
+    };
+    // Plants each case's file, then finds each expected report, and none that
+    // starts with a file named in fine.
+    template <size_t N> void ExpectEachReported(const Case (&cases)[N], const std::vector<std::string>& fine)
+    {
+        for (const auto& c : cases)
+            Write(c.file, c.text);
+        const auto problems = LayerViolations(root);
+        for (const auto& c : cases) {
+            bool found = false;
+            for (const auto& p : problems)
+                found = found || p.find(c.expected) != std::string::npos;
+            EXPECT_TRUE(found) << c.expected << "\nreported:\n" << Joined(problems);
+        }
+        for (const auto& p : problems)
+            for (const auto& f : fine)
+                EXPECT_NE(p.rfind(f, 0), 0u) << p;
+    }
 };
 
 TEST_F(LayerRulesTest, ReportsEachWrongArrowAndCircle)
 {
     Write("app/core/Fine.h", "#include <string>\n");
     Write("forms/framework/Grid.cpp", "#include \"app/core/Fine.h\"\n#include \"platform/ui/View.h\"\n");
-    struct Case
-    {
-        const char* file;
-        const char* text;
-        const char* expected;
-    } cases[] = {
+    const Case cases[] = {
         {"reports/Doc.cpp", "#include \"forms/framework/Grid.h\"\n",
          "reports/Doc.cpp:1 includes forms/framework/Grid.h: goes up"},
         {"forms/framework/View.cpp", "#include \"shell/TenderApp.h\"\n",
@@ -186,17 +294,39 @@ TEST_F(LayerRulesTest, ReportsEachWrongArrowAndCircle)
         {"forms/masterdata/core/Rule.cpp", "#include \"forms/tender/core/Price.h\"\n",
          "forms/masterdata/core/Rule.cpp:1 includes forms/tender/core/Price.h: a subsystem of the same rank"},
     };
-    for (const auto& c : cases)
-        Write(c.file, c.text);
-    const auto problems = LayerViolations(root);
-    for (const auto& c : cases) {
-        bool found = false;
-        for (const auto& p : problems)
-            found = found || p.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(found) << c.expected << "\nreported:\n" << Joined(problems);
-    }
-    for (const auto& p : problems)
-        EXPECT_EQ(p.find("forms/framework/Grid.cpp"), std::string::npos) << p;
+    ExpectEachReported(cases, {"forms/framework/Grid.cpp"});
+}
+
+TEST_F(LayerRulesTest, ReadsEveryFormOfIncludeInEveryKindOfSource)
+{
+    Write("shell/TenderApp.h", "");
+    Write("forms/tender/core/Price.h", "#include <string>\n#include <cmath>\n");
+    Write("forms/tender/Own.h", "");
+    Write("forms/tender/Bill.cpp",
+          "#include \"Own.h\"\n#include \"core/Price.h\"\n#include <app/core/Fine.h>\n");
+    const Case cases[] = {
+        {"reports/Doc.inl", "#include <shell/TenderApp.h>\n",
+         "reports/Doc.inl:1 includes shell/TenderApp.h: goes up"},
+        {"app/core/Value.cpp", "#include <sqlite3.h>\n", "app/core/Value.cpp:1 includes sqlite3.h: SQLite"},
+        {"shell/core/Hash.hpp", "#include \"sqlite3ext.h\"\n",
+         "shell/core/Hash.hpp:1 includes sqlite3ext.h: SQLite"},
+        {"forms/framework/core/Cell.cc", "#include <qglobal.h>\n",
+         "forms/framework/core/Cell.cc:1 includes qglobal.h: Qt"},
+        {"reports/core/Rtf.hxx", "  #  include\t<QtCore/QString>\n",
+         "reports/core/Rtf.hxx:1 includes QtCore/QString: Qt"},
+        {"app/core/Money.H", "#if __has_include(<QLocale>)\n#endif\n",
+         "app/core/Money.H:1 includes QLocale: Qt"},
+        {"app/core/Text.inc", "#include_next <QString>\n", "app/core/Text.inc:1 includes QString: Qt"},
+        {"reports/View.cxx", "#include \\\n  \"forms/tender/Bill.h\"\n",
+         "reports/View.cxx:1 includes forms/tender/Bill.h: goes up"},
+        {"reports/Frame.h++", "#include \"../shell/TenderApp.h\"\n",
+         "reports/Frame.h++:1 includes ../shell/TenderApp.h: goes up"},
+        {"reports/Page.tpp", "#include \"../../outside.h\"\n",
+         "reports/Page.tpp:1 includes ../../outside.h: not a folder"},
+        {"app/Print.cpp", "#define HEADER <QString>\n#include HEADER\n",
+         "app/Print.cpp:2: an include whose file"},
+    };
+    ExpectEachReported(cases, {"forms/tender/", "shell/TenderApp.h"});
 }
 
 } // namespace
