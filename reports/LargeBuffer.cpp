@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +93,10 @@ void GrowingStorage::Fit(std::size_t bytes)
         usable = want;
         return;
     }
+    // The room is made writable a page at a time: each step must end on a
+    // page, or the next one would begin inside it.
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    want = (want + page - 1) / page * page;
     if (want > reserved) {
         // Room for any report at once; past it (or where the system gives
         // less), a larger room and one copy.

@@ -719,6 +719,30 @@ TEST_F(ReportDocTest, ALongFileThatHoldsMoreThanLinesOpensAsAText)
     EXPECT_EQ(lines.Store.LineText(19999), "Item 19999 bricks and mortar");
 }
 
+// A text file of long lines opens as one of short lines does: a line longer
+// than the first room its lines take makes the room grow in odd steps.
+TEST_F(ReportDocTest, ATextFileOfLinesOfAnyLengthOpensWithEveryLine)
+{
+    for (const int length : {1, 4095, 4096, 70000, 1000000}) {
+        const int lines = std::max(9, (3 << 20) / (length + 2));
+        QByteArray bytes;
+        for (int i = 0; i < lines; ++i)
+            bytes += QByteArray(length, char('a' + i % 26)) + "\r\n";
+        const QString path = Path("lines.txt");
+        WriteFile(path, bytes);
+        CReportDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(FromQ(path))) << length;
+        EXPECT_EQ(boxes.Count(), 0) << length;
+        const std::unique_ptr<ReportFileLines> read = doc.TakeFileLines();
+        ASSERT_NE(read, nullptr) << length;
+        ASSERT_EQ(read->Store.Count(), std::size_t(lines)) << length;
+        for (int i = 0; i < lines; ++i)
+            ASSERT_EQ(read->Store.LineText(std::size_t(i)),
+                      std::string(std::size_t(length), char('a' + i % 26)))
+                << length << " line " << i;
+    }
+}
+
 TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
 {
     const QString path = Path("long.trf");
