@@ -19,6 +19,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -154,6 +156,11 @@ void CReportEdit::paintEvent(QPaintEvent* event)
 
 bool CReportEdit::canInsertFromMimeData(const QMimeData* source) const
 {
+    if (source && source->hasUrls()) {
+        const QList<QUrl> urls = source->urls();
+        if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+            return false;
+    }
     return ReportClipboard::CanPaste(source);
 }
 

@@ -51,7 +51,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Zooming changes the text's font: the text must be there.
     void wheelEvent(QWheelEvent* event) override;
-    // Pastes and drops go through ReportClipboard: text and rich text, no pictures.
+    // Pastes and drops go through ReportClipboard: text and rich text, no
+    // pictures. Dragged files are not text: they are left to the main window.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 };

@@ -811,6 +811,23 @@ void CMainFrame::dropEvent(QDropEvent* event)
     }
 }
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched != this &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!DroppedReportFiles(drop->mimeData()).isEmpty()) {
+            if (type == QEvent::Drop)
+                dropEvent(drop);
+            else
+                drop->acceptProposedAction();
+            return true;
+        }
+    }
+    return CMDIFrameWnd::eventFilter(watched, event);
+}
+
 void CMainFrame::AddToRecentFileList(const std::string& path)
 {
     recentFiles.Add(path);

@@ -164,9 +164,11 @@ public:
     static QStringList DroppedReportFiles(const QMimeData* data);
 
 protected:
-    // Report files dropped on the window open as reports.
+    // Report files dropped on the window open as reports, also where a form
+    // or report inside it would take the drag as text.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct FormCommand;

@@ -19,8 +19,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -374,6 +376,77 @@ TEST_F(MainFrameTest, ReportFilesDroppedOnTheWindowOpenAsReports)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->TextDocument()->toPlainText().contains(QStringLiteral("Dropped tender")));
     EXPECT_EQ(app.FormKind, FormKind::Report);
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A file dropped on an open report opens as a report as it would elsewhere in
+// the window, rather than its address being typed into the report; dragged
+// text still pastes where it is dropped.
+TEST_F(MainFrameTest, FilesDroppedOnAReportOpenAndTextDroppedOnItPastes)
+{
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.trf"));
+    const QString second = dir.filePath(QStringLiteral("second.trf"));
+    for (const QString& path : {first, second}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi Tender " + QFileInfo(path).baseName().toLatin1() + "\\par}");
+    }
+    app.FormKind = FormKind::Report;
+    ASSERT_NE(reports->OpenDocumentFile(FromQ(first)), nullptr);
+    auto* view = dynamic_cast<CReportView*>(reports->GetDocuments()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    // As a file manager drags a file: its address as a link and as text.
+    auto drop = [&](QMimeData& data, QWidget* target) {
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return true;
+    };
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(second)});
+    file.setText(QUrl::fromLocalFile(second).toString());
+    EXPECT_TRUE(drop(file, view->Edit()->viewport()));
+    ASSERT_EQ(reports->GetDocumentCount(), 2);
+    EXPECT_EQ(ToQ(reports->GetDocuments()[1]->GetPathName()), second);
+    EXPECT_FALSE(view->TextDocument()->toPlainText().contains(QStringLiteral("second")));
+    EXPECT_FALSE(reports->GetDocuments()[0]->IsModified());
+
+    // Neither is a file that is not a report typed in.
+    const QString database = dir.filePath(QStringLiteral("prices.mdb"));
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(database)});
+    other.setText(database);
+    EXPECT_FALSE(drop(other, view->Edit()->viewport()));
+    EXPECT_FALSE(view->TextDocument()->toPlainText().contains(QStringLiteral("prices")));
+    EXPECT_FALSE(reports->GetDocuments()[0]->IsModified());
+
+    QMimeData text;
+    text.setText(QStringLiteral("Site visit on Monday"));
+    EXPECT_TRUE(drop(text, view->Edit()->viewport()));
+    EXPECT_TRUE(view->TextDocument()->toPlainText().contains(QStringLiteral("Site visit on Monday")));
+    EXPECT_TRUE(reports->GetDocuments()[0]->IsModified());
+    EXPECT_EQ(reports->GetDocumentCount(), 2);
+
+    // A form's edit cell takes no address either.
+    ASSERT_TRUE(frame.DispatchCommand(ID_SUPPLIER));
+    CView* form = frame.GetActiveView();
+    ASSERT_NE(form, nullptr);
+    auto* cell = new QLineEdit(form);
+    cell->show();
+    EXPECT_TRUE(drop(file, cell));
+    EXPECT_EQ(reports->GetDocumentCount(), 3);
+    EXPECT_EQ(cell->text(), QString());
     reports->CloseAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
