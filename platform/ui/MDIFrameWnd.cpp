@@ -48,6 +48,10 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
     : QMainWindow(parent), mdiArea(new QMdiArea(this)), idleTimer(new QTimer(this))
 {
     setCentralWidget(mdiArea);
+    // A window larger than the area, as under a large scale factor, stays
+    // reachable.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     idleTimer->setSingleShot(true);
     idleTimer->setInterval(0);
     connect(idleTimer, &QTimer::timeout, this, [this] { RunIdle(); });

@@ -11,6 +11,8 @@
 #include "platform/ui/View.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +100,22 @@ TEST(ScreenLayout, SetupDialogsKeepTheirTextsWholeAndTheirGridsInside)
         EXPECT_TRUE(shown) << c.name;
         EXPECT_EQ(broken.join(QLatin1Char('\n')).toStdString(), "") << c.name;
     }
+}
+
+TEST(ScreenLayout, AFormReachingBeyondTheWindowCanBeScrolledTo)
+{
+    RunningProgram program;
+    program.frame->setGeometry(0, 0, 700, 450);
+    program.frame->DispatchCommand(ID_BILLOFQTY);
+    QCoreApplication::processEvents();
+    CMDIChildWnd* child = program.frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    QMdiArea* area = program.frame->MdiArea();
+    ASSERT_GT(child->frameGeometry().bottom(), area->viewport()->height()) << "the form is taller than the area";
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_LE(child->frameGeometry().bottom(), area->viewport()->height());
+    EXPECT_LE(child->frameGeometry().right(), area->viewport()->width());
 }
