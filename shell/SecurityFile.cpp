@@ -27,6 +27,12 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+bool ExistsAsOtherThanFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool WriteAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
@@ -76,11 +82,18 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
     return SyncFolder(folder);
 }
 
-// nullopt when the file exists but cannot be read.
+// nullopt when the file exists but cannot be read, or is no plain file:
+// anyone who may write the database folder can leave a pipe under the name,
+// and opening or reading that would hold the start for good.
 std::optional<std::string> ReadRecord(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string bytes(SecurityRecordSize, '\0');
     std::size_t done = 0;
     bool failed = false;
@@ -107,11 +120,15 @@ void CTenderApp::LoadSecurityFile()
     SecurityFilePath = DbFolder() + SecurityFileName;
     // Only a missing file is made anew; one that is there but cannot be
     // read keeps the password we have rather than losing the real one.
+    bool failed = false;
     if (!Exists(SecurityFilePath)) {
         WriteSecurityFile("", true);
-    } else if (!ReadSecurityFile()) {
-        AfxMessageBox(SecurityFileError, MB_OK);
+    } else {
+        failed = !ReadSecurityFile();
     }
+    // A new file beside it that is no plain file is never read as a
+    // password change; said once with the file's own failure.
+    if (failed || ExistsAsOtherThanFile(PendingSecurityFilePath())) AfxMessageBox(SecurityFileError, MB_OK);
     StoredSystemPassword = SystemPassword;
 }
 
@@ -125,9 +142,10 @@ bool CTenderApp::WriteSecurityFile(const std::string& password, bool create)
         return false;
     }
     // The copy is never read back; when it cannot be written the rest goes on.
-    ReplaceFile(SecurityBackupPath, *record);
+    // A file made anew for a missing one leaves an existing copy alone: it
+    // may hold the real password, and is what an administrator restores from.
+    if (!create || !Exists(SecurityBackupPath)) ReplaceFile(SecurityBackupPath, *record);
     SystemPassword = password;
-    (void)create; // the whole record is replaced either way
     return true;
 }
 

@@ -125,3 +125,16 @@ TEST_F(SecurityFileTest, AFileThatCannotBeReplacedKeepsItsRecord)
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 2);
 }
+
+// The copy may be the only place the real password is left; a security file
+// made anew with an empty password must not take it.
+TEST_F(SecurityFileTest, AMissingFileIsMadeAnewWithoutTouchingAnExistingCopy)
+{
+    ASSERT_TRUE(app.WriteSecurityFile("real one", false));
+    fs::remove(Folder() + "prices.sec");
+    app.LoadSecurityFile();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(app.SystemPassword, "");
+    EXPECT_EQ(ReadSecurityPassword(ReadBytes(Folder() + "prices.sec")), "");
+    EXPECT_EQ(ReadSecurityPassword(ReadBytes(Folder() + "prices.pdb")), "real one");
+}
