@@ -39,7 +39,8 @@ namespace {
 
 namespace Id = BillofQtyId;
 
-constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
+constexpr int BillKinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList,
+                             TableKind::LabourBillList};
 constexpr int EditGridIds[] = {BillofQtyId::MaterialBillEditGrid, BillofQtyId::PlantBillEditGrid,
                                BillofQtyId::LabourBillEditGrid};
 
@@ -67,26 +68,29 @@ QRect PickListBoxArea(int billEditBottom)
     return QRect(QPoint(273, billEditBottom + 3), QPoint(395, billEditBottom + 27));
 }
 
-// The bill list's index: its entry of the Projects links and of Bills; -1
-// for other kinds.
-int BillIndex(int kind)
+// The bill list's index: its entry of the Projects links and of Bills; none
+// for other kinds, so that no caller can index the lists with a kind that is
+// not one of theirs.
+std::optional<std::size_t> BillIndex(int kind)
 {
-    for (int b = 0; b < 3; ++b)
+    for (std::size_t b = 0; b < 3; ++b)
         if (BillKinds[b] == kind) return b;
-    return -1;
+    return std::nullopt;
 }
 
 bool IsBillKind(int kind)
 {
-    return BillIndex(kind) != -1;
+    return BillIndex(kind).has_value();
 }
 
-// The index of the bill list whose pick list shows a pick kind; -1 for others.
-int PickIndex(int kind)
+// The index of the pick list of a bill kind, or of the one that shows a pick
+// kind.
+std::optional<std::size_t> PickIndex(int kind)
 {
-    for (int b = 0; b < 3; ++b)
+    if (const auto b = BillIndex(kind)) return b;
+    for (std::size_t b = 0; b < 3; ++b)
         if (BillofQtyPickKind(BillKinds[b]) == kind) return b;
-    return -1;
+    return std::nullopt;
 }
 
 // The names the warnings give the bill lists, in their order. The project
@@ -141,7 +145,8 @@ CBillofQtyView::CBillofQtyView()
         {TableKind::PlantList, BillofQtyTable::PlantList, "Plant",
          "No Plants available for selection !!\n\n OPERATION CANCELLED !!\n\n", Id::PlantListPickGrid},
         {TableKind::LabourSkill, BillofQtyTable::LabourSkill, "Skill",
-         "No Labour Skills available for selection !!\n\n OPERATION CANCELLED !!\n\n", Id::LabourSkillPickGrid},
+         "No Labour Skills available for selection !!\n\n OPERATION CANCELLED !!\n\n",
+         Id::LabourSkillPickGrid},
     };
     for (const auto& p : picks) {
         PickListSetup setup;
@@ -233,20 +238,20 @@ bool CBillofQtyView::RefreshGrid(int tableKind, bool skipRequery, int first, boo
 
 int CBillofQtyView::CheckedKind() const
 {
-    return Bills[size_t(CheckedBill)].Kind;
+    return Bills[CheckedBill].Kind;
 }
 
 const BillofQtyBill* CBillofQtyView::BillOf(int kind) const
 {
-    const int b = BillIndex(kind);
-    return b == -1 ? nullptr : &Bills[size_t(b)];
+    const auto b = BillIndex(kind);
+    return b ? &Bills[*b] : nullptr;
 }
 
 BillofQtySearch* CBillofQtyView::SearchOf(int kind)
 {
     if (kind == TableKind::Projects) return &ProjectsList;
-    const int b = BillIndex(kind);
-    return b == -1 ? nullptr : &Bills[size_t(b)];
+    const auto b = BillIndex(kind);
+    return b ? &Bills[*b] : nullptr;
 }
 
 CTableGrid* CBillofQtyView::EditGridIfMade(int kind) const
@@ -264,12 +269,12 @@ CTableGrid* CBillofQtyView::MadeEditGridOfId(int gridId) const
 
 CTableGrid* CBillofQtyView::EditGridOf(int kind) const
 {
-    const int b = BillIndex(kind);
-    if (b == -1 || Bills[size_t(b)].EditGrid || !Bills[0].EditGrid) return EditGridIfMade(kind);
+    const auto b = BillIndex(kind);
+    if (!b || Bills[*b].EditGrid || !Bills[0].EditGrid) return EditGridIfMade(kind);
     // Made late, the grid is still the form's: it stands where the first one does.
     auto* self = const_cast<CBillofQtyView*>(this);
-    BillofQtyBill& bill = self->Bills[size_t(b)];
-    bill.EditGrid = self->MakeGrid(EditGridIds[b], places.billEditY, bill.Recordset, Rows.billEdit,
+    BillofQtyBill& bill = self->Bills[*b];
+    bill.EditGrid = self->MakeGrid(EditGridIds[*b], places.billEditY, bill.Recordset, Rows.billEdit,
                                    bill.EditSettings, bill.Hidden, false);
     bill.EditGrid->hide();
     return bill.EditGrid;
@@ -283,9 +288,9 @@ CTableGrid* CBillofQtyView::BrowseGridOf(int kind) const
 
 const CPickList* CBillofQtyView::PickListOf(int kind) const
 {
-    const int index = IsBillKind(kind) ? BillIndex(kind) : PickIndex(kind);
-    if (index < 0 || index >= static_cast<int>(PickLists.size())) return nullptr;
-    return &PickLists[size_t(index)];
+    const auto index = PickIndex(kind);
+    if (!index || *index >= PickLists.size()) return nullptr;
+    return &PickLists[*index];
 }
 
 CPickList* CBillofQtyView::PickListOf(int kind)
@@ -303,7 +308,7 @@ CPickList* CBillofQtyView::MadePickList(int kind)
     const ::LinkMap* maps[] = {&doc->MaterialBillLinks, &doc->PlantBillLinks, &doc->LabourBillLinks};
     try {
         pick->Open(*doc);
-        pick->Prepare(*maps[IsBillKind(kind) ? BillIndex(kind) : PickIndex(kind)], LinkMap::Columns);
+        pick->Prepare(*maps[*PickIndex(kind)], LinkMap::Columns);
     } catch (const CDaoException& e) {
         doc->GetDatabase()->EndReadScope();
         AfxMessageBox(e.Description());
@@ -405,7 +410,8 @@ void CBillofQtyView::OnInitialUpdate()
     const ::LinkMap* pickMaps[] = {&doc->MaterialBillLinks, &doc->PlantBillLinks, &doc->LabourBillLinks};
     try {
         const int projectFields = int(doc->ColumnsOf(BillofQtyTable::Projects).shownNames.size());
-        FillProjectsSettings(ProjectsGridSettings, projectFields, doc->ProjectsLinks, doc->ProjectsGridWidths);
+        FillProjectsSettings(ProjectsGridSettings, projectFields, doc->ProjectsLinks,
+                             doc->ProjectsGridWidths);
         FillCriteria(ProjectsList, projectFields);
         for (int b = 0; b < 3; ++b) {
             BillofQtyBill& bill = Bills[size_t(b)];
@@ -522,8 +528,8 @@ void CBillofQtyView::CreateButtons()
         {&PickSearchButton, Id::PickSearch, 459, e, 519, e + 23, 16, 17},
     };
     for (const auto& b : buttons) {
-        *b.slot = new CTwoStateButton(this, b.id, QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1)),
-                                      b.normal, b.grey);
+        *b.slot = new CTwoStateButton(
+            this, b.id, QRect(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1)), b.normal, b.grey);
         (*b.slot)->show();
     }
 }
@@ -586,7 +592,8 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GRID_ROWCHANGED:
         // Told where the grid stands after a write it could not make.
-        if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->saveFailed) StockWriteTakenBack();
+        if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->saveFailed)
+            StockWriteTakenBack();
         OnGridRowChanged(static_cast<int>(wParam), lParam);
         return 0;
     default:
@@ -660,8 +667,8 @@ std::string CBillofQtyView::BuildSearchSortClause(int kind)
     list->SearchOn = search.searchActive;
     list->SortOn = search.sortActive;
     std::string link;
-    if (IsBillKind(kind)) {
-        const int column = doc->ProjectsLinks.At(k, BillIndex(kind));
+    if (const auto b = BillIndex(kind)) {
+        const int column = doc->ProjectsLinks.At(k, int(*b));
         const auto& names = doc->ShownNamesOf(list->Table);
         // A list the project key does not reach is shown unrestricted.
         if (column >= 0 && column < static_cast<int>(names.size())) {
@@ -755,7 +762,7 @@ void CBillofQtyView::ClearSearch(int kind)
 
 void CBillofQtyView::ResetSearch(int kind, bool activate)
 {
-    if (!SearchOf(kind) && PickIndex(kind) == -1) return;
+    if (!SearchOf(kind) && !PickIndex(kind)) return;
     ClearSearch(kind);
     if (!HasGrids()) return;
     if (kind == TableKind::Projects) {
@@ -933,7 +940,7 @@ void CBillofQtyView::UpdateButtons()
     const bool noProjects = ProjectsGrid->lastPos == -1;
     const bool unlocked = LayoutLock == 0;
     AddButton->SetEnabledLook(
-        !((!BrowseLayout && unlocked && editing) || Bills[size_t(CheckedBill)].SearchOn || noProjects));
+        !((!BrowseLayout && unlocked && editing) || Bills[CheckedBill].SearchOn || noProjects));
     if (BrowseLayout)
         EditButton->SetEnabledLook(browse->lastPos != -1);
     else if (unlocked)
@@ -1045,8 +1052,9 @@ void CBillofQtyView::OnGridStateChanged(int gridId)
 void CBillofQtyView::OnGridClicked(int gridId)
 {
     if (!HasGrids()) return;
-    for (int kind : BillKinds) {
-        if (gridId == EditGridIds[BillIndex(kind)]) {
+    for (std::size_t b = 0; b < 3; ++b) {
+        const int kind = BillKinds[b];
+        if (gridId == EditGridIds[b]) {
             ActivateGrid(BrowseLayout ? int(Id::ProjectsGrid) : gridId);
             Repaint();
             return;
@@ -1124,8 +1132,9 @@ int CBillofQtyView::BillKeyColumn(int billKind) const
 {
     auto* doc = GetBillofQtyDocument();
     const int k = GetLinkedColumn(TableKind::Projects);
-    if (!doc || k == -1 || !IsBillKind(billKind)) return -1;
-    const int column = doc->ProjectsLinks.At(k, BillIndex(billKind));
+    const auto b = BillIndex(billKind);
+    if (!doc || k == -1 || !b) return -1;
+    const int column = doc->ProjectsLinks.At(k, int(*b));
     const int shown = static_cast<int>(doc->ShownNamesOf(BillOf(billKind)->Table).size());
     return column >= 0 && column < shown ? column : -1;
 }
@@ -1172,7 +1181,8 @@ void CBillofQtyView::WriteProjectKey(int gridId)
         CDaoRecordset* set = BillOf(kind)->Recordset;
         // The stored value, not its display text: a key keeps its type.
         // A database error leaves this to the grid, which takes the row back.
-        if (column != -1 && set && set->GetEditMode() != dbEditNone && !PickedProjectKey.Value().IsNullOrEmpty())
+        if (column != -1 && set && set->GetEditMode() != dbEditNone &&
+            !PickedProjectKey.Value().IsNullOrEmpty())
             set->SetFieldValue(column, PickedProjectKey.Value());
     }
 }
@@ -1334,15 +1344,16 @@ bool CBillofQtyView::RefuseProjectsWhileEditing()
 bool CBillofQtyView::RefuseBillWhileEditing(int kind)
 {
     CTableGrid* edit = EditGridIfMade(kind);
-    if (!edit || !edit->IsEditing()) return false;
-    ShowWarning(std::string(BillNames[BillIndex(kind)].own) + " table in " +
-                (edit->addMode ? "Add" : "Edit") + " Mode !!\nCancel first before continuing !!");
+    const auto b = BillIndex(kind);
+    if (!edit || !edit->IsEditing() || !b) return false;
+    ShowWarning(std::string(BillNames[*b].own) + " table in " + (edit->addMode ? "Add" : "Edit") +
+                " Mode !!\nCancel first before continuing !!");
     ActivateGrid(edit->GridId());
     return true;
 }
 
-
-SortSearchList CBillofQtyView::SortSearchDataOf(BillofQtySearch& list, const std::string& label, CTableGrid* grid)
+SortSearchList CBillofQtyView::SortSearchDataOf(BillofQtySearch& list, const std::string& label,
+                                                CTableGrid* grid)
 {
     SortSearchList data;
     data.label = label;
@@ -1384,9 +1395,11 @@ void CBillofQtyView::SortOrSearchBillList(ListChoice choice)
     UserAction = true;
     if (!HasGrids()) return;
     const int kind = CurrentBillKind();
-    BillofQtyBill& bill = Bills[size_t(BillIndex(kind))];
+    const auto b = BillIndex(kind);
+    if (!b) return;
+    BillofQtyBill& bill = Bills[*b];
     CTableGrid* shown = ShownBillGrid(kind);
-    SortSearchList data = SortSearchDataOf(bill, BillNames[BillIndex(kind)].records, shown);
+    SortSearchList data = SortSearchDataOf(bill, BillNames[*b].records, shown);
     data.refuse = [this, kind] { return RefuseBillWhileEditing(kind); };
     data.refocus = [this, shown] { ActivateGrid(shown->GridId()); };
     data.reread = [this, kind, shown](ListChoice) {
@@ -1430,14 +1443,15 @@ void CBillofQtyView::OnFormHelp()
 
 void CBillofQtyView::UpdateCheckBoxes()
 {
-    for (int b = 0; b < 3; ++b)
-        Bills[size_t(b)].Check->setChecked(b == CheckedBill);
+    for (std::size_t b = 0; b < 3; ++b)
+        Bills[b].Check->setChecked(b == CheckedBill);
 }
 
 void CBillofQtyView::OnCheckBill(int kind)
 {
     UserAction = true;
-    if (!HasGrids()) return;
+    const auto checked = BillIndex(kind);
+    if (!HasGrids() || !checked) return;
     if (kind == TableKind::MaterialBillList) PendingGridId = -1;
     if (kind == CheckedKind()) {
         UpdateCheckBoxes();
@@ -1463,7 +1477,7 @@ void CBillofQtyView::OnCheckBill(int kind)
         ResetSort(BillKinds[i]);
         ClearSearch(BillKinds[i]);
     }
-    CheckedBill = BillIndex(kind);
+    CheckedBill = *checked;
     UpdateCheckBoxes();
     LayoutLock = 0;
     // A browse layout moves the new list's browse grid up first.
@@ -1549,7 +1563,8 @@ void CBillofQtyView::paintEvent(QPaintEvent* event)
         ResourceIcon(DocTemplateId::BillOfQty).paint(&painter, DluRect(8, 2, 21, 20));
     const QColor red(120, 0, 0);
     if (band(90, 6))
-        DrawLabel(painter, 90, 6, QStringLiteral("1. Select one of the Bill Lists to edit :"), &FormTextFont(), red);
+        DrawLabel(painter, 90, 6, QStringLiteral("1. Select one of the Bill Lists to edit :"),
+                  &FormTextFont(), red);
     if (band(90, 45)) {
         // The line ends before the bill lists' status box: the screen's face
         // is wider than the one the form was laid out in, so it is narrowed.
@@ -1603,12 +1618,14 @@ void CBillofQtyView::DrawBillListStatus(QPainter& painter)
         any = true;
         painter.fillRect(QRect(QPoint(403, b.top), QPoint(518, b.bottom - 1)), b.colour);
         Draw3DFrame(painter, 403, b.top, 519, b.bottom, QColor(128, 128, 128), QColor(255, 255, 255));
-        const std::string text = std::string(b.name) +
-                                 (search && sort ? " Sort+Srch on." : sort ? " Sort on." : " Search on.");
+        const std::string text = std::string(b.name) + (search && sort ? " Sort+Srch on."
+                                                        : sort         ? " Sort on."
+                                                                       : " Search on.");
         DrawLabel(painter, 408, b.textY, ToQ(text), &FormTextFont(), QColor(255, 255, 255));
     }
     if (!any) {
-        DrawLabel(painter, 411, 19, QStringLiteral("Search/Sorts not"), &FormTextFont(), QColor(128, 128, 128));
+        DrawLabel(painter, 411, 19, QStringLiteral("Search/Sorts not"), &FormTextFont(),
+                  QColor(128, 128, 128));
         DrawLabel(painter, 411, 31, QStringLiteral("active for Bill Lists."), &FormTextFont(),
                   QColor(128, 128, 128));
     }

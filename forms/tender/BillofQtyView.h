@@ -311,7 +311,7 @@ private:
 
     BillofQtySearch ProjectsList;
     std::array<BillofQtyBill, 3> Bills; // Materials, Plant, Labour
-    int CheckedBill = 0;                // the index of the list that is edited
+    std::size_t CheckedBill = 0;        // the index of the list that is edited
     int PendingGridId = -1;
     int LayoutLock = 1;
     int MasterPosition = -1;
