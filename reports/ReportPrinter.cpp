@@ -260,8 +260,6 @@ void ReportPrinter::Prepare(QPrinter& p)
     printer = &p;
     textPages.clear();
     richPages.clear();
-    piece.reset();
-    pieceStart = -1;
     pageCount = 0;
 
     const QRect page = p.pageLayout().paintRectPixels(p.resolution());
@@ -440,26 +438,11 @@ bool ReportPrinter::PaginateRich(const RichPageSink& onPage)
             richPages.push_back(RichPage{start, k});
             if (onPage && !onPage(*doc, k, int(richPages.size()))) return false;
         }
-        if (!piece && !onPage) {
-            // The first pages are usually printed next.
-            piece = std::move(doc);
-            pieceStart = start;
-        }
         start = next;
         if (onProgress && !onProgress(start, blocks)) return false;
     }
     pageCount = int(richPages.size());
     return true;
-}
-
-const QTextDocument& ReportPrinter::PieceOfPage(int page)
-{
-    const int first = richPages[std::size_t(page - 1)].FirstBlock;
-    if (!piece || pieceStart != first) {
-        piece = PieceFrom(first);
-        pieceStart = first;
-    }
-    return *piece;
 }
 
 void ReportPrinter::DrawRichBody(QPainter& painter, const QTextDocument& doc, int pageInPiece) const
@@ -494,29 +477,6 @@ void ReportPrinter::DrawRichBody(QPainter& painter, const QTextDocument& doc, in
         }
     }
     painter.restore();
-}
-
-void ReportPrinter::PrintPage(QPainter& painter, int page)
-{
-    if (page < 1 || page > pageCount || !printer) return;
-    if (source.IsRtf && FromLines()) {
-        PaginateLines([&](const std::vector<PlacedLine>& lines, int n) {
-            if (n < page) return true;
-            PrintSheet(painter, page, [&] { DrawLines(painter, lines); });
-            return false;
-        });
-        pageCount = std::max(pageCount, page);
-    } else if (source.IsRtf) {
-        const QTextDocument& doc = PieceOfPage(page);
-        PrintSheet(painter, page,
-                   [&] { DrawRichBody(painter, doc, richPages[std::size_t(page - 1)].PageInPiece); });
-    } else {
-        PrintSheet(painter, page, [&] {
-            painter.setFont(source.BodyFont);
-            for (const auto& line : textPages[std::size_t(page - 1)])
-                DrawTabbed(painter, line.Text, body.BodyLeft, line.Y);
-        });
-    }
 }
 
 void ReportPrinter::PrintSheet(QPainter& painter, int page, const std::function<void()>& drawBody)

@@ -70,8 +70,6 @@ public:
     // each line in the font it prints in.
     bool FitsPageWidth(QPrinter& printer);
     int PageCount() const { return pageCount; }
-    // page counts from 1.
-    void PrintPage(QPainter& painter, int page);
     // Begin, then the printer's page range (all pages when none is chosen).
     // Cancelled: the progress callback said stop; the pages printed so far stay.
     Status Print(QPrinter& printer);
@@ -122,7 +120,6 @@ private:
     // The paragraphs from firstBlock on, as many as one piece takes, laid out
     // on the body's page size.
     std::unique_ptr<QTextDocument> PieceFrom(int firstBlock) const;
-    const QTextDocument& PieceOfPage(int page);
     void DrawRichBody(QPainter& painter, const QTextDocument& piece, int pageInPiece) const;
     void DrawTabbed(QPainter& painter, const QString& text, int x, int y) const;
     int TabbedWidth(const QString& text) const;
@@ -135,8 +132,6 @@ private:
         int PageInPiece; // from 0
     };
     std::vector<RichPage> richPages;
-    std::unique_ptr<QTextDocument> piece; // the piece last laid out
-    int pieceStart = -1;
     Progress onProgress;
     std::vector<std::vector<TextLine>> textPages;
     PageDecorationInput pageInput;

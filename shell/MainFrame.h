@@ -54,7 +54,6 @@ public:
     CReportTarget& Reports() { return *reportTarget; }
 
     QToolBar* ToolBar() const { return toolBar; }
-    QStatusBar* StatusBar() const { return statusBar; }
     ProfileStore& Profile() { return *store; }
 
     // --- settings ---

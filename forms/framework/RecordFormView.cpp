@@ -449,11 +449,6 @@ void CRecordFormView::showEvent(QShowEvent* event)
 
 // --- buttons ---
 
-std::string CRecordFormView::LabelAndBlank() const
-{
-    return layout.label.empty() ? std::string() : layout.label + " ";
-}
-
 bool CRecordFormView::RefuseWhileEditing()
 {
     if (!Grid || !Grid->IsEditing()) return false;

@@ -233,8 +233,6 @@ protected:
     std::vector<SavedColumn> SavedRow(int linkIndex) const;
     // The add or edit mode message ("... in Add Mode !!") when a mode is on.
     bool RefuseWhileEditing();
-    // The table's name as the messages put it before "records", with its blank.
-    std::string LabelAndBlank() const;
 
 private:
     void CreateWindows();

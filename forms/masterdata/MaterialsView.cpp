@@ -203,16 +203,6 @@ bool CMaterialsView::RequeryList(int tableKind, bool deleteMode)
     return RequeryTable(1, deleteMode, false) || RequeryTable(1, deleteMode, false);
 }
 
-int CMaterialsView::FindPriceColumn(const std::string& name) const
-{
-    return FindNamedColumn(Criteria, ColumnCount, name);
-}
-
-std::string CMaterialsView::GetRowText(int column)
-{
-    return Grid ? RowCellText(*Grid, column) : std::string();
-}
-
 void CMaterialsView::ApplyPriceRule()
 {
     PriceEditedRow(*Grid, Criteria, ColumnCount);

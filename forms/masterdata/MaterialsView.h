@@ -41,8 +41,6 @@ public:
     std::string LinkFilterOf(int tableKind);
     int GetLinkedColumn(int target) const;
     int DeleteLinkedRecords();
-    int FindPriceColumn(const std::string& name) const;
-    std::string GetRowText(int column);
     bool IsAdding() const override;
     void WarnRemoteUpdate() override;
 

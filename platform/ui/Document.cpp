@@ -89,7 +89,6 @@ void CDocument::OnCloseDocument()
     while (!views.empty()) {
         CView* view = views.front();
         if (CMDIChildWnd* frame = view->GetParentFrame(); frame && !frame->IsBeingDestroyed()) {
-            PreCloseFrame(frame);
             frame->DestroyWindow();
             if (!views.empty() && views.front() == view) { // a view the frame did not own
                 RemoveView(view);

@@ -54,8 +54,6 @@ public:
     virtual bool OnSaveDocument(const std::string& path);
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
-    // Before the frame is destroyed by OnCloseDocument.
-    virtual void PreCloseFrame(CMDIChildWnd* frame) {}
 
     // Asks "Save changes to <title>?" (Yes/No/Cancel) when modified; Yes saves
     // (asking for a file name when the document has none). False: Cancel, or

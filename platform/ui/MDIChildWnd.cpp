@@ -38,11 +38,6 @@ CDocument* CMDIChildWnd::GetActiveDocument() const
     return view ? view->GetDocument() : nullptr;
 }
 
-void CMDIChildWnd::SetActiveView(CView* newView)
-{
-    view = newView;
-}
-
 void CMDIChildWnd::ApplyCreateStruct(const CREATESTRUCT& cs)
 {
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -67,7 +67,6 @@ public:
 
     CView* GetActiveView() const;
     CDocument* GetActiveDocument() const;
-    void SetActiveView(CView* newView);
     // The caption: the document's title, with ":n" when it has several frames.
     virtual void OnUpdateFrameTitle();
 
