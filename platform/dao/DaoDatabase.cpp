@@ -4,6 +4,7 @@
 #include "platform/dao/DaoWorkspace.h"
 #include "platform/dao/JetSql.h"
 #include "platform/dao/LockFile.h"
+#include "platform/dao/TextCollation.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -114,6 +115,7 @@ void PrepareConnection(sqlite3* db)
     sqlite3_extended_result_codes(db, 1);
     sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr,
                             nullptr);
+    RegisterTextCollations(db);
 }
 
 void BindTakenValues(sqlite3_stmt* st, const std::vector<JetToken>& values)

@@ -958,8 +958,11 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         where = where.empty() ? filter : "(" + where + ") AND (" + filter + ")";
         whereShape = whereShape.empty() ? filter : "(" + whereShape + ") AND (" + filter + ")";
     }
-    std::string order = parts.orderBy.empty() ? "" : TranslateTokens(parts.orderBy);
-    if (!m_strSort.empty()) order = TranslateExpression(m_strSort);
+    const auto isText = [&table](const std::string& name) {
+        const int f = table.FieldIndex(name);
+        return f >= 0 && (table.fields[f].info.m_nType == dbText || table.fields[f].info.m_nType == dbMemo);
+    };
+    std::string order = TranslateOrder(m_strSort.empty() ? parts.orderBy : TokenizeJet(m_strSort), isText);
 
     // A recordset opened again on the same table and columns (a form's
     // requery) keeps its prepared statements.

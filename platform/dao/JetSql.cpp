@@ -2,10 +2,12 @@
 
 #include "platform/dao/DaoInternal.h"
 #include "platform/dao/OleDateTime.h"
+#include "platform/dao/TextCollation.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace dao {
@@ -34,6 +36,19 @@ const std::set<std::string>& Keywords()
         "ASC", "DESC",   "SELECT", "FROM",   "WHERE",    "ORDER",   "BY",     "DELETE",      "UPDATE",
         "SET", "INSERT", "INTO",   "VALUES", "DISTINCT", "AS",      "ESCAPE", "DISTINCTROW",
     };
+    return k;
+}
+
+bool IsComparison(const JetToken& t)
+{
+    return t.kind == JetToken::Op && (t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" ||
+                                      t.text == "<=" || t.text == ">=");
+}
+
+// The words between which a term stands alone.
+const std::set<std::string>& LogicWords()
+{
+    static const std::set<std::string> k = {"AND", "OR", "NOT", "XOR", "WHERE"};
     return k;
 }
 
@@ -262,6 +277,27 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
                     ++i;
                     break;
                 }
+                // The others scan every row, unless the pattern begins with
+                // letters that only ASCII letters fold to: SQLite's LIKE of
+                // that beginning, which an index can answer, then narrows
+                // the rows the layer's like() reads. Where the column stands
+                // alone, so that the two stay one term.
+                const std::string prefix = LikePrefix(tokens[i + 1].text);
+                const bool alone = i >= 1 &&
+                                   (tokens[i - 1].kind == JetToken::Bracket ||
+                                    (tokens[i - 1].kind == JetToken::Ident &&
+                                     !Keywords().count(UpperAscii(tokens[i - 1].text)))) &&
+                                   (i < 2 || tokens[i - 2].kind == JetToken::LParen ||
+                                    (tokens[i - 2].kind == JetToken::Ident &&
+                                     LogicWords().count(UpperAscii(tokens[i - 2].text))));
+                if (!prefix.empty() && alone) {
+                    const std::string column = QuoteIdent(tokens[i - 1].text);
+                    out.erase(out.size() - column.size());
+                    out += "(" + column + " LIKE " + QuoteText(tokens[i + 1].text) + " AND " + column +
+                           " LIKE " + QuoteText(prefix) + " ESCAPE '\\')";
+                    ++i;
+                    break;
+                }
             }
             if (Keywords().count(up)) {
                 emit(up == "DISTINCTROW" ? "" : up);
@@ -286,6 +322,12 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
             } else {
                 emit(QuoteText(t.text));
             }
+            // A text compared with ignores case in every script; a text that
+            // SQLite's NOCASE reads alike keeps it, and with it the index.
+            if (((i > 0 && IsComparison(tokens[i - 1])) ||
+                 (i + 1 < tokens.size() && IsComparison(tokens[i + 1]))) &&
+                !FoldsLikeAscii(t.text))
+                emit(std::string("COLLATE ") + kCaseFoldCollation);
             break;
         case JetToken::Number:
             if (values && IsWholeNumber(t.text)) {
@@ -331,6 +373,42 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
 std::string TranslateExpression(const std::string& jet)
 {
     return TranslateTokens(TokenizeJet(jet));
+}
+
+std::string TranslateOrder(const std::vector<JetToken>& tokens,
+                           const std::function<bool(const std::string&)>& isText)
+{
+    std::string out;
+    std::vector<JetToken> term;
+    const auto flush = [&] {
+        if (term.empty()) return;
+        std::size_t n = term.size();
+        const bool direction =
+            n > 1 && term[n - 1].kind == JetToken::Ident &&
+            (UpperAscii(term[n - 1].text) == "ASC" || UpperAscii(term[n - 1].text) == "DESC");
+        if (direction) --n;
+        // A column named alone, perhaps after its table's name.
+        const std::size_t at = n == 3 && term[1].kind == JetToken::Dot ? 2 : 0;
+        const JetToken& name = term[at];
+        const bool column = (n == 1 || at == 2) &&
+                            (name.kind == JetToken::Bracket ||
+                             (name.kind == JetToken::Ident && !Keywords().count(UpperAscii(name.text))));
+        std::string text = TranslateTokens(std::vector<JetToken>(term.begin(), term.begin() + n));
+        if (column && isText(name.text)) text += std::string(" COLLATE ") + kSortCollation;
+        if (direction) text += " " + UpperAscii(term.back().text);
+        out += (out.empty() ? "" : ", ") + text;
+        term.clear();
+    };
+    int depth = 0;
+    for (const JetToken& t : tokens) {
+        depth += t.kind == JetToken::LParen ? 1 : t.kind == JetToken::RParen ? -1 : 0;
+        if (t.kind == JetToken::Comma && depth == 0)
+            flush();
+        else
+            term.push_back(t);
+    }
+    flush();
+    return out;
 }
 
 SelectParts ParseSelect(const std::string& sql)
@@ -454,25 +532,6 @@ namespace {
 
 using LikeElem = JetLikePattern::Element;
 
-char32_t NextCodePoint(std::string_view s, std::size_t& i)
-{
-    unsigned char c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    char32_t cp = c & (0x3F >> extra);
-    while (extra-- > 0 && i < s.size())
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    return cp;
-}
-
-char32_t Fold(char32_t c)
-{
-    if (c >= 'A' && c <= 'Z') return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) // Latin-1 capitals
-        return c + 32;
-    return c;
-}
-
 bool ParseLike(std::string_view p, std::vector<LikeElem>& out)
 {
     std::size_t i = 0;
@@ -511,7 +570,7 @@ bool ParseLike(std::string_view p, std::vector<LikeElem>& out)
                     b = NextCodePoint(p, i);
                     if (b < a) return false;
                 }
-                e.ranges.emplace_back(Fold(a), Fold(b));
+                e.ranges.emplace_back(FoldCase(a), FoldCase(b));
             }
             if (!closed) return false;
             if (e.ranges.empty() && !e.negated) {
@@ -520,7 +579,7 @@ bool ParseLike(std::string_view p, std::vector<LikeElem>& out)
             }
         } else {
             e.kind = LikeElem::Literal;
-            e.ch = Fold(c);
+            e.ch = FoldCase(c);
         }
         out.push_back(std::move(e));
     }
@@ -535,9 +594,9 @@ bool MatchOne(const LikeElem& e, char32_t c)
     case LikeElem::Digit:
         return c >= '0' && c <= '9';
     case LikeElem::Literal:
-        return Fold(c) == e.ch;
+        return FoldCase(c) == e.ch;
     case LikeElem::Set: {
-        char32_t f = Fold(c);
+        char32_t f = FoldCase(c);
         bool in = false;
         for (auto& r : e.ranges)
             if (f >= r.first && f <= r.second) in = true;
@@ -595,13 +654,22 @@ bool JetLikeMatch(std::string_view pattern, std::string_view text, bool* malform
     return compiled && compiled->Matches(text);
 }
 
+std::string LikePrefix(std::string_view pattern)
+{
+    std::size_t n = 0;
+    while (n < pattern.size() && !std::strchr("*?#[", pattern[n]) && FoldsLikeAscii(pattern.substr(n, 1)))
+        ++n;
+    if (n == 0) return {};
+    return SqliteLikePattern(std::string(pattern.substr(0, n)) + "*").value_or("");
+}
+
 std::optional<std::string> SqliteLikePattern(std::string_view pattern)
 {
+    if (!FoldsLikeAscii(pattern)) return std::nullopt;
     std::string out;
     out.reserve(pattern.size() + 2);
     for (const char c : pattern) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || c == '#' || c == '[') return std::nullopt;
+        if (c == '#' || c == '[') return std::nullopt;
         if (c == '*')
             out += '%';
         else if (c == '?')

@@ -6,6 +6,7 @@
 // The program's SQL (the dialect of the engine it was written for) turned into
 // SQLite's. Literals stay literals: nothing in a value can become SQL.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,15 @@ SelectParts ParseSelect(const std::string& sql);
 std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<JetToken>* values = nullptr);
 std::string TranslateExpression(const std::string& jet);
 
+// An ORDER BY list in SQLite's words, where a column isText names is put in
+// the order of the Unicode collation: a sort the user asks for, or a report
+// prints in, reads as a dictionary does in every script.
+std::string TranslateOrder(const std::vector<JetToken>& tokens,
+                           const std::function<bool(const std::string&)>& isText);
+
 // The engine's Like: * any run, ? one character, # one digit, [abc] [a-z] [!a]
-// a set; a % or _ is an ordinary character; letters match ignoring case.
+// a set; a % or _ is an ordinary character; letters match ignoring case
+// (FoldCase).
 // Returns false for a malformed pattern with *malformed set.
 bool JetLikeMatch(std::string_view pattern, std::string_view text, bool* malformed = nullptr);
 
@@ -83,10 +91,16 @@ private:
 };
 
 // The pattern for SQLite's own LIKE with ESCAPE '\', when that means exactly
-// what the engine's Like means: ASCII characters, * and ? only (SQLite folds
-// the case of ASCII letters alone; sets and # are the engine's). SQLite can
-// then answer a prefix from an index. Empty when the layer must match itself.
+// what the engine's Like means: text that FoldsLikeAscii, * and ? only
+// (SQLite folds the case of ASCII letters alone; sets and # are the
+// engine's). SQLite can then answer a prefix from an index. Empty when the
+// layer must match itself.
 std::optional<std::string> SqliteLikePattern(std::string_view pattern);
+
+// SQLite's LIKE pattern (ESCAPE '\') of the leading run of the pattern's
+// letters that such a LIKE reads alike, and then any run: every text the
+// pattern matches, it matches too. Empty when there is no such run.
+std::string LikePrefix(std::string_view pattern);
 
 // Digits alone that fit a 64-bit integer.
 bool IsWholeNumber(const std::string& text);

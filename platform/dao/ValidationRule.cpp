@@ -3,6 +3,7 @@
 #include "platform/dao/DaoInternal.h"
 #include "platform/dao/JetSql.h"
 #include "platform/dao/OleDateTime.h"
+#include "platform/dao/TextCollation.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -307,14 +308,13 @@ int CompareValues(const COleVariant& value, const RuleValue& lit)
         }
         return number < other ? -1 : number > other ? 1 : 0;
     }
-    std::string a = UpperAscii(VariantText(value));
-    std::string b =
-        lit.kind == RuleValue::Text ? UpperAscii(lit.text) : UpperAscii(VariantText(COleVariant(lit.number)));
     if (lit.kind == RuleValue::Number) {
         double an = 0;
         if (VariantNumber(value, an)) return an < lit.number ? -1 : an > lit.number ? 1 : 0;
     }
-    return a < b ? -1 : a > b ? 1 : 0;
+    const std::string b = lit.kind == RuleValue::Text ? lit.text : VariantText(COleVariant(lit.number));
+    const int c = CompareFolded(VariantText(value), b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 Tri Evaluate(const RuleNode& n, const COleVariant& value)

@@ -39,6 +39,21 @@
 
 namespace {
 
+// Supplier as in the sample, with a new row's defaults of its own (Rating
+// 5), and Materials that name suppliers.
+void AddSupplierTables(FormDatabase& db)
+{
+    db.AddTable("Supplier",
+                {{"SupplName", dbText, 50},
+                 {"ContactName", dbText, 40},
+                 {"Address", dbText, 80},
+                 {"WebSite", dbMemo, 0, dbHyperlinkField},
+                 {"Rating", dbLong, 4, 0, "5"},
+                 {"Preferred", dbBoolean, 1}},
+                10);
+    db.AddTable("Materials", {{"MaterialRef", dbText, 15}, {"Supplier", dbText, 50}}, 12);
+}
+
 // The Supplier form open on a small database in a main frame of its own.
 struct SupplierForm : FormFile, FormFixture<>
 {
@@ -755,17 +770,8 @@ TEST(SupplierFormView, AnEditAfterASortOrSearchLandsInTheRowClicked)
          },
          1, "Coastal Timber Merchants"},
     };
-    // As in the sample, a new row has defaults of its own (Rating 5).
     const auto tables = [](FormDatabase& db) {
-        db.AddTable("Supplier",
-                    {{"SupplName", dbText, 50},
-                     {"ContactName", dbText, 40},
-                     {"Address", dbText, 80},
-                     {"WebSite", dbMemo, 0, dbHyperlinkField},
-                     {"Rating", dbLong, 4, 0, "5"},
-                     {"Preferred", dbBoolean, 1}},
-                    10);
-        db.AddTable("Materials", {{"MaterialRef", dbText, 15}, {"Supplier", dbText, 50}}, 12);
+        AddSupplierTables(db);
         db.AddRow("Supplier", {"Acme Building Supplies", "Thandi Nkosi", "21 Quarry Rd", "NULL", "8", "Yes"});
         db.AddRow("Supplier",
                   {"Coastal Timber Merchants", "Pieter van Wyk", "5 Harbour Ln", "NULL", "7", "Yes"});
@@ -956,4 +962,54 @@ TEST(SupplierFormView, ASearchOverALongListIsCountedBehindItsFirstScreen)
     EXPECT_EQ(f.boxes.Last().text.toStdString().rfind("NO RECORDS FOUND !!\n\nSet search criteria", 0), 0u);
     EXPECT_EQ(grid.lastPos, -1);
     EXPECT_TRUE(v.SearchActive);
+}
+
+TEST(SupplierFormView, ASearchFindsAndASortOrdersNamesInEveryScript)
+{
+    const std::vector<std::string> sorted = {"Acme",          "École du Bâtiment", "Işık Yapı",
+                                             "Łódź Builders", "Straße Bau",        "Zenith Supplies",
+                                             "Žilina Stavby", "Αθήνα Δομική",      "Бетон"};
+    SupplierForm f([&](FormDatabase& db) {
+        AddSupplierTables(db);
+        for (const std::string& name : {sorted[5], sorted[3], sorted[1], sorted[6], sorted[8], sorted[4],
+                                        sorted[7], sorted[2], sorted[0]})
+            db.AddRow("Supplier", {name, "", "", "NULL", "5", "No"});
+    });
+    ASSERT_TRUE(f.Open());
+    CModalDialogHook dialogs;
+    struct Case
+    {
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {"łódź", "Łódź Builders"},      {"ž", "Žilina Stavby"},   {"б", "Бетон"},
+        {"ÉCOLE", "École du Bâtiment"}, {"STRAẞE", "Straße Bau"}, {"αθήνα", "Αθήνα Δομική"},
+        {"ışık", "Işık Yapı"},
+    };
+    for (const auto& c : cases) {
+        dialogs.Push([&](QDialog* d) {
+            auto* dlg = static_cast<CSearchOptionsDlg*>(d);
+            // As typed: QTest types ASCII keys only.
+            dlg->Field(0)->selectAll();
+            dlg->Field(0)->insert(QString::fromUtf8(c.typed));
+            dlg->accept();
+        });
+        f.boxes.Clear();
+        f.boxes.Answer(IDYES); // OK to continue ?
+        Press(f.view->SearchButton);
+        EXPECT_EQ(f.Names(), std::vector<std::string>{c.found}) << c.typed;
+        EXPECT_EQ(f.boxes.Count(), 1) << c.typed << ": " << f.boxes.Last().text.toStdString();
+    }
+    dialogs.Push([](QDialog* d) {
+        static_cast<CSearchOptionsDlg*>(d)->ResetButton()->click();
+        d->accept();
+    });
+    f.boxes.Answer(IDYES);
+    Press(f.view->SearchButton);
+    dialogs.Push([](QDialog* d) {
+        static_cast<CSortOptionsDlg*>(d)->ColumnBox(0)->click(); // SupplName
+        d->accept();
+    });
+    Press(f.view->SortButton);
+    EXPECT_EQ(f.Names(), sorted);
 }

@@ -1,7 +1,10 @@
 #include "platform/dao/JetSql.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/TextCollation.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -12,7 +15,8 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
         const char* jet;
         const char* sqlite;
     } cases[] = {
-        {"Name = 'O''Brien'", "\"Name\" = 'O''Brien'"},
+        {"Name = 'O''Brien'", "\"Name\" = 'O''Brien' COLLATE CASEFOLD"},
+        {"Name = 'Bravo' And 'Łódź' <> Town", "\"Name\" = 'Bravo' AND 'Łódź' COLLATE CASEFOLD <> \"Town\""},
         {"[Unit Cost] > 5 And Flag = Yes", "\"Unit Cost\" > 5 AND \"Flag\" = -1"},
         {"Ref = \"x'y\" or Off", "\"Ref\" = 'x''y' OR 0"},
         {"Ref = '; DROP TABLE People; --'", "\"Ref\" = '; DROP TABLE People; --'"},
@@ -20,8 +24,15 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
         {"UCase(Name) Like 'A*'", "upper(\"Name\") LIKE 'A%' ESCAPE '\\'"},
         {"Name Not Like '5_%*'", "\"Name\" NOT LIKE '5\\_\\%%' ESCAPE '\\'"},
         {"Name Like 'a?c\\*'", "\"Name\" LIKE 'a_c\\\\%' ESCAPE '\\'"},
-        {"Name Like '[a-c]*' Or Name Like 'Café*' Or Name Like 'A#'",
-         "\"Name\" LIKE '[a-c]*' OR \"Name\" LIKE 'Café*' OR \"Name\" LIKE 'A#'"},
+        {"Name Like '[a-c]*' Or Name Like 'Café*' Or Not [Name] Like 'A#'",
+         "\"Name\" LIKE '[a-c]*' OR (\"Name\" LIKE 'Café*' AND \"Name\" LIKE 'Caf%' ESCAPE '\\') OR NOT "
+         "(\"Name\" LIKE 'A#' AND \"Name\" LIKE 'A%' ESCAPE '\\')"},
+        // A run of letters that only ASCII letters fold to narrows the
+        // rows where the column stands alone; otherwise the layer matches.
+        {"Name Like 'Smith*' Or Name Like 'łódź*' Or Supplier.Name Like 'Ab#' Or Name Not Like 'Ab#'",
+         "\"Name\" LIKE 'Smith*' OR \"Name\" LIKE 'łódź*' OR \"Supplier\".\"Name\" LIKE 'Ab#' OR \"Name\" "
+         "NOT "
+         "LIKE 'Ab#'"},
         {"a & b <> 'xy'", "\"a\" || \"b\" <> 'xy'"},
         {"Supplier.Name Is Not Null", "\"Supplier\".\"Name\" IS NOT NULL"},
         {"Qty Between 1 And 5 ORDER BY Qty DESC", "\"Qty\" BETWEEN 1 AND 5 ORDER BY \"Qty\" DESC"},
@@ -53,3 +64,70 @@ TEST(JetSql, SelectTextIsTakenApart)
 }
 
 } // namespace
+
+TEST(JetSql, LikeAndComparisonsIgnoreCaseInEveryScript)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    } cases[] = {
+        // Polish and Czech
+        {"łódź*", "Łódź Builders", true},
+        {"ŁÓDŹ b*", "łódź Builders", true},
+        {"lodz*", "Łódź Builders", false}, // a letter with a mark is a letter of its own
+        {"ž*", "Žilina Stavby", true},
+        {"*ŘEZ*", "Kamenictví Řezník", true},
+        {"[č-ž]*", "Šumperk", true},
+        // German: ß and its capital ẞ are one letter, ss two
+        {"STRAẞE*", "Straße 5", true},
+        {"straße", "STRAẞE", true},
+        {"strasse", "Straße", false},
+        {"stra?e", "STRAẞE", true},
+        {"öl*", "Ölmühle", true},
+        // French
+        {"école*", "École Centrale", true},
+        {"ÉCOLE", "école", true},
+        {"ecole", "École", false},
+        {"ŒUVRE", "œuvre", true},
+        // Russian
+        {"б*", "Бетон", true},
+        {"БЕТОН", "бетон", true},
+        {"[а-я]етон", "Бетон", true},
+        {"Ё*", "ёлка", true},
+        // Greek, with its final sigma
+        {"οδος", "ΟΔΟΣ", true},
+        {"ΑΘΉΝΑ*", "Αθήνα", true},
+        {"αθηνα", "Αθήνα", false},
+        // Turkish: the dotted and the dotless i are i whichever capital was typed
+        {"istanbul", "İstanbul", true},
+        {"İSTANBUL", "istanbul", true},
+        {"ışık*", "IŞIK Yapı", true},
+        {"IŞIK", "ışık", true},
+        {"işik", "IŞIK", true},
+        // letters beyond ASCII that fold to ASCII ones
+        {"kelvin", "\u212Aelvin", true},
+        {"mas*", "Ma\u017Fter", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dao::JetLikeMatch(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
+        // A comparison says the same of the whole text.
+        if (!std::strpbrk(c.pattern, "*?[#"))
+            EXPECT_EQ(dao::CompareFolded(c.pattern, c.text) == 0, c.matches) << c.pattern << " = " << c.text;
+    }
+    EXPECT_LT(dao::CompareFolded("łódź", "ŁÓDŹA"), 0);
+    EXPECT_GT(dao::CompareFolded("Żabka", "zabka"), 0);
+}
+
+TEST(JetSql, ASortOrdersTextColumnsByTheUnicodeCollation)
+{
+    const auto isText = [](const std::string& name) { return name == "Name" || name == "Town"; };
+    EXPECT_EQ(
+        dao::TranslateOrder(dao::TokenizeJet("[Name] DESC, Age, Town asc, UCase(Name), People.Name, Town & "
+                                             "Name"),
+                            isText),
+        "\"Name\" COLLATE UNICODE DESC, \"Age\", \"Town\" COLLATE UNICODE ASC, upper(\"Name\"), "
+        "\"People\".\"Name\" COLLATE UNICODE, \"Town\" || \"Name\"");
+    EXPECT_EQ(dao::TranslateOrder({}, isText), "");
+}

@@ -37,6 +37,10 @@ TEST(ValidationRule, RulesOfTheEnginesFormsAcceptAndRefuseValues)
         {"Between #2024-01-01# And #2024-12-31#", COleVariant::Date(45352), true},
         {"> 0", COleVariant::Currency(1), true},
         {"\"x\"", COleVariant("X"), true},
+        // Text is compared ignoring case in every script.
+        {"In (\"Łódź\", \"Kraków\")", COleVariant("ŁÓDŹ"), true},
+        {"<> \"бетон\"", COleVariant("БЕТОН"), false},
+        {"Like \"É*\"", COleVariant("école"), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dao::ValidationRule::Parse(c.rule, "Qty").Accepts(c.value), c.accepted) << c.rule;

@@ -1,0 +1,90 @@
+#include "platform/dao/TextCollation.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+
+namespace dao {
+
+char32_t NextCodePoint(std::string_view s, std::size_t& i)
+{
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t cp = c & (0x3F >> extra);
+    while (extra-- > 0 && i < s.size())
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+char32_t FoldCase(char32_t c)
+{
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    if (c == 0x130 || c == 0x131) return 'i';
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+int CompareFolded(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = FoldCase(NextCodePoint(a, i));
+        const char32_t y = FoldCase(NextCodePoint(b, j));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return i < a.size() ? 1 : j < b.size() ? -1 : 0;
+}
+
+bool FoldsLikeAscii(std::string_view text)
+{
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) return false;
+        const char lower = static_cast<char>(u >= 'A' && u <= 'Z' ? u + 32 : u);
+        if (lower == 'k' || lower == 's' || lower == 'i') return false;
+    }
+    return true;
+}
+
+namespace {
+
+int CaseFoldCompare(void*, int n, const void* a, int m, const void* b)
+{
+    return CompareFolded({static_cast<const char*>(a), std::size_t(n)},
+                         {static_cast<const char*>(b), std::size_t(m)});
+}
+
+int SortCompare(void* collator, int n, const void* a, int m, const void* b)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r =
+        ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(a), n,
+                         static_cast<const char*>(b), m, &status);
+    if (U_FAILURE(status)) return CaseFoldCompare(nullptr, n, a, m, b);
+    // Texts the collation holds equal still need one order: a sort's rows
+    // would otherwise come in no order that two users share.
+    if (r == UCOL_EQUAL)
+        return std::string_view(static_cast<const char*>(a), std::size_t(n))
+            .compare(std::string_view(static_cast<const char*>(b), std::size_t(m)));
+    return r == UCOL_LESS ? -1 : 1;
+}
+
+} // namespace
+
+void RegisterTextCollations(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, kCaseFoldCollation, SQLITE_UTF8, nullptr, CaseFoldCompare, nullptr);
+    // The root collation: the same order for every user of a shared file,
+    // whatever language each one's desktop speaks.
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open("", &status);
+    if (U_FAILURE(status) || !collator) {
+        // Without the library's data a sort still ignores case.
+        if (collator) ucol_close(collator);
+        sqlite3_create_collation_v2(db, kSortCollation, SQLITE_UTF8, nullptr, CaseFoldCompare, nullptr);
+        return;
+    }
+    sqlite3_create_collation_v2(db, kSortCollation, SQLITE_UTF8, collator, SortCompare,
+                                [](void* c) { ucol_close(static_cast<UCollator*>(c)); });
+}
+
+} // namespace dao
