@@ -21,8 +21,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +47,107 @@ bool SameFile(const std::string& a, const std::string& b)
     if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
+
+// A report file read with ordinary reads, a piece at a time: another
+// program may shorten it, lengthen it or write over it meanwhile, and then
+// what was read is not one file. Such a reading fails; it never shows part
+// of one file and part of another.
+class ReportFileReader
+{
+public:
+    static constexpr std::size_t Piece = std::size_t(1) << 20;
+
+    explicit ReportFileReader(QFile& file) : fd(file.handle()), sequential(file.isSequential())
+    {
+        if (!sequential && ::fstat(fd, &opened) != 0) Fail(errno);
+    }
+
+    // Appends the next piece of at most Piece bytes, or no more than limit
+    // in all; false at the end, on an error and once the file changed.
+    bool Next(std::string& out, std::size_t limit = std::size_t(-1))
+    {
+        if (ended) return false;
+        // One byte past the size the file had tells that it grew.
+        std::size_t want = std::min(Piece, limit - std::min(limit, read));
+        if (!sequential) want = std::min<std::size_t>(want, std::size_t(opened.st_size) + 1 - read);
+        if (want == 0) return ended = true, false;
+        const std::size_t had = out.size();
+        out.resize(had + want);
+        ssize_t n;
+        do
+            n = ::read(fd, out.data() + had, want);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            out.resize(had);
+            Fail(errno);
+            return false;
+        }
+        out.resize(had + std::size_t(n));
+        read += std::size_t(n);
+        if (!sequential &&
+            (read > std::size_t(opened.st_size) || (n == 0 && read < std::size_t(opened.st_size))))
+            changed = true;
+        if (n == 0 || changed) return ended = true, false;
+        return true;
+    }
+    // The file to its end, all of it read so far.
+    std::string Whole(std::size_t limit)
+    {
+        std::string bytes;
+        if (!sequential) bytes.reserve(std::size_t(opened.st_size) + 1);
+        while (Next(bytes, limit))
+            ;
+        return bytes;
+    }
+    // What is left of the file is passed over, so that a change to any of it counts.
+    void Finish()
+    {
+        std::string rest;
+        while (Next(rest))
+            rest.clear();
+    }
+    // Read again from its first byte; a change since the first reading still counts.
+    bool Rewind()
+    {
+        if (sequential || failed || changed) return false;
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            Fail(errno);
+            return false;
+        }
+        read = 0;
+        ended = false;
+        return true;
+    }
+
+    bool Failed() const { return failed; }
+    // A write since the file was opened leaves its size and times changed.
+    bool Changed()
+    {
+        if (changed || sequential || failed) return changed;
+        struct stat now;
+        if (::fstat(fd, &now) != 0) return false;
+        changed = now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
+                  now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
+                  now.st_ctim.tv_sec != opened.st_ctim.tv_sec ||
+                  now.st_ctim.tv_nsec != opened.st_ctim.tv_nsec;
+        return changed;
+    }
+    QString Error() const { return error; }
+
+private:
+    void Fail(int code)
+    {
+        failed = ended = true;
+        error = QString::fromLocal8Bit(std::strerror(code));
+    }
+
+    int fd;
+    bool sequential;
+    struct stat opened = {};
+    std::size_t read = 0;
+    bool ended = false, failed = false, changed = false;
+    QString error;
+};
 
 // A report file opened or saved heads the Report menu's recent files, however
 // it was reached (the menu, the command line, Save As).
@@ -101,39 +205,75 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
     };
     // A file tells its size before anything is read.
     if (!file.isSequential() && std::size_t(file.size()) > MaxFileBytes) return tooLarge();
-    // A file is read where it lies, and a long one given back to the
-    // system as it is read; a device or pipe tells no size and may never
-    // end, and gives its bytes in pieces: no more than the limit is read.
-    const qint64 size = file.isSequential() ? 0 : file.size();
-    if (uchar* mapped = std::size_t(size) >= FileLinesFromBytes ? file.map(0, size) : nullptr) {
-        mappedBytes = true;
-        const bool loaded =
-            LoadReport(std::string_view(reinterpret_cast<const char*>(mapped), std::size_t(size)));
-        mappedBytes = false;
-        file.unmap(mapped);
-        if (!loaded) {
+    ReportFileReader reader(file);
+    const auto cannotRead = [&] {
+        if (reader.Changed())
+            AfxMessageBox(QStringLiteral("Cannot open the file %1.\nThe file was changed by another program "
+                                         "while it was being read. Open it again.")
+                              .arg(ToQ(path)));
+        else
+            AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), reader.Error()));
+        OpenFailed = true;
+        return false;
+    };
+    try {
+        // A long rich-text file is read as lines a piece at a time, never
+        // held whole; any other file, or one that is more than lines, whole.
+        bool linesTried = false;
+        if (!file.isSequential() && std::size_t(file.size()) >= FileLinesFromBytes) {
+            std::string first;
+            reader.Next(first);
+            if (reader.Failed() || reader.Changed()) return cannotRead();
+            if (ProbeReportFile(first) == ReportFileKind::RichText) {
+                linesTried = true;
+                const std::size_t size = std::size_t(file.size());
+                const LinesRead read = LoadRichLines(
+                    [&](std::string& more) {
+                        if (first.empty()) return reader.Next(more);
+                        more += first;
+                        first.clear();
+                        return true;
+                    },
+                    size);
+                if (read == LinesRead::Read) reader.Finish();
+                if (reader.Failed() || reader.Changed()) {
+                    fileLines.reset();
+                    return cannotRead();
+                }
+                if (read == LinesRead::Stopped) {
+                    OpenFailed = true;
+                    return false;
+                }
+                if (read == LinesRead::Failed) {
+                    AfxMessageBox(readError);
+                    OpenFailed = true;
+                    return false;
+                }
+                if (read == LinesRead::Read) {
+                    WordDocument = false;
+                    IsRtf = true;
+                    text->clear();
+                    text->setModified(false);
+                    AddToRecentFiles(path);
+                    return true;
+                }
+            }
+            if (!reader.Rewind()) return cannotRead();
+        }
+        // A device or pipe tells no size and may never end: no more than
+        // the limit is read.
+        const std::string bytes = reader.Whole(MaxFileBytes + 1);
+        // Half a file is not the report.
+        if (reader.Failed() || reader.Changed()) return cannotRead();
+        if (bytes.size() > MaxFileBytes) return tooLarge();
+        if (!LoadReport(bytes, linesTried)) {
             OpenFailed = true;
             return false;
         }
-    } else {
-        QByteArray bytes;
-        while (std::size_t(bytes.size()) <= MaxFileBytes) {
-            const QByteArray piece =
-                file.read(std::min<qint64>(1 << 20, qint64(MaxFileBytes) + 1 - bytes.size()));
-            if (piece.isEmpty()) break;
-            bytes += piece;
-        }
-        if (file.error() != QFileDevice::NoError) {
-            // Half a file is not the report.
-            AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), file.errorString()));
-            OpenFailed = true;
-            return false;
-        }
-        if (std::size_t(bytes.size()) > MaxFileBytes) return tooLarge();
-        if (!LoadReport(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
-            OpenFailed = true;
-            return false;
-        }
+    } catch (const std::bad_alloc&) {
+        fileLines.reset();
+        text->clear();
+        return tooLarge();
     }
     if (WordDocument) WordDocumentPath = path;
     AddToRecentFiles(path);
@@ -145,70 +285,62 @@ std::unique_ptr<ReportFileLines> CReportDoc::TakeFileLines()
     return std::move(fileLines);
 }
 
-bool CReportDoc::LoadReportLines(std::string_view bytes, bool rich)
+CReportDoc::LinesRead CReportDoc::LoadRichLines(const std::function<bool(std::string&)>& source,
+                                                std::size_t bytes)
 {
     auto lines = std::make_unique<ReportFileLines>();
-    if (!rich) {
-        if (!ReadTextLines(DecodePlainText(bytes), *lines)) return false;
-        fileLines = std::move(lines);
-        return true;
-    }
     CWorkProgress progress(AfxGetMainWnd(), QStringLiteral("Opening the report..."));
-    std::string error;
-    const long total = long(bytes.size() >> 10);
+    readError.clear();
+    const long total = long(bytes >> 10);
     const FileLinesRead read = ReadRtfLines(
-        bytes, *lines,
-        [&](std::size_t at) {
-            // The bytes read are not needed again: a long file is not held
-            // twice, once as its bytes and once as its lines.
-            if (mappedBytes) {
-                const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-                const std::size_t done = at / page * page;
-                if (done > releasedBytes) {
-                    madvise(const_cast<char*>(bytes.data()) + releasedBytes, done - releasedBytes,
-                            MADV_DONTNEED);
-                    releasedBytes = done;
-                }
-            }
-            return progress.Step(long(at >> 10), total);
-        },
-        error);
-    releasedBytes = 0;
+        source, *lines, [&](std::size_t at) { return progress.Step(long(at >> 10), total); }, readError);
     progress.Finish();
     switch (read) {
     case FileLinesRead::Read:
         fileLines = std::move(lines);
-        return true;
+        return LinesRead::Read;
     case FileLinesRead::NotLines:
-        return false;
+        return LinesRead::NotLines;
     case FileLinesRead::Stopped:
-        readStopped = true;
-        return false;
+        return LinesRead::Stopped;
     case FileLinesRead::Failed:
-        readError = error;
-        return false;
+        return LinesRead::Failed;
     }
-    return false;
+    return LinesRead::NotLines;
 }
 
-bool CReportDoc::LoadReport(std::string_view bytes)
+bool CReportDoc::LoadReport(std::string_view bytes, bool richLinesTried)
 {
     WordDocument = false;
     fileLines.reset();
     text->clear();
     const ReportFileKind kind = ProbeReportFile(bytes);
-    if (kind != ReportFileKind::WordDocument && bytes.size() >= FileLinesFromBytes) {
-        readStopped = false;
-        readError.clear();
-        const bool rich = kind == ReportFileKind::RichText;
-        if (LoadReportLines(bytes, rich)) {
-            IsRtf = rich;
+    if (kind == ReportFileKind::PlainText && bytes.size() >= FileLinesFromBytes) {
+        auto lines = std::make_unique<ReportFileLines>();
+        if (ReadTextLines(DecodePlainText(bytes), *lines)) {
+            fileLines = std::move(lines);
+            IsRtf = false;
+            text->setModified(false);
+            return true;
+        }
+    }
+    if (kind == ReportFileKind::RichText && bytes.size() >= FileLinesFromBytes && !richLinesTried) {
+        bool given = false;
+        const LinesRead read = LoadRichLines(
+            [&](std::string& more) {
+                if (given) return false;
+                more.append(bytes);
+                return given = true;
+            },
+            bytes.size());
+        if (read == LinesRead::Read) {
+            IsRtf = true;
             text->setModified(false);
             return true;
         }
         // Cancelled: the report is not opened.
-        if (readStopped) return false;
-        if (!readError.empty()) {
+        if (read == LinesRead::Stopped) return false;
+        if (read == LinesRead::Failed) {
             AfxMessageBox(readError);
             return false;
         }

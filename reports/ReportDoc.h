@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,8 +60,9 @@ public:
     void OnCloseDocument() override;
 
     // The file's text into the document: false, after the message, when it
-    // cannot be read.
-    bool LoadReport(std::string_view bytes);
+    // cannot be read. richLinesTried: a long rich-text file was found to be
+    // more than lines already.
+    bool LoadReport(std::string_view bytes, bool richLinesTried = false);
     // The bytes of the report file, after the conversion questions for a
     // text report.
     std::string StoreReport();
@@ -69,14 +71,19 @@ public:
     void OnFileSaveAs();
 
 private:
-    // Read as lines, more than a file's bytes: progress, with Cancel.
-    bool LoadReportLines(std::string_view bytes, bool rich);
+    enum class LinesRead
+    {
+        Read,
+        NotLines,
+        Stopped,
+        Failed, // readError says why
+    };
+    // A rich-text file read as lines from its pieces (bytes in all):
+    // progress, with Cancel.
+    LinesRead LoadRichLines(const std::function<bool(std::string&)>& source, std::size_t bytes);
 
     std::unique_ptr<QTextDocument> text;
     std::unique_ptr<ReportFileLines> fileLines;
-    bool mappedBytes = false;
-    std::size_t releasedBytes = 0;
-    bool readStopped = false;
     std::string readError;
     // The word-processor file this report was read from; never written.
     std::string WordDocumentPath;

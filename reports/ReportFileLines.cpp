@@ -44,10 +44,9 @@ private:
     int last = -1;
 };
 
-} // namespace
-
-FileLinesRead ReadRtfLines(std::string_view bytes, ReportFileLines& lines,
-                           const std::function<bool(std::size_t)>& progress, std::string& error)
+FileLinesRead ReadLines(const std::function<RtfReadResult(const RtfParagraphSink&)>& readParagraphs,
+                        ReportFileLines& lines, const std::function<bool(std::size_t)>& progress,
+                        std::string& error)
 {
     lines = ReportFileLines();
     Formats formats(lines.Formats);
@@ -57,7 +56,7 @@ FileLinesRead ReadRtfLines(std::string_view bytes, ReportFileLines& lines,
     std::optional<TextParagraph> pending;
     bool fits = true;
     std::size_t count = 0;
-    const RtfReadResult read = ReadRtfParagraphs(bytes, [&](TextParagraph& p, std::size_t at) {
+    const RtfReadResult read = readParagraphs([&](TextParagraph& p, std::size_t at) {
         if (p.Alignment != TextAlignment::Left || !p.TabStops.empty() || p.Runs.size() > 1 ||
             (p.Runs.size() == 1 && !IsOneLine(p.Runs.front().Text))) {
             fits = false;
@@ -85,6 +84,22 @@ FileLinesRead ReadRtfLines(std::string_view bytes, ReportFileLines& lines,
     }
     if (!pending || !pending->Runs.empty()) return FileLinesRead::NotLines;
     return FileLinesRead::Read;
+}
+
+} // namespace
+
+FileLinesRead ReadRtfLines(std::string_view bytes, ReportFileLines& lines,
+                           const std::function<bool(std::size_t)>& progress, std::string& error)
+{
+    return ReadLines([&](const RtfParagraphSink& sink) { return ReadRtfParagraphs(bytes, sink); }, lines,
+                     progress, error);
+}
+
+FileLinesRead ReadRtfLines(const RtfSource& source, ReportFileLines& lines,
+                           const std::function<bool(std::size_t)>& progress, std::string& error)
+{
+    return ReadLines([&](const RtfParagraphSink& sink) { return ReadRtfParagraphs(source, sink); }, lines,
+                     progress, error);
 }
 
 bool ReadTextLines(std::string_view text, ReportFileLines& lines)

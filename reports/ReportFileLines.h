@@ -36,6 +36,9 @@ enum class FileLinesRead
 // progress is told the bytes read so far; false stops the reading.
 FileLinesRead ReadRtfLines(std::string_view bytes, ReportFileLines& lines,
                            const std::function<bool(std::size_t)>& progress, std::string& error);
+// The same from a file read a piece at a time (see ReadRtfParagraphs).
+FileLinesRead ReadRtfLines(const std::function<bool(std::string& more)>& source, ReportFileLines& lines,
+                           const std::function<bool(std::size_t)>& progress, std::string& error);
 // The decoded text of a plain-text file ('\n' line ends, UTF-8): false when
 // it is not lines a text would keep as they are.
 bool ReadTextLines(std::string_view text, ReportFileLines& lines);

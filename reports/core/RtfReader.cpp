@@ -136,17 +136,19 @@ class RtfParser
 {
 public:
     RtfParser(std::string_view in, const RtfLimits& limits) : In(in), Limits(limits) {}
+    RtfParser(const RtfSource& source, const RtfLimits& limits) : Limits(limits), Source(&source) {}
 
     RtfReadResult Run()
     {
         RtfReadResult result;
         if (In.size() > Limits.MaxFileBytes) return Failed(TooLarge);
-        while (Pos < In.size() && (In[Pos] == ' ' || In[Pos] == '\t' || In[Pos] == '\r' || In[Pos] == '\n'))
+        while (Ahead(0) && (In[Pos] == ' ' || In[Pos] == '\t' || In[Pos] == '\r' || In[Pos] == '\n'))
             ++Pos;
+        Ahead(4);
         if (In.substr(Pos, 5) != "{\\rtf") return Failed(NotRichText);
 
         bool finished = false;
-        while (!finished && Error.empty() && Pos < In.size()) {
+        while (!finished && Error.empty() && Ahead(0)) {
             const char c = In[Pos];
             switch (c) {
             case '{':
@@ -191,6 +193,27 @@ private:
     const RtfLimits& Limits;
     std::size_t Pos = 0;
     std::string Error;
+    // Read from a source, In is the part of the input in Window, which
+    // starts at byte Base of the input.
+    const RtfSource* Source = nullptr;
+    std::string Window;
+    std::size_t Base = 0;
+
+    // Whether the input holds the byte ahead bytes after Pos, taking more
+    // from the source when the window ends before it. What was read before
+    // Pos is let go, so Pos moves then: no other place in the window is kept.
+    bool Ahead(std::size_t ahead)
+    {
+        if (Pos + ahead < In.size()) return true;
+        if (!Source) return false;
+        Window.erase(0, Pos);
+        Base += Pos;
+        Pos = 0;
+        while (ahead >= Window.size())
+            if (!(*Source)(Window)) break;
+        In = Window;
+        return ahead < In.size();
+    }
 
     std::vector<GroupState> Stack;
     GroupState St;
@@ -250,7 +273,7 @@ private:
     void ControlSequence()
     {
         ++Pos; // the backslash
-        if (Pos >= In.size()) return Fail(EndsEarly);
+        if (!Ahead(0)) return Fail(EndsEarly);
         const char c = In[Pos];
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return ControlWord();
         ++Pos;
@@ -260,7 +283,7 @@ private:
         case '}':
             return Literal(static_cast<unsigned char>(c));
         case '\'': {
-            if (Pos + 2 > In.size()) return Fail(EndsEarly);
+            if (!Ahead(1)) return Fail(EndsEarly);
             const int hi = HexValue(In[Pos]), lo = HexValue(In[Pos + 1]);
             if (hi < 0 || lo < 0) return; // a damaged escape stands for nothing
             Pos += 2;
@@ -291,36 +314,40 @@ private:
 
     void ControlWord()
     {
-        const std::size_t start = Pos;
-        while (Pos < In.size() && ((In[Pos] >= 'a' && In[Pos] <= 'z') || (In[Pos] >= 'A' && In[Pos] <= 'Z')))
+        // The name is kept apart: the window may move while it is read.
+        char name[32];
+        std::size_t length = 0;
+        while (Ahead(0) && ((In[Pos] >= 'a' && In[Pos] <= 'z') || (In[Pos] >= 'A' && In[Pos] <= 'Z'))) {
+            if (length < sizeof name) name[length++] = In[Pos];
             ++Pos;
-        const std::string_view name = In.substr(start, std::min<std::size_t>(Pos - start, 32));
+        }
         bool hasParam = false;
         bool negative = false;
         long long value = 0;
-        if (Pos < In.size() && In[Pos] == '-' && Pos + 1 < In.size() && In[Pos + 1] >= '0' &&
-            In[Pos + 1] <= '9') {
+        if (Ahead(1) && In[Pos] == '-' && In[Pos + 1] >= '0' && In[Pos + 1] <= '9') {
             negative = true;
             ++Pos;
         }
-        while (Pos < In.size() && In[Pos] >= '0' && In[Pos] <= '9') {
+        while (Ahead(0) && In[Pos] >= '0' && In[Pos] <= '9') {
             hasParam = true;
             value = std::min<long long>(value * 10 + (In[Pos] - '0'), 1ll << 40);
             ++Pos;
         }
-        if (Pos < In.size() && In[Pos] == ' ') ++Pos;
+        if (Ahead(0) && In[Pos] == ' ') ++Pos;
         if (negative) value = -value;
         const long v = long(std::clamp<long long>(value, -(1ll << 31), (1ll << 31) - 1));
-        Word(name, hasParam, v);
+        Word(std::string_view(name, length), hasParam, v);
     }
 
     void Word(std::string_view w, bool hasParam, long v)
     {
         if (w == "bin") {
             if (v > Limits.MaxBinBytes) return Fail(BinTooLarge);
-            if (v > 0) {
-                if (std::size_t(v) > In.size() - Pos) return Fail(EndsEarly);
-                Pos += std::size_t(v);
+            for (std::size_t left = v > 0 ? std::size_t(v) : 0; left > 0;) {
+                if (!Ahead(0)) return Fail(EndsEarly);
+                const std::size_t step = std::min(left, In.size() - Pos);
+                Pos += step;
+                left -= step;
             }
             if (SkipChars > 0) --SkipChars;
             return;
@@ -636,7 +663,7 @@ private:
         Para.MarkStyle = CurrentStyle();
         if (Sink) {
             NormaliseRuns(Para.Runs);
-            if (!(*Sink)(Para, Pos)) {
+            if (!(*Sink)(Para, Base + Pos)) {
                 Stopped = true;
                 Fail("stopped");
             }
@@ -657,6 +684,14 @@ RtfReadResult ReadRtf(std::string_view bytes, const RtfLimits& limits)
 RtfReadResult ReadRtfParagraphs(std::string_view bytes, const RtfParagraphSink& sink, const RtfLimits& limits)
 {
     RtfParser parser(bytes, limits);
+    parser.Sink = &sink;
+    return parser.Run();
+}
+
+RtfReadResult ReadRtfParagraphs(const RtfSource& source, const RtfParagraphSink& sink,
+                                const RtfLimits& limits)
+{
+    RtfParser parser(source, limits);
     parser.Sink = &sink;
     return parser.Run();
 }

@@ -41,3 +41,9 @@ RtfReadResult ReadRtf(std::string_view bytes, const RtfLimits& limits = {});
 using RtfParagraphSink = std::function<bool(TextParagraph& paragraph, std::size_t bytesRead)>;
 RtfReadResult ReadRtfParagraphs(std::string_view bytes, const RtfParagraphSink& sink,
                                 const RtfLimits& limits = {});
+// The same from input that comes in pieces, so that a long file is never held
+// whole: the source appends the next piece to its argument, false when there
+// is none. Its size is the caller's to check.
+using RtfSource = std::function<bool(std::string& more)>;
+RtfReadResult ReadRtfParagraphs(const RtfSource& source, const RtfParagraphSink& sink,
+                                const RtfLimits& limits = {});

@@ -48,6 +48,13 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -740,6 +747,62 @@ TEST_F(ReportDocTest, ATextFileOfLinesOfAnyLengthOpensWithEveryLine)
             ASSERT_EQ(read->Store.LineText(std::size_t(i)),
                       std::string(std::size_t(length), char('a' + i % 26)))
                 << length << " line " << i;
+    }
+}
+
+// Another program shortens a report file or writes over it while it is
+// being read (cp truncates first): the open ends with a message and leaves
+// no report, and the program goes on. The change comes once the file has
+// been read from; the files are long, so that it comes while they are read.
+TEST_F(ReportDocTest, AFileChangedWhileItIsReadGivesAMessageAndNoReport)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\r\n";
+    QByteArray plain;
+    for (int i = 0; plain.size() < (48 << 20); ++i) {
+        const QByteArray line = "Item " + QByteArray::number(i) + " bricks and mortar, 50 kg bags, delivered";
+        if (rtf.size() < (32 << 20)) rtf += "\\pard " + line + "\\par\r\n";
+        plain += line + "\r\n";
+    }
+    rtf += "\\pard\\par\r\n}";
+    struct Case
+    {
+        const char* name;
+        const QByteArray& bytes;
+        bool shorten; // else written over at the same size
+    } cases[] = {{"short.trf", rtf, true}, {"short.txt", plain, true}, {"over.trf", rtf, false}};
+    for (const Case& c : cases) {
+        const QString path = Path(c.name);
+        WriteFile(path, c.bytes);
+        // Its times long past, so that any write now changes them.
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0), 0);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_ACCESS), 0);
+        bool changed = false;
+        std::thread other([&] {
+            pollfd read = {watch, POLLIN, 0};
+            if (poll(&read, 1, 20000) != 1) return;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            if (fd < 0) return;
+            changed = c.shorten ? ftruncate(fd, c.bytes.size() / 2) == 0
+                                : pwrite(fd, "Z", 1, c.bytes.size() / 2 + 3) == 1;
+            ::close(fd);
+        });
+        const int documents = reports->GetDocumentCount();
+        const int before = boxes.Count();
+        EXPECT_EQ(Open(path), nullptr) << c.name;
+        other.join();
+        ::close(watch);
+        ASSERT_TRUE(changed) << c.name;
+        ASSERT_EQ(boxes.Count(), before + 1) << c.name;
+        EXPECT_EQ(boxes.Last().text,
+                  QStringLiteral("Cannot open the file %1.\nThe file was changed by another "
+                                 "program while it was being read. Open it again.")
+                      .arg(path))
+            << c.name;
+        EXPECT_EQ(reports->GetDocumentCount(), documents) << c.name;
+        QFile::remove(path);
     }
 }
 

@@ -282,4 +282,57 @@ TEST(RtfReader, TruncatedAndGarbledFilesGiveAnErrorOrADocumentThatRoundTrips)
     EXPECT_GT(accepted, 300); // the garbling must leave readable files too
 }
 
+// Input read in pieces reads as the whole of it does, wherever the pieces
+// end: inside a control word, its number, an escape or binary data.
+TEST(RtfReader, InputInPiecesReadsAsTheWholeInput)
+{
+    struct Read
+    {
+        std::vector<TextParagraph> paragraphs;
+        std::vector<std::size_t> at;
+        RtfReadResult result;
+    };
+    auto collect = [](auto&& input) {
+        Read r;
+        r.result = ReadRtfParagraphs(input, [&](TextParagraph& p, std::size_t at) {
+            r.paragraphs.push_back(p);
+            r.at.push_back(at);
+            return true;
+        });
+        return r;
+    };
+    std::vector<std::string> inputs = {
+        WriteRtf(SampleReport()),
+        "  {\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1\\par x\\bin6 {{\\}}}y\\u-10179?\\u-8704?\\par\\fs-24 "
+        "z\\par}",
+        "{\\rtf1 \\bin20 12345}",
+        "{\\rtf1 abc\\'4",
+        "{\\rtf1 a\\par" + std::string(5000, 'x') + "\\abcdefghijklmnopqrstuvwxyzabcdefghijklmnop123 b\\par}",
+    };
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 200; ++round) {
+        std::string text = inputs.front();
+        text.erase(random() % text.size(), 1 + random() % 16);
+        inputs.push_back(text);
+    }
+    for (const std::string& input : inputs) {
+        const Read whole = collect(std::string_view(input));
+        for (const std::size_t piece : {1, 2, 3, 7, 64, 100000}) {
+            std::size_t given = 0;
+            const RtfSource source = [&](std::string& more) {
+                if (given == input.size()) return false;
+                const std::size_t n = std::min(piece, input.size() - given);
+                more.append(input, given, n);
+                given += n;
+                return true;
+            };
+            const Read pieces = collect(source);
+            ASSERT_EQ(pieces.result.Ok, whole.result.Ok) << piece << " " << input;
+            ASSERT_EQ(pieces.result.Error, whole.result.Error) << piece << " " << input;
+            ASSERT_EQ(pieces.paragraphs, whole.paragraphs) << piece << " " << input;
+            ASSERT_EQ(pieces.at, whole.at) << piece << " " << input;
+        }
+    }
+}
+
 } // namespace
