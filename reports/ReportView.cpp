@@ -19,13 +19,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
-#include <QMimeData>
-#include <QUrl>
 #include <QElapsedTimer>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QScreen>
@@ -34,6 +33,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 

@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -814,6 +815,15 @@ void CMainFrame::dropEvent(QDropEvent* event)
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == this && fitWhenFramed &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
+         type == QEvent::WindowActivate) &&
+        frameGeometry() != geometry()) {
+        fitWhenFramed = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!isMaximized() && !isMinimized() && isVisible()) FitIntoScreen();
+        });
+    }
     if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched != this &&
         watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
         auto* drop = static_cast<QDropEvent*>(event);
@@ -1011,8 +1021,9 @@ void CMainFrame::InitialShowWindow(unsigned showCmd)
         setGeometry(placement.Left, placement.Top, placement.Right - placement.Left,
                     placement.Bottom - placement.Top);
     FitIntoScreen();
+    fitWhenFramed = true;
     ShowWithCommand(shown);
-    // The frame's edges are known once it is shown.
+    // Where the platform frames a window as it shows it, the frame's edges are known now.
     if (!isMaximized() && !isMinimized() && isVisible()) FitIntoScreen();
 }
 
@@ -1027,6 +1038,7 @@ void CMainFrame::FitIntoScreen()
     const QScreen* screen = QGuiApplication::screenAt(inner.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    if (!frame.isNull()) fitWhenFramed = false;
     const QRect area = screen->availableGeometry().marginsRemoved(frame);
     QRect wanted = inner;
     wanted.setSize(wanted.size().boundedTo(area.size()));

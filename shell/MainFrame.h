@@ -188,8 +188,11 @@ private:
     void CreateStatusBar();
     void MapFrameCommands();
     void ShowWithCommand(unsigned showCmd);
-    // The window no larger than the available part of its screen, and on it.
+    // The window no larger than the available part of its screen, and on it,
+    // with its frame: a window manager adds the frame some time after the
+    // window is shown, and the window is fitted again once it has one.
     void FitIntoScreen();
+    bool fitWhenFramed = false;
     void OnNewWindow();
     // Window > Cascade and Tile: every window keeps a size it can be used at.
     void ArrangeChildren(bool tile);

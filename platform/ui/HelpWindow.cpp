@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QUrl>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 QString pageRoot = QStringLiteral(":/help");
@@ -130,6 +134,101 @@ void CHelpWindow::StandBy(QWidget* modal)
     if (modal) modal->installEventFilter(this);
 }
 
+namespace {
+
+QRect OnArea(QRect r, const QRect& area)
+{
+    r.setSize(r.size().boundedTo(area.size()));
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
+    return r;
+}
+
+QMargins FrameOf(const QWidget* window)
+{
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+} // namespace
+
+QRect CHelpWindow::PlaceOuter(const QRect& area, QSize outer, const QRect& clear)
+{
+    outer = outer.boundedTo(area.size());
+    if (!clear.isValid())
+        return OnArea(QRect(area.center() - QPoint(outer.width() / 2, outer.height() / 2), outer), area);
+    // The room on each side of the window to keep clear, and the place there.
+    struct Side
+    {
+        QSize room;
+        QRect place;
+    };
+    const Side sides[] = {
+        {QSize(area.right() - clear.right(), area.height()),
+         QRect(QPoint(clear.right() + 1, clear.top()), outer)},
+        {QSize(clear.left() - area.left(), area.height()),
+         QRect(QPoint(clear.left() - outer.width(), clear.top()), outer)},
+        {QSize(area.width(), area.bottom() - clear.bottom()),
+         QRect(QPoint(clear.left(), clear.bottom() + 1), outer)},
+        {QSize(area.width(), clear.top() - area.top()),
+         QRect(QPoint(clear.left(), clear.top() - outer.height()), outer)},
+    };
+    for (const Side& side : sides)
+        if (side.room.width() >= outer.width() && side.room.height() >= outer.height())
+            return OnArea(side.place, area);
+    // No side has room for the whole window: it is made smaller to stand
+    // beside, where it keeps at least a third of its width and height.
+    const Side* roomiest = nullptr;
+    long long most = 0;
+    for (const Side& side : sides) {
+        const QSize fits = outer.boundedTo(side.room);
+        const long long size = 1LL * fits.width() * fits.height();
+        if (fits.width() >= outer.width() / 3 && fits.height() >= outer.height() / 3 && size > most) {
+            roomiest = &side;
+            most = size;
+        }
+    }
+    if (roomiest) {
+        const QSize fits = outer.boundedTo(roomiest->room);
+        QRect place(roomiest->place.topLeft(), fits);
+        if (roomiest == &sides[1]) place.moveLeft(clear.left() - fits.width());
+        if (roomiest == &sides[3]) place.moveTop(clear.top() - fits.height());
+        return OnArea(place, area);
+    }
+    QRect best;
+    long long leastCovered = -1;
+    for (const Side& side : sides) {
+        const QRect placed = OnArea(side.place, area);
+        const QRect covered = placed.intersected(clear);
+        const long long size = covered.isEmpty() ? 0 : 1LL * covered.width() * covered.height();
+        if (leastCovered == -1 || size < leastCovered) {
+            best = placed;
+            leastCovered = size;
+        }
+    }
+    return best;
+}
+
+void CHelpWindow::PlaceBeside(const QWidget* explained)
+{
+    if (explained == this || (explained && !explained->isVisible())) explained = nullptr;
+    const QRect clear = explained ? explained->frameGeometry() : QRect();
+    // Until a window manager has framed this window, its frame is taken to
+    // be as wide as that of the window it explains.
+    QMargins frame = FrameOf(this);
+    if (frame.isNull() && explained) frame = FrameOf(explained);
+    const QScreen* screen = explained ? explained->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const bool keep = isVisible() && !(clear.isValid() && frameGeometry().intersects(clear));
+    const QRect outer = keep ? OnArea(frameGeometry(), area) : PlaceOuter(area, size().grownBy(frame), clear);
+    const QRect inner = outer.marginsRemoved(frame);
+    if (inner != geometry()) setGeometry(inner);
+}
+
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The dialog is closing: the page stays open on its own, rather than
@@ -155,7 +254,9 @@ bool ShowHelp(unsigned context)
 {
     CHelpWindow* window = CHelpWindow::Instance();
     if (!window->ShowContext(context)) return false;
-    window->StandBy(QApplication::activeModalWidget());
+    QWidget* modal = QApplication::activeModalWidget();
+    window->StandBy(modal);
+    window->PlaceBeside(modal ? modal : QApplication::activeWindow());
     window->show();
     window->raise();
     window->activateWindow();

@@ -14,6 +14,7 @@
 #endif
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTextBrowser>
 
@@ -36,6 +37,15 @@ public:
     // A modal dialog blocks every window but its own children, so help asked
     // for while one is open becomes its child until it closes.
     void StandBy(QWidget* modal);
+    // Stands wholly on the screen, frame and all, beside the window it
+    // explains: placed anew when it was hidden or stands over that window,
+    // else kept where the user left it.
+    void PlaceBeside(const QWidget* explained);
+
+    // A window's outer rectangle of the given size on the area, beside the
+    // rectangle to keep clear (right, left, below, above); where none has
+    // room, the place on the area that covers least of it.
+    static QRect PlaceOuter(const QRect& area, QSize outer, const QRect& clear);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

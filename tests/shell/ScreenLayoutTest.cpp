@@ -111,7 +111,8 @@ TEST(ScreenLayout, AFormReachingBeyondTheWindowCanBeScrolledTo)
     CMDIChildWnd* child = program.frame->MDIGetActive();
     ASSERT_NE(child, nullptr);
     QMdiArea* area = program.frame->MdiArea();
-    ASSERT_GT(child->frameGeometry().bottom(), area->viewport()->height()) << "the form is taller than the area";
+    ASSERT_GT(child->frameGeometry().bottom(), area->viewport()->height())
+        << "the form is taller than the area";
     ASSERT_TRUE(area->verticalScrollBar()->isVisible());
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());

@@ -1,12 +1,16 @@
 #include "platform/ui/Services.h"
 #include "platform/ui/HelpWindow.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QObject>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -123,6 +127,59 @@ TEST(HelpWindow, ShowsTheContextsPageOrTheIndex)
     EXPECT_TRUE(ShowHelp(98419));
     EXPECT_TRUE(CHelpWindow::Instance()->isVisible());
     CHelpWindow::Instance()->close();
+    CHelpWindow::SetPageRoot(savedRoot);
+}
+
+// The help window's outer rectangle beside the window it explains, on a
+// 1600x1000 screen.
+TEST(HelpWindow, StandsOnTheScreenBesideTheWindowItExplains)
+{
+    const QRect area(0, 0, 1600, 1000);
+    const QSize help(642, 500);
+    struct Case
+    {
+        const char* name;
+        QRect clear;
+        QRect expected;
+    } cases[] = {
+        {"room on the right", QRect(100, 100, 400, 300), QRect(500, 100, 642, 500)},
+        {"room on the left only", QRect(900, 600, 400, 300), QRect(258, 500, 642, 500)},
+        {"room below only", QRect(0, 0, 1500, 400), QRect(0, 400, 642, 500)},
+        {"made narrower beside", QRect(400, 100, 1000, 800), QRect(0, 100, 400, 500)},
+        {"no room beside: least covered", QRect(20, 20, 1560, 960), QRect(20, 500, 642, 500)},
+        {"nothing to stand beside: centred", QRect(), QRect(478, 249, 642, 500)},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = CHelpWindow::PlaceOuter(area, help, c.clear);
+        EXPECT_EQ(placed, c.expected) << c.name;
+        EXPECT_TRUE(area.contains(placed)) << c.name;
+    }
+    // A window larger than the screen is made to fit it.
+    EXPECT_EQ(CHelpWindow::PlaceOuter(QRect(0, 0, 800, 500), QSize(1300, 980), QRect()),
+              QRect(0, 0, 800, 500));
+}
+
+TEST(HelpWindow, HelpFromAModalDialogStandsBesideIt)
+{
+    QTemporaryDir dir;
+    QFile index(dir.path() + "/index.html");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<html><body><p>Contents</p></body></html>");
+    index.close();
+    const QString savedRoot = CHelpWindow::PageRoot();
+    CHelpWindow::SetPageRoot(dir.path());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setGeometry(area.center().x() - 100, area.top() + 80, 200, 150);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    ASSERT_TRUE(ShowHelp(0));
+    CHelpWindow* help = CHelpWindow::Instance();
+    EXPECT_TRUE(area.contains(help->frameGeometry()));
+    EXPECT_FALSE(help->frameGeometry().intersects(dialog.frameGeometry()));
+    dialog.hide();
+    help->close();
     CHelpWindow::SetPageRoot(savedRoot);
 }
 
