@@ -310,20 +310,6 @@ void CalendarFromOle(double oleDate, int& year, int& month, int& day)
 
 } // namespace
 
-std::string NumberText(double value)
-{
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
-std::string NumberText(float value)
-{
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
 std::string VariantToText(const DbValue& value, const ShortDateWriter& shortDate)
 {
     const int base = value.type & 0x0FFF;

@@ -3,6 +3,8 @@
 // every locale: digits, '.', two decimals, no symbol and no grouping, so that
 // text read back by ParseAmount never changes the value.
 
+#include "platform/core/NumberText.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,12 +90,6 @@ struct DbValue
 // Writes a Date value in the user's short-date format; the caller supplies it
 // from the regional settings. Without one the date is written as yyyy-mm-dd.
 using ShortDateWriter = std::function<std::string(int year, int month, int day)>;
-
-// The shortest text that reads back (std::from_chars) as the same value of
-// its type, with a '.' whatever the process locale: a number shown in a cell
-// may be saved again, or become part of a criterion.
-std::string NumberText(double value);
-std::string NumberText(float value);
 
 // The text of any database value. Numbers read back to the value they came
 // from; money (Currency) and dates keep their own forms.

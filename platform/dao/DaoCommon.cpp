@@ -50,20 +50,6 @@ bool ParseNumberText(const std::string& text, double& out)
     return true;
 }
 
-std::string ShortestNumberText(double value)
-{
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
-std::string ShortestNumberText(float value)
-{
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
 std::string FixedNumberText(double value, int decimals)
 {
     char buf[400];
@@ -481,9 +467,9 @@ std::string VariantText(const COleVariant& v)
     case VT_I4:
         return std::to_string(v.lVal);
     case VT_R4:
-        return ShortestNumberText(v.fltVal);
+        return NumberText(v.fltVal);
     case VT_R8:
-        return ShortestNumberText(v.dblVal);
+        return NumberText(v.dblVal);
     case VT_DATE:
         return COleDateTime(v.date).Format();
     case VT_CY: {

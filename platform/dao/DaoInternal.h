@@ -5,6 +5,7 @@
 
 // Shared machinery of the database layer; not for use outside platform/dao.
 
+#include "platform/core/NumberText.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoFieldInfo.h"
 #include "platform/dao/OleVariant.h"
@@ -129,9 +130,6 @@ void CheckFieldValue(const std::string& table, const CDaoFieldInfo& field, const
 // environment, and a ',' decimal point would corrupt both).
 // The whole text must be a finite number: sign, digits, '.', exponent.
 bool ParseNumberText(const std::string& text, double& out);
-// The shortest text that reads back as the same value of its type.
-std::string ShortestNumberText(double value);
-std::string ShortestNumberText(float value);
 // printf's "%.<decimals>f" with a '.' in every locale.
 std::string FixedNumberText(double value, int decimals);
 

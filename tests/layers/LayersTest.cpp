@@ -38,6 +38,8 @@ const std::map<std::string, int> FolderRanks = {
     {"app/core", 29},
     {"platform/ui", 20},
     {"platform/dao", 10},
+    // Plain C++ below both the core folders and the database layer.
+    {"platform/core", 5},
 };
 
 const char* const ProgramFolders[] = {"shell", "forms", "reports", "app", "platform"};
@@ -47,10 +49,13 @@ bool IsCore(const std::string& folder)
     return folder.size() >= 5 && folder.compare(folder.size() - 5, 5, "/core") == 0;
 }
 
-// A core folder belongs with the folder around it.
+// A core folder belongs with the folder around it, where that is one of the
+// layers (platform/core stands alone).
 std::string SubsystemOf(const std::string& folder)
 {
-    return IsCore(folder) ? folder.substr(0, folder.size() - 5) : folder;
+    if (!IsCore(folder)) return folder;
+    const std::string around = folder.substr(0, folder.size() - 5);
+    return FolderRanks.count(around) ? around : folder;
 }
 
 struct Include
@@ -304,6 +309,8 @@ TEST_F(LayerRulesTest, ReadsEveryFormOfIncludeInEveryKindOfSource)
     Write("forms/tender/Own.h", "");
     Write("forms/tender/Bill.cpp",
           "#include \"Own.h\"\n#include \"core/Price.h\"\n#include <app/core/Fine.h>\n");
+    Write("forms/tender/core/Tax.h", "#include \"platform/core/Number.h\"\n");
+    Write("platform/dao/Sql.cpp", "#include \"platform/core/Number.h\"\n#include <sqlite3.h>\n");
     const Case cases[] = {
         {"reports/Doc.inl", "#include <shell/TenderApp.h>\n",
          "reports/Doc.inl:1 includes shell/TenderApp.h: goes up"},
@@ -325,8 +332,11 @@ TEST_F(LayerRulesTest, ReadsEveryFormOfIncludeInEveryKindOfSource)
          "reports/Page.tpp:1 includes ../../outside.h: not a folder"},
         {"app/Print.cpp", "#define HEADER <QString>\n#include HEADER\n",
          "app/Print.cpp:2: an include whose file"},
+        {"platform/core/Text.h", "#include \"app/core/Fine.h\"\n",
+         "platform/core/Text.h:1 includes app/core/Fine.h: goes up"},
+        {"platform/core/Sql.h", "#include <sqlite3.h>\n", "platform/core/Sql.h:1 includes sqlite3.h: SQLite"},
     };
-    ExpectEachReported(cases, {"forms/tender/", "shell/TenderApp.h"});
+    ExpectEachReported(cases, {"forms/tender/", "shell/TenderApp.h", "platform/dao/"});
 }
 
 } // namespace
