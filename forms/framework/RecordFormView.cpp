@@ -163,6 +163,22 @@ void CRecordFormView::OnInitialUpdate()
     CreateWindows();
 }
 
+std::array<RecordViewLayout::Button, 8> RecordFormButtons(const RecordButtonBoxes& boxes, unsigned sortId,
+                                                          unsigned searchId)
+{
+    // The pictures are the normal and greyed slots of the button bitmaps.
+    return {{
+        {ID_PRINT_LIST, boxes.print, 12, 13},
+        {ID_ADD_RECORD, boxes.add, 2, 3},
+        {ID_DELETE_RECORD, boxes.remove, 6, 7},
+        {ID_EDIT_RECORD, boxes.edit, 8, 9},
+        {ID_CANCEL_EDITS, boxes.cancel, 4, 5},
+        {sortId, boxes.sort, 14, 15},
+        {searchId, boxes.search, 16, 17},
+        {ID_FORM_HELP, boxes.help, 10, 11},
+    }};
+}
+
 void CRecordFormView::CreateWindows()
 {
     Navigator = new CRecordNavigator(this, layout.navigatorId, NavigatorX, NavigatorY);

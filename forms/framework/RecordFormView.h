@@ -6,6 +6,7 @@
 // notices to other forms, hyperlinks) and the print hand-off. Every record
 // form's view derives from it and gives its layout, texts and rules.
 
+#include "app/core/CommandIds.h"
 #include "forms/framework/BillRows.h"
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/GridColumnSettings.h"
@@ -82,6 +83,19 @@ struct RecordViewLayout
     // In the order they are created: Print, Add, Delete, Edit, Cancel, Sort, Search, Help.
     std::array<Button, 8> buttons{};
 };
+
+// Where each of a record form's eight buttons stands.
+struct RecordButtonBoxes
+{
+    QRect print, add, remove, edit, cancel, sort, search, help;
+};
+
+// The eight buttons every record form has, with their commands and pictures,
+// at the form's boxes; a form that answers sort and search with commands of
+// its own names them.
+std::array<RecordViewLayout::Button, 8> RecordFormButtons(const RecordButtonBoxes& boxes,
+                                                          unsigned sortId = ID_SORT_RECORDS,
+                                                          unsigned searchId = ID_SEARCH_RECORDS);
 
 class CRecordFormView : public CView
 {

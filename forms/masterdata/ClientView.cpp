@@ -52,16 +52,16 @@ RecordViewLayout ClientViewLayout()
     layout.hint =
         CRecordFormView::HyperlinkExamples() + QStringLiteral("  Double click to open if column active..");
     layout.drawStartHere = false;
-    layout.buttons = {{
-        {ID_PRINT_LIST, LayoutBox(578, 55, 658, 78), 12, 13},
-        {ID_ADD_RECORD, LayoutBox(185, 27, 259, 50), 2, 3},
-        {ID_DELETE_RECORD, LayoutBox(265, 27, 339, 50), 6, 7},
-        {ID_EDIT_RECORD, LayoutBox(185, 55, 259, 78), 8, 9},
-        {ID_CANCEL_EDITS, LayoutBox(265, 55, 339, 78), 4, 5},
-        {ID_SORT_RECORDS, LayoutBox(353, 55, 413, 78), 14, 15},
-        {ID_SEARCH_RECORDS, LayoutBox(419, 55, 479, 78), 16, 17},
-        {ID_FORM_HELP, LayoutBox(492, 55, 572, 78), 10, 11},
-    }};
+    layout.buttons = RecordFormButtons({
+        .print = LayoutBox(578, 55, 658, 78),
+        .add = LayoutBox(185, 27, 259, 50),
+        .remove = LayoutBox(265, 27, 339, 50),
+        .edit = LayoutBox(185, 55, 259, 78),
+        .cancel = LayoutBox(265, 55, 339, 78),
+        .sort = LayoutBox(353, 55, 413, 78),
+        .search = LayoutBox(419, 55, 479, 78),
+        .help = LayoutBox(492, 55, 572, 78),
+    });
     return layout;
 }
 

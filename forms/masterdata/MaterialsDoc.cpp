@@ -23,14 +23,7 @@ CMaterialsDoc::CMaterialsDoc()
 
 bool CMaterialsDoc::LoadSupplierColumns()
 {
-    PickListColumns pick;
-    const bool loaded = LoadPickList(1, TableRole::Supplier, DependencySelectionIndex::MaterialsSupplier, 2, pick);
-    SupplierSelect = pick.columns.selectList;
-    SupplierColumnNames = pick.columns.names;
-    SupplierFieldNames = pick.columns.fieldNames;
-    SupplierWidths = pick.widths;
-    SupplierDependencyColumns = pick.columns.descriptors;
-    return loaded;
+    return LoadPickList(1, TableRole::Supplier, DependencySelectionIndex::MaterialsSupplier, 2, SupplierPick);
 }
 
 bool CMaterialsDoc::BuildLinkMap()
@@ -38,7 +31,7 @@ bool CMaterialsDoc::BuildLinkMap()
     // The pick list is known before the link map and the recordsets; the
     // pattern has found the tables and the Materials columns by now.
     if (!LoadSupplierColumns()) return false;
-    if (SupplierSelect.empty()) {
+    if (SupplierPick.columns.selectList.empty()) {
         AfxMessageBox(NoColumnsText("Supplier"));
         return false;
     }
@@ -61,7 +54,7 @@ bool CMaterialsDoc::BuildLinkMap()
                 columns.push_back({f.m_strName, f.m_nType == dbCurrency});
             return columns;
         };
-        const auto supplier = MatchSupplierColumns(ColumnNames(), SupplierColumnNames, TableName(1));
+        const auto supplier = MatchSupplierColumns(ColumnNames(), SupplierPick.columns.names, TableName(1));
         const auto bill = MatchUsingColumns(materials, usingTable(2), TableName(0));
         const auto components = MatchUsingColumns(materials, usingTable(3), TableName(0));
         LinkMap.Clear();
@@ -88,9 +81,9 @@ std::string CMaterialsDoc::BuildTableSql(int tableKind, const std::string& claus
 {
     switch (tableKind) {
     case TableKind::Supplier:
-        return TableName(1).empty() || SupplierSelect.empty()
+        return TableName(1).empty() || SupplierPick.columns.selectList.empty()
                    ? std::string()
-                   : ::BuildTableSql(SupplierSelect, TableName(1), clause, deleteMode);
+                   : ::BuildTableSql(SupplierPick.columns.selectList, TableName(1), clause, deleteMode);
     case TableKind::MaterialBillList:
         return TableName(2).empty() ? std::string()
                                     : ::BuildTableSql(LinkedSelect, TableName(2), clause, deleteMode);

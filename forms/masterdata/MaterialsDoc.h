@@ -4,7 +4,6 @@
 // use a material, its bill list and Components.
 
 #include "forms/framework/RecordFormDoc.h"
-#include "forms/framework/core/DependencyColumn.h"
 
 class CMaterialsDoc : public CRecordFormDoc
 {
@@ -28,12 +27,9 @@ public:
     std::vector<CDaoFieldInfo> LinkedFields(int tableIndex) const;
 
     std::string ComponentsSelect = "SELECT * ";
-    std::string SupplierSelect;
-    std::vector<std::string> SupplierColumnNames;
     std::vector<std::string> FieldNames;
-    std::vector<std::string> SupplierFieldNames;
-    std::array<int, MaxFormColumns> SupplierWidths{};
-    // The Supplier columns the pick list may show (from ordinal 2 on), for
-    // Setup Dependency Table Displays.
-    DependencyColumns SupplierDependencyColumns{};
+    // The Supplier pick list's columns and widths; its descriptors are the
+    // columns it may show (from ordinal 2 on), for Setup Dependency Table
+    // Displays.
+    PickListColumns SupplierPick;
 };

@@ -62,16 +62,16 @@ RecordViewLayout MaterialsViewLayout()
     layout.statusTextAt = QPoint(311, 12);
     layout.hint = QStringLiteral(" ");
     layout.drawStartHere = false;
-    layout.buttons = {{
-        {ID_PRINT_LIST, LayoutBox(535, 36, 615, 59), 12, 13},
-        {ID_ADD_RECORD, LayoutBox(134, 8, 208, 31), 2, 3},
-        {ID_DELETE_RECORD, LayoutBox(214, 8, 288, 31), 6, 7},
-        {ID_EDIT_RECORD, LayoutBox(134, 36, 208, 59), 8, 9},
-        {ID_CANCEL_EDITS, LayoutBox(214, 36, 288, 59), 4, 5},
-        {ID_SORT_RECORDS, LayoutBox(305, 36, 365, 59), 14, 15},
-        {ID_SEARCH_RECORDS, LayoutBox(371, 36, 431, 59), 16, 17},
-        {ID_FORM_HELP, LayoutBox(449, 36, 529, 59), 10, 11},
-    }};
+    layout.buttons = RecordFormButtons({
+        .print = LayoutBox(535, 36, 615, 59),
+        .add = LayoutBox(134, 8, 208, 31),
+        .remove = LayoutBox(214, 8, 288, 31),
+        .edit = LayoutBox(134, 36, 208, 59),
+        .cancel = LayoutBox(214, 36, 288, 59),
+        .sort = LayoutBox(305, 36, 365, 59),
+        .search = LayoutBox(371, 36, 431, 59),
+        .help = LayoutBox(449, 36, 529, 59),
+    });
     return layout;
 }
 
@@ -109,7 +109,7 @@ CMaterialsView::CMaterialsView() : CPickListFormView(MaterialsViewLayout(), Mate
 void CMaterialsView::AdjustColumnSettings()
 {
     CPickListFormView::AdjustColumnSettings();
-    if (auto* doc = GetMaterialsDocument()) PickLists[0].Widths = doc->SupplierWidths;
+    if (auto* doc = GetMaterialsDocument()) PickLists[0].Widths = doc->SupplierPick.widths;
 }
 
 CMaterialsView::~CMaterialsView()
@@ -139,8 +139,8 @@ CPickListFormView::GroupedListing CMaterialsView::PrintedListing() const
     listing.askBeforeWholeTable = true;
     if (auto* doc = GetMaterialsDocument()) {
         listing.fieldNames = &doc->FieldNames;
-        listing.parentFieldNames = &doc->SupplierFieldNames;
-        listing.parentColumnNames = &doc->SupplierColumnNames;
+        listing.parentFieldNames = &doc->SupplierPick.columns.fieldNames;
+        listing.parentColumnNames = &doc->SupplierPick.columns.names;
     }
     return listing;
 }
@@ -179,8 +179,8 @@ std::vector<DependencyParent> CMaterialsView::DependencyParents() const
 {
     auto* doc = GetMaterialsDocument();
     if (!doc) return {};
-    return {{TableSlotOf(TableRole::Supplier), DependencySelectionIndex::MaterialsSupplier, " " + doc->TableName(1) + " ",
-             &doc->SupplierDependencyColumns}};
+    return {{TableSlotOf(TableRole::Supplier), DependencySelectionIndex::MaterialsSupplier,
+             " " + doc->TableName(1) + " ", &doc->SupplierPick.columns.descriptors}};
 }
 
 bool CMaterialsView::RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode)

@@ -39,16 +39,16 @@ RecordViewLayout PartsViewLayout()
     layout.statusTextAt = QPoint(277, 12);
     layout.hint = QStringLiteral(" ");
     layout.drawStartHere = false;
-    layout.buttons = {{
-        {ID_PRINT_LIST, LayoutBox(501, 36, 581, 59), 12, 13},
-        {ID_ADD_RECORD, LayoutBox(100, 8, 174, 31), 2, 3},
-        {ID_DELETE_RECORD, LayoutBox(180, 8, 254, 31), 6, 7},
-        {ID_EDIT_RECORD, LayoutBox(100, 36, 174, 59), 8, 9},
-        {ID_CANCEL_EDITS, LayoutBox(180, 36, 254, 59), 4, 5},
-        {ID_SORT_RECORDS, LayoutBox(271, 36, 331, 59), 14, 15},
-        {ID_SEARCH_RECORDS, LayoutBox(337, 36, 397, 59), 16, 17},
-        {ID_FORM_HELP, LayoutBox(415, 36, 495, 59), 10, 11},
-    }};
+    layout.buttons = RecordFormButtons({
+        .print = LayoutBox(501, 36, 581, 59),
+        .add = LayoutBox(100, 8, 174, 31),
+        .remove = LayoutBox(180, 8, 254, 31),
+        .edit = LayoutBox(100, 36, 174, 59),
+        .cancel = LayoutBox(180, 36, 254, 59),
+        .sort = LayoutBox(271, 36, 331, 59),
+        .search = LayoutBox(337, 36, 397, 59),
+        .help = LayoutBox(415, 36, 495, 59),
+    });
     return layout;
 }
 

@@ -34,16 +34,16 @@ RecordViewLayout PriceListViewLayout()
         CRecordFormView::HyperlinkExampleNames() + QStringLiteral("  Double click to open if column active.");
     layout.secondHintAt = QPoint(96, 15);
     layout.drawStartHere = false;
-    layout.buttons = {{
-        {ID_PRINT_LIST, LayoutBox(384, 37, 464, 60), 12, 13},
-        {ID_ADD_RECORD, LayoutBox(96, 37, 170, 60), 2, 3},
-        {ID_DELETE_RECORD, LayoutBox(175, 37, 249, 60), 6, 7},
-        {ID_EDIT_RECORD, LayoutBox(95, 64, 170, 87), 8, 9},
-        {ID_CANCEL_EDITS, LayoutBox(175, 64, 249, 87), 4, 5},
-        {ID_SORT_RECORDS, LayoutBox(254, 64, 314, 87), 14, 15},
-        {ID_SEARCH_RECORDS, LayoutBox(319, 64, 379, 87), 16, 17},
-        {ID_FORM_HELP, LayoutBox(384, 64, 464, 87), 10, 11},
-    }};
+    layout.buttons = RecordFormButtons({
+        .print = LayoutBox(384, 37, 464, 60),
+        .add = LayoutBox(96, 37, 170, 60),
+        .remove = LayoutBox(175, 37, 249, 60),
+        .edit = LayoutBox(95, 64, 170, 87),
+        .cancel = LayoutBox(175, 64, 249, 87),
+        .sort = LayoutBox(254, 64, 314, 87),
+        .search = LayoutBox(319, 64, 379, 87),
+        .help = LayoutBox(384, 64, 464, 87),
+    });
     return layout;
 }
 

@@ -41,14 +41,7 @@ int CProjectsDoc::LinkOfKind(int tableKind)
 
 bool CProjectsDoc::LoadClientColumns()
 {
-    PickListColumns pick;
-    const bool loaded = LoadPickList(ClientLink + 1, TableRole::Client, DependencySelectionIndex::Client, 0, pick);
-    ClientSelect = pick.columns.selectList;
-    ClientColumnNames = pick.columns.names;
-    ClientFieldNames = pick.columns.fieldNames;
-    ClientWidths = pick.widths;
-    ClientDependencyColumns = pick.columns.descriptors;
-    return loaded;
+    return LoadPickList(ClientLink + 1, TableRole::Client, DependencySelectionIndex::Client, 0, ClientPick);
 }
 
 bool CProjectsDoc::BuildLinkMap()
@@ -56,7 +49,7 @@ bool CProjectsDoc::BuildLinkMap()
     // The pattern has found the tables and the Projects columns by now.
     if (SelectList.empty()) return false;
     if (!LoadClientColumns()) return false;
-    if (ClientSelect.empty()) {
+    if (ClientPick.columns.selectList.empty()) {
         AfxMessageBox(NoColumnsText("Client"));
         return false;
     }
@@ -68,7 +61,7 @@ bool CProjectsDoc::BuildLinkMap()
         for (const auto& name : ColumnNames())
             projects.push_back({name, false});
         std::vector<LinkColumn> clients;
-        for (const auto& name : ClientColumnNames)
+        for (const auto& name : ClientPick.columns.names)
             clients.push_back({name, false});
         std::vector<std::vector<LinkColumn>> dependents;
         for (int link = MaterialBillLink; link <= SundriesLink; ++link) {
@@ -100,9 +93,10 @@ bool CProjectsDoc::BuildLinkMap()
 std::string CProjectsDoc::BuildTableSql(int tableKind, const std::string& clause, bool deleteMode) const
 {
     if (tableKind == TableKind::Client)
-        return TableName(ClientLink + 1).empty() || ClientSelect.empty()
+        return TableName(ClientLink + 1).empty() || ClientPick.columns.selectList.empty()
                    ? std::string()
-                   : ::BuildTableSql(ClientSelect, TableName(ClientLink + 1), clause, deleteMode);
+                   : ::BuildTableSql(ClientPick.columns.selectList, TableName(ClientLink + 1), clause,
+                                     deleteMode);
     switch (tableKind) {
     case TableKind::MaterialBillList:
     case TableKind::LabourBillList:

@@ -5,7 +5,6 @@
 // last in the select list: the view edits them beside the grid.
 
 #include "forms/framework/RecordFormDoc.h"
-#include "forms/framework/core/DependencyColumn.h"
 
 class CProjectsDoc : public CRecordFormDoc
 {
@@ -31,15 +30,11 @@ public:
     // The link-map entry of a TableKind (ClientLink for the client list).
     static int LinkOfKind(int tableKind);
 
-    std::string ClientSelect;
-    std::vector<std::string> ClientColumnNames; // shown, by list position
-    std::vector<std::string> ClientFieldNames;  // every client column, in table order
-    std::vector<std::string> FieldNames;        // every Projects column, in table order
-    std::array<int, MaxFormColumns> ClientWidths{};
+    // The client list's columns and widths; its descriptors are the Client
+    // columns it may show, for Setup Dependency Table Displays.
+    PickListColumns ClientPick;
+    std::vector<std::string> FieldNames; // every Projects column, in table order
     // Every column of each table whose rows name a project, in table order
     // (by ProjectDependent table).
     std::array<std::vector<std::string>, 4> DependentFieldNames{};
-    // The Client columns the client list may show, for Setup Dependency
-    // Table Displays.
-    DependencyColumns ClientDependencyColumns{};
 };

@@ -90,16 +90,16 @@ RecordViewLayout ProjectsViewLayout()
                            {QStringLiteral("Inactive."), QPoint(667, 16)}}};
     layout.hint = QStringLiteral(" ");
     layout.drawStartHere = false;
-    layout.buttons = {{
-        {ID_PRINT_LIST, LayoutBox(576, 12, 656, 35), 12, 13},
-        {ID_ADD_RECORD, LayoutBox(490, 40, 564, 63), 2, 3},
-        {ID_DELETE_RECORD, LayoutBox(576, 40, 650, 63), 6, 7},
-        {ID_EDIT_RECORD, LayoutBox(490, 68, 564, 91), 8, 9},
-        {ID_CANCEL_EDITS, LayoutBox(576, 68, 650, 91), 4, 5},
-        {ID_SORT_RECORDS, LayoutBox(662, 68, 722, 91), 14, 15},
-        {ID_SEARCH_RECORDS, LayoutBox(662, 40, 722, 63), 16, 17},
-        {ID_FORM_HELP, LayoutBox(490, 12, 570, 35), 10, 11},
-    }};
+    layout.buttons = RecordFormButtons({
+        .print = LayoutBox(576, 12, 656, 35),
+        .add = LayoutBox(490, 40, 564, 63),
+        .remove = LayoutBox(576, 40, 650, 63),
+        .edit = LayoutBox(490, 68, 564, 91),
+        .cancel = LayoutBox(576, 68, 650, 91),
+        .sort = LayoutBox(662, 68, 722, 91),
+        .search = LayoutBox(662, 40, 722, 63),
+        .help = LayoutBox(490, 12, 570, 35),
+    });
     return layout;
 }
 
@@ -146,8 +146,8 @@ CPickListFormView::GroupedListing CProjectsView::PrintedListing() const
     listing.listKind = ListKind::Projects;
     if (auto* doc = GetProjectsDocument()) {
         listing.fieldNames = &doc->FieldNames;
-        listing.parentFieldNames = &doc->ClientFieldNames;
-        listing.parentColumnNames = &doc->ClientColumnNames;
+        listing.parentFieldNames = &doc->ClientPick.columns.fieldNames;
+        listing.parentColumnNames = &doc->ClientPick.columns.names;
     }
     return listing;
 }
@@ -168,7 +168,7 @@ void CProjectsView::CreateFormWindows()
 {
     CPickListFormView::CreateFormWindows();
     if (auto* doc = GetProjectsDocument()) {
-        PickLists[0].Widths = doc->ClientWidths;
+        PickLists[0].Widths = doc->ClientPick.widths;
     }
     const auto makeEdit = [this](int id, const QRect& rect) {
         auto* edit = new QPlainTextEdit(this);
@@ -334,7 +334,7 @@ std::vector<DependencyParent> CProjectsView::DependencyParents() const
     auto* doc = GetProjectsDocument();
     if (!doc) return {};
     return {{TableSlotOf(TableRole::Client), DependencySelectionIndex::Client, doc->TableNames[1],
-             &doc->ClientDependencyColumns}};
+             &doc->ClientPick.columns.descriptors}};
 }
 
 bool CProjectsView::RefreshGrid(int tableKind, bool skipRequery, int first, bool deleteMode)

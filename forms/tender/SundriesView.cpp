@@ -69,16 +69,18 @@ RecordViewLayout SundriesViewLayout(int pb)
     layout.secondHint = QStringLiteral("Double click to open if column active.");
     layout.secondHintAt = QPoint(112, 15);
     layout.drawStartHere = false;
-    layout.buttons = {{
-        {ID_PRINT_LIST, LayoutBox(569, 23, 649, 46), 12, 13},
-        {ID_ADD_RECORD, LayoutBox(185, pb + 9, 259, pb + 32), 2, 3},
-        {ID_DELETE_RECORD, LayoutBox(262, pb + 9, 336, pb + 32), 6, 7},
-        {ID_EDIT_RECORD, LayoutBox(185, pb + 36, 259, pb + 59), 8, 9},
-        {ID_CANCEL_EDITS, LayoutBox(262, pb + 36, 336, pb + 59), 4, 5},
-        {Id::SundriesSort, LayoutBox(339, pb + 36, 399, pb + 59), 14, 15},
-        {Id::SundriesSearch, LayoutBox(402, pb + 36, 462, pb + 59), 16, 17},
-        {ID_FORM_HELP, LayoutBox(569, 50, 649, 73), 10, 11},
-    }};
+    layout.buttons = RecordFormButtons(
+        {
+            .print = LayoutBox(569, 23, 649, 46),
+            .add = LayoutBox(185, pb + 9, 259, pb + 32),
+            .remove = LayoutBox(262, pb + 9, 336, pb + 32),
+            .edit = LayoutBox(185, pb + 36, 259, pb + 59),
+            .cancel = LayoutBox(262, pb + 36, 336, pb + 59),
+            .sort = LayoutBox(339, pb + 36, 399, pb + 59),
+            .search = LayoutBox(402, pb + 36, 462, pb + 59),
+            .help = LayoutBox(569, 50, 649, 73),
+        },
+        Id::SundriesSort, Id::SundriesSearch);
     return layout;
 }
 

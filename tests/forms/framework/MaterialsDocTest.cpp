@@ -28,7 +28,7 @@ TEST(MaterialsDoc, LinksItsColumnsWithThePickListBillListAndComponents)
     CMessageBoxHook boxes;
     CMaterialsDoc doc;
     ASSERT_TRUE(doc.OnNewDocument()) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
-    EXPECT_EQ(doc.SupplierColumnNames,
+    EXPECT_EQ(doc.SupplierPick.columns.names,
               (std::vector<std::string>{"SupplName", "ContactName", "Address", "Preferred"}));
     EXPECT_EQ(doc.LinkMap.At(1, CMaterialsDoc::SupplierLink), 0);
     EXPECT_EQ(doc.LinkMap.At(0, CMaterialsDoc::BillListLink), 1);

@@ -138,7 +138,7 @@ TEST(ProjectsForm, OpensFromItsCommandWithItsMemoEditsClientLinksAndHyperlink)
 
     // ProjNo keys the bill lists and Sundries; ClientID and ClientName come
     // from the client list (ClientID, ClientName, Address, Cell, ContactName).
-    EXPECT_EQ(f.doc->ClientColumnNames,
+    EXPECT_EQ(f.doc->ClientPick.columns.names,
               (std::vector<std::string>{"ClientID", "ClientName", "Address", "Cell", "ContactName"}));
     const int projNoIn[] = {-1, 5, 3, 3, 1};
     for (int t = CProjectsDoc::MaterialBillLink; t <= CProjectsDoc::SundriesLink; ++t)
@@ -156,11 +156,11 @@ TEST(ProjectsForm, OpensFromItsCommandWithItsMemoEditsClientLinksAndHyperlink)
     EXPECT_EQ(f.view->PickLists[0].OneColumnGrid->GetFieldText(0, true, false), "C001");
     // The setup command offers every client column that a list can show.
     EXPECT_EQ(f.view->DependencyParents().size(), 1u);
-    EXPECT_EQ(f.doc->ClientDependencyColumns[0].name, "ClientID");
-    EXPECT_EQ(f.doc->ClientDependencyColumns[7].name, "ContactName");
-    EXPECT_EQ(f.doc->ClientDependencyColumns[8].name, "FirstContactDate");
-    EXPECT_EQ(f.doc->ClientDependencyColumns[8].flagIndex, 9);
-    EXPECT_EQ(f.doc->ClientDependencyColumns[9].name, "CreditLimit");
+    EXPECT_EQ(f.doc->ClientPick.columns.descriptors[0].name, "ClientID");
+    EXPECT_EQ(f.doc->ClientPick.columns.descriptors[7].name, "ContactName");
+    EXPECT_EQ(f.doc->ClientPick.columns.descriptors[8].name, "FirstContactDate");
+    EXPECT_EQ(f.doc->ClientPick.columns.descriptors[8].flagIndex, 9);
+    EXPECT_EQ(f.doc->ClientPick.columns.descriptors[9].name, "CreditLimit");
 }
 
 TEST(ProjectsForm, TheStatusBoxShowsEachStateWithinItsOwnBox)
