@@ -371,18 +371,20 @@ void CTenderApp::StartDatabaseCheck()
     QObject* notices = checkNotices.get();
     checkStop = std::make_shared<std::atomic<bool>>(false);
     databaseCheck = std::async(std::launch::async, [this, path, notices, stop = checkStop] {
-        std::string damage;
+        DatabaseCheckOutcome outcome;
         try {
             // The copy is made at the priority of the program's other work,
             // so that its short holds of the file stay short; its check runs
             // behind the windows the user works in.
             CDaoDatabase::CheckIntegrity(
-                path, stop.get(), [] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); });
+                path, stop.get(), [] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); },
+                &outcome.notChecked);
         } catch (const CDaoException& e) {
-            damage = e.Description();
+            outcome.damage = e.Description();
         }
-        QMetaObject::invokeMethod(notices, [this] { OnDatabaseCheckDone(); }, Qt::QueuedConnection);
-        return damage;
+        QMetaObject::invokeMethod(
+            notices, [this] { OnDatabaseCheckDone(); }, Qt::QueuedConnection);
+        return outcome;
     });
 }
 
@@ -400,7 +402,8 @@ void CTenderApp::StartDatabaseCheckOncePainted()
             // Queued, so that it starts once the whole window is painted.
             if (event->type() == QEvent::Paint) {
                 watched->removeEventFilter(this);
-                QMetaObject::invokeMethod(this, [this] { Start(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { Start(); }, Qt::QueuedConnection);
             }
             return QObject::eventFilter(watched, event);
         }
@@ -435,9 +438,17 @@ void CTenderApp::FinishDatabaseCheck()
 {
     if (CheckWanted && !InStartUp) StartDatabaseCheck();
     if (!databaseCheck.valid()) return;
-    const std::string damage = databaseCheck.get();
+    const DatabaseCheckOutcome outcome = databaseCheck.get();
     // Another database opened meanwhile is not the one checked.
-    if (damage.empty() || !Database || !Database->IsOpen() || DbPath != checkedPath) return;
+    if (!Database || !Database->IsOpen() || DbPath != checkedPath) return;
+    if (!outcome.notChecked.empty() && !notCheckedTold) {
+        notCheckedTold = true;
+        AfxMessageBox("The database '" + checkedPath + "' could not be checked for damage: " +
+                          outcome.notChecked + ". It stays open as it is; the next start checks it again.",
+                      MB_OK | MB_ICONINFORMATION);
+    }
+    const std::string& damage = outcome.damage;
+    if (damage.empty()) return;
     // A damaged index is rebuilt from its table without a word.
     try {
         Database->CheckAndMend();

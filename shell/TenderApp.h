@@ -71,7 +71,7 @@ public:
     std::string TitleSuffix;     // " - <base>.mdb", lower case
     std::string RequestedDbPath; // taken by the next ChooseDatabase without asking
     std::array<CDocTemplate*, TemplateIndex::Count> DocTemplates{}; // owned by the template list
-    CPageSetupDlg PageSetupDialog; // loaded at start-up, saved at shutdown
+    CPageSetupDlg PageSetupDialog;                                  // loaded at start-up, saved at shutdown
     // Weak: a form that has closed is never called through its entry.
     std::array<QPointer<CView>, OpenViewIndex::Count> OpenViews{};
     std::array<DependencyFlags, DependencySelectionCount> DependencySelections{};
@@ -260,7 +260,14 @@ private:
     // Set when the run ends: a check still running is given up.
     std::shared_ptr<std::atomic<bool>> checkStop;
     // After checkNotices, so that it goes first: its end waits for the check.
-    std::future<std::string> databaseCheck;
+    struct DatabaseCheckOutcome
+    {
+        std::string damage;
+        std::string notChecked; // why the check could not run
+    };
+    std::future<DatabaseCheckOutcome> databaseCheck;
+    // A check that cannot run is said once a run, not at every reopening.
+    bool notCheckedTold = false;
 };
 
 // The one application object of the run (the most recently made one).

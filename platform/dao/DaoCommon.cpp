@@ -126,6 +126,9 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& context)
         Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     case SQLITE_FULL:
         Throw(daoErrEngine, "The disk is full: the change could not be written.");
+    case SQLITE_TOOBIG:
+        Throw(daoErrFieldTooSmall, "A value is too large for the database to keep (" + engine +
+                                       "). Try inserting or pasting less data.");
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_PROTOCOL:
@@ -186,14 +189,30 @@ void Stmt::Reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
+void CheckBound(sqlite3_stmt* st, int rc)
+{
+    // A value the engine did not take leaves its parameter Null, which the
+    // statement would then write in its place.
+    if (rc != SQLITE_OK) ThrowSqlite(sqlite3_db_handle(st), rc, sqlite3_sql(st) ? sqlite3_sql(st) : "");
+}
+
+void BindText(sqlite3_stmt* st, int index, const std::string& value)
+{
+    // Beyond what an int counts the engine would take a shortened length.
+    if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        CheckBound(st, SQLITE_TOOBIG);
+    CheckBound(st,
+               sqlite3_bind_text(st, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+}
+
 void Stmt::BindInt(int index, std::int64_t value)
 {
-    sqlite3_bind_int64(m_stmt, index, value);
+    CheckBound(m_stmt, sqlite3_bind_int64(m_stmt, index, value));
 }
 
 void Stmt::BindText(int index, const std::string& value)
 {
-    sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    dao::BindText(m_stmt, index, value);
 }
 
 Stored StoredForm(const COleVariant& v)
@@ -245,19 +264,22 @@ void Stmt::Bind(int index, const COleVariant& v)
     const Stored s = StoredForm(v);
     switch (s.kind) {
     case Stored::Null:
-        sqlite3_bind_null(m_stmt, index);
+        CheckBound(m_stmt, sqlite3_bind_null(m_stmt, index));
         break;
     case Stored::Integer:
-        sqlite3_bind_int64(m_stmt, index, s.integer);
+        BindInt(index, s.integer);
         break;
     case Stored::Real:
-        sqlite3_bind_double(m_stmt, index, s.real);
+        CheckBound(m_stmt, sqlite3_bind_double(m_stmt, index, s.real));
         break;
     case Stored::Text:
         BindText(index, *s.text);
         break;
     case Stored::Blob:
-        sqlite3_bind_blob(m_stmt, index, s.blob->data(), static_cast<int>(s.blob->size()), SQLITE_TRANSIENT);
+        if (s.blob->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            CheckBound(m_stmt, SQLITE_TOOBIG);
+        CheckBound(m_stmt, sqlite3_bind_blob(m_stmt, index, s.blob->data(), static_cast<int>(s.blob->size()),
+                                             SQLITE_TRANSIENT));
         break;
     }
 }

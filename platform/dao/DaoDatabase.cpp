@@ -124,9 +124,9 @@ void BindTakenValues(sqlite3_stmt* st, const std::vector<JetToken>& values)
         const JetToken& value = values[v];
         const int at = static_cast<int>(v) + 1;
         if (value.kind == JetToken::String)
-            sqlite3_bind_text(st, at, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+            BindText(st, at, value.text);
         else
-            sqlite3_bind_int64(st, at, std::stoll(value.text));
+            CheckBound(st, sqlite3_bind_int64(st, at, std::stoll(value.text)));
     }
 }
 
@@ -387,42 +387,54 @@ enum class Soundness
 {
     Sound,
     Damaged,
-    Unknown, // interrupted, or kept from the file by another copy's writing
+    Unknown, // the check could not run to its end
 };
+
+// Says why a check could not run, when the user should hear of it.
+void Tell(std::string* why, const std::string& reason)
+{
+    if (why && why->empty()) *why = reason;
+}
 
 // A full check: every page, every row against every index. A quick check
 // passes an index that lost rows, which then hides them from every read.
-Soundness CheckWhole(sqlite3* db)
+// Only the check's own report, or the engine finding pages that are no
+// database's, is damage: a check that ran out of memory, disk or temporary
+// room says nothing of the file.
+Soundness CheckWhole(sqlite3* db, std::string* why = nullptr)
 {
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    const bool sound = rc == SQLITE_ROW &&
-                       std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    const char* report =
+        rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
+    if (rc == SQLITE_ROW && !report) rc = SQLITE_NOMEM;
+    const bool sound = rc == SQLITE_ROW && std::strcmp(report, "ok") == 0;
+    const std::string engine = rc == SQLITE_ROW ? std::string() : std::string(sqlite3_errmsg(db));
     sqlite3_finalize(check);
-    if (sound) return Soundness::Sound;
-    // Another copy writing for longer than the busy timeout says nothing of
-    // the file: the next start checks it.
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_INTERRUPT) return Soundness::Unknown;
-    return Soundness::Damaged;
-}
-
-bool IsSound(sqlite3* db)
-{
-    return CheckWhole(db) != Soundness::Damaged;
+    if (rc == SQLITE_ROW) return sound ? Soundness::Sound : Soundness::Damaged;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Soundness::Damaged;
+    // Another copy writing for longer than the busy timeout, or the run
+    // ending, says nothing worth telling: the next start checks it.
+    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_INTERRUPT) Tell(why, engine);
+    return Soundness::Unknown;
 }
 
 // An index is rebuilt from its table's rows; a damaged table cannot be
 // mended that way, and is left as it was.
-bool IsSoundOrMended(sqlite3* db)
+Soundness SoundOrMended(sqlite3* db, std::string* why = nullptr)
 {
-    if (IsSound(db)) return true;
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    if (sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK && IsSound(db) &&
+    const Soundness found = CheckWhole(db, why);
+    if (found != Soundness::Damaged) return found;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Soundness::Damaged;
+    if (sqlite3_exec(db, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        CheckWhole(db) == Soundness::Sound &&
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return true;
+        return Soundness::Sound;
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    return Soundness::Damaged;
 }
 
 // The compacted copy takes the old file's place for everyone who shared it:
@@ -453,11 +465,17 @@ public:
         std::error_code ec;
         const fs::path temp = fs::temp_directory_path(ec);
         std::string pattern = ((ec ? fs::path("/tmp") : temp) / "parlowen-check-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return;
+        if (!::mkdtemp(pattern.data())) {
+            failure = std::strerror(errno);
+            return;
+        }
         folder = pattern;
         const std::string path = folder + "/copy.mdb";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) return;
+        if (fd < 0) {
+            failure = std::strerror(errno);
+            return;
+        }
         ::close(fd);
         file = path;
     }
@@ -470,9 +488,11 @@ public:
     PrivateCopy& operator=(const PrivateCopy&) = delete;
 
     const std::string& File() const { return file; }
+    // Why there is no file, when there is none.
+    const std::string& Failure() const { return failure; }
 
 private:
-    std::string folder, file;
+    std::string folder, file, failure;
 };
 
 struct Connection
@@ -498,21 +518,30 @@ constexpr int CopyStepPages = 256;
 constexpr auto CopyStepPause = std::chrono::milliseconds(2);
 constexpr auto BusyPause = std::chrono::milliseconds(20);
 constexpr int MaxCopyRestarts = 60;
+// A writer holds the file alone only while it commits; one that keeps it
+// for seconds on end (a large change spilling to the file) outlasts the
+// check, which the next start makes again.
+constexpr int MaxBusyWaits = 250;
 
 // Soundness::Unknown when no copy could be made.
-Soundness CopyInSteps(sqlite3* source, sqlite3* copy, const std::atomic<bool>* stop)
+Soundness CopyInSteps(sqlite3* source, sqlite3* copy, const std::atomic<bool>* stop, std::string* why)
 {
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
-    if (!backup) return Soundness::Unknown;
-    int restarts = 0, remainingBefore = -1;
+    if (!backup) {
+        Tell(why, sqlite3_errmsg(copy));
+        return Soundness::Unknown;
+    }
+    int restarts = 0, remainingBefore = -1, busyWaits = 0;
     int rc = SQLITE_OK;
     while (!Stopped(stop)) {
         rc = sqlite3_backup_step(backup, CopyStepPages);
         if (rc == SQLITE_DONE) break;
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (++busyWaits > MaxBusyWaits) break;
             std::this_thread::sleep_for(BusyPause);
             continue;
         }
+        busyWaits = 0;
         if (rc != SQLITE_OK) break;
         // The copy begins again once the file has changed under it.
         const int remaining = sqlite3_backup_remaining(backup);
@@ -530,37 +559,47 @@ Soundness CopyInSteps(sqlite3* source, sqlite3* copy, const std::atomic<bool>* s
     if (rc == SQLITE_DONE) return Soundness::Sound;
     // Pages the engine could not read as pages of a database.
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) return Soundness::Damaged;
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) Tell(why, sqlite3_errstr(rc));
     return Soundness::Unknown;
 }
 
 } // namespace
 
 bool CDaoDatabase::CheckIntegrity(const std::string& path, const std::atomic<bool>* stop,
-                                  const std::function<void()>& copied)
+                                  const std::function<void()>& copied, std::string* notChecked)
 {
+    const auto cannot = [&](const std::string& what, const std::string& reason) {
+        Tell(notChecked, what + (reason.empty() ? "" : " (" + reason + ")"));
+        return false;
+    };
     PrivateCopy place;
-    if (place.File().empty()) return false;
+    if (place.File().empty()) return cannot("no private copy could be made", place.Failure());
     Soundness copy = Soundness::Unknown;
+    std::string why;
     {
         Connection source, target;
-        if (!source.Open(path, SQLITE_OPEN_READONLY)) ThrowDamaged(path);
-        if (!target.Open(place.File(), SQLITE_OPEN_READWRITE)) return false;
+        if (!source.Open(path, SQLITE_OPEN_READONLY))
+            return cannot("the file could not be read", sqlite3_errmsg(source.db));
+        if (!target.Open(place.File(), SQLITE_OPEN_READWRITE))
+            return cannot("no private copy could be made", sqlite3_errmsg(target.db));
         // A copy nobody else ever opens needs neither a journal nor a flush.
         sqlite3_exec(target.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        copy = CopyInSteps(source.db, target.db, stop);
+        copy = CopyInSteps(source.db, target.db, stop, &why);
     }
     if (copy == Soundness::Damaged) ThrowDamaged(path);
-    if (copy == Soundness::Unknown) return false;
+    if (copy == Soundness::Unknown) return why.empty() ? false : cannot("no private copy could be made", why);
     if (copied) copied();
     Connection check;
-    if (!check.Open(place.File(), SQLITE_OPEN_READONLY)) return false;
+    if (!check.Open(place.File(), SQLITE_OPEN_READONLY))
+        return cannot("the private copy could not be read", sqlite3_errmsg(check.db));
     if (stop)
         sqlite3_progress_handler(
             check.db, 10000,
             [](void* flag) { return Stopped(static_cast<std::atomic<bool>*>(flag)) ? 1 : 0; },
             const_cast<std::atomic<bool>*>(stop));
-    const Soundness found = CheckWhole(check.db);
+    const Soundness found = CheckWhole(check.db, &why);
     if (found == Soundness::Damaged) ThrowDamaged(path);
+    if (found == Soundness::Unknown && !why.empty()) return cannot("the check stopped", why);
     return found == Soundness::Sound;
 }
 
@@ -570,7 +609,7 @@ void CDaoDatabase::CheckAndMend()
     sqlite3* db = impl.Db();
     if (!sqlite3_get_autocommit(db))
         Throw(daoErrEngine, "The database cannot be checked while a transaction is open.");
-    if (!(impl.readOnly ? IsSound(db) : IsSoundOrMended(db))) ThrowDamaged(impl.path);
+    if ((impl.readOnly ? CheckWhole(db) : SoundOrMended(db)) == Soundness::Damaged) ThrowDamaged(impl.path);
 }
 
 long long CDaoDatabase::FreePageCount() const
@@ -631,12 +670,17 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
         sqlite3* copy = nullptr;
         const bool opened = sqlite3_open_v2(work.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                             nullptr) == SQLITE_OK;
-        const bool sound = opened && IsSoundOrMended(copy);
+        std::string why = opened ? std::string() : std::string(sqlite3_errmsg(copy));
+        const Soundness found = opened ? SoundOrMended(copy, &why) : Soundness::Unknown;
         sqlite3_close_v2(copy);
-        if (!sound) {
+        if (found == Soundness::Damaged) {
             fs::remove(work, ec);
             ThrowDamaged(impl.path);
         }
+        // Unchecked, it does not take the place of a file that may be sound.
+        if (found != Soundness::Sound)
+            fail("the compacted copy could not be checked" +
+                 (why.empty() ? std::string() : " (" + why + ")") + ".");
     }
     if (::chmod(work.c_str(), old.st_mode & 07777) != 0) fail(std::strerror(errno));
     // One rename: at every moment one complete database stands at the path,

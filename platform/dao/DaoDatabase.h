@@ -65,9 +65,11 @@ public:
     // pages at a time, into a private folder (starting again when someone
     // writes), and the copy is checked and removed. False when the file could
     // not be checked (stop was set, the copy kept being overtaken by writes,
-    // or there was no room for it); copied is called once the copy is made.
+    // or the check could not run: no room, memory or temporary folder for it,
+    // a read error); copied is called once the copy is made. notChecked gets
+    // why a check could not run, when it is more than stop or others' writes.
     static bool CheckIntegrity(const std::string& path, const std::atomic<bool>* stop = nullptr,
-                               const std::function<void()>& copied = {});
+                               const std::function<void()>& copied = {}, std::string* notChecked = nullptr);
     // The same check of this open database, which rebuilds damaged indexes
     // from their tables when it may write; throws the same when a table is
     // damaged.

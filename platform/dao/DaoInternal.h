@@ -94,6 +94,9 @@ void Exec(sqlite3* db, const std::string& sql);
 // Binds the literals TranslateTokens took out of a statement, in order, from 1.
 struct JetToken;
 void BindTakenValues(sqlite3_stmt* st, const std::vector<JetToken>& values);
+// Throws when the engine did not take a bound value (too large, out of memory).
+void CheckBound(sqlite3_stmt* st, int rc);
+void BindText(sqlite3_stmt* st, int index, const std::string& value);
 [[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const std::string& context = "");
 
 // Values: conversion of what the program writes to what a field holds, and

@@ -780,7 +780,7 @@ struct DaoRecordsetImpl
                     if (i + j < to)
                         inStmt.BindInt(j + 1, keys[i + j]);
                     else
-                        sqlite3_bind_null(inStmt.get(), j + 1);
+                        CheckBound(inStmt.get(), sqlite3_bind_null(inStmt.get(), j + 1));
                 }
                 take(inStmt);
             }

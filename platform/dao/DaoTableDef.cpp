@@ -245,7 +245,10 @@ namespace {
 std::pair<long long, unsigned> FileState(sqlite3* db)
 {
     unsigned version = 0;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    // Without it another user's change to the table would go unseen.
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        Throw(daoErrEngine, "The database engine cannot tell whether the table definitions have changed; "
+                            "close the database and open it again.");
     return {static_cast<long long>(sqlite3_total_changes64(db)), version};
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -541,3 +542,43 @@ TEST(JetLike, PatternsMatchAsTheEngineDid)
 }
 
 } // namespace
+
+// A value the engine does not take (here: longer than a lowered length
+// limit) is refused with a clear message; it never reaches a row as a Null,
+// nor is it looked for as one.
+TEST_F(DatabaseTest, AValueTheEngineCannotTakeIsRefusedAndNothingIsWritten)
+{
+    const std::string path = PathOf("notes.mdb");
+    CDaoDatabase db;
+    db.Create(path);
+    MakeTable(db, "Notes", {Field("Body", dbMemo), Field("TableID", dbLong, 0, false, "12")});
+    db.Execute("INSERT INTO Notes (Body) VALUES ('kept')");
+    sqlite3_limit(db.Impl().Db(), SQLITE_LIMIT_LENGTH, 1000);
+    const std::string large(2000, 'x');
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"an update", [&] { db.Execute("UPDATE Notes SET Body = '" + large + "'"); }},
+        {"a search",
+         [&] {
+             CDaoRecordset rs(&db);
+             rs.Open(dbOpenDynaset, "SELECT * FROM Notes WHERE Body = '" + large + "'");
+         }},
+        {"a new row",
+         [&] {
+             CDaoRecordset rs(&db);
+             rs.Open(dbOpenDynaset, "SELECT * FROM Notes");
+             rs.AddNew();
+             rs.SetFieldValue("Body", COleVariant(large));
+             rs.Update();
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.run), daoErrFieldTooSmall) << c.what;
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Notes");
+    ASSERT_EQ(rs.GetRecordCount(), 1);
+    EXPECT_EQ(Text(rs.GetFieldValue("Body")), "kept");
+}

@@ -5,6 +5,7 @@
 #include "DaoFixture.h"
 
 #include "platform/dao/LockFile.h"
+#include "support/FailingReads.h"
 
 #include <grp.h>
 #include <sqlite3.h>
@@ -349,4 +350,56 @@ TEST_F(SharedFileTest, IndexDamageIsFoundAndMendedAndTableDamageRefused)
     db.Close();
     std::ifstream in(broken, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "a damaged file was changed";
+}
+
+// Only the check's own report is damage: a check that cannot read (a failing
+// disk, no memory, a full temporary folder) says why and refuses nothing.
+TEST_F(SharedFileTest, ACheckThatCannotReadIsNoDamage)
+{
+    const std::string path = MakeRows(3000);
+    {
+        // The private copy, which the check opens read-only.
+        FailingReads failing("/copy.mdb", true);
+        failing.Start();
+        std::string why;
+        bool checked = true;
+        EXPECT_NO_THROW(checked = CDaoDatabase::CheckIntegrity(path, nullptr, {}, &why));
+        EXPECT_FALSE(checked);
+        EXPECT_NE(why.find("disk I/O error"), std::string::npos) << why;
+    }
+    {
+        // The open database's own check.
+        FailingReads failing("/people.mdb", false);
+        CDaoDatabase db;
+        db.Open(path);
+        failing.Start();
+        EXPECT_NO_THROW(db.CheckAndMend());
+    }
+    EXPECT_TRUE(CDaoDatabase::CheckIntegrity(path));
+}
+
+// A writer that keeps the file to itself for far longer than a commit takes
+// outlasts the check, which gives up by itself instead of waiting for it.
+TEST_F(SharedFileTest, ACheckKeptOutOfTheFileGivesUpWhileTheWriterStillHoldsIt)
+{
+    const std::string path = MakeRows(100);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> ended{false};
+    bool checked = true;
+    std::string why;
+    std::thread check([&] {
+        checked = CDaoDatabase::CheckIntegrity(path, nullptr, {}, &why);
+        ended = true;
+    });
+    for (int i = 0; i < 600 && !ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool endedWhileHeld = ended;
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    check.join();
+    EXPECT_TRUE(endedWhileHeld) << "the check waited for the writer";
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(why, "") << "another user's writing is no failure to tell";
 }
