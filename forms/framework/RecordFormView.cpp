@@ -238,9 +238,16 @@ LRESULT CRecordFormView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GRID_QUERYCHANGE:
         if (static_cast<int>(wParam) != layout.gridId) return 0;
+        DeleteCascade = nullptr;
         return OnGridQueryChange(static_cast<int>(HIWORD(lParam)), static_cast<int>(LOWORD(lParam)));
     case WM_GRID_BEFOREUPDATE:
-        if (static_cast<int>(wParam) == layout.gridId) OnGridBeforeUpdate();
+        if (static_cast<int>(wParam) != layout.gridId) return 0;
+        if (Grid && !Grid->IsEditing() && DeleteCascade) {
+            const std::function<void()> cascade = std::move(DeleteCascade);
+            DeleteCascade = nullptr;
+            cascade();
+        }
+        OnGridBeforeUpdate();
         return 0;
     case WM_NAVIGATE:
         if (static_cast<int>(lParam) == layout.navigatorId) OnGridNavigate(wParam);
@@ -769,7 +776,9 @@ void CRecordFormView::OnDeleteRecord()
         return;
     }
     DeleteInProgress = true;
+    DeleteCascade = nullptr;
     Grid->DeleteRow();
+    DeleteCascade = nullptr;
     Grid->FocusColumn(-1);
     DeleteInProgress = false;
     if (Grid->lastPos == -1 && SearchActive) {

@@ -17,6 +17,7 @@
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -235,9 +236,13 @@ protected:
     // against the linked rows at all.
     virtual bool ChecksLinksFor(int column) const { return true; }
     // The answer to the delete of a row that linked rows use: the pattern
-    // refuses it; a form that deletes the linked rows with it does so here
-    // (the grid's transaction holds both) and answers 0.
+    // refuses it; a form that deletes the linked rows with it asks its
+    // questions here, leaves the deletes in DeleteCascade and answers 0.
     virtual LRESULT AnswerLinkedDelete();
+    // The linked rows' deletes a delete's answer left: the grid runs them in
+    // its delete transaction, once it has found the row still there. Errors
+    // leave it for the grid, which takes the whole delete back.
+    std::function<void()> DeleteCascade;
 
     // A form whose controls stand below windows of its own, made in
     // CreateFormWindows, places its buttons and status box there.

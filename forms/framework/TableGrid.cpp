@@ -281,6 +281,7 @@ void CTableGrid::BuildChildren()
     }
     const int rows = oneRowLayout ? 1 : visibleRows;
     cells.assign(size_t(rows), std::vector<GridCellState>(size_t(visibleColumns)));
+    rowKeys.assign(size_t(rows), std::nullopt);
     for (int row = 0; row < rows; ++row) {
         for (int j = 0; j < visibleColumns; ++j) {
             const GridRect& r = layout.cells[size_t(row)][size_t(j)];
@@ -604,11 +605,13 @@ void CTableGrid::LoadCell(int row, int column)
 
 void CTableGrid::ClearRows(int fromRow)
 {
-    for (int r = std::max(0, fromRow); r < int(cells.size()); ++r)
+    for (int r = std::max(0, fromRow); r < int(cells.size()); ++r) {
+        rowKeys[size_t(r)].reset();
         for (GridCellState& cell : cells[size_t(r)]) {
             if (!CellText(cell).isEmpty()) ShowCellText(cell, QString());
             cell.modified = false;
         }
+    }
 }
 
 void CTableGrid::RestorePosition()
@@ -655,6 +658,7 @@ void CTableGrid::FillPageFrom(long top)
         try {
             recordset->SetAbsolutePosition(std::max(0L, top));
             for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
+                rowKeys[size_t(filled)] = recordset->GetBookmark();
                 for (int j = 0; j < visibleColumns; ++j)
                     LoadCell(filled, j);
                 recordset->MoveNext();
@@ -1054,7 +1058,10 @@ void CTableGrid::KeepRowAsRead()
     if (!editMode || rowAsRead || lastPos == -1) return;
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return;
-        if (!editedRow) editedRow = recordset->GetBookmark();
+        if (!editedRow) editedRow = FocusKey() ? FocusKey() : recordset->GetBookmark();
+        // Off the edited row (it went, or the page was read again without
+        // it), its values are not at hand: the save finds it by its key.
+        if (!OnRow(*editedRow)) return;
         std::vector<COleVariant> values;
         for (short i = 0; i < recordset->GetFieldCount(); ++i)
             values.push_back(recordset->GetFieldValue(i));
@@ -1071,6 +1078,85 @@ bool CTableGrid::OnRow(const COleVariant& bookmark) const
     } catch (const CDaoException&) {
         return false;
     }
+}
+
+bool CTableGrid::RowStands(const COleVariant& key)
+{
+    try {
+        recordset->SetBookmark(key);
+        return true;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+std::optional<COleVariant> CTableGrid::FocusKey() const
+{
+    if (addMode || focusRow < 0 || focusRow >= int(rowKeys.size())) return std::nullopt;
+    return rowKeys[size_t(focusRow)];
+}
+
+void CTableGrid::TrackFocusRow()
+{
+    if (addMode || lastPos < 0 || cells.empty()) return;
+    std::optional<COleVariant> at;
+    try {
+        if (!recordset->IsBOF() && !recordset->IsEOF()) at = recordset->GetBookmark();
+    } catch (const CDaoException&) {
+    }
+    // A row other users deleted was passed over: the page shows the list
+    // as it now stands, not the row that went.
+    if (FocusKey() != at) FillRows();
+    if (editMode && editedRow != FocusKey()) {
+        editedRow = FocusKey();
+        rowAsRead.reset();
+    }
+}
+
+void CTableGrid::RefillAround(const std::optional<COleVariant>& key)
+{
+    if (key && !addMode) {
+        try {
+            recordset->SetBookmark(*key);
+            const long at = recordset->GetAbsolutePosition();
+            if (at >= 0) currentPos = at;
+        } catch (const CDaoException&) {
+            // Gone: the page is read where the focus row stood.
+        }
+    }
+    if (currentPos >= 0 && currentPos < focusRow)
+        SetFocusCell(int(currentPos), focusColumn, liveEdit && liveEdit->hasFocus());
+    FillRows();
+}
+
+void CTableGrid::ShowListAsItStands()
+{
+    ClearPending();
+    long count = 0;
+    try {
+        count = recordset->GetRecordCount();
+    } catch (const CDaoException&) {
+    }
+    lastPos = count - 1;
+    lastPosEstimated = false;
+    UpdateScrollRange();
+    if (lastPos < 0) {
+        editMode = false;
+        currentPos = 0;
+        ClearRows(0);
+        SetFocusCell(0, 0);
+        EnterAutomaticAddMode();
+        MarkRow(0);
+        UpdateScrollPos();
+        return;
+    }
+    currentPos = std::clamp(currentPos, 0L, lastPos);
+    const int row = std::min(focusRow, int(currentPos));
+    SetFocusCell(row, focusColumn);
+    FillRowsFrom(currentPos - row);
+    TrackFocusRow();
+    MarkRow(focusRow);
+    UpdateScrollPos();
 }
 
 void CTableGrid::ClearPending()
@@ -1172,16 +1258,21 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         // Told of the other user's change, the user may cancel, or save
         // again over it.
         if (e.ErrorCode() == daoErrDataChanged) rowAsRead.reset();
+        // The edited row itself is gone: its typed values have nowhere to go.
+        const bool rowGone = editMode && editedRow && e.ErrorCode() == daoErrRecordDeleted && !RowStands(*editedRow);
         NotifyPosition(GridRowNotice::Moved);
         AfxMessageBox(e.Description() + (notChangedSuffix ? NotChangedSuffix : ""), MB_OK);
-        RestorePosition();
+        if (rowGone)
+            ShowListAsItStands();
+        else
+            RestorePosition();
         return false;
     }
     if (!wasEmpty) {
         if (addMode)
             FillRowsFrom(lastPos + 1 - row);
         else
-            FillRowsFrom(currentPos - row);
+            RefillAround(editedRow ? editedRow : FocusKey());
     }
     ClearPending();
     return true;
@@ -1385,6 +1476,7 @@ bool CTableGrid::PromptLeavingAddMode()
 
 void CTableGrid::EndRecordStep(bool moved)
 {
+    TrackFocusRow();
     NotifyPosition(GridRowNotice::Moved);
     if (moved) UpdateScrollPos();
 }
@@ -1392,6 +1484,7 @@ void CTableGrid::EndRecordStep(bool moved)
 void CTableGrid::EndStep(const StepEnd& end)
 {
     SetFocusCell(end.row, end.column);
+    TrackFocusRow();
     if (end.mark) MarkRow(focusRow);
     const bool rowNotice = end.rowNotice != GridRowNotice::None;
     if (rowNotice && end.rowNoticeFirst) NotifyPosition(end.rowNotice);
@@ -1599,7 +1692,7 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
         headerLabels[size_t(j)]->SetText(HeaderText(c));
     }
     if (newFocusColumn >= 0) SetFocusCell(focusRow, newFocusColumn);
-    FillRows();
+    RefillAround(FocusKey());
     ShowPendingInFocusRow();
     LayoutCells();
 }
@@ -1696,6 +1789,7 @@ void CTableGrid::ScrollToRecord(int p)
         SetFocusCell(0, focusColumn);
         FillRows();
     }
+    TrackFocusRow();
     NotifyPosition(GridRowNotice::Moved);
     UpdateScrollPos();
 }
@@ -1934,6 +2028,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
         headerLabels[size_t(j)]->SetText(HeaderText(c));
     }
     if (reset) LayoutCells();
+    TrackFocusRow();
     UpdateStatusText();
     NotifyPosition(GridRowNotice::Moved);
 }
@@ -2017,6 +2112,9 @@ void CTableGrid::BeginEdit()
         if (lastPos != -1) AfxMessageBox(CancelModeText, MB_OK, ModeCaption[0]);
     } else {
         editMode = true;
+        // The edit is of the row the user sees now, whatever happens to the
+        // list before the first change.
+        TrackFocusRow();
         for (size_t r = 0; r < cells.size(); ++r)
             for (int j = 0; j < visibleColumns; ++j)
                 cells[r][size_t(j)].editable = settings->IsEditable(firstColumn + j);
@@ -2218,38 +2316,62 @@ void CTableGrid::DeleteRow()
         NotifyState();
         return;
     }
-    auto confirmed = [this] {
-        if (!skipDeleteConfirm) return AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) == IDYES;
-        skipDeleteConfirm = false;
-        return true;
+    // The row that goes is the one the user sees, found by its key: if it
+    // went meanwhile nothing else goes in its place.
+    TrackFocusRow();
+    const std::optional<COleVariant> key = FocusKey();
+    const auto rowGone = [this](const std::string& text) {
+        ShowError(text);
+        ShowListAsItStands();
+        NotifyPosition(GridRowNotice::Moved);
     };
-    // The transaction locks out the other users' writes: without an owner
-    // to ask, the grid's own question comes before it.
-    const bool askOwner = settings->IsLink(0);
-    if (!askOwner && !confirmed()) return;
+    if (!key) return;
     try {
-        // The owner's checks and cascades and the delete happen whole or not at all.
-        std::optional<CDaoTransaction> tx;
-        if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
-        // The owner's handlers read the row that is to go.
-        recordset->SetAbsolutePosition(currentPos);
-        if (askOwner && (AskOwner(GridAction::Delete) || !confirmed())) return;
-        if (!oneRowLayout && columnsScroll && firstColumn != 0) {
-            previousFirstColumn = firstColumn;
-            firstColumn = 0;
-            RefreshColumns(-1);
+        // The owner's checks read the row that is to go.
+        recordset->SetBookmark(*key);
+    } catch (const CDaoException& e) {
+        rowGone(e.Description());
+        return;
+    }
+    // Every question comes before the transaction: while one waits, the
+    // other users' writes are not locked out.
+    if (settings->IsLink(0) && AskOwner(GridAction::Delete)) return;
+    if (skipDeleteConfirm)
+        skipDeleteConfirm = false;
+    else if (AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!oneRowLayout && columnsScroll && firstColumn != 0) {
+        previousFirstColumn = firstColumn;
+        firstColumn = 0;
+        RefreshColumns(-1);
+    }
+    std::optional<COleVariant> next;
+    try {
+        {
+            // The owner's cascades and the delete happen whole or not at all,
+            // and only while the row is still there.
+            std::optional<CDaoTransaction> tx;
+            if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
+            recordset->SetBookmark(*key);
+            NotifyBeforeUpdate();
+            recordset->SetBookmark(*key);
+            recordset->Delete();
+            if (tx) tx->Commit();
         }
-        recordset->SetAbsolutePosition(currentPos);
-        NotifyBeforeUpdate();
-        recordset->SetAbsolutePosition(currentPos);
-        recordset->Delete();
-        if (tx) tx->Commit();
+        // The row that followed takes the deleted one's place.
+        recordset->MoveNext();
+        if (!recordset->IsEOF()) next = recordset->GetBookmark();
         recordset->Requery();
         lastPos = GetLastPosition();
+        lastPosEstimated = false;
         UpdateScrollRange();
     } catch (const CDaoException& e) {
         // The owner reads this to know that what it wrote for the row was taken back.
         saveFailed = true;
+        if (e.ErrorCode() == daoErrRecordDeleted && !RowStands(*key)) {
+            rowGone(e.Description());
+            return;
+        }
         ShowError(e.Description());
         lastPos = GetLastPosition();
         try {
@@ -2278,16 +2400,29 @@ void CTableGrid::DeleteRow()
         UpdateScrollPos();
     } else {
         int row = focusRow;
-        if (lastPos < currentPos) {
+        long at = -1;
+        if (next) {
+            try {
+                recordset->SetBookmark(*next);
+                at = recordset->GetAbsolutePosition();
+            } catch (const CDaoException&) {
+            }
+        }
+        if (at >= 0) {
+            currentPos = at;
+        } else if (!next) {
+            // The last record went: the one before it is the last now.
             ClearRows(row);
-            currentPos = std::max(0L, currentPos - 1);
+            currentPos = lastPos;
             row = std::max(0, row - 1);
         }
+        currentPos = std::clamp(currentPos, 0L, lastPos);
         long top = 0;
         if (lastPos > lastVisibleRow)
             top = std::max(0L, currentPos - row);
         else
             row = int(currentPos);
+        row = int(currentPos - top);
         FillRowsFrom(top);
         EndStep({.row = row, .column = 0, .columnBar = false});
         return;

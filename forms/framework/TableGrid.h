@@ -300,6 +300,21 @@ private:
     // Which row that is, until the row is saved or its edit ends.
     std::optional<COleVariant> editedRow;
     bool OnRow(const COleVariant& bookmark) const;
+    // The key of the record each visible row shows, as it was read there:
+    // what the user sees is what an edit or a delete acts on.
+    std::vector<std::optional<COleVariant>> rowKeys;
+    std::optional<COleVariant> FocusKey() const;
+    // The record of key is still there; the recordset is left on it.
+    bool RowStands(const COleVariant& key);
+    // After a step: the focus row shows the recordset's record (a row gone
+    // meanwhile was passed over), and an edit goes on with that row.
+    void TrackFocusRow();
+    // The page read again with the focus row on the record of key when it
+    // is still in the list, else where the focus row was.
+    void RefillAround(const std::optional<COleVariant>& key);
+    // After a row was found gone: the list as it now stands, the focus row
+    // where it was.
+    void ShowListAsItStands();
 
     // notices
     void NotifyState();

@@ -108,13 +108,14 @@ LRESULT CClientView::AnswerLinkedDelete()
     if (AfxMessageBox(QString::fromLatin1(CascadeWarning), MB_YESNO | MB_ICONEXCLAMATION,
                             QStringLiteral("WARNING")) != IDYES)
         return 1;
-    if (!DeleteLinkedRecords()) return 1;
+    if (!ConfirmLinkedDelete()) return 1;
+    DeleteCascade = [this, filter = ProjectsLinkFilter] { DeleteLinkedRecords(filter); };
     // The user has said Yes three times; the grid asks no more.
     if (Grid) Grid->skipDeleteConfirm = true;
     return 0;
 }
 
-bool CClientView::DeleteLinkedRecords()
+bool CClientView::ConfirmLinkedDelete()
 {
     CApplication& app = App();
     if (app.FormOpen[FormIndex::Projects] || app.FormOpen[FormIndex::BillofQty] ||
@@ -129,7 +130,14 @@ bool CClientView::DeleteLinkedRecords()
     if (AfxMessageBox(QString::fromLatin1(CascadeConfirmation), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return false;
     auto* doc = GetFormDocument();
-    if (!doc || !doc->GetDatabase() || ProjectsLinkFilter.empty()) return false;
+    return doc && doc->GetDatabase() && !ProjectsLinkFilter.empty();
+}
+
+void CClientView::DeleteLinkedRecords(const std::string& projectsFilter)
+{
+    CApplication& app = App();
+    auto* doc = GetFormDocument();
+    if (!doc || !doc->GetDatabase() || projectsFilter.empty()) return;
     CDaoDatabase& db = *doc->GetDatabase();
     auto tableName = [&app](int role) { return app.Tables[TableSlotOf(role)].Name; };
     const std::string projectsTable = tableName(TableRole::Projects);
@@ -144,14 +152,14 @@ bool CClientView::DeleteLinkedRecords()
         {tableName(TableRole::PlantBillList), {}},
         {tableName(TableRole::Sundries), {}},
     };
-    try {
+    {
         CDaoTransaction tx(db);
         std::vector<std::string> keys;
         int keyType = dbText;
         {
             CDaoRecordset projects(&db);
             projects.Open(dbOpenSnapshot,
-                          "SELECT * FROM" + PaddedTableName(projectsTable) + "WHERE " + ProjectsLinkFilter,
+                          "SELECT * FROM" + PaddedTableName(projectsTable) + "WHERE " + projectsFilter,
                           dbForwardOnly | dbReadOnly);
             // The project number is the ProjNo column's where there is one.
             int keyColumn = FindFieldIndex(&projects, BillStockName::ProjectKey);
@@ -173,12 +181,8 @@ bool CClientView::DeleteLinkedRecords()
                 DeleteBillRows(db, d.table, criterion, d.stockTable);
             }
         }
-        db.Execute("DELETE FROM" + PaddedTableName(projectsTable) + "WHERE " + ProjectsLinkFilter,
+        db.Execute("DELETE FROM" + PaddedTableName(projectsTable) + "WHERE " + projectsFilter,
                    dbFailOnError);
         tx.Commit();
-    } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
-        return false;
     }
-    return true;
 }

@@ -22,9 +22,12 @@ public:
     CClientView();
 
     int CheckLinks() override;
-    // The cascade of the current client's projects; true when the client
-    // row may go. Nothing is kept of a cascade that fails.
-    bool DeleteLinkedRecords();
+    // The questions and checks before the cascade of the current client's
+    // projects; true when the user wants it.
+    bool ConfirmLinkedDelete();
+    // The cascade of the projects the criterion selects, inside the delete
+    // of the client row; a failure throws and nothing of it is kept.
+    void DeleteLinkedRecords(const std::string& projectsFilter);
 
     // The criterion of the last link check: the client's projects.
     std::string ProjectsLinkFilter;

@@ -334,36 +334,35 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
                 "discretion !!\n\nDo you still wish to continue ?",
             MB_YESNO | MB_ICONEXCLAMATION, "WARNING") != IDYES)
         return 1;
-    if (DeleteLinkedRecords() == 0) return 1;
+    if (!ConfirmLinkedDelete()) return 1;
+    DeleteCascade = [this, filter = ComponentsLinkFilter] {
+        auto* doc = GetMaterialsDocument();
+        // Inside the grid's delete transaction: an error here reaches the
+        // grid, which shows it and keeps the material and its Components.
+        if (doc && !filter.empty())
+            doc->GetDatabase()->Execute(doc->BuildTableSql(TableKind::Components, filter, true), dbFailOnError);
+    };
     Grid->skipDeleteConfirm = true;
     return 0;
 }
 
-int CMaterialsView::DeleteLinkedRecords()
+bool CMaterialsView::ConfirmLinkedDelete()
 {
-    auto* doc = GetMaterialsDocument();
-    if (!doc) return 0;
+    if (!GetMaterialsDocument()) return false;
     if (HasApp() && App().FormOpen[FormIndex::Parts]) {
         AfxMessageBox(
             QStringLiteral("Detected Components form to be open !!\nPlease close before continuing !!"),
             MB_OK | MB_ICONEXCLAMATION);
-        return 0;
+        return false;
     }
     // The cascade removes Components rows: with access control on it takes
     // the user's delete right on that form as well.
-    if (HasApp() && !App().CheckAccess(App().Rights[RightsIndex::Parts], 'D')) return 0;
-    if (AfxMessageBox(
-            QStringLiteral("ARE YOU ABSOLUTELY SURE ??\nThe Material item and associated Components\nwill "
-                           "be permanently removed from your database,\nexcept for the Bill of Quantity "
-                           "entries !!!"),
-            MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-        return 0;
-    if (ComponentsLinkFilter.empty()) return 1;
-    // Runs inside the grid's delete transaction: an error here reaches the
-    // grid, which shows it and keeps the material and its Components.
-    doc->GetDatabase()->Execute(doc->BuildTableSql(TableKind::Components, ComponentsLinkFilter, true),
-                                dbFailOnError);
-    return 1;
+    if (HasApp() && !App().CheckAccess(App().Rights[RightsIndex::Parts], 'D')) return false;
+    return AfxMessageBox(
+               QStringLiteral("ARE YOU ABSOLUTELY SURE ??\nThe Material item and associated Components\nwill "
+                              "be permanently removed from your database,\nexcept for the Bill of Quantity "
+                              "entries !!!"),
+               MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 bool CMaterialsView::CopyIntoBillList()

@@ -40,7 +40,8 @@ public:
     // cannot be bracketed).
     std::string LinkFilterOf(int tableKind);
     int GetLinkedColumn(int target) const;
-    int DeleteLinkedRecords();
+    // The questions before a material and its Components go; true when the user wants it.
+    bool ConfirmLinkedDelete();
     bool IsAdding() const override;
     void WarnRemoteUpdate() override;
 

@@ -447,13 +447,14 @@ LRESULT CProjectsView::OnGridQueryChange(int column, int action)
                           "continue ?",
                       MB_YESNO | MB_ICONEXCLAMATION, "WARNING") != IDYES)
         return 1;
-    if (!DeleteLinkedRecords()) return 1;
+    if (!ConfirmLinkedDelete()) return 1;
+    DeleteCascade = [this] { DeleteLinkedRecords(); };
     // The user has said Yes three times; the grid asks no more.
     Grid->skipDeleteConfirm = true;
     return 0;
 }
 
-bool CProjectsView::DeleteLinkedRecords()
+bool CProjectsView::ConfirmLinkedDelete()
 {
     auto* doc = GetProjectsDocument();
     if (!doc || !HasApp()) return false;
@@ -466,29 +467,25 @@ bool CProjectsView::DeleteLinkedRecords()
     // tables: it needs the right to delete in each of them.
     for (int rights : {RightsIndex::BillOfQty, RightsIndex::Sundries})
         if (!app.CheckAccess(app.Rights[rights], 'D')) return false;
-    if (AfxMessageBox(QString::fromLatin1(CascadeConfirmation), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-        return false;
+    return AfxMessageBox(QString::fromLatin1(CascadeConfirmation), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+void CProjectsView::DeleteLinkedRecords()
+{
+    auto* doc = GetProjectsDocument();
+    if (!doc || !HasApp()) return;
+    CApplication& app = App();
     CDaoDatabase& db = *doc->GetDatabase();
     cascadeNotices.Begin();
     const std::string materials = app.Tables[TableSlotOf(TableRole::Materials)].Name;
-    try {
-        // Nested in the grid's delete of the project row: a failure of that
-        // delete takes these back too.
-        CDaoTransaction tx(db);
-        for (int t = 0; t < ProjectDependent::Count; ++t) {
-            if (LinkFilters[t].empty()) continue;
-            const std::string table = doc->TableName(CProjectsDoc::MaterialBillLink + t + 1);
-            DeleteBillRows(db, table, LinkFilters[t], t == ProjectDependent::MaterialBill ? materials : "");
-        }
-        tx.Commit();
-    } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
-        return false;
+    for (int t = 0; t < ProjectDependent::Count; ++t) {
+        if (LinkFilters[t].empty()) continue;
+        const std::string table = doc->TableName(CProjectsDoc::MaterialBillLink + t + 1);
+        DeleteBillRows(db, table, LinkFilters[t], t == ProjectDependent::MaterialBill ? materials : "");
     }
     // The open Materials form shows the stock given back.
     if (!LinkFilters[ProjectDependent::MaterialBill].empty())
         cascadeNotices.Send(FormIndex::Materials, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
-    return true;
 }
 
 void CProjectsView::OnDeleteRecord()

@@ -46,9 +46,12 @@ public:
     int CheckLinks() override;
     LRESULT OnGridQueryChange(int column, int action) override;
     void OnDeleteRecord() override;
-    // The cascade of the current project's bill-list and Sundries rows; true
-    // when the project row may go. A cascade that fails keeps everything.
-    bool DeleteLinkedRecords();
+    // The questions and checks before the cascade of the current project's
+    // bill-list and Sundries rows; true when the user wants it.
+    bool ConfirmLinkedDelete();
+    // The cascade, inside the delete of the project row (the criteria of
+    // the check before it): a failure throws and keeps everything.
+    void DeleteLinkedRecords();
 
     // Notices of the Client form and the Bill of Quantities form.
     int OpenViewSlot() const override;

@@ -146,71 +146,39 @@ std::string ReversedOrder(const std::string& order)
 constexpr std::size_t kEndKeys = 256;
 
 // The keys of a dynaset's rows in order. A long list holds only its first
-// and its last keys until a key between them is wanted, and counts its rows
-// only when their number or a place past its first keys is wanted: counting
-// walks the whole index.
+// and its last keys until its number or a key between them is wanted; it is
+// then read whole: counting walks the whole index all the same, and a list
+// whose places all stand for keys finds every place again by its key.
 struct SlicedKeys
 {
     std::vector<std::int64_t> head; // from the first key; every key when whole
     std::vector<std::int64_t> tail; // up to the last key, when not whole
-    std::size_t total = 0;          // the keys of the list, when not whole and counted
     bool whole = true;
-    bool counted = true;
 
-    // Only when whole or counted.
-    std::size_t size() const { return whole ? head.size() : total; }
-    bool empty() const { return whole ? head.empty() : counted && total == 0; }
-    bool Sized() const { return whole || counted; }
-    std::size_t TailStart() const { return total - tail.size(); }
-    bool Known(std::size_t p) const
-    {
-        return p < head.size() || (!whole && counted && p >= TailStart() && p < total);
-    }
-    std::int64_t operator[](std::size_t p) const { return p < head.size() ? head[p] : tail[p - TailStart()]; }
-    // The stretch of read keys that holds p: [first, end).
-    std::pair<long, long> SliceOf(std::size_t p) const
-    {
-        if (whole || p < head.size()) return {0, static_cast<long>(head.size())};
-        return {static_cast<long>(TailStart()), static_cast<long>(total)};
-    }
+    // Only when whole.
+    std::size_t size() const { return head.size(); }
+    bool empty() const { return whole && head.empty(); }
+    bool Sized() const { return whole; }
+    std::int64_t operator[](std::size_t p) const { return head[p]; }
     std::optional<std::size_t> FindInHead(std::int64_t key) const
     {
         auto h = std::find(head.begin(), head.end(), key);
         if (h != head.end()) return static_cast<std::size_t>(h - head.begin());
         return std::nullopt;
     }
-    // Only when whole or counted.
-    std::optional<std::size_t> Find(std::int64_t key) const
-    {
-        if (const auto inHead = FindInHead(key); inHead || whole) return inHead;
-        auto t = std::find(tail.begin(), tail.end(), key);
-        if (t != tail.end()) return TailStart() + static_cast<std::size_t>(t - tail.begin());
-        return std::nullopt;
-    }
-    void Erase(std::size_t p)
-    {
-        if (p < head.size())
-            head.erase(head.begin() + static_cast<long>(p));
-        else
-            tail.erase(tail.begin() + static_cast<long>(p - TailStart()));
-        if (!whole && counted) --total;
-    }
+    void Erase(std::size_t p) { head.erase(head.begin() + static_cast<long>(p)); }
     void PushBack(std::int64_t key)
     {
-        if (whole) {
+        if (whole)
             head.push_back(key);
-        } else {
+        else
             tail.push_back(key);
-            if (counted) ++total;
-        }
     }
     void clear()
     {
         head.clear();
         tail.clear();
-        total = 0;
         whole = true;
-        counted = true;
     }
 };
 
@@ -252,8 +220,8 @@ struct DaoRecordsetImpl
     std::int64_t sliceMaxKey = 0, sliceMinKey = 0;
     std::vector<std::int64_t> addedHere;
     std::unordered_set<std::int64_t> deletedHere;
-    Stmt countStmt, middleStmt, tailStmt, keyRangeStmt;
-    std::string countSql, middleSql, tailSql;
+    Stmt tailStmt, keyRangeStmt;
+    std::string tailSql;
     std::string sliceOrder;              // the keyset read's ORDER BY, empty when it has none
     std::string walkOf;                  // the keyset read whose walk ReversedWalk found
     std::optional<std::string> walkBack; // and that walk from its other end
@@ -265,12 +233,14 @@ struct DaoRecordsetImpl
     bool keysMayMoveAlone = false;             // they call a function or query another table
     bool keysStand = false;
     std::uint64_t keysChangeMark = 0, keysRowsWritten = 0, keysTableRows = 0;
-    std::uint64_t readTableRows = 0; // keysTableRows as the keys were read
     std::pair<std::int64_t, std::int64_t> keysVersion{-1, -1};
     long pos = -1;
     bool bof = true, eof = true;
     bool currentDeleted = false;
     Row current;
+    // The key of the current record: what Edit, Delete and a bookmark act
+    // on, whatever its place has become.
+    std::optional<std::int64_t> currentKey;
 
     // Rows read in one batch, by key index.
     long winStart = 0;
@@ -358,12 +328,8 @@ struct DaoRecordsetImpl
     void DropStatements()
     {
         keysetStmt = Stmt();
-        countStmt = Stmt();
-        middleStmt = Stmt();
         tailStmt = Stmt();
         keyRangeStmt = Stmt();
-        countSql.clear();
-        middleSql.clear();
         tailSql.clear();
         walkOf.clear();
         walkBack.reset();
@@ -536,43 +502,15 @@ struct DaoRecordsetImpl
             if (first.count(k)) return false;
         keys.tail = std::move(last);
         keys.whole = false;
-        keys.counted = false;
         return true;
     }
 
-    // The number of keys of a long list not counted yet. Unchanged since it
-    // opened, that is the rows its WHERE selects now; otherwise its first and
-    // last keys as read, and the rows between them that are there now
-    // without the rows other copies added since (as the rest of the keys is
-    // fitted when it is read).
+    // A long list is counted by reading it whole.
     void Count()
     {
         if (keys.Sized()) return;
         Db();
-        std::size_t total = 0;
-        if (UnchangedSinceKeys()) {
-            Stmt& count = SliceStmt(countStmt, countSql, "SELECT count(*)" + SliceFrom());
-            if (count.Step()) total = static_cast<std::size_t>(count.Int(0));
-            count.Reset();
-        } else {
-            Stmt& count = SliceStmt(middleStmt, middleSql,
-                                    "WITH listed(k) AS (SELECT rowid" + SliceFrom() +
-                                        ") SELECT count(*) FROM listed WHERE k <= ? AND k NOT IN "
-                                        "(SELECT value FROM json_each(?))");
-            std::string read = "[";
-            for (const auto* part : {&keys.head, &keys.tail})
-                for (std::int64_t k : *part)
-                    read += (read.size() > 1 ? "," : "") + std::to_string(k);
-            read += "]";
-            const int at = static_cast<int>(keysetValues.size());
-            count.BindInt(at + 1, sliceMaxKey);
-            count.BindText(at + 2, read);
-            if (count.Step())
-                total = keys.head.size() + keys.tail.size() + static_cast<std::size_t>(count.Int(0));
-            count.Reset();
-        }
-        keys.total = total;
-        keys.counted = true;
+        CompleteKeys();
     }
 
     // The keys' number, counted if need be.
@@ -595,38 +533,44 @@ struct DaoRecordsetImpl
             std::max<std::uint64_t>(read, std::min<std::uint64_t>(span, 1u << 30)));
     }
 
-    // Every key of the list, read now: the rows as the list's first keys had
-    // them stay at their places, the rest follows in order without the rows
-    // other copies added since the list opened, and the rows added here come
-    // last, as they did.
+    // Every key of the list, read now in one statement: the first and last
+    // keys stay where they were read (the rows the user may have seen there),
+    // the rest comes between them in the list's order, without the rows other
+    // copies added since the list opened. A row whose sort value changed
+    // since stays once, where it was read.
     void CompleteKeys()
     {
         if (keys.whole) return;
-        const std::optional<std::int64_t> currentKey =
-            pos >= 0 && keys.Known(static_cast<std::size_t>(pos)) ? std::optional(keys[pos]) : std::nullopt;
         std::vector<std::int64_t> head = std::move(keys.head);
+        std::vector<std::int64_t> tail = std::move(keys.tail);
         keys.clear();
         ReadKeys(0);
         std::vector<std::int64_t> now = std::move(keys.head);
-        std::unordered_set<std::int64_t> inHead(head.begin(), head.end());
-        std::unordered_set<std::int64_t> added(addedHere.begin(), addedHere.end());
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < now.size(); ++i)
-            if (inHead.count(now[i])) from = i + 1;
+        std::unordered_set<std::int64_t> read(head.begin(), head.end());
+        read.insert(tail.begin(), tail.end());
         keys.head = std::move(head);
-        for (std::size_t i = from; i < now.size(); ++i) {
-            const std::int64_t k = now[i];
-            if (k > sliceMaxKey || inHead.count(k) || added.count(k) || deletedHere.count(k)) continue;
-            keys.head.push_back(k);
-        }
-        for (std::int64_t k : addedHere)
-            if (!deletedHere.count(k)) keys.head.push_back(k);
+        keys.head.reserve(now.size() + tail.size() + 1);
+        for (std::int64_t k : now)
+            if (k <= sliceMaxKey && !read.count(k) && !deletedHere.count(k)) keys.head.push_back(k);
+        keys.head.insert(keys.head.end(), tail.begin(), tail.end());
         addedHere.clear();
         deletedHere.clear();
         DropWindow();
-        if (currentKey) {
-            if (auto at = keys.Find(*currentKey)) pos = static_cast<long>(*at);
+        FindCurrentAgain();
+    }
+
+    // The current record's place after the keys changed around it.
+    void FindCurrentAgain()
+    {
+        if (!currentKey) return;
+        if (auto at = keys.FindInHead(*currentKey)) {
+            pos = static_cast<long>(*at);
+            return;
         }
+        // Gone from the list: it reads as a deleted record until the next move.
+        currentDeleted = true;
+        currentKey.reset();
+        current.clear();
         if (pos > static_cast<long>(keys.size())) pos = static_cast<long>(keys.size());
     }
 
@@ -636,7 +580,7 @@ struct DaoRecordsetImpl
         keysVersion = d.FileVersion();
         keysChangeMark = d.ChangeMark();
         keysRowsWritten = d.rowsWritten;
-        keysTableRows = readTableRows = d.TableRowsWritten(UpperAscii(table.name));
+        keysTableRows = d.TableRowsWritten(UpperAscii(table.name));
         keysStand = keysVersion.first != -1 && !keysMayMoveAlone;
     }
 
@@ -651,13 +595,6 @@ struct DaoRecordsetImpl
     }
 
     bool KeysStand() { return keysStand && NothingWrittenSince(keysTableRows); }
-
-    // Nothing written into the table since the keys were read, not even by
-    // this recordset, and its WHERE selects the same rows as then.
-    bool UnchangedSinceKeys()
-    {
-        return !keysMayMoveAlone && keysVersion.first != -1 && NothingWrittenSince(readTableRows);
-    }
 
     // This recordset's own save of a row: an edit of fields that neither
     // select nor order the rows leaves the keys standing.
@@ -680,6 +617,7 @@ struct DaoRecordsetImpl
         DropWindow();
         currentDeleted = false;
         current.clear();
+        currentKey.reset();
         pos = -1;
         bof = eof = keys.empty();
         if (!keys.empty()) Land(0, +1, false);
@@ -730,8 +668,7 @@ struct DaoRecordsetImpl
         sqlite3* db = Db();
         (void)db;
         if (from < 0) from = 0;
-        long to = std::min<long>(keys.SliceOf(static_cast<std::size_t>(from)).second,
-                                 from + static_cast<long>(count));
+        long to = std::min<long>(static_cast<long>(keys.size()), from + static_cast<long>(count));
         window.assign(static_cast<std::size_t>(to - from), std::nullopt);
         winStart = from;
         if (to <= from) return;
@@ -800,11 +737,10 @@ struct DaoRecordsetImpl
     void Land(long p, int direction, bool sequential)
     {
         currentDeleted = false;
+        currentKey.reset();
         while (true) {
+            // Past the first keys read, the list is read whole.
             if (p >= static_cast<long>(keys.head.size())) Count();
-            // Uncounted, the list holds every place of its first keys and more.
-            const long end = keys.Sized() ? static_cast<long>(keys.size()) : std::numeric_limits<long>::max();
-            if (p >= 0 && p < end && !keys.Known(static_cast<std::size_t>(p))) CompleteKeys();
             if (p < 0) {
                 pos = -1;
                 bof = true;
@@ -812,7 +748,7 @@ struct DaoRecordsetImpl
                 current.clear();
                 return;
             }
-            if (p >= static_cast<long>(keys.head.size()) && p >= static_cast<long>(keys.size())) {
+            if (p >= static_cast<long>(keys.size())) {
                 pos = static_cast<long>(keys.size());
                 eof = true;
                 bof = keys.empty();
@@ -833,19 +769,18 @@ struct DaoRecordsetImpl
                     from = 0;
                     count = keys.size();
                 }
-                // Within the stretch of keys read.
-                const auto [first, end] = keys.SliceOf(static_cast<std::size_t>(p));
-                if (from < first) {
-                    count -= static_cast<std::size_t>(first - from);
-                    from = first;
+                if (from < 0) {
+                    count -= static_cast<std::size_t>(-from);
+                    from = 0;
                 }
-                count = std::min<std::size_t>(count, static_cast<std::size_t>(end - from));
+                count = std::min<std::size_t>(count, keys.size() - static_cast<std::size_t>(from));
                 FetchWindow(from, count);
             }
             std::optional<Row>& row = window[static_cast<std::size_t>(p - winStart)];
             if (row) {
                 current = *row;
                 pos = p;
+                currentKey = keys[static_cast<std::size_t>(p)];
                 bof = eof = false;
                 return;
             }
@@ -860,7 +795,7 @@ struct DaoRecordsetImpl
     {
         if (!open) Throw(daoErrEngine, "The recordset is not open.");
         if (currentDeleted) Throw(daoErrRecordDeleted, "Record is deleted.");
-        if (bof || eof || pos < 0 || !keys.Known(static_cast<std::size_t>(pos))) NoCurrentRecord();
+        if (bof || eof || pos < 0 || !currentKey) NoCurrentRecord();
     }
 
     int FieldByName(const std::string& name) const
@@ -1203,7 +1138,7 @@ COleVariant KeyBookmark(std::int64_t key)
 COleVariant CDaoRecordset::GetBookmark() const
 {
     m_impl->RequireCurrent();
-    return KeyBookmark(m_impl->keys[static_cast<std::size_t>(m_impl->pos)]);
+    return KeyBookmark(*m_impl->currentKey);
 }
 
 void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
@@ -1215,12 +1150,8 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
     std::memcpy(&key, bookmark.binVal.data(), sizeof key);
     std::optional<std::size_t> at = r.keys.FindInHead(key);
     if (!at && !r.keys.whole) {
-        r.Count();
-        at = r.keys.Find(key);
-    }
-    if (!at && !r.keys.whole) {
         r.CompleteKeys();
-        at = r.keys.Find(key);
+        at = r.keys.FindInHead(key);
     }
     // A row that left the keyset when it was found gone is told apart from
     // a bookmark that never was one of this recordset's.
@@ -1228,10 +1159,23 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
         if (!r.ReadFull(key)) ThrowDeletedByOthers();
         Throw(3159, "Not a valid bookmark.");
     }
-    long p = static_cast<long>(*at);
+    const long p = static_cast<long>(*at);
     r.EndEdit();
+    // Gone meanwhile, the row is not passed over for the next one: the
+    // recordset stands on no record, as after a delete, at the row's place.
+    std::optional<Row> row = r.ReadFull(key);
+    if (!row) {
+        r.keys.Erase(static_cast<std::size_t>(p));
+        r.DropWindow();
+        r.pos = p;
+        r.bof = r.eof = false;
+        r.currentDeleted = true;
+        r.currentKey.reset();
+        r.current.clear();
+        ThrowDeletedByOthers();
+    }
     r.Land(p, +1, false);
-    if (r.bof || r.eof || r.keys[static_cast<std::size_t>(r.pos)] != key) ThrowDeletedByOthers();
+    if (r.currentKey != key) ThrowDeletedByOthers();
 }
 
 bool CDaoRecordset::Find(long findType, const std::string& criteria)
@@ -1269,6 +1213,12 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
     default:
         Throw(3001, "Invalid argument.");
     }
+    // A hit found gone moves the recordset on: a find that ends without one
+    // puts it back on the record it was on.
+    const std::optional<std::int64_t> wasKey = r.currentKey;
+    const Row wasValues = r.current;
+    const long wasPos = r.pos;
+    const bool wasBof = r.bof, wasEof = r.eof, wasDeleted = r.currentDeleted;
     for (long p = start; p >= 0 && p < static_cast<long>(r.keys.size());) {
         if (!hits.count(r.keys[static_cast<std::size_t>(p)])) {
             p += step;
@@ -1277,10 +1227,17 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
         r.EndEdit();
         std::int64_t key = r.keys[static_cast<std::size_t>(p)];
         r.Land(p, step, false);
-        if (!r.bof && !r.eof && r.keys[static_cast<std::size_t>(r.pos)] == key) return true;
+        if (!r.bof && !r.eof && r.currentKey == key) return true;
         // The row went away meanwhile and left the keyset: go on from there.
         if (step < 0) --p;
     }
+    r.bof = wasBof;
+    r.eof = wasEof;
+    r.currentDeleted = wasDeleted;
+    r.current = wasValues;
+    r.currentKey = wasKey;
+    r.pos = std::min(wasPos, static_cast<long>(r.keys.size()));
+    r.FindCurrentAgain();
     return false;
 }
 
@@ -1369,7 +1326,7 @@ void CDaoRecordset::Edit()
     r.Db();
     if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     r.RequireCurrent();
-    std::int64_t key = r.keys[static_cast<std::size_t>(r.pos)];
+    const std::int64_t key = *r.currentKey;
     std::optional<Row> row = r.ReadFull(key);
     if (!row) ThrowDeletedByOthers();
     r.EndEdit();
@@ -1492,8 +1449,7 @@ void CDaoRecordset::Update()
         // With no current record the new one becomes current; otherwise the
         // record that was current stays so.
         if (r.bof || r.eof || r.pos < 0) r.Land(static_cast<long>(r.Size()) - 1, +1, false);
-    } else if (r.pos >= 0 && r.keys.Known(static_cast<std::size_t>(r.pos)) &&
-               r.keys[static_cast<std::size_t>(r.pos)] == written) {
+    } else if (r.currentKey == written) {
         // The row now holds what was just written inside our own transaction.
         for (std::size_t i = 0; i < r.cols.size(); ++i)
             r.current[i] = writtenValues[r.cols[i]];
@@ -1503,7 +1459,7 @@ void CDaoRecordset::Update()
 void CDaoRecordset::CancelUpdate()
 {
     DaoRecordsetImpl& r = *m_impl;
-    if (r.editMode == dbEditInProgress && r.pos >= 0 && r.keys.Known(static_cast<std::size_t>(r.pos))) {
+    if (r.editMode == dbEditInProgress && r.currentKey == r.editKey) {
         for (std::size_t i = 0; i < r.cols.size() && i < r.current.size(); ++i)
             r.current[i] = r.snapshot[r.cols[i]];
     }
@@ -1516,20 +1472,25 @@ void CDaoRecordset::Delete()
     sqlite3* db = r.Db();
     if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     r.RequireCurrent();
-    std::int64_t key = r.keys[static_cast<std::size_t>(r.pos)];
+    const std::int64_t key = *r.currentKey;
+    bool gone = false;
     m_pDatabase->Impl().Atomic([&] {
         Stmt s(db, "DELETE FROM " + QuoteIdent(r.table.name) + " WHERE rowid = ?");
         s.BindInt(1, key);
         s.Exec();
-        if (sqlite3_changes(db) == 0)
-            Throw(daoErrRecordDeleted, "Record is deleted: another person or process deleted it.");
+        gone = sqlite3_changes(db) == 0;
     });
     r.EndEdit();
     r.DropWindow();
     if (!r.keys.whole) r.deletedHere.insert(key);
-    r.keys.Erase(static_cast<std::size_t>(r.pos));
+    if (const auto at = r.keys.FindInHead(key)) {
+        r.keys.Erase(*at);
+        r.pos = static_cast<long>(*at);
+    }
     r.currentDeleted = true;
+    r.currentKey.reset();
     r.current.clear();
+    if (gone) Throw(daoErrRecordDeleted, "Record is deleted: another person or process deleted it.");
 }
 
 short CDaoRecordset::GetEditMode() const

@@ -445,19 +445,29 @@ TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
     EXPECT_EQ(RecordsetPos(*grid), 2);
     EXPECT_EQ(owner.Joined(), "1133 1127 1128:0 1134:20@0 1131:0");
 
-    // Column 0 a link column: the owner is asked; its veto undoes what it wrote.
+    // Column 0 a link column: the owner is asked, and its veto ends the delete.
     settings.SetLink(0, true);
     owner.vetoDelete = 1;
-    owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
-        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete)
-            data.Db().Execute("INSERT INTO Log (Entry) VALUES ('checked')");
-        return -1;
-    };
     boxes.Clear();
     grid->DeleteRow();
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(data.Count("Supplier"), 299);
+
+    // What the owner writes for the delete goes with it when it fails.
+    owner.vetoDelete = 0;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_GRID_BEFOREUPDATE) {
+            data.Db().Execute("INSERT INTO Log (Entry) VALUES ('cascade')");
+            throw CDaoException(daoErrEngine, "The cascade failed.");
+        }
+        return -1;
+    };
+    boxes.Answer(IDYES);
+    grid->DeleteRow();
+    EXPECT_EQ(boxes.Last().text.toStdString(), "The cascade failed.");
+    EXPECT_EQ(data.Count("Supplier"), 299);
     EXPECT_EQ(data.Count("Log"), 0);
+    boxes.Clear();
 
     // An owner that asked its own question skips the grid's.
     owner.vetoDelete = 0;
@@ -1017,10 +1027,10 @@ TEST_F(GridTest, OtherUsersMayWriteWhileTheDeleteQuestionWaitsForTheUser)
     otherUser.Close();
 }
 
-// The row being edited deleted by another user: every save says the record
-// is deleted, as the first does, and none puts the typed value into the row
-// that took the deleted one's place.
-TEST_F(GridTest, EverySaveOfARowAnotherUserDeletedSaysItIsDeleted)
+// The row being edited deleted by another user: the save says the record is
+// deleted, puts the typed value into no other row, and the grid shows the
+// list as it now stands, its focus row on the record the recordset is on.
+TEST_F(GridTest, ASaveOfARowAnotherUserDeletedSaysItIsDeletedAndShowsTheListAsItStands)
 {
     GridTestDb shared(5);
     shared.Share(); // opened again as the users share it
@@ -1038,13 +1048,21 @@ TEST_F(GridTest, EverySaveOfARowAnotherUserDeletedSaysItIsDeleted)
     Type(*grid, "8");
     Key(*grid, Qt::Key_Right); // committed, the row not saved yet
     otherUser.Execute("DELETE FROM Supplier WHERE SupplName = '" + SupplierName(0) + "'");
-    for (int save = 1; save <= 3; ++save) {
-        boxes.Clear();
-        Key(*grid, Qt::Key_Down);
-        ASSERT_EQ(boxes.Count(), 1) << "save " << save;
-        EXPECT_TRUE(boxes.Last().text.startsWith("Record is deleted: another person or process deleted it."))
-            << "save " << save << ": " << boxes.Last().text.toStdString();
-    }
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith("Record is deleted: another person or process deleted it."))
+        << boxes.Last().text.toStdString();
+    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->lastPos, 3);
+    EXPECT_EQ(Text(*grid, 0, 0), SupplierName(1));
+    EXPECT_EQ(grid->GetFieldText(0, true, false), SupplierName(1));
+    EXPECT_FALSE(grid->IsRowModified());
+    // A second save has nothing of the gone row's to write: it moves on.
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(grid->GetFieldText(0, true, false), SupplierName(2));
     EXPECT_TRUE(grid->EndEditPrompt(true, 1));
     EXPECT_EQ(shared.Count("Supplier"), 4);
     for (int i = 1; i < 5; ++i)

@@ -275,4 +275,110 @@ TEST_F(LongListTest, OwnAddsDeletesBookmarksAndFindsHoldAcrossTheRestOfTheKeysRe
     EXPECT_EQ(rs.GetRecordCount(), Rows);
 }
 
+TEST_F(LongListTest, ARowWhoseSortValueChangedLeavesEveryOtherRowReachable)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    // A row of the first keys, or of the last, now sorts at the other end:
+    // renamed by another user before the list is counted or after, or saved
+    // through the list itself.
+    const struct
+    {
+        const char* order;
+        long place;   // the renamed row's place in the list as opened
+        long newN;    // its new sort value
+        bool counted; // the list counted before the rename
+        bool ownSave;
+    } cases[] = {
+        {"ORDER BY N", 5, 99999, false, false},     {"ORDER BY N", 5, 99999, true, false},
+        {"ORDER BY N DESC", 5, -99999, false, false}, {"ORDER BY N", Rows - 3, -99999, false, false},
+        {"", 5, 99999, false, false},               {"ORDER BY N", 5, 99999, false, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " place " + std::to_string(c.place) +
+                     (c.counted ? " counted" : "") + (c.ownSave ? " own save" : ""));
+        std::vector<long> expected = Expected(c.order);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c.order);
+        if (c.counted) EXPECT_EQ(rs.GetRecordCount(), Rows);
+        const long oldN = expected[static_cast<std::size_t>(c.place)];
+        const long newN = c.newN + round++;
+        if (c.ownSave) {
+            rs.SetAbsolutePosition(c.place);
+            rs.Edit();
+            rs.SetFieldValue(0, std::to_string(newN).c_str());
+            rs.Update();
+        } else {
+            Exec("UPDATE Numbers SET N = " + std::to_string(newN) + " WHERE N = " + std::to_string(oldN));
+        }
+        expected[static_cast<std::size_t>(c.place)] = newN;
+
+        EXPECT_EQ(rs.GetRecordCount(), Rows);
+        rs.SetAbsolutePosition(Rows / 2);
+        EXPECT_EQ(N(rs), expected[Rows / 2]);
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetAbsolutePosition(), Rows - 1);
+        EXPECT_EQ(Walk(rs), expected);
+        Exec("UPDATE Numbers SET N = " + std::to_string(oldN) + " WHERE N = " + std::to_string(newN));
+    }
+}
+
+TEST_F(LongListTest, AFailedFindLeavesTheCurrentRecordAndItsKeyWhereTheyWere)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+    // On a row among the last keys read, before the list is read whole.
+    rs.SetBookmark([&] {
+        CDaoRecordset find(&db);
+        find.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+        find.FindFirst("N = " + std::to_string(Rows - 10));
+        return find.GetBookmark();
+    }());
+    ASSERT_EQ(N(rs), Rows - 10);
+    // Another user deletes it, and a row the find passes that would have matched.
+    Exec("DELETE FROM Numbers WHERE N IN (" + std::to_string(Rows - 10) + ", " + std::to_string(Rows - 5) + ")");
+    EXPECT_FALSE(rs.FindNext("N = " + std::to_string(Rows - 5)));
+    EXPECT_EQ(N(rs), Rows - 10);
+    // The delete acts on that row, which is gone: no other row goes with it.
+    try {
+        rs.Delete();
+        ADD_FAILURE() << "the gone row was deleted";
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), daoErrRecordDeleted);
+    }
+    EXPECT_EQ(CountRows(db, "Numbers"), Rows - 2);
+    rs.MoveNext();
+    EXPECT_EQ(N(rs), Rows - 9);
+}
+
+TEST_F(LongListTest, ABookmarkOfAGoneRowLeavesTheRecordsetOnNoRecordAtItsPlace)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+    rs.SetAbsolutePosition(20);
+    const COleVariant mark = rs.GetBookmark();
+    rs.MoveFirst();
+    Exec("DELETE FROM Numbers WHERE N = 20");
+    try {
+        rs.SetBookmark(mark);
+        ADD_FAILURE() << "the gone row was found";
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), daoErrRecordDeleted);
+    }
+    // Not the next row in its place: Edit and Delete refuse, a move goes on.
+    EXPECT_THROW(rs.Edit(), CDaoException);
+    EXPECT_THROW(rs.Delete(), CDaoException);
+    EXPECT_EQ(CountRows(db, "Numbers"), Rows - 1);
+    rs.MoveNext();
+    EXPECT_EQ(N(rs), 21);
+}
+
 } // namespace
