@@ -277,11 +277,12 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
                     ++i;
                     break;
                 }
-                // The others scan every row, unless the pattern begins with
-                // letters that only ASCII letters fold to: SQLite's LIKE of
-                // that beginning, which an index can answer, then narrows
-                // the rows the layer's like() reads. Where the column stands
-                // alone, so that the two stay one term.
+                // The others go to the layer's like(), which reads every
+                // row it is given, unless the pattern begins with letters
+                // that only ASCII letters fold to: SQLite's LIKE of that
+                // beginning, which an index can answer, then narrows the
+                // rows. Where the column stands alone, so that the two stay
+                // one term.
                 const std::string prefix = LikePrefix(tokens[i + 1].text);
                 const bool alone = i >= 1 &&
                                    (tokens[i - 1].kind == JetToken::Bracket ||
@@ -625,6 +626,10 @@ bool JetLikePattern::Matches(std::string_view text) const
     // further on when what follows it fails.
     const std::vector<Element>& elems = elements;
     std::size_t pi = 0, ti = 0, starP = std::string::npos, starT = 0;
+    // Letters before the first run never go back: most patterns are a
+    // beginning and a run, and most texts fail in that beginning.
+    for (; pi < elems.size() && elems[pi].kind == Element::Literal; ++pi)
+        if (ti >= text.size() || FoldCase(NextCodePoint(text, ti)) != elems[pi].ch) return false;
     while (ti < text.size()) {
         std::size_t next = ti;
         const char32_t c = NextCodePoint(text, next);

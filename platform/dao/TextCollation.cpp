@@ -5,10 +5,9 @@
 
 namespace dao {
 
-char32_t NextCodePoint(std::string_view s, std::size_t& i)
+char32_t NextCodePointBeyondAscii(std::string_view s, std::size_t& i)
 {
     unsigned char c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     char32_t cp = c & (0x3F >> extra);
     while (extra-- > 0 && i < s.size())
@@ -16,9 +15,8 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i)
     return cp;
 }
 
-char32_t FoldCase(char32_t c)
+char32_t FoldCaseBeyondAscii(char32_t c)
 {
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
     if (c == 0x130 || c == 0x131) return 'i';
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }

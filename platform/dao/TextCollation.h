@@ -20,14 +20,29 @@ inline constexpr const char* kCaseFoldCollation = "CASEFOLD";
 // The order of a sort: the language-neutral Unicode collation.
 inline constexpr const char* kSortCollation = "UNICODE";
 
+char32_t NextCodePointBeyondAscii(std::string_view text, std::size_t& i);
+char32_t FoldCaseBeyondAscii(char32_t c);
+
 // One code point of UTF-8 text at i, which moves past it.
-char32_t NextCodePoint(std::string_view text, std::size_t& i);
+inline char32_t NextCodePoint(std::string_view text, std::size_t& i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    return NextCodePointBeyondAscii(text, i);
+}
 
 // A letter in its case-free form, one code point for one: Unicode's simple
 // case folding (so ẞ is ß, Σ and ς are σ), except that the Turkish dotted
 // capital İ and dotless ı are i as well, so that a word is found whichever
 // language's capitals it was typed with.
-char32_t FoldCase(char32_t c);
+inline char32_t FoldCase(char32_t c)
+{
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return FoldCaseBeyondAscii(c);
+}
 
 // <0, 0 or >0 as a is before, equal to or after b, ignoring case.
 int CompareFolded(std::string_view a, std::string_view b);

@@ -645,7 +645,8 @@ TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
         "Café Olé",     "CAFÉ NOIR",    "café",      "Élan",       "élan vital",
         "50% off",      "500 off",      "a_b",       "axb",        "back\\slash",
         "B1 mix",       "b9",           "Zulu",      "",           "[x]",
-        "Ölmühle",      "ölmühle GmbH", "Charlie's", "bravo\nnext"};
+        "Ölmühle",      "ölmühle GmbH", "Charlie's", "bravo\nnext", "\u212Ailo Works",
+        "Ma\u017Fter",  "İnci",         "ışık",      "Kilo"};
     {
         CDaoDatabase db;
         db.Create(path);
@@ -666,7 +667,8 @@ TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
                               "b#",     "[a-c]*",     "[!a-c]*", "[B]ravo*", "Café*",   "café*", "caf?",
                               "CAFÉ*",  "élan*",      "Élan*",   "ölmühle*", "50%*",    "5_*",   "a_b",
                               "a?b",    "back\\*",    "*\\*",    "[[]x]",    "*'s",     "",      "*",
-                              "?",      "bravo?next", "Zulu"};
+                              "?",      "bravo?next", "Zulu",    "kilo*",    "*S*",     "i*",    "?nci",
+                              "*k"};
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
         std::string expected;
