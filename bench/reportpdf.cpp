@@ -1,6 +1,7 @@
 // The 100,000-row Supplier listing as a long report: reopening its saved
 // report file against printing it afresh, each until its first screen is
-// painted; Ctrl+End and Page Down on the reopened lines; and printing it to a
+// painted; a click, Ctrl+Home, Ctrl+End and Page Down on the reopened lines,
+// each step's time and the memory after them; and printing it to a
 // PDF file from its stored lines against a QPainter drawing the same lines
 // page by page in the same font, on the same A4 landscape pages. The two
 // sides of a figure run in turns; medians and ratios are printed, and the
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -167,6 +169,20 @@ void Key(CReportView* view, int key, Qt::KeyboardModifiers modifiers)
     view->Edit()->viewport()->repaint();
 }
 
+// A left click inside the window's text, pressed and released.
+void Click(CReportView* view, QPoint at)
+{
+    QWidget* viewport = view->Edit()->viewport();
+    const QPointF global = viewport->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &release);
+    viewport->repaint();
+}
+
 double TimeMs(const std::function<void()>& work)
 {
     QElapsedTimer t;
@@ -217,6 +233,21 @@ int main(int argc, char** argv)
               "x");
         check("  its peak while opening, times the text", (peak - before) * 1e3 / double(b.textBytes), 2,
               "x");
+        // The first click into it, and the two ends, each with the window painted.
+        if (view) {
+            check("  a first click into it", TimeMs([&] { Click(view, QPoint(60, 120)); }), 100, " ms");
+            check("  then Ctrl+Home", TimeMs([&] { Key(view, Qt::Key_Home, Qt::ControlModifier); }), 100,
+                  " ms");
+            check("  then Ctrl+End", TimeMs([&] { Key(view, Qt::Key_End, Qt::ControlModifier); }), 100,
+                  " ms");
+            QCoreApplication::processEvents();
+            check("  its memory after them, times the text",
+                  (StatusKb("VmRSS:") - before) * 1e3 / double(b.textBytes), 2, "x");
+            if (!view->ShowsStoredLines()) {
+                std::printf("the click or a key made the report's text: MISSED\n");
+                ++missed;
+            }
+        }
         b.Close();
     }
 

@@ -38,7 +38,8 @@ void CReportFinder::ShowDialog(bool replace)
         connect(dialog, &CFindReplaceDlg::replaceAll, this, [this] { ReplaceAll(dialog->Options()); });
     }
     dialog->SetReplaceMode(replace);
-    const QString selected = edit->textCursor().selectedText();
+    const QString selected =
+        lines && lines->LinesShown() ? lines->SelectedLinesText() : edit->textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
         dialog->SetFindWhat(selected);
     else if (last)
@@ -69,6 +70,7 @@ void CReportFinder::OnEditRepeat()
 bool CReportFinder::Find(const FindOptions& o)
 {
     if (o.What.isEmpty()) return false;
+    if (lines && lines->LinesShown()) return lines->FindInLines(o);
     QTextDocument* document = edit->document();
     const QTextDocument::FindFlags flags = FlagsOf(o, !o.Down);
     QTextCursor found = document->find(o.What, edit->textCursor(), flags);
@@ -113,6 +115,7 @@ bool CReportFinder::FindNext(const FindOptions& o)
 bool CReportFinder::ReplaceOne(const FindOptions& o)
 {
     last = o;
+    if (lines && lines->LinesShown() && !lines->LinesIntoText()) return false;
     if (edit->isReadOnly()) return false;
     if (SelectionMatches(o)) {
         QTextCursor cursor = edit->textCursor();
@@ -127,6 +130,7 @@ bool CReportFinder::ReplaceOne(const FindOptions& o)
 int CReportFinder::ReplaceAll(const FindOptions& o)
 {
     last = o;
+    if (lines && lines->LinesShown() && !lines->LinesIntoText()) return 0;
     if (o.What.isEmpty() || edit->isReadOnly()) return 0;
     QTextDocument* document = edit->document();
     const QTextDocument::FindFlags flags = FlagsOf(o, false);

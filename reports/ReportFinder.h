@@ -12,6 +12,21 @@
 
 class QTextEdit;
 
+// Lines shown in the edit's place, which the finder searches instead of the
+// edit's text while they are shown.
+class FindableLines
+{
+public:
+    virtual ~FindableLines() = default;
+    virtual bool LinesShown() const = 0;
+    virtual QString SelectedLinesText() const = 0;
+    // Selects the next match from the selection (or once round from the
+    // other end); false when there is none.
+    virtual bool FindInLines(const FindOptions& options) = 0;
+    // The lines put into the text before it is changed; false when that was cancelled.
+    virtual bool LinesIntoText() = 0;
+};
+
 class CReportFinder : public QObject
 {
     Q_OBJECT
@@ -33,6 +48,7 @@ public:
     int ReplaceAll(const FindOptions& options);
 
     CFindReplaceDlg* Dialog() const { return dialog; }
+    void SetLines(FindableLines* shown) { lines = shown; }
 
 private:
     void ShowDialog(bool replace);
@@ -44,4 +60,5 @@ private:
     QWidget* owner;
     QPointer<CFindReplaceDlg> dialog;
     std::optional<FindOptions> last;
+    FindableLines* lines = nullptr;
 };

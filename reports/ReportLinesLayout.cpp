@@ -144,29 +144,76 @@ qreal ReportLinesLayout::LineTop(std::size_t line) const
     return top + y;
 }
 
+void ReportLinesLayout::Shape(std::size_t i, QTextLayout& layout) const
+{
+    const std::string_view bytes = store.LineText(i);
+    QTextOption option = document()->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    layout.setFont(fonts[std::size_t(store.Lines[i].Slot)]);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+}
+
+void ReportLinesLayout::SetSelection(ReportLinePlace from, ReportLinePlace to, bool shown)
+{
+    if (from == anchor && to == caret && shown == caretShown) return;
+    anchor = from;
+    caret = to;
+    caretShown = shown;
+    emit update();
+}
+
+ReportLinePlace ReportLinesLayout::PlaceAt(QPointF point) const
+{
+    if (store.Count() == 0) return {};
+    const std::size_t i = point.y() < top ? 0 : LineAt(point.y());
+    QTextLayout layout;
+    Shape(i, layout);
+    return {i, layout.lineAt(0).xToCursor(point.x() - document()->documentMargin())};
+}
+
+QRectF ReportLinesLayout::CaretRect(ReportLinePlace place) const
+{
+    if (store.Count() == 0) return QRectF(document()->documentMargin(), top, 1, firstBlankHeight);
+    QTextLayout layout;
+    Shape(place.Line, layout);
+    const qreal x = document()->documentMargin() + layout.lineAt(0).cursorToX(place.Column);
+    return QRectF(x, LineTop(place.Line), 1, LineHeight(place.Line));
+}
+
 void ReportLinesLayout::draw(QPainter* painter, const PaintContext& context)
 {
     const std::size_t n = store.Count();
     if (n == 0) return;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
-    QTextOption option = document()->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
     const qreal x = document()->documentMargin();
     const QColor text = context.palette.color(QPalette::Text);
+    const ReportLinePlace first = std::min(anchor, caret), last = std::max(anchor, caret);
+    QTextLayout::FormatRange selected;
+    selected.format.setBackground(context.palette.brush(QPalette::Highlight));
+    selected.format.setForeground(context.palette.brush(QPalette::HighlightedText));
     std::size_t i = LineAt(clip.top());
     qreal y = LineTop(i);
     painter->save();
     for (; i < n && y < clip.bottom(); ++i) {
-        const std::string_view bytes = store.LineText(i);
-        if (!bytes.empty()) {
+        const bool hasCaret = caretShown && caret.Line == i;
+        const bool inSelection = first != last && first.Line <= i && i <= last.Line;
+        if (!store.LineText(i).empty() || hasCaret) {
             const std::size_t s = std::size_t(store.Lines[i].Slot);
-            QTextLayout line(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), fonts[s]);
-            line.setTextOption(option);
-            line.beginLayout();
-            line.createLine();
-            line.endLayout();
+            QTextLayout line;
+            Shape(i, line);
+            QList<QTextLayout::FormatRange> selections;
+            if (inSelection) {
+                selected.start = i == first.Line ? first.Column : 0;
+                selected.length = (i == last.Line ? last.Column : int(line.text().size())) - selected.start;
+                if (selected.length > 0) selections.append(selected);
+            }
             painter->setPen(pens[s].style() == Qt::NoBrush ? text : pens[s].color());
-            line.draw(painter, QPointF(x, y));
+            line.draw(painter, QPointF(x, y), selections);
+            if (hasCaret) line.drawCursor(painter, QPointF(x, y), caret.Column);
         }
         y += LineHeight(i);
     }

@@ -2,9 +2,10 @@
 // A print's lines as the engine gives them, and the layout that shows them
 // in the report window without a text document: each line is one row in its
 // style's format, so one height per format, and only the rows in view are
-// ever shaped. The window scrolls, pages and resizes over it as over a text;
-// what needs the text itself (editing, the caret, find, copy, print) has the
-// view put the lines into the report's document first.
+// ever shaped. The window scrolls, pages and resizes over it as over a text,
+// and draws the caret and the selection the view keeps on the lines; what
+// changes the text has the view put the lines into the report's document
+// first.
 
 #include "reports/LargeBuffer.h"
 
@@ -55,6 +56,17 @@ struct ReportLineStore
     void Clear();
 };
 
+// A place between two characters of the stored lines: a line, and the
+// UTF-16 characters before it on that line, as a text cursor counts them.
+struct ReportLinePlace
+{
+    std::size_t Line = 0;
+    int Column = 0;
+    friend auto operator<=>(const ReportLinePlace&, const ReportLinePlace&) = default;
+};
+
+class QTextLayout;
+
 class ReportLinesLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
@@ -76,6 +88,13 @@ public:
     qreal LineTop(std::size_t line) const;
     qreal LineHeight(std::size_t line) const;
 
+    // The selection from anchor to caret, drawn highlighted, and the caret
+    // itself while it blinks on.
+    void SetSelection(ReportLinePlace anchor, ReportLinePlace caret, bool caretShown);
+    // The place nearest a point of the document, and the caret's rectangle at a place.
+    ReportLinePlace PlaceAt(QPointF point) const;
+    QRectF CaretRect(ReportLinePlace place) const;
+
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override { return 1; }
@@ -87,7 +106,12 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // Line i shaped as it is drawn, one row that never wraps.
+    void Shape(std::size_t i, QTextLayout& layout) const;
+
     const ReportLineStore& store;
+    ReportLinePlace anchor, caret;
+    bool caretShown = false;
     std::vector<QFont> fonts;
     std::vector<QBrush> pens;
     std::vector<qreal> textHeight, blankHeight;

@@ -29,6 +29,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,8 +41,10 @@
 #include <array>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,12 @@ void SetFace(QTextCharFormat& format, const QString& face)
     format.setFontFamilies(QStringList{face});
 }
 
+// What a move by words and a double click take as a word, as a text does.
+bool IsWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
 } // namespace
 
 // --- the text control ------------------------------------------------------------
@@ -95,56 +104,44 @@ void CReportEdit::mousePressEvent(QMouseEvent* event)
         emit rightButtonDown();
         return;
     }
-    emit wholeTextNeeded();
+    if (ShowsStore && StoreMouse) return StoreMouse(event);
     QTextEdit::mousePressEvent(event);
+}
+
+void CReportEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (ShowsStore && StoreMouse) return StoreMouse(event);
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void CReportEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (ShowsStore && StoreMouse) return StoreMouse(event);
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void CReportEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (ShowsStore && StoreMouse) return StoreMouse(event);
+    QTextEdit::mouseDoubleClickEvent(event);
 }
 
 void CReportEdit::wheelEvent(QWheelEvent* event)
 {
-    if (ShowsStore && (event->modifiers() & Qt::ControlModifier)) emit wholeTextNeeded();
+    if (ShowsStore && (event->modifiers() & Qt::ControlModifier)) {
+        emit wholeTextNeeded();
+        if (ShowsStore) return;
+    }
     QTextEdit::wheelEvent(event);
 }
 
 void CReportEdit::keyPressEvent(QKeyEvent* event)
 {
     if (ShowsStore) {
-        // Moving about the stored lines needs no text; a modifier alone is
-        // not yet a key that does anything.
-        const bool control = event->modifiers() & Qt::ControlModifier;
-        QAbstractSlider::SliderAction scroll = QAbstractSlider::SliderNoAction;
-        switch (event->key()) {
-        case Qt::Key_PageUp:
-            scroll = QAbstractSlider::SliderPageStepSub;
-            break;
-        case Qt::Key_PageDown:
-            scroll = QAbstractSlider::SliderPageStepAdd;
-            break;
-        case Qt::Key_Up:
-            scroll = QAbstractSlider::SliderSingleStepSub;
-            break;
-        case Qt::Key_Down:
-            scroll = QAbstractSlider::SliderSingleStepAdd;
-            break;
-        case Qt::Key_Home:
-            if (control) scroll = QAbstractSlider::SliderToMinimum;
-            break;
-        case Qt::Key_End:
-            if (control) scroll = QAbstractSlider::SliderToMaximum;
-            break;
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-            return;
-        default:
-            break;
-        }
-        if (scroll != QAbstractSlider::SliderNoAction) {
-            verticalScrollBar()->triggerAction(scroll);
-            return;
-        }
+        if (StoreKey && StoreKey(event)) return;
+        emit wholeTextNeeded();
+        if (ShowsStore) return;
     }
-    emit wholeTextNeeded();
     QTextEdit::keyPressEvent(event);
 }
 
@@ -191,7 +188,14 @@ CReportView::CReportView(QWidget* parent) : CView(parent)
         if (StylesPending) ApplyPendingStyles();
     });
     connect(edit, &QTextEdit::textChanged, this, [this] { OnTextChange(); });
-    connect(edit, &CReportEdit::wholeTextNeeded, this, [this] { CompleteLines(); });
+    connect(edit, &CReportEdit::wholeTextNeeded, this, [this] { CompleteLines(true); });
+    edit->StoreKey = [this](QKeyEvent* event) { return StoreKeyPress(event); };
+    edit->StoreMouse = [this](QMouseEvent* event) { StoreMouseEvent(event); };
+    caretBlink = new QTimer(this);
+    connect(caretBlink, &QTimer::timeout, this, [this] {
+        caretOn = !caretOn;
+        ShowStoredCaret();
+    });
     connect(edit, &CReportEdit::rightButtonDown, this, [this] {
         if (CMDIChildWnd* frame = GetParentFrame()) frame->raise();
     });
@@ -472,12 +476,15 @@ void CReportView::OnTextChange()
 void CReportView::OnEditCopy()
 {
     CWaitCursor wait;
-    edit->copy();
+    if (ShowsStoredLines())
+        CopyStoredSelection();
+    else
+        edit->copy();
 }
 
 void CReportView::OnEditCut()
 {
-    CompleteLines();
+    if (!CompleteLines(true)) return;
     OnEditCopy();
     edit->cut();
 }
@@ -485,12 +492,12 @@ void CReportView::OnEditCut()
 void CReportView::MapEditCommands()
 {
     finder = new CReportFinder(edit, this);
-    auto selection = [this] { return edit->textCursor().hasSelection(); };
+    auto selection = [this] { return HasSelection(); };
     MapUpdateCommandUI(ID_EDIT_COPY, [selection](CCmdUI* ui) { ui->Enable(selection()); });
     MapUpdateCommandUI(ID_EDIT_CUT,
                        [this, selection](CCmdUI* ui) { ui->Enable(selection() && !edit->isReadOnly()); });
     MapCommand(ID_EDIT_CLEAR, [this] {
-        CompleteLines();
+        if (!CompleteLines(true)) return;
         QTextCursor cursor = edit->textCursor();
         cursor.removeSelectedText();
         edit->setTextCursor(cursor);
@@ -498,36 +505,31 @@ void CReportView::MapEditCommands()
     MapUpdateCommandUI(ID_EDIT_CLEAR,
                        [this, selection](CCmdUI* ui) { ui->Enable(selection() && !edit->isReadOnly()); });
     MapCommand(ID_EDIT_UNDO, [this] {
-        CompleteLines();
+        if (!CompleteLines(true)) return;
         edit->undo();
     });
     MapUpdateCommandUI(ID_EDIT_UNDO, [this](CCmdUI* ui) {
         ui->Enable(!edit->isReadOnly() && edit->document()->isUndoAvailable());
     });
     MapCommand(ID_EDIT_PASTE, [this] {
-        CompleteLines();
+        if (!CompleteLines(true)) return;
         edit->paste();
     });
     MapUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI* ui) {
         ui->Enable(Editable() && ReportClipboard::CanPaste(QGuiApplication::clipboard()->mimeData()));
     });
     MapCommand(ID_EDIT_SELECT_ALL, [this] {
-        CompleteLines();
-        edit->selectAll();
+        if (!ShowsStoredLines()) return edit->selectAll();
+        storeAnchor = {};
+        MoveStoredCaret(StoredEnd(), true);
     });
     MapUpdateCommandUI(ID_EDIT_SELECT_ALL, [this](CCmdUI* ui) { ui->Enable(HasText()); });
-    MapCommand(ID_EDIT_FIND, [this] {
-        CompleteLines();
-        finder->OnEditFind();
-    });
+    finder->SetLines(this);
+    MapCommand(ID_EDIT_FIND, [this] { finder->OnEditFind(); });
     MapCommand(ID_EDIT_REPLACE, [this] {
-        CompleteLines();
-        finder->OnEditReplace();
+        if (CompleteLines(true)) finder->OnEditReplace();
     });
-    MapCommand(ID_EDIT_REPEAT, [this] {
-        CompleteLines();
-        finder->OnEditRepeat();
-    });
+    MapCommand(ID_EDIT_REPEAT, [this] { finder->OnEditRepeat(); });
     auto anyText = [this](CCmdUI* ui) { ui->Enable(HasText()); };
     MapUpdateCommandUI(ID_EDIT_FIND, anyText);
     MapUpdateCommandUI(ID_EDIT_REPEAT, anyText);
@@ -638,6 +640,7 @@ void CReportView::BeginInsertion()
     doc->setUndoRedoEnabled(false);
     insertion.emplace(doc);
     insertion->movePosition(QTextCursor::End);
+    insertionStart = insertion->position();
     insertion->beginEditBlock();
     textBeforeLines = doc->characterCount() > 1;
 
@@ -749,12 +752,18 @@ void CReportView::ShowStore()
         edit->ShowsStore = true;
         edit->setDocument(storeShown.get());
         edit->verticalScrollBar()->setValue(0);
+        storeCaret = storeAnchor = {};
+        caretGoal = -1;
+        caretOn = true;
+        const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+        if (flash > 0) caretBlink->start(flash / 2);
+        ShowStoredCaret();
     }
 }
 
-void CReportView::CompleteLines()
+bool CReportView::CompleteLines(bool cancellable)
 {
-    if (!storeLayout || !insertion) return;
+    if (!storeLayout || !insertion) return true;
     CWaitCursor wait;
     QScrollBar* bar = edit->verticalScrollBar();
     const std::size_t topLine = storeLayout->LineAt(bar->value());
@@ -769,10 +778,11 @@ void CReportView::CompleteLines()
     int step = 0;
     if (count > 4 * Slice) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report text..."),
-                                                     QString(), 0, steps, this);
+                                                     cancellable ? QStringLiteral("Cancel") : QString(), 0,
+                                                     steps, this);
         progress->setWindowTitle(QStringLiteral("Tender Report"));
         progress->setWindowModality(Qt::ApplicationModal);
-        progress->setMinimumDuration(1000);
+        progress->setMinimumDuration(PreparingProgressAfterMs);
         progress->setValue(0);
     }
     auto advance = [&] {
@@ -781,9 +791,17 @@ void CReportView::CompleteLines()
     for (std::size_t from = 0; from < count; from += Slice) {
         InsertLines(*insertion, from, std::min(count, from + Slice));
         advance();
+        if (progress && progress->wasCanceled()) {
+            // The lines stay shown as they were; the text takes none of them.
+            insertion->setPosition(insertionStart, QTextCursor::KeepAnchor);
+            insertion->removeSelectedText();
+            return false;
+        }
     }
     const bool fromFile = !fileFormats.empty();
+    const ReportLinePlace anchor = storeAnchor, caret = storeCaret;
     EndInsertion();
+    caretBlink->stop();
     edit->ShowsStore = false;
     edit->setReadOnly(readOnlyBeforeStore);
     storeLayout = nullptr;
@@ -794,19 +812,325 @@ void CReportView::CompleteLines()
     QTextDocument* text = edit->document();
     text->clearUndoRedoStacks();
     text->setModified(!fromFile);
-    // The line that was at the top stays there, the caret at its start; the
-    // text is laid out down to it a slice at a time.
+    // The line that was at the top stays there; the text is laid out down
+    // to it a slice at a time. The caret and the selection are where they
+    // were on the lines.
     QAbstractTextDocumentLayout* layout = text->documentLayout();
     for (std::size_t line = Slice; line < topLine; line += Slice) {
         layout->blockBoundingRect(text->findBlockByNumber(int(line)));
         advance();
     }
-    const QTextBlock block = text->findBlockByNumber(int(topLine));
-    edit->setTextCursor(QTextCursor(block));
-    bar->setValue(int(layout->blockBoundingRect(block).top() + intoLine + 0.5));
+    auto position = [&](ReportLinePlace place) {
+        const QTextBlock block = text->findBlockByNumber(int(place.Line));
+        return block.position() + std::min(place.Column, std::max(0, block.length() - 1));
+    };
+    QTextCursor cursor(text);
+    cursor.setPosition(position(anchor));
+    cursor.setPosition(position(caret), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    bar->setValue(
+        int(layout->blockBoundingRect(text->findBlockByNumber(int(topLine))).top() + intoLine + 0.5));
     edit->horizontalScrollBar()->setValue(across);
     progress.reset();
     OnTextChange();
+    return true;
+}
+
+// --- the caret and the selection on the stored lines --------------------------------
+
+QString CReportView::StoredLineString(std::size_t line) const
+{
+    const std::string_view bytes = store.LineText(line);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+ReportLinePlace CReportView::StoredEnd() const
+{
+    if (store.Count() == 0) return {};
+    return {store.Count() - 1, int(StoredLineString(store.Count() - 1).size())};
+}
+
+bool CReportView::HasSelection() const
+{
+    return ShowsStoredLines() ? storeAnchor != storeCaret : edit->textCursor().hasSelection();
+}
+
+void CReportView::ShowStoredCaret()
+{
+    if (!storeLayout) return;
+    storeLayout->SetSelection(storeAnchor, storeCaret, caretOn && edit->hasFocus());
+}
+
+void CReportView::MoveStoredCaret(ReportLinePlace to, bool select)
+{
+    if (!storeLayout) return;
+    storeCaret = to;
+    if (!select) storeAnchor = to;
+    caretOn = true;
+    if (caretBlink->isActive()) caretBlink->start();
+    ShowStoredCaret();
+    // Into view, as a text's caret is kept.
+    const QRectF at = storeLayout->CaretRect(to);
+    QScrollBar* down = edit->verticalScrollBar();
+    const int height = edit->viewport()->height();
+    if (at.top() < down->value())
+        down->setValue(int(at.top()));
+    else if (at.bottom() > down->value() + height)
+        down->setValue(int(std::ceil(at.bottom())) - height);
+    QScrollBar* across = edit->horizontalScrollBar();
+    const int width = edit->viewport()->width();
+    if (at.left() < across->value())
+        across->setValue(int(at.left()) - width / 4);
+    else if (at.right() > across->value() + width)
+        across->setValue(int(std::ceil(at.right())) - width + width / 4);
+}
+
+bool CReportView::StoreKeyPress(QKeyEvent* event)
+{
+    using Key = QKeySequence::StandardKey;
+    if (event->matches(Key::Copy)) {
+        OnEditCopy();
+        return true;
+    }
+    if (event->matches(Key::SelectAll)) {
+        storeAnchor = {};
+        MoveStoredCaret(StoredEnd(), true);
+        return true;
+    }
+    const ReportLinePlace at = storeCaret;
+    const std::size_t last = store.Count() ? store.Count() - 1 : 0;
+    const int length = store.Count() ? int(StoredLineString(at.Line).size()) : 0;
+    // The place on another line at the x the caret keeps.
+    const auto onLine = [&](std::size_t line) {
+        if (caretGoal < 0) caretGoal = storeLayout->CaretRect(at).left();
+        return storeLayout->PlaceAt(QPointF(caretGoal, storeLayout->LineTop(line) + 0.5));
+    };
+    const auto byPage = [&](bool down) {
+        const int page = edit->viewport()->height();
+        QScrollBar* bar = edit->verticalScrollBar();
+        const qreal y = storeLayout->CaretRect(at).center().y() + (down ? page : -page);
+        bar->setValue(bar->value() + (down ? page : -page));
+        const std::size_t line = y < 0 ? 0 : std::min(last, storeLayout->LineAt(y));
+        return onLine(line);
+    };
+    struct Move
+    {
+        Key move, select;
+    };
+    static const Move moves[] = {
+        {Key::MoveToNextChar, Key::SelectNextChar},
+        {Key::MoveToPreviousChar, Key::SelectPreviousChar},
+        {Key::MoveToNextWord, Key::SelectNextWord},
+        {Key::MoveToPreviousWord, Key::SelectPreviousWord},
+        {Key::MoveToNextLine, Key::SelectNextLine},
+        {Key::MoveToPreviousLine, Key::SelectPreviousLine},
+        {Key::MoveToStartOfLine, Key::SelectStartOfLine},
+        {Key::MoveToEndOfLine, Key::SelectEndOfLine},
+        {Key::MoveToStartOfDocument, Key::SelectStartOfDocument},
+        {Key::MoveToEndOfDocument, Key::SelectEndOfDocument},
+        {Key::MoveToNextPage, Key::SelectNextPage},
+        {Key::MoveToPreviousPage, Key::SelectPreviousPage},
+    };
+    for (const Move& m : moves) {
+        const bool select = event->matches(m.select);
+        if (!select && !event->matches(m.move)) continue;
+        if (store.Count() == 0) return true;
+        const bool vertical = m.move == Key::MoveToNextLine || m.move == Key::MoveToPreviousLine ||
+                              m.move == Key::MoveToNextPage || m.move == Key::MoveToPreviousPage;
+        ReportLinePlace to = at;
+        // Without Shift, a move by a character from a selection ends at its side.
+        if (!select && storeAnchor != at && m.move == Key::MoveToNextChar)
+            to = std::max(storeAnchor, at);
+        else if (!select && storeAnchor != at && m.move == Key::MoveToPreviousChar)
+            to = std::min(storeAnchor, at);
+        else if (m.move == Key::MoveToNextChar)
+            to = at.Column < length ? ReportLinePlace{at.Line, at.Column + 1}
+                 : at.Line < last   ? ReportLinePlace{at.Line + 1, 0}
+                                    : at;
+        else if (m.move == Key::MoveToPreviousChar)
+            to = at.Column > 0 ? ReportLinePlace{at.Line, at.Column - 1}
+                 : at.Line > 0 ? ReportLinePlace{at.Line - 1, int(StoredLineString(at.Line - 1).size())}
+                               : at;
+        else if (m.move == Key::MoveToNextWord) {
+            const QString text = StoredLineString(at.Line);
+            int c = at.Column;
+            if (c >= length && at.Line < last) {
+                to = {at.Line + 1, 0};
+            } else {
+                while (c < length && IsWordCharacter(text[c]))
+                    ++c;
+                while (c < length && !IsWordCharacter(text[c]))
+                    ++c;
+                to = {at.Line, c};
+            }
+        } else if (m.move == Key::MoveToPreviousWord) {
+            if (at.Column == 0 && at.Line > 0) {
+                to = {at.Line - 1, int(StoredLineString(at.Line - 1).size())};
+            } else {
+                const QString text = StoredLineString(at.Line);
+                int c = at.Column;
+                while (c > 0 && !IsWordCharacter(text[c - 1]))
+                    --c;
+                while (c > 0 && IsWordCharacter(text[c - 1]))
+                    --c;
+                to = {at.Line, c};
+            }
+        } else if (m.move == Key::MoveToNextLine)
+            to = at.Line < last ? onLine(at.Line + 1) : ReportLinePlace{at.Line, length};
+        else if (m.move == Key::MoveToPreviousLine)
+            to = at.Line > 0 ? onLine(at.Line - 1) : ReportLinePlace{0, 0};
+        else if (m.move == Key::MoveToStartOfLine)
+            to = {at.Line, 0};
+        else if (m.move == Key::MoveToEndOfLine)
+            to = {at.Line, length};
+        else if (m.move == Key::MoveToStartOfDocument)
+            to = {};
+        else if (m.move == Key::MoveToEndOfDocument)
+            to = StoredEnd();
+        else if (m.move == Key::MoveToNextPage)
+            to = byPage(true);
+        else if (m.move == Key::MoveToPreviousPage)
+            to = byPage(false);
+        const qreal goal = caretGoal;
+        MoveStoredCaret(to, select);
+        caretGoal = vertical ? goal : -1;
+        // The ends of the report show its margins too.
+        if (m.move == Key::MoveToStartOfDocument) edit->verticalScrollBar()->setValue(0);
+        if (m.move == Key::MoveToEndOfDocument)
+            edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+        return true;
+    }
+    // A key that changes the text needs the text (when the report may be
+    // changed); any other does nothing here.
+    const QString typed = event->text();
+    const int key = event->key();
+    const bool edits = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Return ||
+                       key == Qt::Key_Enter || key == Qt::Key_Tab || event->matches(Key::Paste) ||
+                       event->matches(Key::Cut) || event->matches(Key::Undo) || event->matches(Key::Redo) ||
+                       (!typed.isEmpty() && typed.front().isPrint());
+    if (edits && Editable()) return false;
+    event->ignore();
+    return true;
+}
+
+void CReportView::StoreMouseEvent(QMouseEvent* event)
+{
+    if (!storeLayout) return;
+    const QPointF at(event->position().x() + edit->horizontalScrollBar()->value(),
+                     event->position().y() + edit->verticalScrollBar()->value());
+    const ReportLinePlace place = storeLayout->PlaceAt(at);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() != Qt::LeftButton) return;
+        edit->setFocus(Qt::MouseFocusReason);
+        MoveStoredCaret(place, event->modifiers() & Qt::ShiftModifier);
+        break;
+    case QEvent::MouseMove:
+        if (event->buttons() & Qt::LeftButton) MoveStoredCaret(place, true);
+        break;
+    case QEvent::MouseButtonDblClick: {
+        if (event->button() != Qt::LeftButton) return;
+        // The word under the pointer.
+        const QString text = StoredLineString(place.Line);
+        int from = place.Column, to = place.Column;
+        while (from > 0 && IsWordCharacter(text[from - 1]))
+            --from;
+        while (to < text.size() && IsWordCharacter(text[to]))
+            ++to;
+        storeAnchor = {place.Line, from};
+        MoveStoredCaret({place.Line, to}, true);
+        break;
+    }
+    default:
+        break;
+    }
+    caretGoal = -1;
+}
+
+void CReportView::ForSelectedParts(const std::function<void(std::size_t, const QString&)>& take) const
+{
+    const ReportLinePlace from = std::min(storeAnchor, storeCaret), to = std::max(storeAnchor, storeCaret);
+    if (from == to) return;
+    for (std::size_t line = from.Line; line <= to.Line; ++line) {
+        const QString whole = StoredLineString(line);
+        const int begin = line == from.Line ? from.Column : 0;
+        const int end = line == to.Line ? to.Column : int(whole.size());
+        take(line, whole.mid(begin, end - begin));
+    }
+}
+
+QString CReportView::SelectedLinesText() const
+{
+    QString text;
+    bool first = true;
+    ForSelectedParts([&](std::size_t, const QString& part) {
+        if (!std::exchange(first, false)) text += QChar::ParagraphSeparator;
+        text += part;
+    });
+    return text;
+}
+
+void CReportView::CopyStoredSelection()
+{
+    if (!HasSelection()) return;
+    // The selected lines in their formats, as a text would give them.
+    QTextDocument selected;
+    selected.setDefaultFont(ReportDocument()->defaultFont());
+    QTextCursor c(&selected);
+    bool first = true;
+    ForSelectedParts([&](std::size_t line, const QString& part) {
+        const QTextCharFormat& format = SlotFormat(store.Lines[line].Slot);
+        if (!std::exchange(first, false)) c.insertBlock(QTextBlockFormat(), format);
+        c.insertText(part, format);
+    });
+    auto data = std::make_unique<QMimeData>();
+    data->setHtml(selected.toHtml());
+    data->setText(selected.toPlainText());
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+bool CReportView::FindInLines(const FindOptions& o)
+{
+    if (o.What.isEmpty() || store.Count() == 0) return false;
+    const Qt::CaseSensitivity cs = o.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int length = int(o.What.size());
+    // A match on one line, as a text finds it in one block: a whole word
+    // has no letter or digit on either side.
+    auto wholeWord = [&](const QString& text, int at) {
+        return !o.WholeWord || ((at == 0 || !text[at - 1].isLetterOrNumber()) &&
+                                (at + length == text.size() || !text[at + length].isLetterOrNumber()));
+    };
+    auto findOn = [&](std::size_t line, int from, bool down) {
+        const QString text = StoredLineString(line);
+        if (down) {
+            for (int at = text.indexOf(o.What, from, cs); at >= 0; at = text.indexOf(o.What, at + 1, cs))
+                if (wholeWord(text, at)) return at;
+        } else {
+            // A match that ends before from.
+            for (int at = from - length; at >= 0; --at) {
+                at = text.lastIndexOf(o.What, at, cs);
+                if (at < 0) break;
+                if (wholeWord(text, at)) return at;
+            }
+        }
+        return -1;
+    };
+    const ReportLinePlace start =
+        o.Down ? std::max(storeAnchor, storeCaret) : std::min(storeAnchor, storeCaret);
+    const std::size_t count = store.Count();
+    // To the end from the selection, then once round from the other end.
+    for (std::size_t step = 0; step <= count; ++step) {
+        const std::size_t line =
+            o.Down ? (start.Line + step) % count : (start.Line + count - step % count) % count;
+        const int from = step == 0 ? start.Column : o.Down ? 0 : int(StoredLineString(line).size());
+        const int at = findOn(line, from, o.Down);
+        if (at >= 0) {
+            storeAnchor = {line, at};
+            MoveStoredCaret({line, at + length}, true);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> CReportView::StoredRtf() const

@@ -4,6 +4,7 @@
 // print has returned, and the four report fonts of the run.
 
 #include "platform/ui/View.h"
+#include "reports/ReportFinder.h"
 #include "reports/ReportLinesLayout.h"
 #include "reports/core/ReportFonts.h"
 #include "reports/core/ReportHost.h"
@@ -23,6 +24,7 @@
 
 class CReportFinder;
 struct ReportFileLines;
+class QTimer;
 class QMimeData;
 class QTextDocument;
 
@@ -36,19 +38,25 @@ public:
 signals:
     void aboutToPaint();
     void rightButtonDown();
-    // Before a key or a click is handled: the whole text must be there to
-    // edit it or to place the caret in it.
+    // Before a key that changes the text is handled: the whole text must be
+    // there to edit it. The lines still shown after it: cancelled.
     void wholeTextNeeded();
 
 public:
-    // The window shows the print's stored lines, not a text: keys that only
-    // move about scroll it.
+    // The window shows the print's stored lines, not a text: the view moves
+    // the caret and the selection on them (StoreKey is true for a key it
+    // took, one that changes nothing), and handles the mouse.
     bool ShowsStore = false;
+    std::function<bool(QKeyEvent*)> StoreKey;
+    std::function<void(QMouseEvent*)> StoreMouse;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Zooming changes the text's font: the text must be there.
     void wheelEvent(QWheelEvent* event) override;
     // Pastes and drops go through ReportClipboard: text and rich text, no
@@ -57,7 +65,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 };
 
-class CReportView : public CView, public ReportOutput
+class CReportView : public CView, public ReportOutput, public FindableLines
 {
     Q_OBJECT
 public:
@@ -102,8 +110,12 @@ public:
     QTextDocument* TextDocument() const;
     // A long print's lines are shown from the store they arrived in until
     // something needs the text: this puts them in, keeping the line at the
-    // top of the window, with progress when that takes a while.
-    void CompleteLines();
+    // top of the window and the caret and selection made on the lines, with
+    // progress when that takes a while. cancellable: the progress has Cancel
+    // (for an edit, which may be given up); false when it was cancelled.
+    bool CompleteLines(bool cancellable = false);
+    // Putting the lines in shows its progress once it has taken this long.
+    int PreparingProgressAfterMs = 1000;
     bool ShowsStoredLines() const { return storeLayout != nullptr; }
     const ReportLinesLayout* StoredLinesLayout() const { return storeLayout; }
     // The report file's RTF written from the store while it is shown (the
@@ -122,6 +134,17 @@ public:
     const ReportLineStore& StoredLines() const { return store; }
     const QTextCharFormat& StoredLineFormat(std::size_t i) const { return SlotFormat(store.Lines[i].Slot); }
     bool HasText() const;
+    // Text is selected, in the text or on the stored lines shown.
+    bool HasSelection() const;
+    // The caret and the selection on the stored lines shown.
+    ReportLinePlace StoredCaret() const { return storeCaret; }
+    ReportLinePlace StoredAnchor() const { return storeAnchor; }
+
+    // FindableLines: the stored lines shown.
+    bool LinesShown() const override { return ShowsStoredLines(); }
+    QString SelectedLinesText() const override;
+    bool FindInLines(const FindOptions& options) override;
+    bool LinesIntoText() override { return CompleteLines(true); }
     // Whether the user may change the report's text.
     bool Editable() const;
     bool IsTextDocument() const { return !IsRtf; }
@@ -191,6 +214,18 @@ private:
     // the base codes keep their own face and size.
     void ApplyFontChange(const QTextCharFormat& change, bool dropHeaderBold);
 
+    // The caret and the selection on the stored lines.
+    bool StoreKeyPress(QKeyEvent* event);
+    void StoreMouseEvent(QMouseEvent* event);
+    // The caret to a place, the anchor with it unless the selection grows.
+    void MoveStoredCaret(ReportLinePlace to, bool select);
+    void ShowStoredCaret();
+    QString StoredLineString(std::size_t line) const;
+    ReportLinePlace StoredEnd() const;
+    void CopyStoredSelection();
+    // Each line of the selection on the stored lines with its selected part, in order.
+    void ForSelectedParts(const std::function<void(std::size_t line, const QString& part)>& take) const;
+
     CReportEdit* edit = nullptr;
     CReportFinder* finder = nullptr;
     bool applyQueued = false;
@@ -219,4 +254,13 @@ private:
     // The store holds a report file's lines, in the file's own formats: the
     // report is not changed by putting them into the text.
     std::vector<QTextCharFormat> fileFormats;
+    // Where the lines began in the text, so that a cancelled completion
+    // takes them out again.
+    int insertionStart = 0;
+    // The caret on the stored lines, the other end of the selection, the
+    // x the caret keeps going up and down, and its blink.
+    ReportLinePlace storeCaret, storeAnchor;
+    qreal caretGoal = -1;
+    bool caretOn = false;
+    QTimer* caretBlink = nullptr;
 };

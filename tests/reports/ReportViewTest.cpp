@@ -24,14 +24,17 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFontDialog>
+#include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <iterator>
@@ -616,37 +619,110 @@ TEST_F(ReportWindow, TheStoredLinesScrolledToTheEndDrawWhatTheTextShowsThere)
     EXPECT_EQ(view->Edit()->viewport()->grab().toImage(), stored);
 }
 
-// What needs the whole text takes the lines in first: a click places the
-// caret on the line under it after the window was paged down, and a key
-// typed goes there; a find searches every line; the text asked for holds
+// Moving about the stored lines needs no text: a click places the caret on
+// the line under it after the window was paged down, the keys move it and
+// select, Copy takes the selection, Select All and a find select on the
+// lines. Only a key that changes the text takes the lines in, and it goes
+// where the caret was, in place of the selection; the text asked for holds
 // every line; closing the window before loses nothing else.
-TEST_F(ReportWindow, AClickAKeyOrAFindOnTheStoredLinesWorksOnTheWholeText)
+TEST_F(ReportWindow, TheStoredLinesTakeClicksKeysFindsAndCopiesAndOnlyAnEditMakesTheText)
 {
     auto print = [&] {
         CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
         for (int i = 0; i < 3000; ++i)
-            view->AddReportLine("row " + std::to_string(i) + "\r\n", i, ReportLineStyle::RowLast);
+            view->AddReportLine("row " + std::to_string(i) + " of bricks\r\n", i, ReportLineStyle::RowLast);
         view->ApplyPendingStyles();
         return view;
     };
     CReportView* typed = print();
     ASSERT_TRUE(typed->ShowsStoredLines());
+    QWidget* viewport = typed->Edit()->viewport();
+    QScrollBar* bar = typed->Edit()->verticalScrollBar();
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(typed->Edit(), Qt::Key_PageDown);
-    ASSERT_TRUE(typed->ShowsStoredLines());
-    const int scrolled = typed->Edit()->verticalScrollBar()->value();
+    const int scrolled = bar->value();
     ASSERT_GT(scrolled, 0);
-    const QPoint at(typed->Edit()->viewport()->width() - 20, 30);
+    const QPoint at(8 + 2 * QFontMetrics(typed->StoredLineFormat(0).font()).horizontalAdvance('W'), 30);
     const std::size_t line = typed->StoredLinesLayout()->LineAt(scrolled + at.y());
-    QTest::mouseClick(typed->Edit()->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_FALSE(typed->ShowsStoredLines());
-    EXPECT_EQ(typed->Edit()->verticalScrollBar()->value(), scrolled);
-    QTest::keyClicks(typed->Edit(), QStringLiteral("!"));
-    QTextDocument* text = typed->Edit()->document();
-    EXPECT_EQ(text->findBlockByNumber(int(line)).text(), QStringLiteral("row %1!").arg(line));
-    EXPECT_EQ(text->lastBlock().previous().text(), QStringLiteral("row 2999"));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(typed->ShowsStoredLines()) << "a click needs no text";
+    EXPECT_EQ(bar->value(), scrolled);
+    const ReportLinePlace clicked = typed->StoredCaret();
+    EXPECT_EQ(clicked.Line, line);
+    EXPECT_GT(clicked.Column, 0);
+    EXPECT_EQ(typed->StoredAnchor(), clicked);
 
-    // The commands on the report's text are there while its lines are shown.
+    // The keys that move about, each with the place it leaves the caret at.
+    const int length = int(QStringLiteral("row %1 of bricks").arg(line).size());
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        ReportLinePlace caret;
+    } moves[] = {
+        {Qt::Key_Right, {}, {line, clicked.Column + 1}},
+        {Qt::Key_Home, {}, {line, 0}},
+        {Qt::Key_End, {}, {line, length}},
+        {Qt::Key_Right, {}, {line + 1, 0}},
+        {Qt::Key_Left, {}, {line, length}},
+        {Qt::Key_Down, {}, {line + 1, length}}, // the same x, in a fixed-pitch face
+        {Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+        {Qt::Key_Right, Qt::ControlModifier, {0, 4}},
+        {Qt::Key_End, Qt::ControlModifier, {2999, 18}},
+        {Qt::Key_Up, {}, {2998, 18}},
+    };
+    for (const Case& c : moves) {
+        QTest::keyClick(typed->Edit(), c.key, c.modifiers);
+        EXPECT_EQ(typed->StoredCaret(), c.caret) << c.key << " " << int(c.modifiers);
+        EXPECT_EQ(typed->StoredAnchor(), c.caret) << c.key;
+    }
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the caret kept in view";
+    QTest::keyClick(typed->Edit(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(typed->Edit(), Qt::Key_PageDown);
+    EXPECT_GT(typed->StoredCaret().Line, 10u);
+    EXPECT_GT(bar->value(), 0);
+
+    // A selection by Shift and by the mouse, copied as the text would be.
+    bar->setValue(scrolled);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::keyClick(typed->Edit(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(typed->Edit(), Qt::Key_End, Qt::ShiftModifier);
+    const QString expected = QStringLiteral("row %1 of bricks").arg(line).mid(clicked.Column) + "\n" +
+                             QStringLiteral("row %1 of bricks").arg(line + 1);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(typed->Edit(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasHtml());
+    QApplication::clipboard()->clear();
+    frame->NewCommandAction(ID_EDIT_COPY, QStringLiteral("command"));
+    frame->UpdateCommandUI(ID_EDIT_COPY);
+    EXPECT_TRUE(frame->CommandAction(ID_EDIT_COPY)->isEnabled());
+    ASSERT_TRUE(frame->DispatchCommand(ID_EDIT_COPY));
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    const QPoint below(at.x() + 40, at.y() + 60);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QMouseEvent drag(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drag);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
+    EXPECT_EQ(typed->StoredAnchor(), clicked);
+    EXPECT_GT(typed->StoredCaret().Line, clicked.Line);
+    ASSERT_TRUE(typed->ShowsStoredLines()) << "a selection needs no text";
+
+    // A typed key takes the lines in and replaces the selection with itself.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::keyClick(typed->Edit(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(typed->Edit(), QStringLiteral("!"));
+    ASSERT_FALSE(typed->ShowsStoredLines());
+    EXPECT_EQ(bar->value(), scrolled);
+    QTextDocument* text = typed->Edit()->document();
+    EXPECT_EQ(text->findBlockByNumber(int(line)).text(),
+              QStringLiteral("row %1 of bricks").arg(line).left(clicked.Column) + "!");
+    EXPECT_EQ(text->lastBlock().previous().text(), QStringLiteral("row 2999 of bricks"));
+
+    // The commands on the report's text are there while its lines are shown;
+    // Select All and a find select on the lines.
     CReportView* found = print();
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     for (const UINT id : {ID_EDIT_FIND, ID_EDIT_REPLACE, ID_EDIT_SELECT_ALL, ID_EDIT_PASTE, ID_EDIT_UNDO})
@@ -658,17 +734,61 @@ TEST_F(ReportWindow, AClickAKeyOrAFindOnTheStoredLinesWorksOnTheWholeText)
     for (const UINT id : {ID_EDIT_FIND, ID_EDIT_REPLACE, ID_EDIT_SELECT_ALL, ID_EDIT_PASTE})
         EXPECT_TRUE(enabled(id)) << id;
     EXPECT_FALSE(enabled(ID_EDIT_UNDO));
-    ASSERT_TRUE(found->ShowsStoredLines());
+    ASSERT_TRUE(frame->DispatchCommand(ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(found->StoredAnchor(), ReportLinePlace{});
+    EXPECT_EQ(found->StoredCaret(), (ReportLinePlace{2999, 18}));
     ASSERT_TRUE(frame->DispatchCommand(ID_EDIT_FIND));
+    EXPECT_TRUE(found->ShowsStoredLines());
+    struct Find
+    {
+        const char* what;
+        bool matchCase, wholeWord, down;
+        ReportLinePlace from, found;
+    } finds[] = {
+        {"row 2999", false, false, true, {}, {2999, 0}},
+        {"ROW 12 ", false, false, true, {}, {12, 0}},
+        {"ROW 12 ", true, false, true, {}, {}},
+        {"row 1", false, true, true, {5, 0}, {1, 0}}, // once round, a whole word
+        {"of", false, false, false, {3, 2}, {2, 6}},  // up from inside a line
+        {"bricks", false, false, false, {0, 0}, {2999, 12}},
+    };
+    for (const Find& f : finds) {
+        FindOptions options;
+        options.What = QString::fromUtf8(f.what);
+        options.MatchCase = f.matchCase;
+        options.WholeWord = f.wholeWord;
+        options.Down = f.down;
+        const bool expectFound = !(f.found == ReportLinePlace{});
+        // Start each find from its own place.
+        QTest::keyClick(found->Edit(), Qt::Key_Home, Qt::ControlModifier);
+        for (std::size_t i = 0; i < f.from.Line; ++i)
+            QTest::keyClick(found->Edit(), Qt::Key_Down);
+        for (int i = 0; i < f.from.Column; ++i)
+            QTest::keyClick(found->Edit(), Qt::Key_Right);
+        ASSERT_EQ(found->StoredCaret(), f.from) << f.what;
+        const int boxesBefore = boxes.Count();
+        EXPECT_EQ(found->Finder()->FindNext(options), expectFound) << f.what;
+        if (expectFound) {
+            EXPECT_EQ(found->StoredAnchor(), f.found) << f.what;
+            EXPECT_EQ(found->SelectedLinesText().toLower(), options.What.toLower()) << f.what;
+        } else {
+            EXPECT_EQ(boxes.Count(), boxesBefore + 1) << f.what;
+        }
+    }
+    EXPECT_TRUE(found->ShowsStoredLines()) << "finding needs no text";
+    // A Replace changes the text: it takes the lines in, the match still selected.
+    FindOptions replace;
+    replace.What = QStringLiteral("row 2999");
+    replace.With = QStringLiteral("last row");
+    ASSERT_TRUE(found->Finder()->FindNext(replace));
+    found->Finder()->ReplaceOne(replace);
     EXPECT_FALSE(found->ShowsStoredLines());
-    FindOptions last;
-    last.What = QStringLiteral("row 2999");
-    EXPECT_TRUE(found->Finder()->FindNext(last));
-    EXPECT_EQ(found->Edit()->textCursor().selectedText(), QStringLiteral("row 2999"));
+    EXPECT_EQ(found->Edit()->document()->findBlockByNumber(2999).text(),
+              QStringLiteral("last row of bricks"));
 
     CReportView* asked = print();
     ASSERT_TRUE(asked->ShowsStoredLines());
-    EXPECT_TRUE(asked->TextDocument()->toPlainText().endsWith(QStringLiteral("row 2999\n")));
+    EXPECT_TRUE(asked->TextDocument()->toPlainText().endsWith(QStringLiteral("row 2999 of bricks\n")));
     EXPECT_FALSE(asked->ShowsStoredLines());
 
     CReportView* closed = print();
@@ -676,6 +796,44 @@ TEST_F(ReportWindow, AClickAKeyOrAFindOnTheStoredLinesWorksOnTheWholeText)
     closed->GetDocument()->OnCloseDocument();
     QCoreApplication::processEvents();
     EXPECT_EQ(reports->GetDocumentCount(), 3u);
+}
+
+// An edit that would take the lines into the text can be given up while
+// they go in: Cancel leaves the lines shown as they were, the key not
+// typed, and the next edit takes every line in once.
+TEST_F(ReportWindow, CancelWhileTheLinesGoIntoTheTextKeepsThemShownAndTheNextEditTakesThemOnce)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    constexpr int Lines = 40000; // enough for the progress
+    for (int i = 0; i < Lines; ++i)
+        view->AddReportLine("row " + std::to_string(i) + " of bricks\r\n", i, ReportLineStyle::RowLast);
+    view->ApplyPendingStyles();
+    ASSERT_TRUE(view->ShowsStoredLines());
+    view->PreparingProgressAfterMs = 0;
+    QTest::mouseClick(view->Edit()->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+    const ReportLinePlace caret = view->StoredCaret();
+    bool cancelled = false;
+    QTimer::singleShot(0, view, [&] {
+        if (auto* progress = view->findChild<QProgressDialog*>()) {
+            EXPECT_EQ(progress->labelText(), QStringLiteral("Preparing the report text..."));
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    QTest::keyClicks(view->Edit(), QStringLiteral("!"));
+    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(view->ShowsStoredLines());
+    EXPECT_EQ(view->StoredCaret(), caret);
+    EXPECT_EQ(view->StoredLines().Count(), std::size_t(Lines));
+
+    QTest::keyClicks(view->Edit(), QStringLiteral("?"));
+    ASSERT_FALSE(view->ShowsStoredLines());
+    QTextDocument* text = view->Edit()->document();
+    ASSERT_EQ(text->blockCount(), Lines + 1);
+    QString line = QStringLiteral("row %1 of bricks").arg(caret.Line);
+    EXPECT_EQ(text->findBlockByNumber(int(caret.Line)).text(), line.insert(caret.Column, QLatin1Char('?')));
+    EXPECT_EQ(text->firstBlock().text(), QStringLiteral("row 0 of bricks"));
+    EXPECT_EQ(text->lastBlock().previous().text(), QStringLiteral("row 39999 of bricks"));
 }
 
 QStringList PdfTool(const QString& tool, const QStringList& arguments)
