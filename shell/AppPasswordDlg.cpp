@@ -1,5 +1,6 @@
 #include "shell/AppPasswordDlg.h"
 
+#include "forms/framework/UserMessageBox.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -58,8 +59,7 @@ void CAppPasswordDlg::OnOK()
         EndDialog(IDOK);
         return;
     }
-    MessageBoxOwned(this, QStringLiteral("Invalid Password !!"), QStringLiteral("WARNING"),
-                    MB_OK | MB_ICONEXCLAMATION);
+    ShowWarning(this, "Invalid Password !!", UserMessage::Icon::Exclamation);
     if (++FailedTries < (admin ? AdminPasswordMaxFailures : AppPasswordMaxFailures)) return;
     if (admin)
         MessageBoxOwned(

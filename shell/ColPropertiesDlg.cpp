@@ -5,6 +5,7 @@
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "platform/ui/DialogUnits.h"
@@ -532,9 +533,8 @@ void CColPropertiesDlg::OnPrintSettings()
 {
     if (!grid || listed == 0) return;
     if (grid->IsEditing()) {
-        AfxMessageBox(grid->addMode ? "Table in Add Mode !!\nCancel first before continuing !!"
-                                    : "Table in Edit Mode !!\nCancel first before continuing !!",
-                      MB_OK, "WARNING");
+        ShowWarning(grid->addMode ? "Table in Add Mode !!\nCancel first before continuing !!"
+                                  : "Table in Edit Mode !!\nCancel first before continuing !!");
         Refocus();
         return;
     }

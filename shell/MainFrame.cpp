@@ -3,6 +3,7 @@
 #include "app/Bitmaps.h"
 #include "app/core/CommandIds.h"
 #include "forms/framework/FormSizesDlg.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/FormSizes.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -860,9 +861,8 @@ void CMainFrame::UpdateRecentFileMenu()
 void CMainFrame::OnCharMap()
 {
     if (!IsProgramInstalled(CharMapProgram)) {
-        AfxMessageBox(
-            QStringLiteral("No character map is installed !!\nSpecial characters cannot be selected."),
-            MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        ShowWarning("No character map is installed !!\nSpecial characters cannot be selected.",
+                    UserMessage::Icon::Exclamation);
         return;
     }
     // A start that fails is passed over, as the user can simply try again.

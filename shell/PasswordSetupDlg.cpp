@@ -2,6 +2,7 @@
 
 #include "app/core/MessageIds.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/UserMessageBox.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
@@ -178,8 +179,7 @@ void CPasswordSetupDlg::OnOK()
         PasswordStage = false;
     }
     if (!TableShown) {
-        MessageBoxOwned(this, QString::fromLatin1(NeverSetDirectlyText), QStringLiteral("WARNING"),
-                        MB_OK | MB_ICONEXCLAMATION);
+        ShowWarning(this, NeverSetDirectlyText, UserMessage::Icon::Exclamation);
         TableShown = true;
         ShowTable();
         return;

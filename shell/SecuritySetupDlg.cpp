@@ -1,6 +1,7 @@
 #include "shell/SecuritySetupDlg.h"
 
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/UserMessageBox.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
@@ -148,8 +149,7 @@ bool CSecuritySetupDlg::EnterPasswordStage(int width)
 bool CSecuritySetupDlg::AdministratorPasswordAccepted()
 {
     if (HasTheApp() && TheApp().SystemPasswordMatches(FromQ(TypedPassword))) return true;
-    MessageBoxOwned(this, QStringLiteral("Invalid Password !!"), QStringLiteral("WARNING"),
-                    MB_OK | MB_ICONEXCLAMATION);
+    ShowWarning(this, "Invalid Password !!", UserMessage::Icon::Exclamation);
     if (++WrongPasswords >= AdminPasswordMaxWrong) {
         MessageBoxOwned(this, QString::fromLatin1(LostPasswordText), QStringLiteral("FATAL ERROR !!"),
                         MB_OK | MB_ICONEXCLAMATION);
@@ -166,8 +166,7 @@ void CSecuritySetupDlg::EndFromInit(int result)
 
 void CSecuritySetupDlg::UnableToOpenTable()
 {
-    MessageBoxOwned(this, QStringLiteral("Unable to open database table !!"), QStringLiteral("WARNING"),
-                    MB_OK | MB_ICONEXCLAMATION);
+    ShowWarning(this, "Unable to open database table !!", UserMessage::Icon::Exclamation);
     EndFromInit(IDCANCEL);
 }
 

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/UserMessageBox.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -87,8 +88,8 @@ void CColWidthSelectDlg::OnEditChange(int k)
     if (transferring) return;
     const WidthText result = edit.Change(k, FromQ(edits[size_t(k)]->text()));
     if (result == WidthText::Accepted) return;
-    MessageBoxOwned(this, QString::fromLatin1(result == WidthText::Invalid ? InvalidText : TooWideText),
-                    QStringLiteral("WARNING"), MB_OK | MB_ICONEXCLAMATION);
+    ShowWarning(this, result == WidthText::Invalid ? InvalidText : TooWideText,
+                UserMessage::Icon::Exclamation);
     transferring = true;
     edits[size_t(k)]->setText(ToQ(edit.Text(k)));
     transferring = false;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/UserMessageBox.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -82,8 +83,7 @@ void CFormSizesDlg::OnEditChange(int index)
 {
     if (transferring) return;
     if (edit.Change(index, FromQ(edits[index]->text()))) return;
-    MessageBoxOwned(this, QString::fromLatin1(InvalidText), QStringLiteral("WARNING"),
-                    MB_OK | MB_ICONEXCLAMATION);
+    ShowWarning(this, InvalidText, UserMessage::Icon::Exclamation);
     TransferToBoxes();
 }
 

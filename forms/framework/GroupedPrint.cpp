@@ -6,6 +6,7 @@
 #include "app/core/Roles.h"
 #include "forms/framework/PrintOrderDlg.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/UserMessageBox.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
@@ -52,8 +53,8 @@ GroupedPrintResult PrintAloneOrGrouped(QWidget* parent, const GroupedPrintJob& j
     // one cannot, and says so rather than printing nothing.
     const bool linked = job.linkColumn >= 0;
     if (choice == 2 && !linked) {
-        AfxMessageBox(GroupedPrintNoLinkText(TableName(form->ownRole), TableName(form->parentRole)),
-                      MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        ShowWarning(FromQ(GroupedPrintNoLinkText(TableName(form->ownRole), TableName(form->parentRole))),
+                    UserMessage::Icon::Exclamation);
         return GroupedPrintResult::NoLink;
     }
     if (choice == 2 && job.askBeforeWholeTable && !job.searchActive &&

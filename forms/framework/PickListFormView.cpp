@@ -6,6 +6,7 @@
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
+#include "forms/framework/UserMessageBox.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
@@ -242,7 +243,7 @@ void CPickListFormView::AddPickedRow(int list)
     if (!pick.HasRows()) {
         // Nothing to pick: the pick is refused and what the user has typed
         // into the row stays there.
-        AfxMessageBox(ToQ(pick.Setup().emptyPickText), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        ShowWarning(pick.Setup().emptyPickText, UserMessage::Icon::Exclamation);
         ActivateGrid(FormGrid, false);
         return;
     }

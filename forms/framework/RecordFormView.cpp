@@ -14,6 +14,7 @@
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
 #include "forms/framework/UrlOpenDlg.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/DateCode.h"
 #include "forms/framework/core/HyperlinkAddress.h"
 #include "forms/framework/core/PrintHandOff.h"
@@ -476,9 +477,9 @@ bool CRecordFormView::RefuseWhileEditing()
 {
     if (!Grid || !Grid->IsEditing()) return false;
     const std::string mode = Grid->addMode ? "Add" : "Edit";
-    AfxMessageBox((layout.label.empty() ? "Table" : layout.label + " table") + " in " + mode +
-                      " Mode !!\nCancel first before continuing !!",
-                  MB_OK | MB_ICONEXCLAMATION, "WARNING");
+    ShowWarning((layout.label.empty() ? "Table" : layout.label + " table") + " in " + mode +
+                    " Mode !!\nCancel first before continuing !!",
+                UserMessage::Icon::Exclamation);
     Grid->FocusColumn(-1);
     return true;
 }
@@ -612,7 +613,7 @@ LRESULT CRecordFormView::OnGridQueryChange(int column, int action)
     if (links == 0) return 0;
     if (action == GridAction::KeyChange) {
         if (column != 0) return 0;
-        AfxMessageBox(KeyChangeRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        ShowWarning(FromQ(KeyChangeRefusal()), UserMessage::Icon::Exclamation);
         return 1;
     }
     return AnswerLinkedDelete();
@@ -620,7 +621,7 @@ LRESULT CRecordFormView::OnGridQueryChange(int column, int action)
 
 LRESULT CRecordFormView::AnswerLinkedDelete()
 {
-    AfxMessageBox(DeleteRefusal(), MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+    ShowWarning(FromQ(DeleteRefusal()), UserMessage::Icon::Exclamation);
     return 1;
 }
 

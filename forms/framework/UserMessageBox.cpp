@@ -28,6 +28,11 @@ void ShowWarning(const std::string& text, UserMessage::Icon icon)
     ShowUserMessage({text, "WARNING", icon});
 }
 
+void ShowWarning(QWidget* owner, const std::string& text, UserMessage::Icon icon)
+{
+    MessageBoxOwned(owner, ToQ(text), QStringLiteral("WARNING"), MB_OK | IconFlags(icon));
+}
+
 int ShowUserMessageNoOwner(const UserMessage& message, UINT buttons)
 {
     return MessageBoxNoOwner(ToQ(message.text), ToQ(message.caption), buttons | IconFlags(message.icon));

@@ -10,3 +10,5 @@ int ShowUserMessage(const UserMessage& message, UINT buttons = MB_OK);
 int ShowUserMessageNoOwner(const UserMessage& message, UINT buttons = MB_OK);
 // The forms' plain "WARNING" box with its OK button.
 void ShowWarning(const std::string& text, UserMessage::Icon icon = UserMessage::Icon::None);
+// The same box owned by the given window, as a dialog's own warnings are.
+void ShowWarning(QWidget* owner, const std::string& text, UserMessage::Icon icon = UserMessage::Icon::None);

@@ -7,6 +7,7 @@
 #include "app/core/Roles.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/masterdata/MaterialsDoc.h"
@@ -321,9 +322,9 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
     const std::string tables = LinkedTablesText(bill, components);
     if (tables.empty()) return 0;
     if (action == GridAction::KeyChange) {
-        AfxMessageBox("Attempting to change a Live Key Index !!\nTables effected: " + tables +
-                          "\nKey Not Changed !!",
-                      MB_OK | MB_ICONEXCLAMATION, "WARNING");
+        ShowWarning("Attempting to change a Live Key Index !!\nTables effected: " + tables +
+                        "\nKey Not Changed !!",
+                    UserMessage::Icon::Exclamation);
         return 1;
     }
     if (action != GridAction::Delete) return 0;

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/CellValidation.h"
 #include "forms/tender/core/TenderSetup.h"
 
@@ -127,8 +128,8 @@ void CBillListSetupDlg::OnChangeTaxPercent()
     ReadControls();
     TaxPercentText = TrimSpaces(TaxPercentText);
     if (IsTaxPercentText(TaxPercentText)) return;
-    AfxMessageBox(QStringLiteral("Invalid Number or Character !!\nRestoring to Previous Value..."),
-                  MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+    ShowWarning("Invalid Number or Character !!\nRestoring to Previous Value...",
+                UserMessage::Icon::Exclamation);
     TaxPercentText = previous;
     taxPercent->setText(ToQ(TaxPercentText));
     PushToControls();
@@ -178,8 +179,8 @@ void CBillListSetupDlg::OnOK()
 {
     // A percentage that is no number would print a tax the user never set.
     if (!StoreValues()) {
-        AfxMessageBox(QStringLiteral("Invalid Tax Percentage !!\nEnter a number, for example 14.00"),
-                      MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        ShowWarning("Invalid Tax Percentage !!\nEnter a number, for example 14.00",
+                    UserMessage::Icon::Exclamation);
         taxPercent->setFocus();
         taxPercent->selectAll();
         return;

@@ -10,6 +10,7 @@
 #include "forms/framework/BillRows.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/tender/ProjectsDoc.h"
 
@@ -436,9 +437,9 @@ LRESULT CProjectsView::OnGridQueryChange(int column, int action)
     if (!any) return 0;
     const std::string tables = LinkedTablesList(linked);
     if (action == GridAction::KeyChange) {
-        AfxMessageBox("Attempting to change a Live Key Index !!\nTables effected:\n\n" + tables +
-                          "\nKey Not Changed !!",
-                      MB_OK | MB_ICONEXCLAMATION, "WARNING");
+        ShowWarning("Attempting to change a Live Key Index !!\nTables effected:\n\n" + tables +
+                        "\nKey Not Changed !!",
+                    UserMessage::Icon::Exclamation);
         return 1;
     }
     if (AfxMessageBox("This is a linked record !!\n\nTABLES EFFECTED :\n" + tables +

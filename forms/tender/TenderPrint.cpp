@@ -12,6 +12,7 @@
 #include "forms/framework/GroupedPrint.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/tender/BillListSetupDlg.h"
 #include "forms/tender/BillofQtyDoc.h"
@@ -225,8 +226,7 @@ void CBillofQtyView::OnPrintList()
     UserAction = true;
     if (!HasGrids()) return;
     if (ProjectsGrid->lastPos == -1) {
-        AfxMessageBox(QStringLiteral("No Projects records found to print !!"), MB_OK | MB_ICONEXCLAMATION,
-                      QStringLiteral("WARNING"));
+        ShowWarning("No Projects records found to print !!", UserMessage::Icon::Exclamation);
         ActivateGrid(BillofQtyId::ProjectsGrid);
         return;
     }
@@ -236,8 +236,7 @@ void CBillofQtyView::OnPrintList()
     for (int b = 0; b < 3; ++b) {
         CTableGrid* grid = EditGridOf(kinds[b]);
         if (!grid || !grid->IsEditing() || grid->lastPos == -1) continue;
-        AfxMessageBox(QString::fromUtf8(grid->addMode ? AddModeTexts[b] : EditModeTexts[b]),
-                      MB_OK | MB_ICONEXCLAMATION, QStringLiteral("WARNING"));
+        ShowWarning(grid->addMode ? AddModeTexts[b] : EditModeTexts[b], UserMessage::Icon::Exclamation);
         ActivateGrid(grid->GridId());
         return;
     }
