@@ -47,6 +47,8 @@ const char* const DatabaseFilter =
     "Parlowen Access Files (tenderdb.mdb)|tenderdb.mdb|All Files (*.mdb)|*.mdb|"
     "Parlowen Sample Files (sampledb.mdb)|sampledb.mdb||";
 
+const char* const NotADatabase = "Not a valid Database file for this version !!";
+
 bool EndsWithMdb(const std::string& path)
 {
     return path.size() >= 3 && UpperAscii(path.substr(path.size() - 3)) == "MDB";
@@ -135,6 +137,15 @@ bool CTenderApp::ChooseDatabase(bool trySamplePaths, bool search)
             }
         }
     }
+    // Another program's file under a database's name is refused before
+    // anything is written beside it.
+    auto refuseForeignFile = [&] {
+        if (!found || !FileExists(DbPath) || CDaoDatabase::IsDatabaseFile(DbPath)) return;
+        AfxMessageBox(NotADatabase, MB_OK | MB_ICONEXCLAMATION);
+        found = false;
+        search = false;
+    };
+    refuseForeignFile();
     while (!found) {
         if (search) {
             CNoticeDlg notice(nullptr, NoticeMode::DatabaseNotFound);
@@ -150,8 +161,9 @@ bool CTenderApp::ChooseDatabase(bool trySamplePaths, bool search)
         if (EndsWithMdb(chosen)) {
             DbPath = chosen;
             found = true;
+            refuseForeignFile();
         } else {
-            AfxMessageBox("Not a valid Database file for this version !!", MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(NotADatabase, MB_OK | MB_ICONEXCLAMATION);
             search = false;
         }
     }

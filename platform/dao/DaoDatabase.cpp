@@ -565,6 +565,18 @@ Soundness CopyInSteps(sqlite3* source, sqlite3* copy, const std::atomic<bool>* s
 
 } // namespace
 
+bool CDaoDatabase::IsDatabaseFile(const std::string& path)
+{
+    static const char header[] = "SQLite format 3";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A file that cannot be read here fails to open with its own message.
+    if (fd == -1) return true;
+    char start[sizeof header] = {};
+    const ssize_t read = ::read(fd, start, sizeof start);
+    ::close(fd);
+    return read == static_cast<ssize_t>(sizeof start) && std::memcmp(start, header, sizeof header) == 0;
+}
+
 bool CDaoDatabase::CheckIntegrity(const std::string& path, const std::atomic<bool>* stop,
                                   const std::function<void()>& copied, std::string* notChecked)
 {

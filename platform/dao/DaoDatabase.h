@@ -59,6 +59,9 @@ public:
     // a step fails the file stays as it was, work is removed, and a
     // CDaoException says why (daoErrUnrecognizedFormat: the data is damaged).
     void CompactInPlace(const std::string& work);
+    // False when the file is there but is not a database this layer opens
+    // (another program's file, whatever its name); the file is only read.
+    static bool IsDatabaseFile(const std::string& path);
     // Reads a whole database file through: throws (daoErrUnrecognizedFormat,
     // "damaged") when it is not sound. Opening checks only what it reads.
     // Other copies go on writing meanwhile: the file is copied, a few hundred

@@ -1,5 +1,6 @@
 #include "ShellAppTest.h"
 
+#include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/NoticeDlg.h"
@@ -20,6 +21,14 @@ namespace {
 void Touch(const std::string& path)
 {
     std::ofstream(path) << "x";
+}
+
+// A database file of the layer's, with nothing in it.
+void MakeDatabase(const std::string& path)
+{
+    CDaoDatabase db;
+    db.Create(path);
+    db.Close();
 }
 
 struct DatabaseChoiceTest : ShellAppTest
@@ -61,7 +70,7 @@ TEST_F(DatabaseChoiceTest, AChosenFileMustEndInMdbAndTheNoticeIsNotShownAgain)
     const std::string text = Path("notes.txt");
     const std::string db = Path("Prices.MDB");
     Touch(text);
-    Touch(db);
+    MakeDatabase(db);
     QWidget mainWindow;
     app.MainWindow = &mainWindow;
     AnswerNotice(true);
@@ -82,7 +91,7 @@ TEST_F(DatabaseChoiceTest, AChosenFileMustEndInMdbAndTheNoticeIsNotShownAgain)
 TEST_F(DatabaseChoiceTest, TheTemplateIsRefused)
 {
     const std::string db = Path("TEMPLATE.mdb");
-    Touch(db);
+    MakeDatabase(db);
     AnswerNotice(true);
     PickFile(db);
     EXPECT_FALSE(app.ChooseDatabase(true, true));
@@ -95,7 +104,7 @@ TEST_F(DatabaseChoiceTest, TheShippedSampleIsCopiedToTheDataFolderAndChosen)
 {
     const std::string shipped = Path("shipped/Sampledb.mdb");
     fs::create_directories(Path("shipped"));
-    Touch(shipped);
+    MakeDatabase(shipped);
     const std::string mine = Path("data/Parlowen/Tenderdb/Sampledb.mdb");
     app.SamplePathOverride = {mine, Path("missing/Sampledb.mdb"), shipped};
     ASSERT_TRUE(app.ChooseDatabase(true, true));
@@ -148,4 +157,41 @@ TEST_F(DatabaseChoiceTest, ALeftOverWorkFileIsNeverTakenForAMissingDatabase)
     app.DbPath = Path("other.mdb");
     EXPECT_NE(app.WorkFilePath(), prices);
     EXPECT_EQ(fs::path(prices).parent_path(), fs::path(Path("prices.mdb")).parent_path());
+}
+
+// Another program's file under a database's name (an Access file, say) is
+// refused as no database of this version, wherever its name came from, and
+// nothing is written beside it.
+TEST_F(DatabaseChoiceTest, AFileThatIsNoDatabaseIsRefusedBeforeAnythingIsWrittenBesideIt)
+{
+    const std::string foreign = Path("access.mdb");
+    std::ofstream(foreign, std::ios::binary) << std::string("\0\1\0\0Standard Jet DB\0", 20);
+    const std::string db = Path("prices.mdb");
+    MakeDatabase(db);
+    struct Case
+    {
+        const char* name;
+        bool search;
+        std::string stored;
+        std::string requested;
+        std::vector<std::string> picks;
+    } cases[] = {
+        {"the stored path", true, foreign, "", {db}},
+        {"a requested name", false, db, "access.mdb", {db}},
+        {"the file dialog's choice", false, db, "", {foreign, db}},
+    };
+    for (const Case& c : cases) {
+        boxes.Clear();
+        app.DbPath = c.stored;
+        app.RequestedDbPath = c.requested;
+        for (const std::string& pick : c.picks)
+            PickFile(pick);
+        ASSERT_TRUE(app.ChooseDatabase(false, c.search)) << c.name;
+        ASSERT_EQ(boxes.Count(), 1) << c.name;
+        EXPECT_EQ(boxes.Last().text.toStdString(), "Not a valid Database file for this version !!") << c.name;
+        EXPECT_EQ(app.DbPath, db) << c.name;
+        EXPECT_FALSE(fs::exists(Path("access.sec"))) << c.name;
+        EXPECT_FALSE(fs::exists(Path("access.pdb"))) << c.name;
+    }
+    app.RequestedDbPath.clear();
 }
