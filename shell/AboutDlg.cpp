@@ -6,6 +6,9 @@
 #include "shell/TenderApp.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPalette>
@@ -34,6 +37,15 @@ bool CAboutDlg::OnInitDialog()
     return true;
 }
 
+QString CAboutDlg::ReadmeLocation()
+{
+    const QString place = QStringLiteral("share/doc/parlowen/README.md");
+    if (!QCoreApplication::instance()) return place;
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + place);
+    return QFileInfo::exists(installed) ? installed : place;
+}
+
 QString CAboutDlg::VersionLine()
 {
     return QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion);
@@ -53,9 +65,8 @@ void CAboutDlg::paintEvent(QPaintEvent*)
     const QColor black(0, 0, 0);
     DrawLabel(painter, 131, 28, VersionLine(), nullptr, black);
     DrawLabel(painter, 131, 42, QStringLiteral("Parlowen Software Workshop"), nullptr, black);
-    DrawLabel(painter, 59, 96, QStringLiteral("Platforms          :   Linux"), nullptr, black);
-    DrawLabel(painter, 59, 124, QStringLiteral("Support            :   see the README file"), nullptr, black);
-    DrawLabel(painter, 59, 142, QStringLiteral("Contact            :   your system administrator"), nullptr,
-              black);
+    DrawLabel(painter, 59, 96, QStringLiteral("Platforms :  Linux"), nullptr, black);
+    DrawLabel(painter, 59, 124, QStringLiteral("Support   :  share/doc/parlowen/README.md"), nullptr, black);
+    DrawLabel(painter, 59, 142, QStringLiteral("Contact   :  your system administrator"), nullptr, black);
     DrawLabel(painter, 131, 160, QStringLiteral("Estimating and tendering"), nullptr, black);
 }

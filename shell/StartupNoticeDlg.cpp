@@ -3,6 +3,7 @@
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/AboutDlg.h"
 #include "shell/TenderApp.h"
 
 #include <QApplication>
@@ -54,7 +55,8 @@ void CStartupNoticeDlg::OnCustCare()
     MessageBoxOwned(
         this,
         QStringLiteral("For help with Parlowen System, read the README file that came with the program,\n"
-                       "or contact the person who installed it on your system !!"),
+                       "%1,\nor contact the person who installed it on your system !!")
+            .arg(CAboutDlg::ReadmeLocation()),
         QString::fromLatin1(ProductTitle), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -200,3 +200,13 @@ TEST_F(DesktopInstall, AStagedInstallLeavesTheCachesToThePackage)
     EXPECT_TRUE(ReadText(share.filePath(QStringLiteral("applications/parlowen.desktop")))
                     .contains(QStringLiteral("\nExec=/usr/bin/parlowen %f\n")));
 }
+
+// The start-up notice, About and Customer Care send the user to the README.
+TEST_F(DesktopInstall, ShipsTheReadme)
+{
+    const char* source = std::getenv("PARLOWEN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run by ctest, which names the source tree";
+    const QString shipped = ReadText(Share(QStringLiteral("doc/parlowen/README.md")));
+    EXPECT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(shipped, ReadText(QDir(QString::fromLocal8Bit(source)).filePath(QStringLiteral("README.md"))));
+}

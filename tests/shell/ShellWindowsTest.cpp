@@ -11,9 +11,11 @@
 #include "shell/NoticeDlg.h"
 #include "shell/StartupNoticeDlg.h"
 #include "shell/TenderApp.h"
+#include "support/PaintedTexts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLocale>
 #include <QPushButton>
@@ -60,6 +62,36 @@ TEST(ShellWindows, StartupNoticeContinueExitAndEsc)
     EXPECT_FALSE(app.ShowStartupNotice());
     dialogs.Push([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
     EXPECT_FALSE(app.ShowStartupNotice());
+}
+
+// The texts that send the user to the README say where the install put it.
+TEST(ShellWindows, CustomerCareAndAboutNameWhereTheReadmeIs)
+{
+    const QString place = QStringLiteral("share/doc/parlowen/README.md");
+    EXPECT_TRUE(CAboutDlg::ReadmeLocation().endsWith(place));
+    CTenderApp app;
+    CModalDialogHook dialogs;
+    CMessageBoxHook boxes;
+    dialogs.Push([](QDialog* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>("CustCare"), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QPushButton*>("Continue"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(app.ShowStartupNotice());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.contains(CAboutDlg::ReadmeLocation())) << boxes.Last().text.toStdString();
+
+    // About names it within the box its lines stand in.
+    CAboutDlg about;
+    about.OnInitDialog();
+    const QGroupBox* box = about.findChild<QGroupBox*>();
+    ASSERT_NE(box, nullptr);
+    bool named = false;
+    for (const PaintedItem& item : OwnPainting(about))
+        if (item.text.contains(place)) {
+            named = true;
+            EXPECT_LE(item.rect.right(), box->geometry().right() - 4) << item.text.toStdString();
+        }
+    EXPECT_TRUE(named);
 }
 
 TEST(ShellWindows, DatabaseNotFoundNoticeHelpClosesAsOk)
