@@ -1015,7 +1015,7 @@ bool CReportView::StoreKeyPress(QKeyEvent* event)
 
 void CReportView::StoreMouseEvent(QMouseEvent* event)
 {
-    if (!storeLayout) return;
+    if (!storeLayout || store.Count() == 0) return;
     const QPointF at(event->position().x() + edit->horizontalScrollBar()->value(),
                      event->position().y() + edit->verticalScrollBar()->value());
     const ReportLinePlace place = storeLayout->PlaceAt(at);

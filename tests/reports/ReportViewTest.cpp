@@ -682,6 +682,10 @@ TEST_F(ReportWindow, TheStoredLinesTakeClicksKeysFindsAndCopiesAndOnlyAnEditMake
     QTest::keyClick(typed->Edit(), Qt::Key_PageDown);
     EXPECT_GT(typed->StoredCaret().Line, 10u);
     EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(typed->Edit(), Qt::Key_PageUp);
+    EXPECT_LE(typed->StoredCaret().Line, 1u) << "back a page";
+    EXPECT_EQ(typed->StoredCaret().Column, 0) << "at the same x";
+    EXPECT_EQ(bar->value(), 0);
 
     // A selection by Shift and by the mouse, copied as the text would be.
     bar->setValue(scrolled);
