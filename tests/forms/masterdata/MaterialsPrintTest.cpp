@@ -111,6 +111,26 @@ TEST(MaterialsPrint, TheSearchedMaterialsPrintAloneInTheFormsSortOrderOntoPaper)
     EXPECT_EQ(printed.find("CEM-425"), std::string::npos) << printed;
 }
 
+TEST(MaterialsPrint, ASortedListPrintsTextOfEveryScriptInItsDictionaryPlace)
+{
+    TestFolder folder;
+    const std::string file = CopySampleDatabase(folder.Path().string(), [](CDaoDatabase& db) {
+        AppendRow(db, "Materials", {"ZWR-16", "Coastal Timber Merchants", "Żwir 16 mm", "t"});
+        AppendRow(db, "Materials", {"LAT-3850", "Coastal Timber Merchants", "Łata 38x50", "m"});
+        AppendRow(db, "Materials", {"ECO-12", "Coastal Timber Merchants", "École board 12 mm", "m2"});
+    });
+    ASSERT_FALSE(file.empty());
+    MaterialsPrintForm f(file);
+    ASSERT_TRUE(f.Open());
+    f.Search("Supplier", "Coastal");
+    f.SortBy("Description");
+    f.Print(0);
+    const auto at = TextPositions(f.ReportText(), {"DOR-813", "DRS-813", "ECO-12", "LAT-3850", "TIM-38114",
+                                                   "TIM-38038", "PLY-18", "FRM-813", "ZWR-16"});
+    for (std::size_t i = 1; i < at.size(); ++i)
+        EXPECT_LT(at[i - 1], at[i]) << i;
+}
+
 TEST(MaterialsPrint, GroupedUnderSuppliersEachSuppliersRowHeadsItsMaterials)
 {
     MaterialsPrintForm f;
