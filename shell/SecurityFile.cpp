@@ -2,6 +2,7 @@
 
 #include "shell/TenderApp.h"
 
+#include "platform/dao/LockFile.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/core/SecurityRecord.h"
 
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -64,22 +66,72 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The temporary files of ReplaceFile. Each is held locked from its making
+// until it has its name: one found unlocked was left by a copy of the
+// program that was stopped (a kill, a power cut) and holds a password for
+// nobody.
+const char* const TemporaryPrefix = ".security-";
+constexpr std::size_t TemporaryNameLength = 16; // the prefix and mkstemp's six letters
+
+// A new temporary file in folder, made, locked and still under its name
+// (name is set); -1 when none can be made.
+int MakeTemporary(const std::string& folder, std::string& name)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string pattern = folder + TemporaryPrefix + "XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return -1;
+        // A start may take it in the moment between its making and its
+        // lock; then another is made. Where the file system keeps no
+        // locks, none can take it.
+        const bool locked = TryLockWhole(fd, true);
+        if (locked ? StillNamed(fd, pattern) : errno != EAGAIN && errno != EACCES) {
+            name = pattern;
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
+
 // Writes through a temporary file in the same folder and one rename, so a
 // failed write leaves the old file as it was; the old file being read-only
 // does not stand in the way, as the folder decides.
-bool ReplaceFile(const std::string& path, const std::string& bytes)
+bool ReplaceFile(const std::string& path, const std::string& bytes,
+                 const std::function<void()>& beforeRename = {})
 {
     const std::string folder = FolderOf(path);
-    std::string pattern = folder + ".security-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    std::string temporary;
+    const int fd = MakeTemporary(folder, temporary);
     if (fd < 0) return false;
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, ReadOnlyMode) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(pattern.c_str(), path.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        return false;
+    if (written && beforeRename) beforeRename();
+    // Closed only once renamed: the lock goes with the descriptor.
+    const bool renamed = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!renamed) ::unlink(temporary.c_str());
+    ::close(fd);
+    return renamed && SyncFolder(folder);
+}
+
+// Removes the temporary files that copies of the program no longer running
+// left in folder.
+void RemoveLeftoverTemporaries(const std::string& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != TemporaryNameLength || name.rfind(TemporaryPrefix, 0) != 0) continue;
+        const std::string path = folder + name;
+        // Read-only by then: a shared lock tells as well as a lock alone.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st;
+        // Held through the removal: a maker locking it meanwhile finds it
+        // gone and makes another.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && TryLockWhole(fd, false) && StillNamed(fd, path))
+            ::unlink(path.c_str());
+        ::close(fd);
     }
-    return SyncFolder(folder);
 }
 
 // nullopt when the file exists but cannot be read, or is no plain file:
@@ -118,6 +170,7 @@ std::optional<std::string> ReadRecord(const std::string& path)
 void CTenderApp::LoadSecurityFile()
 {
     SecurityFilePath = DbFolder() + SecurityFileName;
+    RemoveLeftoverTemporaries(DbFolder());
     // Only a missing file is made anew; one that is there but cannot be
     // read keeps the password we have rather than losing the real one.
     bool failed = false;
@@ -169,7 +222,7 @@ std::string CTenderApp::PendingSecurityFilePath() const
 bool CTenderApp::WritePendingSecurityFile(const std::string& password)
 {
     const auto record = BuildSecurityRecord(password);
-    return record && ReplaceFile(PendingSecurityFilePath(), *record);
+    return record && ReplaceFile(PendingSecurityFilePath(), *record, [this] { PasswordChangeGoesOn(0); });
 }
 
 std::optional<std::string> CTenderApp::ReadPendingSecurityFile() const

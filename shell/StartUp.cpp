@@ -28,6 +28,7 @@
 #include "shell/MainFrame.h"
 #include "shell/StartupProbe.h"
 
+#include "platform/dao/DaoDatabase.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -94,6 +95,9 @@ bool CTenderApp::InitInstance()
         explicit StartUpFlag(bool& flag) : on(flag) { on = true; }
         ~StartUpFlag() { on = false; }
     } startUp(InStartUp);
+    // A copy of the program killed during its check leaves a whole copy of
+    // the database in the temporary folder.
+    CDaoDatabase::RemoveLeftoverCheckCopies();
     if (!ChooseDatabase(true, true)) return false;
     CompactDatabase();
     if (!mainFrame->LoadPasswords()) return false;

@@ -183,7 +183,8 @@ public:
     // For tests: called after each step of a system password change (1 the
     // new security file written beside the old one, 2 the database's
     // password changed, 3 the new file in the old one's place); false stops
-    // the change there, as a crash would.
+    // the change there, as a crash would. Called with 0 once that new file
+    // is written under its temporary name, where the answer is not asked.
     std::function<bool(int step)> PasswordChangeStepHook;
 
     // Passwords and rights.

@@ -454,22 +454,58 @@ bool TakeOwnership(const std::string& path, const struct stat& old)
 
 namespace {
 
+constexpr const char* CheckFolderPrefix = "parlowen-check-";
+constexpr const char* CheckInUseName = "/in-use";
+// A folder without its lock file is being made this very moment, or was
+// left by a copy of the program that kept none.
+constexpr auto UnlockedFolderAge = std::chrono::hours(1);
+
+fs::path CheckFolderParent()
+{
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : temp;
+}
+
 // A folder of our own (0700) under the temporary folder, holding one file
 // made 0600: a copy of every row is never open to others. Removed with the
-// object.
+// object; while it lives, the lock file in it says so, so that a start
+// removes only folders whose program was stopped before it could.
 class PrivateCopy
 {
 public:
     PrivateCopy()
     {
-        std::error_code ec;
-        const fs::path temp = fs::temp_directory_path(ec);
-        std::string pattern = ((ec ? fs::path("/tmp") : temp) / "parlowen-check-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            failure = std::strerror(errno);
-            return;
+        // A start may take a folder in the moment between its making and
+        // its lock; then it is made again.
+        for (int attempt = 0; attempt < 10 && folder.empty(); ++attempt) {
+            std::string pattern =
+                (CheckFolderParent() / (std::string(CheckFolderPrefix) + "XXXXXX")).string();
+            if (!::mkdtemp(pattern.data())) {
+                failure = std::strerror(errno);
+                return;
+            }
+            const std::string lockPath = pattern + CheckInUseName;
+            const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == ENOENT) continue;
+                failure = std::strerror(errno);
+                std::error_code ec;
+                fs::remove_all(pattern, ec);
+                return;
+            }
+            const bool locked = TryLockWhole(fd, true);
+            const bool taken = locked ? !StillNamed(fd, lockPath) : errno == EAGAIN || errno == EACCES;
+            if (taken) {
+                ::close(fd);
+                continue;
+            }
+            // Where the file system keeps no locks the folder goes unguarded;
+            // no start can take it there either.
+            folder = pattern;
+            inUse = fd;
         }
-        folder = pattern;
+        if (folder.empty()) return;
         const std::string path = folder + "/copy.mdb";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -483,6 +519,7 @@ public:
     {
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
+        if (inUse >= 0) ::close(inUse);
     }
     PrivateCopy(const PrivateCopy&) = delete;
     PrivateCopy& operator=(const PrivateCopy&) = delete;
@@ -493,7 +530,38 @@ public:
 
 private:
     std::string folder, file, failure;
+    int inUse = -1;
 };
+
+// The newest change to the folder or anything in it.
+fs::file_time_type LastChange(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::file_time_type newest = fs::last_write_time(folder, ec);
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const auto changed = fs::symlink_status(entry.path(), ec).type() == fs::file_type::regular
+                                 ? fs::last_write_time(entry.path(), ec)
+                                 : fs::file_time_type::min();
+        if (!ec) newest = std::max(newest, changed);
+    }
+    return newest;
+}
+
+void RemoveIfLeftOver(const fs::path& folder)
+{
+    std::error_code ec;
+    const std::string lockPath = folder.string() + CheckInUseName;
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT && fs::file_time_type::clock::now() - LastChange(folder) > UnlockedFolderAge)
+            fs::remove_all(folder, ec);
+        return;
+    }
+    // Held through the removal: a maker locking its file meanwhile finds
+    // it gone and makes another folder.
+    if (TryLockWhole(fd, true) && StillNamed(fd, lockPath)) fs::remove_all(folder, ec);
+    ::close(fd);
+}
 
 struct Connection
 {
@@ -613,6 +681,23 @@ bool CDaoDatabase::CheckIntegrity(const std::string& path, const std::atomic<boo
     if (found == Soundness::Damaged) ThrowDamaged(path);
     if (found == Soundness::Unknown && !why.empty()) return cannot("the check stopped", why);
     return found == Soundness::Sound;
+}
+
+void CDaoDatabase::RemoveLeftoverCheckCopies()
+{
+    std::error_code ec;
+    const uid_t me = ::geteuid();
+    for (const auto& entry : fs::directory_iterator(CheckFolderParent(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(CheckFolderPrefix, 0) != 0) continue;
+        // Ours alone: another user's folder is not ours to judge, and a link
+        // under the name leads elsewhere.
+        struct stat st
+        {
+        };
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
+        RemoveIfLeftOver(entry.path());
+    }
 }
 
 void CDaoDatabase::CheckAndMend()

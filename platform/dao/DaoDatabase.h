@@ -71,6 +71,10 @@ public:
     // or the check could not run: no room, memory or temporary folder for it,
     // a read error); copied is called once the copy is made. notChecked gets
     // why a check could not run, when it is more than stop or others' writes.
+    // Removes the private copies that checks of programs no longer running
+    // left behind (stopped by a kill or a power cut). A running check's copy
+    // is held locked and never taken, whichever program runs it.
+    static void RemoveLeftoverCheckCopies();
     static bool CheckIntegrity(const std::string& path, const std::atomic<bool>* stop = nullptr,
                                const std::function<void()>& copied = {}, std::string* notChecked = nullptr);
     // The same check of this open database, which rebuilds damaged indexes

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool SetLock(int fd, short type)
+bool SetLock(int fd, short type, off_t length = 1)
 {
     struct flock fl
     {
@@ -15,7 +15,7 @@ bool SetLock(int fd, short type)
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
-    fl.l_len = 1;
+    fl.l_len = length;
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
@@ -40,6 +40,20 @@ int OpenOrCreate(const std::string& path, const std::string& databasePath)
 }
 
 } // namespace
+
+bool TryLockWhole(int fd, bool exclusive)
+{
+    return SetLock(fd, exclusive ? F_WRLCK : F_RDLCK, 0);
+}
+
+bool StillNamed(int fd, const std::string& path)
+{
+    struct stat held
+    {
+    }, now{};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+           held.st_dev == now.st_dev;
+}
 
 LockFile::~LockFile()
 {
@@ -70,11 +84,7 @@ LockFile::Result LockFile::Acquire(const std::string& databasePath, bool exclusi
             if (err == EAGAIN || err == EACCES) return Result::InUse;
             return Result::CannotCreate;
         }
-        struct stat held
-        {
-        }, now{};
-        if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
-            held.st_dev == now.st_dev) {
+        if (StillNamed(fd, path)) {
             m_fd = fd;
             m_path = path;
             return Result::Locked;

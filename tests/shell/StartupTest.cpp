@@ -10,6 +10,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
+#include "support/HeldChild.h"
+#include "support/TempFolderSetting.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <sqlite3.h>
@@ -279,4 +282,34 @@ TEST(StartUp, ADamagedTableFoundAfterTheStartClosesTheFormsAndAsksForAnotherData
     EXPECT_TRUE(p.frame->MdiArea()->subWindowList().isEmpty());
     EXPECT_FALSE(p.app.Database->IsOpen());
     EXPECT_FALSE(p.frame->isVisible());
+}
+
+// A copy of the program killed during its check leaves a whole copy of the
+// database in the temporary folder; the next start removes it, and its own
+// run leaves none.
+TEST(StartUp, AStartRemovesTheCopyACheckKilledMidwayLeft)
+{
+    QTemporaryDir temp;
+    TempFolderSetting setting(temp.path().toStdString());
+    const auto checkFolders = [&] {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path().toStdString()))
+            n += entry.path().filename().string().rfind("parlowen-check-", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    {
+        HeldChild check([](const std::function<void()>& hold) {
+            CDaoDatabase::CheckIntegrity(BuiltDatabasePath(), nullptr, hold);
+        });
+        ASSERT_TRUE(check.WaitUntilHeld());
+    }
+    ASSERT_EQ(checkFolders(), 1);
+    {
+        RunningProgram p;
+        EXPECT_EQ(checkFolders(), 0);
+        // Its own check starts once the window is painted.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(p.frame));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(checkFolders(), 0);
 }

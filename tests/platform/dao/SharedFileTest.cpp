@@ -6,6 +6,8 @@
 
 #include "platform/dao/LockFile.h"
 #include "support/FailingReads.h"
+#include "support/HeldChild.h"
+#include "support/TempFolderSetting.h"
 
 #include <grp.h>
 #include <sqlite3.h>
@@ -18,6 +20,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -247,9 +251,7 @@ TEST_F(SharedFileTest, OthersWriteAndCommitWhileTheWholeFileIsChecked)
     ASSERT_GE(std::filesystem::file_size(path), 20u << 20);
     const std::string temp = PathOf("temp");
     std::filesystem::create_directory(temp);
-    const char* oldTemp = std::getenv("TMPDIR");
-    const std::string keptTemp = oldTemp ? oldTemp : "";
-    ::setenv("TMPDIR", temp.c_str(), 1);
+    auto setting = std::make_unique<TempFolderSetting>(temp);
 
     std::atomic<bool> done{false};
     bool checked = false;
@@ -279,10 +281,7 @@ TEST_F(SharedFileTest, OthersWriteAndCommitWhileTheWholeFileIsChecked)
     const bool stillChecking = !done;
     sqlite3_close(writer);
     check.join();
-    if (oldTemp)
-        ::setenv("TMPDIR", keptTemp.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    setting.reset();
     EXPECT_EQ(refused, 0) << commits << " commits went through";
     EXPECT_TRUE(stillChecking) << "the check ended before the writes did";
     EXPECT_TRUE(checked) << "the file was not checked once the writes had stopped";
@@ -402,4 +401,70 @@ TEST_F(SharedFileTest, ACheckKeptOutOfTheFileGivesUpWhileTheWriterStillHoldsIt)
     EXPECT_TRUE(endedWhileHeld) << "the check waited for the writer";
     EXPECT_FALSE(checked);
     EXPECT_EQ(why, "") << "another user's writing is no failure to tell";
+}
+
+// A check killed while it runs leaves its private copy of the whole
+// database; the next removal takes it, but never the copy of a check that
+// still runs, in any process. A folder without a lock file (an older copy
+// of the program's) goes once nothing in it has changed for a good while.
+TEST_F(SharedFileTest, AKilledChecksCopyIsRemovedAndARunningChecksNever)
+{
+    const std::string path = MakeRows(3000);
+    const std::filesystem::path temp = PathOf("temp");
+    std::filesystem::create_directory(temp);
+    TempFolderSetting setting(temp.string());
+    const auto folders = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const auto heldCheck = [&](const std::function<void()>& hold) {
+        CDaoDatabase::CheckIntegrity(path, nullptr, hold);
+    };
+    HeldChild killed(heldCheck);
+    ASSERT_TRUE(killed.WaitUntilHeld());
+    const std::set<std::string> killedOnes = folders();
+    ASSERT_EQ(killedOnes.size(), 1u);
+    const std::string killedOne = *killedOnes.begin();
+    EXPECT_TRUE(std::filesystem::exists(temp / killedOne / "copy.mdb"));
+    HeldChild running(heldCheck);
+    ASSERT_TRUE(running.WaitUntilHeld());
+    killed.Kill();
+    // A check of this process, held once it has its copy.
+    std::atomic<bool> copied{false}, release{false};
+    std::thread own([&] {
+        CDaoDatabase::CheckIntegrity(path, nullptr, [&] {
+            copied = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    });
+    while (!copied)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const char* name : {"parlowen-check-old", "parlowen-check-new"}) {
+        std::filesystem::create_directory(temp / name);
+        std::ofstream(temp / name / "copy.mdb") << "rows";
+    }
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    std::filesystem::last_write_time(temp / "parlowen-check-old" / "copy.mdb", longAgo);
+    std::filesystem::last_write_time(temp / "parlowen-check-old", longAgo);
+    ASSERT_EQ(folders().size(), 5u);
+
+    CDaoDatabase::RemoveLeftoverCheckCopies();
+    std::set<std::string> left = folders();
+    EXPECT_EQ(left.size(), 3u);
+    EXPECT_EQ(left.count(killedOne), 0u) << "the killed check's copy was kept";
+    EXPECT_EQ(left.count("parlowen-check-old"), 0u);
+    EXPECT_EQ(left.count("parlowen-check-new"), 1u);
+    for (const auto& name : left)
+        EXPECT_TRUE(name == "parlowen-check-new" || std::filesystem::exists(temp / name / "copy.mdb"))
+            << name;
+
+    release = true;
+    own.join();
+    running.Kill();
+    std::filesystem::remove_all(temp / "parlowen-check-new");
+    CDaoDatabase::RemoveLeftoverCheckCopies();
+    EXPECT_TRUE(folders().empty());
 }
