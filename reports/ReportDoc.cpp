@@ -186,6 +186,17 @@ bool CReportDoc::OnNewDocument()
     return true;
 }
 
+namespace {
+
+// Which report file could not be opened, and why.
+void CannotOpen(const std::string& path, const QString& why)
+{
+    AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), why),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 bool CReportDoc::OnOpenDocument(const std::string& path)
 {
     if (!CDocument::OnOpenDocument(path)) {
@@ -194,7 +205,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
     }
     QFile file(ToQ(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), file.errorString()));
+        CannotOpen(path, file.errorString());
         OpenFailed = true;
         return false;
     }
@@ -208,11 +219,11 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
     ReportFileReader reader(file);
     const auto cannotRead = [&] {
         if (reader.Changed())
-            AfxMessageBox(QStringLiteral("Cannot open the file %1.\nThe file was changed by another program "
-                                         "while it was being read. Open it again.")
-                              .arg(ToQ(path)));
+            CannotOpen(path,
+                       QStringLiteral("The file was changed by another program while it was being read. "
+                                      "Open it again."));
         else
-            AfxMessageBox(QStringLiteral("Cannot open the file %1.\n%2").arg(ToQ(path), reader.Error()));
+            CannotOpen(path, reader.Error());
         OpenFailed = true;
         return false;
     };
@@ -245,7 +256,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
                     return false;
                 }
                 if (read == LinesRead::Failed) {
-                    AfxMessageBox(readError);
+                    CannotOpen(path, ToQ(readError));
                     OpenFailed = true;
                     return false;
                 }
@@ -267,6 +278,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         if (reader.Failed() || reader.Changed()) return cannotRead();
         if (bytes.size() > MaxFileBytes) return tooLarge();
         if (!LoadReport(bytes, linesTried)) {
+            if (!readError.empty()) CannotOpen(path, ToQ(readError));
             OpenFailed = true;
             return false;
         }
@@ -312,6 +324,7 @@ CReportDoc::LinesRead CReportDoc::LoadRichLines(const std::function<bool(std::st
 bool CReportDoc::LoadReport(std::string_view bytes, bool richLinesTried)
 {
     WordDocument = false;
+    readError.clear();
     fileLines.reset();
     text->clear();
     const ReportFileKind kind = ProbeReportFile(bytes);
@@ -340,10 +353,7 @@ bool CReportDoc::LoadReport(std::string_view bytes, bool richLinesTried)
         }
         // Cancelled: the report is not opened.
         if (read == LinesRead::Stopped) return false;
-        if (read == LinesRead::Failed) {
-            AfxMessageBox(readError);
-            return false;
-        }
+        if (read == LinesRead::Failed) return false;
     }
     switch (kind) {
     case ReportFileKind::WordDocument: {
@@ -362,7 +372,7 @@ bool CReportDoc::LoadReport(std::string_view bytes, bool richLinesTried)
         IsRtf = true;
         const RtfReadResult read = ReadRtf(bytes);
         if (!read.Ok) {
-            AfxMessageBox(read.Error);
+            readError = read.Error;
             return false;
         }
         RichDocumentToQt(read.Document, *text);

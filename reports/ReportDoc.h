@@ -59,9 +59,9 @@ public:
     // document or its opening failed.
     void OnCloseDocument() override;
 
-    // The file's text into the document: false, after the message, when it
-    // cannot be read. richLinesTried: a long rich-text file was found to be
-    // more than lines already.
+    // The file's text into the document: false when it cannot be read, why
+    // in readError (empty when the user cancelled). richLinesTried: a long
+    // rich-text file was found to be more than lines already.
     bool LoadReport(std::string_view bytes, bool richLinesTried = false);
     // The bytes of the report file, after the conversion questions for a
     // text report.

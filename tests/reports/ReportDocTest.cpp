@@ -388,14 +388,26 @@ TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
 {
     const QString damaged = Path("damaged.trf");
     WriteFile(damaged, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 half a report");
-    EXPECT_EQ(Open(damaged), nullptr);
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("incomplete")));
-    EXPECT_EQ(Open(Path("missing.trf")), nullptr);
-    EXPECT_EQ(boxes.Count(), 2);
+    // A long one is read as lines.
+    const QString longDamaged = Path("long damaged.trf");
+    WriteFile(longDamaged, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " +
+                               QByteArray("a line of the report\\par\n").repeated(20000));
+    // Each message names the file, with the warning's icon.
+    for (const QString& path : {damaged, longDamaged, Path("missing.trf")}) {
+        boxes.Clear();
+        EXPECT_EQ(Open(path), nullptr) << path.toStdString();
+        ASSERT_EQ(boxes.Count(), 1) << path.toStdString();
+        EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Cannot open the file %1.\n").arg(path)))
+            << boxes.Last().text.toStdString();
+        EXPECT_EQ(boxes.Last().flags & MB_ICONMASK, UINT(MB_ICONEXCLAMATION)) << path.toStdString();
+        if (path != Path("missing.trf"))
+            EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("incomplete")))
+                << boxes.Last().text.toStdString();
+    }
+    boxes.Clear();
     // A device without a size or an end is refused at the size limit.
     EXPECT_EQ(Open(QStringLiteral("/dev/zero")), nullptr);
-    ASSERT_EQ(boxes.Count(), 3);
+    ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("too large")));
     EXPECT_EQ(reports->GetDocumentCount(), 0);
     EXPECT_EQ(profile.WriteCount(), 0) << "a failed open saves no font settings";
