@@ -1370,6 +1370,11 @@ void CReportView::PrinterFontProcedure()
         // bold, and OK would store that. It opens on the installed family the
         // face's substitution stands for instead.
         initial.setFamily(QFontInfo(initial).family());
+        // It also picks its style by name and its size in points: given the
+        // installed face's own name for the style ("Book", where another face
+        // says "Regular") and the size in points, it opens on the font as it is.
+        initial.setStyleName(QFontInfo(initial).styleName());
+        initial.setPointSizeF(std::abs(onScreen.Height) * 72.0 / screenDpi);
         QFontDialog dialog(initial, this);
         dialog.setWindowTitle(QStringLiteral("Font"));
         const QFont opened = dialog.currentFont();
@@ -1380,11 +1385,17 @@ void CReportView::PrinterFontProcedure()
         ReportFontSetting picked = f;
         if (chosen != opened) {
             picked = SettingFromFont(chosen, f);
-            const int screenPixels = chosen.pixelSize() > 0
-                                         ? chosen.pixelSize()
-                                         : static_cast<int>(chosen.pointSizeF() * screenDpi / 72 + 0.5);
-            picked.Height = ScaleHeight(-screenPixels, printerDpi, screenDpi);
-            picked.Width = ScaleHeight(picked.Width, printerDpi, screenDpi);
+            // Nor does another style alone change the stored size.
+            if (chosen.pointSize() == opened.pointSize()) {
+                picked.Height = f.Height;
+                picked.Width = f.Width;
+            } else {
+                const int screenPixels = chosen.pixelSize() > 0
+                                             ? chosen.pixelSize()
+                                             : static_cast<int>(chosen.pointSizeF() * screenDpi / 72 + 0.5);
+                picked.Height = ScaleHeight(-screenPixels, printerDpi, screenDpi);
+                picked.Width = ScaleHeight(picked.Width, printerDpi, screenDpi);
+            }
         }
         if (HeaderFontMode) {
             HeaderFontObject = FontFromSetting(picked);

@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -301,6 +302,38 @@ TEST_F(ReportWindow, MirrorAndPrinterFontCommands)
     EXPECT_EQ(fonts.MirrorState, 0);
     EXPECT_EQ(fonts.PrintFont.FaceName, "Liberation Mono");
     EXPECT_EQ(view->BodyFont().family(), QStringLiteral("Liberation Mono"));
+}
+
+// The printer-font dialog opens on the stored font as it is, and a style
+// chosen alone keeps the stored size.
+TEST_F(ReportWindow, ThePrinterFontDialogOpensOnTheStoredFontAndBoldAloneKeepsItsSize)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    ReportFonts& fonts = TheReportFonts();
+    const ReportFontSetting stored = fonts.PrintFont;
+    ASSERT_EQ(stored.Weight, 400);
+    ASSERT_EQ(stored.Italic, 0);
+    CModalDialogHook dialogs;
+    QFont opened;
+    dialogs.Push([&](QDialog* d) {
+        auto* fd = qobject_cast<QFontDialog*>(d);
+        opened = fd->currentFont();
+        QFont bold = opened;
+        bold.setStyleName(QStringLiteral("Bold"));
+        fd->setCurrentFont(bold);
+        d->accept();
+    });
+    view->OnSelectPrinterFont();
+    EXPECT_FALSE(opened.italic()) << opened.styleName().toStdString();
+    EXPECT_FALSE(opened.bold()) << opened.styleName().toStdString();
+    // 25 units of a 360-dpi page are 5 points.
+    EXPECT_EQ(opened.pointSize(), 5);
+    EXPECT_EQ(fonts.PrintFont.Weight, 700);
+    EXPECT_EQ(fonts.PrintFont.Italic, 0);
+    EXPECT_EQ(fonts.PrintFont.Height, stored.Height);
+    EXPECT_EQ(fonts.PrintFont.FaceName, QFontInfo(view->FontFromSetting(stored)).family().toStdString());
+    fonts.PrintFont = stored;
 }
 
 // The fonts a view's report prints in, as pdffonts names them.
