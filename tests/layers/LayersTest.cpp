@@ -1,7 +1,9 @@
 // Reads every #include of the program's folders and checks the arrows
 // between folders: each goes down the layers, the */core/ folders stay free
-// of Qt and of the database layer, and folders side by side (of one rank)
-// include nothing of each other, so no two folders can include each other.
+// of Qt, of SQLite and of the database layer, and folders side by side (of one
+// rank) include nothing of each other, so no two folders can include each
+// other. The root is an include folder of every library, so a wrong include
+// builds: this test is what refuses it.
 
 #include <gtest/gtest.h>
 
