@@ -45,6 +45,21 @@ bool IsComparison(const JetToken& t)
                                       t.text == "<=" || t.text == ">=");
 }
 
+// Whether the tokens at `at` are a bracketed list of texts alone, one of
+// which SQLite's NOCASE does not read as the folded comparison does.
+bool FoldedTextList(const std::vector<JetToken>& tokens, std::size_t at)
+{
+    if (at >= tokens.size() || tokens[at].kind != JetToken::LParen) return false;
+    bool folded = false;
+    for (std::size_t i = at + 1; i < tokens.size(); i += 2) {
+        if (tokens[i].kind != JetToken::String) return false;
+        folded = folded || !FoldsLikeAscii(tokens[i].text);
+        if (i + 1 < tokens.size() && tokens[i + 1].kind == JetToken::RParen) return folded;
+        if (i + 1 >= tokens.size() || tokens[i + 1].kind != JetToken::Comma) return false;
+    }
+    return false;
+}
+
 // The words between which a term stands alone.
 const std::set<std::string>& LogicWords()
 {
@@ -300,6 +315,14 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
                     break;
                 }
             }
+            // A list of texts is compared with as one text is.
+            if ((up == "IN" ||
+                 (up == "NOT" && i + 1 < tokens.size() && tokens[i + 1].kind == JetToken::Ident &&
+                  UpperAscii(tokens[i + 1].text) == "IN")) &&
+                !(up == "IN" && i > 0 && tokens[i - 1].kind == JetToken::Ident &&
+                  UpperAscii(tokens[i - 1].text) == "NOT") &&
+                FoldedTextList(tokens, up == "IN" ? i + 1 : i + 2))
+                emit(std::string("COLLATE ") + kCaseFoldCollation);
             if (Keywords().count(up)) {
                 emit(up == "DISTINCTROW" ? "" : up);
             } else if (up == "MOD") {

@@ -36,7 +36,9 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
         {"a & b <> 'xy'", "\"a\" || \"b\" <> 'xy'"},
         {"Supplier.Name Is Not Null", "\"Supplier\".\"Name\" IS NOT NULL"},
         {"Qty Between 1 And 5 ORDER BY Qty DESC", "\"Qty\" BETWEEN 1 AND 5 ORDER BY \"Qty\" DESC"},
-        {"Status In (\"Open\", 'Lost')", "\"Status\" IN ('Open', 'Lost')"},
+        {"Status In (\"Open\", 'Lost')", "\"Status\" COLLATE CASEFOLD IN ('Open', 'Lost')"},
+        {"Town Not In ('Łódź', 'Lodz') And Qty In (1, 2)",
+         "\"Town\" COLLATE CASEFOLD NOT IN ('Łódź', 'Lodz') AND \"Qty\" IN (1, 2)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dao::TranslateExpression(c.jet), c.sqlite) << c.jet;

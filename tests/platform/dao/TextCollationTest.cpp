@@ -75,6 +75,8 @@ TEST_F(TextCollationTest, SearchesInMixedCaseFindTheRowsInEveryScript)
         {"'işık yapı' = Name", "Işık Yapı"},
         {"Name = 'ZENITH'", "Zenith"},
         {"Name <> 'бЕТОН' And Name Like 'б*'", "бетон плюс"},
+        {"Name In ('łódź builders', 'ZENITH')", "Łódź Builders|Zenith"},
+        {"Name Not In ('łÓDŹ builders', 'x') And Name Like '*d*'", "Ecole Nord|Lodz Timber|Strasse Nord"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Names(db, std::string("SELECT Name FROM Names WHERE ") + c.where + " ORDER BY Name"),
