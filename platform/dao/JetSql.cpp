@@ -306,8 +306,11 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
                                    (i < 2 || tokens[i - 2].kind == JetToken::LParen ||
                                     (tokens[i - 2].kind == JetToken::Ident &&
                                      LogicWords().count(UpperAscii(tokens[i - 2].text))));
-                if (!prefix.empty() && alone) {
-                    const std::string column = QuoteIdent(tokens[i - 1].text);
+                const std::string column = alone ? QuoteIdent(tokens[i - 1].text) : std::string();
+                // The name as written just now (not a word it stands for).
+                const bool written = alone && out.size() >= column.size() &&
+                                     out.compare(out.size() - column.size(), column.size(), column) == 0;
+                if (!prefix.empty() && written) {
                     out.erase(out.size() - column.size());
                     out += "(" + column + " LIKE " + QuoteText(tokens[i + 1].text) + " AND " + column +
                            " LIKE " + QuoteText(prefix) + " ESCAPE '\\')";

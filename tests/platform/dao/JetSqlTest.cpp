@@ -33,6 +33,7 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
          "\"Name\" LIKE 'Smith*' OR \"Name\" LIKE 'łódź*' OR \"Supplier\".\"Name\" LIKE 'Ab#' OR \"Name\" "
          "NOT "
          "LIKE 'Ab#'"},
+        {"(Yes Like 'a#')", "(-1 LIKE 'a#')"},
         {"a & b <> 'xy'", "\"a\" || \"b\" <> 'xy'"},
         {"Supplier.Name Is Not Null", "\"Supplier\".\"Name\" IS NOT NULL"},
         {"Qty Between 1 And 5 ORDER BY Qty DESC", "\"Qty\" BETWEEN 1 AND 5 ORDER BY \"Qty\" DESC"},
