@@ -13,20 +13,39 @@
 #include "platform/ui/View.h"
 #include "shell/TenderApp.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
 LRESULT CMainFrame::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_REFRESH_BILLOFQTY:
-        return OnRefreshBillView(wParam, lParam);
+        return KeepingTheActiveForm([&] { return OnRefreshBillView(wParam, lParam); });
     case WM_REFRESH_MATERIALS:
-        return OnRefreshMaterialsView(wParam, lParam);
+        return KeepingTheActiveForm([&] { return OnRefreshMaterialsView(wParam, lParam); });
     case WM_REFRESH_PARTS:
-        return OnRefreshPartsView(wParam, lParam);
+        return KeepingTheActiveForm([&] { return OnRefreshPartsView(wParam, lParam); });
     case WM_REFRESH_PROJECTS:
-        return OnRefreshProjectsView(wParam, lParam);
+        return KeepingTheActiveForm([&] { return OnRefreshProjectsView(wParam, lParam); });
     default:
         return CAppFrame::onMessage(msg, wParam, lParam);
     }
+}
+
+LRESULT CMainFrame::KeepingTheActiveForm(const std::function<LRESULT()>& notice)
+{
+    // A notice only has the forms told read their lists again: a list that
+    // takes the keyboard as it is read must not take the user's form away.
+    const QPointer<QMdiSubWindow> active = MdiArea()->activeSubWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const LRESULT result = notice();
+    if (active && MdiArea()->activeSubWindow() != active) {
+        MdiArea()->setActiveSubWindow(active);
+        if (focus && active->isAncestorOf(focus)) focus->setFocus(Qt::OtherFocusReason);
+    }
+    return result;
 }
 
 CDependentView* CMainFrame::OpenView(int slot) const

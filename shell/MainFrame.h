@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -188,6 +189,8 @@ private:
     void CreateStatusBar();
     void MapFrameCommands();
     void ShowWithCommand(unsigned showCmd);
+    // Runs a change notice; the form that was active stays so.
+    LRESULT KeepingTheActiveForm(const std::function<LRESULT()>& notice);
     // The window no larger than the available part of its screen, and on it,
     // with its frame: a window manager adds the frame some time after the
     // window is shown, and the window is fitted again once it has one.

@@ -12,7 +12,9 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,6 +64,7 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
         lastActive = child;
         if (child && child->GetActiveView()) child->GetActiveView()->OnActivateView(true);
         OnUpdateFrameTitle();
+        DropMaximizedChildTitle();
         DelayUpdateCommandUI();
     });
     if (!AfxGetMainWnd()) AfxSetMainWnd(this);
@@ -321,6 +324,28 @@ void CMDIFrameWnd::OnUpdateFrameTitle()
     if (doc && !child->isMaximized() && !doc->GetTitle().isEmpty())
         text += QStringLiteral(" - ") + doc->GetTitle();
     if (windowTitle() != text) setWindowTitle(text);
+}
+
+void CMDIFrameWnd::DropMaximizedChildTitle()
+{
+    // The area shows a maximized window's name in this window's title and its
+    // buttons in the menu bar while it is active; they stay when a window that
+    // is not maximized becomes the active one in front of it, and go here. The
+    // area puts them back when the maximized window is active again.
+    QMdiSubWindow* active = mdiArea->activeSubWindow();
+    if (active && active->isMaximized()) return;
+    for (QMdiSubWindow* window : mdiArea->subWindowList()) {
+        if (!window->isMaximized()) continue;
+        if (QMenuBar* bar = qobject_cast<QMenuBar*>(menuWidget())) {
+            for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner})
+                if (QWidget* buttons = bar->cornerWidget(corner)) {
+                    bar->setCornerWidget(nullptr, corner);
+                    buttons->hide();
+                }
+        }
+        const QString named = QStringLiteral(" - [") + window->windowTitle() + QLatin1Char(']');
+        if (windowTitle().endsWith(named)) setWindowTitle(windowTitle().chopped(named.size()));
+    }
 }
 
 void CMDIFrameWnd::OnClose()

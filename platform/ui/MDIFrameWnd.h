@@ -73,6 +73,8 @@ public:
     void SetTitle(const QString& newTitle);
     void SetAddToTitle(bool on);
     virtual void OnUpdateFrameTitle();
+    // The name of a maximized window leaves the title once another window is active.
+    void DropMaximizedChildTitle();
 
     virtual void OnClose();
     // Closing through the base OnClose: documents saved and closed, frame hides.

@@ -13,12 +13,14 @@
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/MaterialsView.h"
 #include "forms/masterdata/SupplierView.h"
+#include "forms/tender/ProjectsView.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Services.h"
+#include "platform/ui/Strings.h"
 #include "platform/ui/View.h"
 #include "shell/AppPasswordDlg.h"
 #include "shell/IniProfileStore.h"
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -486,4 +489,76 @@ TEST(FormNotices, DependencyDisplaysEditTheActiveFormsSelectionOfItsParentColumn
         EXPECT_EQ(selection[size_t(k)], before[size_t(k)]);
     p.CloseForms();
     EXPECT_FALSE(p.Enabled(ID_SETUP_DEPENDENCY_DISPLAYS)) << "no form open";
+}
+
+// A project saved in the Projects form tells the Bill of Quantities form to
+// read its projects again; the Projects form stays the active one, in the
+// mode it was in.
+TEST(FormNotices, ASavedProjectRefreshesTheBillFormBehindTheProjectsForm)
+{
+    RunningProgram p;
+    p.frame->DispatchCommand(ID_BILLOFQTY);
+    QCoreApplication::processEvents();
+    p.frame->DispatchCommand(ID_PROJECTS);
+    QCoreApplication::processEvents();
+    CMDIChildWnd* projectsFrame = p.frame->MDIGetActive();
+    ASSERT_NE(projectsFrame, nullptr);
+    auto* projects = dynamic_cast<CProjectsView*>(projectsFrame->GetActiveView());
+    ASSERT_NE(projects, nullptr);
+    ASSERT_NE(projects->Grid, nullptr);
+    ASSERT_EQ(p.app.FormOpen[FormIndex::BillofQty], 1);
+    EXPECT_TRUE(p.Enabled(ID_SETUP_DEPENDENCY_DISPLAYS)); // the idle pass records the open forms
+
+    projects->onMessage(ID_ADD_RECORD, 0, 0);
+    CTableGrid& grid = *projects->Grid;
+    ASSERT_TRUE(grid.addMode);
+    grid.SetColumnText("P2001", 0);
+    grid.SetColumnText("C005", 1);
+    // Moving on saves the row and opens another.
+    grid.MoveNext();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.boxes.Count(), 0) << p.boxes.Last().text.toStdString();
+    EXPECT_EQ(CountRows(*p.app.Database, "Projects", "ProjNo = 'P2001'"), 1);
+    EXPECT_EQ(p.frame->MDIGetActive(), projectsFrame);
+    EXPECT_TRUE(grid.addMode);
+    p.CloseForms();
+}
+
+// The main window's title names the active window only while that window is
+// maximized, as a report opens: once a form becomes active, it is the
+// program's and the database's again.
+TEST(WindowTitle, NamesTheMaximizedReportOnlyWhileItIsActive)
+{
+    RunningProgram p;
+    const std::string plain = p.Title();
+    ASSERT_EQ(plain, "Parlowen System - sampledb.mdb");
+    const QString notes = p.dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Site notes\r\n");
+    }
+    p.app.FormKind = FormKind::Report;
+    ASSERT_NE(p.app.DocTemplates[TemplateIndex::Report]->OpenDocumentFile(FromQ(notes)), nullptr);
+    QCoreApplication::processEvents();
+    CMDIChildWnd* report = p.frame->MDIGetActive();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->isMaximized());
+    EXPECT_EQ(p.Title(), plain + " - [notes.txt - Text Document]");
+    // The report's buttons in the menu bar are the report's only while it is active too.
+    auto reportButtons = [&] {
+        QWidget* buttons = p.frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+        return buttons && buttons->isVisible();
+    };
+    EXPECT_TRUE(reportButtons());
+    p.frame->DispatchCommand(ID_CLIENT);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(p.frame->MDIGetActive()->isMaximized());
+    EXPECT_EQ(p.Title(), plain);
+    EXPECT_FALSE(reportButtons());
+    p.frame->MdiArea()->setActiveSubWindow(report);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Title(), plain + " - [notes.txt - Text Document]");
+    EXPECT_TRUE(reportButtons());
+    p.CloseForms();
 }
