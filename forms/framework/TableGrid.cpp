@@ -1139,10 +1139,23 @@ void CTableGrid::ShowListAsItStands()
     }
     lastPos = count - 1;
     lastPosEstimated = false;
-    UpdateScrollRange();
-    if (lastPos < 0) {
+    if (lastPos >= 0) {
+        currentPos = std::clamp(currentPos, 0L, lastPos);
+        const int row = std::min(focusRow, int(currentPos));
+        SetFocusCell(row, focusColumn);
+        FillRowsFrom(currentPos - row);
+    }
+    // Other users may have deleted every row of it.
+    bool empty = lastPos < 0;
+    try {
+        empty = empty || (recordset->IsBOF() && recordset->IsEOF());
+    } catch (const CDaoException&) {
+    }
+    if (empty) {
+        lastPos = -1;
         editMode = false;
         currentPos = 0;
+        UpdateScrollRange();
         ClearRows(0);
         SetFocusCell(0, 0);
         EnterAutomaticAddMode();
@@ -1150,10 +1163,7 @@ void CTableGrid::ShowListAsItStands()
         UpdateScrollPos();
         return;
     }
-    currentPos = std::clamp(currentPos, 0L, lastPos);
-    const int row = std::min(focusRow, int(currentPos));
-    SetFocusCell(row, focusColumn);
-    FillRowsFrom(currentPos - row);
+    UpdateScrollRange();
     TrackFocusRow();
     MarkRow(focusRow);
     UpdateScrollPos();

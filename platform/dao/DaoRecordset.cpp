@@ -952,6 +952,12 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     noteNames(parts.orderBy);
     if (!m_strFilter.empty()) noteNames(TokenizeJet(m_strFilter));
     if (!m_strSort.empty()) noteNames(TokenizeJet(m_strSort));
+    // Without an ORDER BY the rows may come in the order of an index the
+    // engine walks: a change of its fields moves them as a sort would.
+    if (order.empty())
+        for (const IndexMeta& index : r.table.indexes)
+            for (const auto& field : index.fields)
+                r.keyFields.insert(UpperAscii(field.first));
     r.open = true;
     try {
         // Prepared first so that a bad clause fails here with its text.

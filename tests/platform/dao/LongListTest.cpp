@@ -381,4 +381,21 @@ TEST_F(LongListTest, ABookmarkOfAGoneRowLeavesTheRecordsetOnNoRecordAtItsPlace)
     EXPECT_EQ(N(rs), 21);
 }
 
+TEST_F(LongListTest, ARequeryAfterAnEditOfTheIndexAListWalksShowsTheRowsInTheirNewOrder)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    // No ORDER BY: the rows come in the order of the index the engine walks.
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers");
+    rs.SetAbsolutePosition(3);
+    rs.Edit();
+    rs.SetFieldValue(0, "99999");
+    rs.SetFieldValue(1, "99");
+    rs.Update();
+    rs.Requery();
+    EXPECT_EQ(Walk(rs), Expected(""));
+}
+
 } // namespace

@@ -1,0 +1,279 @@
+// Two users on one file, through the grid: whatever the other user deleted or
+// renamed meanwhile, an edit or a delete acts on the row the user sees, found
+// by its key, or on none with the record-deleted message; and the list's end
+// and count stay those of the rows it holds.
+
+#include "GridFixture.h"
+
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+CGridCell* Focus(CTableGrid& g)
+{
+    return g.Cell(g.FocusRow(), g.FocusVisibleColumn());
+}
+
+void Key(CTableGrid& g, Qt::Key key)
+{
+    QTest::keyClick(Focus(g), key);
+}
+
+void Type(CTableGrid& g, const char* text)
+{
+    CGridCell* cell = Focus(g);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_End);
+    for (int i = cell->text().size(); i > 0; --i)
+        QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClicks(cell, QString::fromUtf8(text));
+}
+
+std::string Shown(CTableGrid& g, int row)
+{
+    return g.Cell(row, 0)->text().toStdString();
+}
+
+// The focus row shows the record the recordset stands on, and the status
+// line its place.
+void ExpectFocusOnRecordset(CTableGrid& g)
+{
+    ASSERT_FALSE(g.Recordset()->IsEOF());
+    for (int j = 0; j < g.VisibleColumns(); ++j) {
+        const int c = g.FirstColumn() + j;
+        if (c <= 1)
+            EXPECT_EQ(g.Cell(g.FocusRow(), j)->text().toStdString(), VariantText(g.Recordset()->GetFieldValue(c)));
+    }
+    EXPECT_EQ(g.Recordset()->GetAbsolutePosition(), g.currentPos);
+    EXPECT_TRUE(g.StatusLabel()->Text().endsWith(" rec: " + QString::number(g.currentPos + 1)))
+        << g.StatusLabel()->Text().toStdString();
+}
+
+// The name of the row at a place of a list as a fresh read of it has it.
+std::string NameAt(CDaoDatabase& db, const std::string& sql, long position)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, sql);
+    if (position < 0) {
+        rs.MoveLast();
+        rs.Move(position + 1);
+    } else
+        rs.SetAbsolutePosition(position);
+    return VariantText(rs.GetFieldValue(0));
+}
+
+const char* const RecordDeleted = "Record is deleted: another person or process deleted it.";
+
+struct RowIdentity : testing::Test
+{
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    CMessageBoxHook boxes;
+
+    struct Shared
+    {
+        GridTestDb db;
+        CDaoDatabase other;
+        std::unique_ptr<CDaoRecordset> rs;
+        explicit Shared(int rows, const std::string& sql = "SELECT * FROM Supplier") : db(rows)
+        {
+            db.Share();
+            other.Open(db.Path());
+            rs = std::make_unique<CDaoRecordset>(&db.Db());
+            rs->Open(dbOpenDynaset, sql);
+        }
+        ~Shared() { other.Close(); }
+        void OtherDeletes(int i)
+        {
+            other.Execute("DELETE FROM Supplier WHERE SupplName = '" + SupplierName(i) + "'");
+        }
+    };
+};
+
+} // namespace
+
+TEST_F(RowIdentity, ADeleteOfARowAnotherUserDeletedDeletesNoOtherRow)
+{
+    // The other user deletes the row before Delete is pressed, or while the
+    // question waits.
+    for (bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked ? "while asked" : "before");
+        Shared s(5);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        grid->MoveNext();
+        grid->MoveNext();
+        ASSERT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(2));
+        if (!whileAsked) s.OtherDeletes(2);
+        boxes.Clear();
+        boxes.SetResponder([&](const MessageBoxRecord& box) {
+            if (whileAsked && box.text == "Are You Sure ?") s.OtherDeletes(2);
+            return IDYES;
+        });
+        grid->DeleteRow();
+        boxes.SetResponder(nullptr);
+        ASSERT_FALSE(boxes.Records().empty());
+        EXPECT_TRUE(boxes.Last().text.startsWith(RecordDeleted)) << boxes.Last().text.toStdString();
+        EXPECT_EQ(s.db.Count("Supplier"), 4);
+        EXPECT_EQ(s.db.FieldOf(SupplierName(3), "SupplName"), SupplierName(3));
+        // The list as it now stands, the focus where the gone row was.
+        EXPECT_EQ(grid->lastPos, 3);
+        EXPECT_EQ(Shown(*grid, 2), SupplierName(3));
+        ExpectFocusOnRecordset(*grid);
+        grid.reset();
+    }
+}
+
+TEST_F(RowIdentity, ADeleteAsksItsQuestionsWhileOtherUsersCanWrite)
+{
+    Shared s(5);
+    settings.SetLink(0, true);
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    int written = 0;
+    const auto otherWrites = [&] {
+        try {
+            s.other.Execute("INSERT INTO Log (Entry) VALUES ('meanwhile')");
+            ++written;
+        } catch (const CDaoException&) {
+        }
+    };
+    // The owner's link check and the grid's question both wait for the user.
+    owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
+        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete) otherWrites();
+        return -1;
+    };
+    boxes.SetResponder([&](const MessageBoxRecord& box) {
+        if (box.text == "Are You Sure ?") otherWrites();
+        return IDYES;
+    });
+    grid->DeleteRow();
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(s.db.Count("Log"), 2);
+    EXPECT_EQ(s.db.Count("Supplier"), 4);
+    EXPECT_EQ(s.db.FieldOf(SupplierName(0), "SupplName"), "<none>");
+}
+
+TEST_F(RowIdentity, DeletingTheLastRecordAfterAnotherUsersDeleteLeavesTheFocusOnTheNewLastRecord)
+{
+    for (int rows : {300, 1200}) {
+        SCOPED_TRACE(rows);
+        Shared s(rows);
+        // The list comes in the order of the name's index.
+        const std::string sql = "SELECT * FROM Supplier";
+        const std::string last = NameAt(s.db.Db(), sql, -1), before = NameAt(s.db.Db(), sql, -2),
+                          third = NameAt(s.db.Db(), sql, -3);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        s.OtherDeletes(5); // not on the last screen
+        grid->MoveLast();
+        ASSERT_EQ(Shown(*grid, grid->FocusRow()), last);
+        boxes.Answer(IDYES);
+        grid->DeleteRow();
+        EXPECT_EQ(s.db.Count("Supplier"), rows - 2);
+        EXPECT_EQ(grid->lastPos, rows - 3);
+        EXPECT_EQ(grid->currentPos, grid->lastPos);
+        EXPECT_EQ(Shown(*grid, grid->FocusRow()), before);
+        ExpectFocusOnRecordset(*grid);
+        // An edit there and a second delete act on that record.
+        grid->BeginEdit();
+        Key(*grid, Qt::Key_Right);
+        Type(*grid, "9");
+        Key(*grid, Qt::Key_Down);
+        EXPECT_TRUE(grid->EndEditPrompt(true, 2));
+        EXPECT_EQ(s.db.FieldOf(before, "Rating"), "9");
+        EXPECT_NE(s.db.FieldOf(third, "Rating"), "9");
+        boxes.Clear();
+        boxes.Answer(IDYES);
+        grid->DeleteRow();
+        EXPECT_EQ(boxes.Last().text.toStdString(), "Are You Sure ?");
+        EXPECT_EQ(s.db.FieldOf(before, "SupplName"), "<none>");
+        EXPECT_EQ(s.db.Count("Supplier"), rows - 3);
+        EXPECT_EQ(Shown(*grid, grid->FocusRow()), third);
+        ExpectFocusOnRecordset(*grid);
+        grid.reset();
+    }
+}
+
+TEST_F(RowIdentity, ASidewaysMoveAfterAnotherUserDeletedTheEditedRowWritesNoOtherRow)
+{
+    Shared s(5);
+    GridSetup setup;
+    settings.ColumnWidth(2) = 60;
+    setup.ownerWidth = 370; // SupplName and Rating fit
+    auto grid = MakeGrid(owner, s.rs.get(), settings, setup);
+    ASSERT_TRUE(grid->ColumnsScroll());
+    grid->MoveNext();
+    grid->MoveNext();
+    grid->BeginEdit();
+    s.OtherDeletes(2);
+    // To the Preferred column: the columns shift and the rows are read again.
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right);
+    ASSERT_NE(grid->FirstColumn(), 0);
+    Type(*grid, "No");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith(RecordDeleted)) << boxes.Last().text.toStdString();
+    EXPECT_EQ(s.db.FieldOf(SupplierName(3), "Preferred"), "False");
+    EXPECT_EQ(s.db.FieldOf(SupplierName(3), "Rating"), "4");
+    EXPECT_EQ(s.db.Count("Supplier"), 4);
+    ExpectFocusOnRecordset(*grid);
+    EXPECT_FALSE(grid->IsRowModified());
+}
+
+TEST_F(RowIdentity, ASaveAfterAnotherUserDeletedEveryRowSaysTheRecordIsDeleted)
+{
+    Shared s(3);
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    grid->MoveNext();
+    grid->BeginEdit();
+    s.other.Execute("DELETE FROM Supplier");
+    Key(*grid, Qt::Key_Right);
+    Type(*grid, "7");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Records().front().text.startsWith(RecordDeleted))
+        << boxes.Records().front().text.toStdString();
+    EXPECT_EQ(s.db.Count("Supplier"), 0);
+    EXPECT_EQ(grid->lastPos, -1);
+}
+
+TEST_F(RowIdentity, ARowRenamedToSortLastLeavesTheWholeListReachable)
+{
+    const int rows = 1200;
+    // Renamed by the user through the grid, or by the other user before the
+    // list is counted.
+    for (bool byOther : {false, true}) {
+        SCOPED_TRACE(byOther ? "by the other user" : "by the user");
+        // In the order of the name's index, as the Supplier form reads it.
+        const std::string sql = "SELECT * FROM Supplier";
+        Shared s(rows, sql);
+        const std::string at600 = NameAt(s.db.Db(), sql, 600);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        if (byOther) {
+            s.other.Execute("UPDATE Supplier SET SupplName = 'zzz' WHERE SupplName = '" + SupplierName(4) + "'");
+        } else {
+            for (int i = 0; i < 4; ++i)
+                grid->MoveNext();
+            grid->BeginEdit();
+            Type(*grid, "zzz");
+            Key(*grid, Qt::Key_Down); // saved, the list not read again
+            ASSERT_EQ(s.db.FieldOf("zzz", "SupplName"), "zzz");
+        }
+        grid->MoveLast();
+        EXPECT_EQ(grid->lastPos, rows - 1);
+        EXPECT_EQ(grid->currentPos, rows - 1);
+        ExpectFocusOnRecordset(*grid);
+        EXPECT_EQ(s.rs->GetRecordCount(), rows);
+        grid->GoToRecord(600);
+        EXPECT_EQ(Shown(*grid, grid->FocusRow()), at600);
+        ExpectFocusOnRecordset(*grid);
+        if (grid->editMode) EXPECT_TRUE(grid->EndEditPrompt(true, 1));
+        grid.reset();
+    }
+}
