@@ -722,6 +722,9 @@ bool CRecordFormView::CanBlockDelete()
     bool linked = false;
     {
         CWaitCursor wait;
+        // Back onto the grid's row by its key: the walk passes over rows
+        // other users deleted, and the places after them move.
+        const std::optional<COleVariant> shown = CurrentRowKey(Recordset);
         try {
             if (!(Recordset->IsBOF() && Recordset->IsEOF())) {
                 for (Recordset->MoveFirst(); !Recordset->IsEOF(); Recordset->MoveNext()) {
@@ -731,7 +734,10 @@ bool CRecordFormView::CanBlockDelete()
                     }
                 }
             }
-            if (Grid && Grid->lastPos >= 0) Recordset->SetAbsolutePosition(Grid->currentPos);
+            if (shown)
+                Recordset->SetBookmark(*shown);
+            else if (Grid && Grid->lastPos >= 0)
+                Recordset->SetAbsolutePosition(Grid->currentPos);
         } catch (const CDaoException&) {
             linked = true;
         }

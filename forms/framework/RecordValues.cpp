@@ -180,6 +180,17 @@ int GetLastRecordPosition(CDaoRecordset* recordset)
     }
 }
 
+std::optional<COleVariant> CurrentRowKey(const CDaoRecordset* recordset)
+{
+    if (!recordset || !recordset->IsOpen()) return std::nullopt;
+    try {
+        if (recordset->IsBOF() || recordset->IsEOF()) return std::nullopt;
+        return recordset->GetBookmark();
+    } catch (const CDaoException&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 // An axis-aligned line one pixel wide, both ends included as the raster

@@ -5,6 +5,7 @@
 
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/core/DateCode.h"
+#include "platform/dao/OleVariant.h"
 
 #include <QBrush>
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class CDaoRecordset;
@@ -46,6 +48,9 @@ void CloseRecordsetQuietly(CDaoRecordset* recordset);
 // -1 for a missing or empty recordset (and on a database error); otherwise
 // the position of the last record, where the recordset is left.
 int GetLastRecordPosition(CDaoRecordset* recordset);
+// The bookmark of the current record; none off the records (and on a
+// database error).
+std::optional<COleVariant> CurrentRowKey(const CDaoRecordset* recordset);
 
 // A one-pixel frame: top-left edges in the first colour, bottom-right in the second.
 void Draw3DFrame(QPainter& painter, int left, int top, int right, int bottom, const QColor& topLeft,

@@ -1099,14 +1099,9 @@ std::optional<COleVariant> CTableGrid::FocusKey() const
 void CTableGrid::TrackFocusRow()
 {
     if (addMode || lastPos < 0 || cells.empty()) return;
-    std::optional<COleVariant> at;
-    try {
-        if (!recordset->IsBOF() && !recordset->IsEOF()) at = recordset->GetBookmark();
-    } catch (const CDaoException&) {
-    }
     // A row other users deleted was passed over: the page shows the list
     // as it now stands, not the row that went.
-    if (FocusKey() != at) FillRows();
+    if (FocusKey() != CurrentRowKey(recordset)) FillRows();
     if (editMode && editedRow != FocusKey()) {
         editedRow = FocusKey();
         rowAsRead.reset();
@@ -2326,10 +2321,10 @@ void CTableGrid::DeleteRow()
         NotifyState();
         return;
     }
-    // The row that goes is the one the user sees, found by its key: if it
-    // went meanwhile nothing else goes in its place.
-    TrackFocusRow();
-    const std::optional<COleVariant> key = FocusKey();
+    // The row that goes is the one the user sees, found by its key (not
+    // where its owner may have left the recordset): if it went meanwhile
+    // nothing else goes in its place.
+    const std::optional<COleVariant> key = FocusKey() ? FocusKey() : CurrentRowKey(recordset);
     const auto rowGone = [this](const std::string& text) {
         ShowError(text);
         ShowListAsItStands();

@@ -222,7 +222,7 @@ LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     if (lParam == reinterpret_cast<LPARAM>(GridCancelText)) {
         if (static_cast<int>(wParam) == Layout().gridId) {
             EditedRowStored.clear();
-            EditedRowPosition = -1;
+            EditedRowKey.reset();
         }
         return CPickListFormView::onMessage(msg, wParam, lParam);
     }
@@ -247,14 +247,14 @@ void CPartsView::OnMaterialGone()
 void CPartsView::KeepEditedRow()
 {
     if (!Grid || !Recordset || !Grid->editMode || Grid->lastPos == -1) return;
-    if (!EditedRowStored.empty() && EditedRowPosition == Grid->currentPos) return;
+    if (!EditedRowStored.empty() && EditedRowKey && EditedRowKey == CurrentRowKey(Recordset)) return;
     auto* rollUpRows = RollUp();
     if (!rollUpRows) return;
     try {
         // Until the grid writes, the record holds the row as stored.
         if (Recordset->GetEditMode() != dbEditNone || Recordset->IsBOF() || Recordset->IsEOF()) return;
         EditedRowStored = ReadComponentValues(*Recordset, rollUpRows->Columns().count);
-        EditedRowPosition = Grid->currentPos;
+        EditedRowKey = Recordset->GetBookmark();
     } catch (const CDaoException&) {
         EditedRowStored.clear();
     }
@@ -354,7 +354,7 @@ void CPartsView::OnGridBeforeUpdate()
         ComponentValues stored;
         if (deleting)
             stored = ReadComponentValues(*Recordset, count);
-        else if (Grid->editMode && EditedRowPosition == Grid->currentPos)
+        else if (Grid->editMode && EditedRowKey && EditedRowKey == CurrentRowKey(Recordset))
             stored = EditedRowStored;
         if (changed) FillFromSameCode(true);
         const ComponentValues written = deleting ? ComponentValues{} : ReadComponentValues(*Recordset, count);
@@ -381,7 +381,7 @@ void CPartsView::OnGridBeforeUpdate()
         if (change == ComponentChange::Edit) SpreadToSameCode(stored, written);
     }
     EditedRowStored.clear();
-    EditedRowPosition = -1;
+    EditedRowKey.reset();
     CPickListFormView::OnGridBeforeUpdate();
     // The Materials list shows the costs just rolled up.
     RefreshPickList(MaterialsList, false);

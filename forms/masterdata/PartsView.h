@@ -12,6 +12,7 @@
 #include "forms/framework/PickListFormView.h"
 #include "forms/framework/core/TwoTablePrint.h"
 #include "forms/masterdata/PartsRollUp.h"
+#include "platform/dao/OleVariant.h"
 
 #include <memory>
 #include <optional>
@@ -62,9 +63,10 @@ public:
     void OnPrintList() override;
     GroupedListing PrintedListing() const;
 
-    // The stored values of the row being edited, taken before its write.
+    // The stored values of the row being edited, taken before its write,
+    // and that row's key.
     ComponentValues EditedRowStored;
-    long EditedRowPosition = -1;
+    std::optional<COleVariant> EditedRowKey;
     CFormNotices Notices;
 
 protected:
