@@ -55,6 +55,7 @@ void CAccessControlDlg::MakeGrid()
     params.x = GridPosition.x();
     params.y = GridPosition.y();
     params.visibleRows = VisibleRows;
+    params.wholeCaptions = true;
     CreateGrid(params);
 }
 

@@ -26,7 +26,9 @@ CColPropTableSelDlg::CColPropTableSelDlg(QWidget* parent,
     setObjectName(QStringLiteral("ColPropTableSelDlg"));
     setWindowTitle(QStringLiteral("Config Column Properties Table Select"));
     setFont(DialogFont());
-    setFixedSize(DluX(191), DluY(154));
+    // Wide enough for the window manager to show the whole title beside
+    // the title bar's buttons.
+    setFixedSize(DluX(225), DluY(154));
     createdWidth = width();
     createdHeight = height();
     for (int k = 1; k <= TableSelectCount; ++k) {

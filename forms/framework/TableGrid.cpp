@@ -13,6 +13,7 @@
 #include "platform/ui/Strings.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -96,7 +97,7 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     : QWidget(p.owner), owner(p.owner), ownerTarget(dynamic_cast<CMessageTarget*>(p.owner)), gridId(p.gridId),
       recordset(p.recordset), settings(p.columnSettings ? p.columnSettings : &ownSettings),
       maxRecords(p.maxRecords), oneRowColumnWidth(p.oneRowColumnWidth), widthExtra(p.widthExtra),
-      readOnly(p.readOnly), addAllowed(p.addAllowed)
+      wholeCaptions(p.wholeCaptions), readOnly(p.readOnly), addAllowed(p.addAllowed)
 {
     setObjectName(QStringLiteral("grid%1").arg(gridId));
     for (int c : p.maskedColumns)
@@ -233,6 +234,9 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
             const GridColumn& col = columns[size_t(c)];
             if (col.type == FieldType::Long || col.type == FieldType::Single) KindForDisplay(c);
             w = DefaultColumnWidth(col, widthExtra);
+            // The caption stands two pixels in from each side of its label.
+            if (wholeCaptions)
+                w = std::max(w, QFontMetrics(StockVariableFont()).horizontalAdvance(HeaderText(c)) + 5);
         }
     }
 }

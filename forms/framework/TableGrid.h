@@ -104,6 +104,9 @@ struct GridCreateParams
     int oneRowColumnWidth = 120;
     int columnsPerView = 5;
     int widthExtra = 0;
+    // A column given no width of its own is made no narrower than its
+    // caption, for the short text columns of the small tables under long names.
+    bool wholeCaptions = false;
     // The user may add rows: only then does an empty list enter add mode by itself.
     bool addAllowed = true;
     // Columns whose stored values are never shown or read back through the
@@ -402,6 +405,7 @@ private:
     int maxRecords = -1;
     int oneRowColumnWidth = 120;
     int widthExtra = 0;
+    bool wholeCaptions = false;
     RecordScrollRange recordRange;
     bool oneRowLayout = false;
     bool readOnly = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int WidthCut = 107;
 constexpr int GridX = 19;
+constexpr int LabelX = 35;
 constexpr int GridY = 105;
 enum Role
 {
@@ -97,6 +99,7 @@ CClientMailDlg::CClientMailDlg(QWidget* parent, CDaoDatabase* db, const std::str
         params.columnSettings = &ColumnSettings;
         params.readOnly = false;
         params.addAllowed = false;
+        params.wholeCaptions = true;
         grid = std::make_unique<CTableGrid>(params);
     }
 }
@@ -160,8 +163,24 @@ bool CClientMailDlg::OnInitDialog()
     ContactEdit->setReadOnly(recordset && ContactColumn == -1);
     move(238, 123);
     setFixedSize(createdWidth - WidthCut, createdHeight);
+    MakeRoomForLabels();
     TextsToEdits();
     return true;
+}
+
+void CClientMailDlg::MakeRoomForLabels()
+{
+    // The labels name the table's columns; a long name (E_MAIL_ADDRESS)
+    // moves the edits right rather than run under them.
+    const QFontMetrics metrics(StockVariableFont());
+    int end = 0;
+    for (const std::string* field : {&NameFieldName, &MailFieldName, &ContactFieldName})
+        end = std::max(end, LabelX + metrics.horizontalAdvance(ToQ(*field + " : ")) + 4);
+    for (QLineEdit* box : {NameEdit, AddressEdit, ContactEdit}) {
+        if (end > box->x()) box->move(end, box->y());
+        if (box->geometry().right() + 7 > width()) setFixedSize(box->geometry().right() + 7, height());
+    }
+    createdWidth = std::max(createdWidth, width() + WidthCut);
 }
 
 void CClientMailDlg::TextsToEdits()
@@ -237,8 +256,8 @@ void CClientMailDlg::paintEvent(QPaintEvent* event)
                   {&ContactFieldName, "Contact : ", 78}};
     for (const auto& l : labels) {
         if (!l.field->empty())
-            DrawLabel(painter, 35, l.y, ToQ(*l.field + " : "), &face, Qt::black);
+            DrawLabel(painter, LabelX, l.y, ToQ(*l.field + " : "), &face, Qt::black);
         else
-            DrawLabel(painter, 35, l.y, QString::fromLatin1(l.fallback), &face, QColor(128, 128, 128));
+            DrawLabel(painter, LabelX, l.y, QString::fromLatin1(l.fallback), &face, QColor(128, 128, 128));
     }
 }

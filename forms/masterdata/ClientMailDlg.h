@@ -67,6 +67,7 @@ protected:
 private:
     void OpenClientRecordset(const std::string& clientTable);
     void TextsToEdits();
+    void MakeRoomForLabels();
     void EditChanged(QLineEdit* edit, std::string& text);
 
     CDaoDatabase* database;

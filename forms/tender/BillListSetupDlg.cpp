@@ -51,7 +51,8 @@ CBillListSetupDlg::CBillListSetupDlg(QWidget* parent) : CDialog(parent)
 
     fixedFont = new QRadioButton(QStringLiteral("Off = \"Courier New\" Default Fixed Font."), this);
     fixedFont->setObjectName(QStringLiteral("radio%1").arg(FixedFontId));
-    fixedFont->setGeometry(DluRect(16, 45, 140, 10));
+    // Wide enough for its full stop in the faces that stand in for the dialog font.
+    fixedFont->setGeometry(DluRect(16, 45, 146, 10));
     fixedFont->setAutoExclusive(false);
     connect(fixedFont, &QRadioButton::clicked, this, [this] { OnFixedFont(); });
 

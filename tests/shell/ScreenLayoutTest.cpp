@@ -5,16 +5,30 @@
 #include "support/PaintedTexts.h"
 
 #include "app/core/CommandIds.h"
+#include "app/core/Roles.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/TableGrid.h"
+#include "forms/masterdata/ClientMailDlg.h"
+#include "forms/tender/BillListSetupDlg.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -119,4 +133,88 @@ TEST(ScreenLayout, AFormReachingBeyondTheWindowCanBeScrolledTo)
     QCoreApplication::processEvents();
     EXPECT_LE(child->frameGeometry().bottom(), area->viewport()->height());
     EXPECT_LE(child->frameGeometry().right(), area->viewport()->width());
+}
+
+// The texts of a dialog's labels and boxes, the captions of its grids and,
+// where it paints labels beside its boxes, those: each whole; and its title
+// beside the title bar's icon and buttons.
+QStringList CutTexts(QDialog& d, bool paintsLabels)
+{
+    QStringList cut = paintsLabels ? BrokenTexts(d) : QStringList();
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QString text;
+        int room = w->contentsRect().width();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap()) text = label->text();
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            text = static_cast<QAbstractButton*>(w)->text();
+            const bool check = qobject_cast<QCheckBox*>(w);
+            room -=
+                w->style()->pixelMetric(
+                    check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                w->style()->pixelMetric(
+                    check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+        }
+        if (text.contains(QLatin1Char('\n'))) continue;
+        const int needed = QFontMetrics(w->font()).horizontalAdvance(text);
+        if (!text.isEmpty() && needed > room)
+            cut << QStringLiteral("\"%1\" is cut (%2 of %3 px)").arg(text).arg(room).arg(needed);
+        if (auto* caption = qobject_cast<CGridLabel*>(w);
+            caption && caption->y() > 0 && !caption->Text().isEmpty())
+            cut += BrokenTexts(*caption);
+    }
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    // An icon and three buttons of about a line's height each, and margins.
+    const int room = 5 * QFontMetrics(titleFont).height();
+    if (QFontMetrics(titleFont).horizontalAdvance(d.windowTitle()) + room > d.width())
+        cut << QStringLiteral("the title \"%1\" is cut (%2 of %3 px)")
+                   .arg(d.windowTitle())
+                   .arg(d.width())
+                   .arg(QFontMetrics(titleFont).horizontalAdvance(d.windowTitle()) + room);
+    return cut;
+}
+
+TEST(ScreenLayout, DialogsShowTheirTextsCaptionsAndTitlesWhole)
+{
+    RunningProgram program;
+    program.CloseForms();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<void(QDialog*)> prepare;
+        bool paintsLabels;
+    } cases[] = {
+        {"Bill List Setup", [&] { CBillListSetupDlg(program.frame).DoModal(); }, {}, false},
+        {"Select Client e-mail Address",
+         [&] {
+             std::string address, name, contact;
+             CClientMailDlg(program.frame, program.app.Database.get(),
+                            program.app.Tables[size_t(TableSlotOf(TableRole::Client))].Name, address, name,
+                            contact)
+                 .DoModal();
+         },
+         [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("button1134"))->click(); }, true},
+        {"Config Column Properties Table Select",
+         [&] { program.frame->DispatchCommand(ID_CONFIG_DATABASE); },
+         {},
+         false},
+        {"Setup Form Sizes", [&] { program.frame->DispatchCommand(ID_SETUP_FORM_SIZES); }, {}, true},
+    };
+    for (const Case& c : cases) {
+        QStringList cut;
+        bool shown = false;
+        program.dialogs.Push([&](QDialog* d) {
+            d->show();
+            if (c.prepare) c.prepare(d);
+            QCoreApplication::processEvents();
+            shown = true;
+            cut = CutTexts(*d, c.paintsLabels);
+            d->reject();
+        });
+        c.open();
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << c.name;
+    }
 }

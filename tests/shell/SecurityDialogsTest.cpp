@@ -1,6 +1,7 @@
 #include "ShellTestDb.h"
 
 #include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "platform/ui/Dialog.h"
@@ -11,6 +12,7 @@
 #include "shell/PasswordHash.h"
 #include "shell/PasswordSetupDlg.h"
 #include "shell/TenderApp.h"
+#include "support/PaintedTexts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -551,4 +553,30 @@ TEST_F(SecurityDialogsTest, F1InADialogShowsItsPageInFrontToReadAndScrollWhileTh
     ASSERT_FALSE(help.isNull());
     EXPECT_TRUE(help->isVisible());
     help->close();
+}
+
+// The rights table's captions stand whole over their short columns.
+TEST_F(SecurityDialogsTest, TheRightsTableShowsItsCaptionsWhole)
+{
+    Setup setup;
+    setup.passwordRow = {HashPassword("app"), HashPassword("Admin"), "832564", "0"};
+    setup.appPassword = "app";
+    Start(setup);
+    QStringList broken;
+    int captions = 0;
+    dialogs.Push([&](QDialog* d) {
+        auto* dialog = static_cast<CAccessControlDlg*>(d);
+        TypeAdministratorPassword(dialog, "Admin");
+        ASSERT_NE(dialog->Grid(), nullptr);
+        for (CGridLabel* label : dialog->Grid()->findChildren<CGridLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->isVisible() && label->y() > 0 && !label->Text().isEmpty()) {
+                ++captions;
+                broken += BrokenTexts(*label);
+            }
+        Click(dialog->CancelButton);
+    });
+    CAccessControlDlg dialog(nullptr);
+    dialog.DoModal();
+    EXPECT_GE(captions, 4);
+    EXPECT_EQ(broken.join(QLatin1Char('\n')).toStdString(), "");
 }
