@@ -385,20 +385,13 @@ TEST_F(SharedFileTest, ACheckKeptOutOfTheFileGivesUpWhileTheWriterStillHoldsIt)
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::atomic<bool> ended{false};
-    bool checked = true;
+    // Run while the writer holds the file, which it lets go only after: a
+    // check that waited for it would never return, and the test program's
+    // time limit ends it as a failure.
     std::string why;
-    std::thread check([&] {
-        checked = CDaoDatabase::CheckIntegrity(path, nullptr, {}, &why);
-        ended = true;
-    });
-    for (int i = 0; i < 600 && !ended; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool endedWhileHeld = ended;
+    const bool checked = CDaoDatabase::CheckIntegrity(path, nullptr, {}, &why);
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
-    check.join();
-    EXPECT_TRUE(endedWhileHeld) << "the check waited for the writer";
     EXPECT_FALSE(checked);
     EXPECT_EQ(why, "") << "another user's writing is no failure to tell";
 }
