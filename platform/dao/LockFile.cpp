@@ -29,8 +29,16 @@ int OpenOrCreate(const std::string& path, const std::string& databasePath)
     };
     const bool known = ::stat(databasePath.c_str(), &db) == 0;
     const mode_t mode = known ? (db.st_mode & 0666) : 0666;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return errno == EEXIST ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    int fd = -1;
+    // The last user out may remove the file between our finding it there and
+    // our opening it; then it is made again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) break;
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT) return fd;
+    }
+    if (fd < 0) return -1;
     if (known) {
         // A group we are not in stays ours; the mode bits still open it to the others.
         if (::fchown(fd, db.st_uid, db.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), db.st_gid);

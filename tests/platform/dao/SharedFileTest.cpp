@@ -142,6 +142,29 @@ TEST_F(SharedFileTest, CompactionKeepsOwnerGroupAndModeAndTheLockFileFollowsTheD
     EXPECT_EQ(OrderedCount(path), 300);
 }
 
+// The last user out removes the lock file while another comes in: the one
+// coming in finds the file there or makes it again, never that it cannot be
+// made, which would refuse the database instead of opening it.
+TEST_F(SharedFileTest, AnOpenWhileTheLastUserLeavesTakesTheLockFileOrMakesItAgain)
+{
+    const std::string path = MakeRows(1);
+    std::atomic<bool> stop{false};
+    std::thread leaving([&] {
+        LockFile lock;
+        while (!stop) {
+            if (lock.Acquire(path, false) == LockFile::Result::Locked) lock.Release();
+        }
+    });
+    int cannot = 0;
+    for (int i = 0; i < 20000; ++i) {
+        LockFile lock;
+        cannot += lock.Acquire(path, false) == LockFile::Result::CannotCreate ? 1 : 0;
+    }
+    stop = true;
+    leaving.join();
+    EXPECT_EQ(cannot, 0);
+}
+
 // A user who cannot give the copy the database's group would lock the
 // group out with it: the compaction is left out, the file kept.
 TEST_F(SharedFileTest, ACompactionThatCannotKeepTheGroupLeavesTheFileAlone)
