@@ -8,15 +8,6 @@
 // The lock file beside a database ("name.ldb"): every open holds it shared,
 // an exclusive open holds it alone. Locks are open-file-description locks, so
 // two opens inside one process exclude each other like two processes do.
-// Locks a whole file through fd, shared or alone, without waiting. The lock
-// belongs to the open file description: it is let go when that is closed,
-// or when its process ends however it ends. False when another holds it, or
-// the file system keeps no locks.
-bool TryLockWhole(int fd, bool exclusive);
-// Whether path still names the file open on fd: a lock taken on a file that
-// was removed or replaced meanwhile guards nothing.
-bool StillNamed(int fd, const std::string& path);
-
 class LockFile
 {
 public:
@@ -42,3 +33,12 @@ private:
     int m_fd = -1;
     std::string m_path;
 };
+
+// Locks a whole file through fd, shared or alone, without waiting. The lock
+// belongs to the open file description: it is let go when that is closed,
+// or when its process ends however it ends. False when another holds it, or
+// the file system keeps no locks.
+bool TryLockWhole(int fd, bool exclusive);
+// Whether path still names the file open on fd: a lock taken on a file that
+// was removed or replaced meanwhile guards nothing.
+bool StillNamed(int fd, const std::string& path);
