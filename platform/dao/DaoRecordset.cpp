@@ -378,6 +378,9 @@ struct DaoRecordsetImpl
         DropWindow();
         keysStand = false;
         if (!(options & dbAppendOnly)) {
+            // The reads of a long list's ends take the file's lock once, not at
+            // each statement, and no other copy can commit between them.
+            CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
             NoteKeyset();
             // A long list: its first keys, its count and its last keys, which
             // stand for the whole list only when no other copy committed
