@@ -5,7 +5,9 @@
 //   Materials rows and the Supplier list), made once with its connection as
 //   the form's main window and connection are, showing the same rows;
 //   A search or sort reads the Materials rows again, not the Supplier list,
-//   on both sides;
+//   on both sides; after a search the form's grid counts the rows found for
+//   its scroll range once the first screen is painted, and the peer counts
+//   them too, as a Qt program that shows the list's length would;
 // - saving a material that 1,000 bill-list rows use (the link checks, the
 //   copy into every bill row and the row itself, in one transaction,
 //   painted) against bare SQLite doing the same in one transaction (the
@@ -31,6 +33,8 @@
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
+
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +153,18 @@ struct Form
         bench::Paint(peer->window.get());
     }
 
+    // The rows a statement the form builds selects, counted on the peer's
+    // connection.
+    void PeerCount(const std::string& sql)
+    {
+        const std::string peerSql = PeerSql(sql);
+        QSqlQuery count(peer->db);
+        if (!count.exec(QString::fromStdString("SELECT count(*)" + peerSql.substr(peerSql.find(" FROM ")))) ||
+            !count.next())
+            throw std::runtime_error(count.lastError().text().toStdString());
+        bench::Keep(static_cast<std::size_t>(count.value(0).toLongLong()));
+    }
+
     std::string NextDescription()
     {
         return ++round % 2 ? "Ready-mix concrete 25 MPa" : "Ready-mix concrete 30 MPa";
@@ -179,7 +195,11 @@ struct Form
              [this](bench::Stopwatch& w) {
                  Requery(w, [&] { view->Criteria.criteria[2] = "Material number 9"; });
              },
-             [this](bench::Stopwatch&) { peer->Show(PeerSql(searchSql), 0); }, 2.0, "form", "QTableView"},
+             [this](bench::Stopwatch&) {
+                 peer->Show(PeerSql(searchSql), 0);
+                 PeerCount(searchSql);
+             },
+             2.0, "form", "QTableView"},
             {"sort by Description descending, " + label,
              [this](bench::Stopwatch& w) {
                  Requery(w, [&] {
