@@ -640,7 +640,7 @@ void CTableGrid::FillRowsFrom(long top)
 
 bool CTableGrid::FitToRecordCount()
 {
-    if (addMode || lastPos <= 0) return false;
+    if (addMode || lastPos < 0) return false;
     bool exact = true;
     long count = 0;
     try {
@@ -648,8 +648,18 @@ bool CTableGrid::FitToRecordCount()
     } catch (const CDaoException&) {
         return false;
     }
-    // A list emptied meanwhile is left to the next requery.
-    if (!exact || count <= 0 || count - 1 >= lastPos) return false;
+    if (!exact || count - 1 >= lastPos) return false;
+    if (count <= 0) {
+        // Other users deleted every row: the list shows empty, as a search
+        // that finds nothing leaves it, until it is read again.
+        lastPos = -1;
+        lastPosEstimated = false;
+        currentPos = 0;
+        ClearRows(0);
+        UpdateScrollRange();
+        UpdateStatusText();
+        return false;
+    }
     TakeLastPos(count - 1);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "forms/framework/GridCell.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <cstdio>
 
@@ -63,6 +64,26 @@ std::string GridTestDb::FieldOf(const std::string& name, const std::string& fiel
     CDaoRecordset rs(&Db());
     rs.Open(dbOpenDynaset, "SELECT * FROM Supplier WHERE SupplName = '" + name + "'");
     return rs.IsEOF() ? "<none>" : VariantText(rs.GetFieldValue(field));
+}
+
+CGridCell* Focus(CTableGrid& grid)
+{
+    return grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn());
+}
+
+void Key(CTableGrid& grid, Qt::Key key)
+{
+    QTest::keyClick(Focus(grid), key);
+}
+
+void Type(CTableGrid& grid, const char* text)
+{
+    CGridCell* cell = Focus(grid);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_End);
+    for (int i = cell->text().size(); i > 0; --i)
+        QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClicks(cell, QString::fromUtf8(text));
 }
 
 TraceOwner::TraceOwner()

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CGridCell;
+
 struct GridTestDb : TestDatabase
 {
     // A Supplier table of `rows` rows: SupplName (required, unique), Rating
@@ -60,6 +62,11 @@ struct GridSetup
     int columnsPerView = 5;
     int ownerWidth = 900;
 };
+
+// The focus cell's edit, a key pressed in it, and its text replaced by typing.
+CGridCell* Focus(CTableGrid& grid);
+void Key(CTableGrid& grid, Qt::Key key);
+void Type(CTableGrid& grid, const char* text);
 
 // Every column editable.
 GridColumnSettings EditableSettings();

@@ -17,6 +17,7 @@
 
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/RecordValues.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QScrollBar>
@@ -169,8 +170,13 @@ private:
             }
         }
         othersInStep = true;
-        for (const Change& c : Changes(mark))
+        for (const Change& c : Changes(mark)) {
             otherChanges.push_back(c);
+            // A new row may take the row id of a deleted one of the list:
+            // whether the list holds it again depends on whether it came to
+            // the old one first.
+            if (c.op == 'I' && listSet.count(c.key)) reusedKey = true;
+        }
     }
 
     // --- what was written ---
@@ -214,6 +220,7 @@ private:
         sqlite3_finalize(s);
         listSet = std::set<std::int64_t>(list.begin(), list.end());
         gone.clear();
+        reusedKey = false;
         countedLate = random() % 3 == 0;
         countedAtOnce = !countedLate;
         if (!countedLate) rs->GetRecordCount();
@@ -248,6 +255,25 @@ private:
         if (history.size() > 12) history.pop_front();
     }
 
+    // The reference and the recordset's rows, for a failure's message.
+    std::string Listing()
+    {
+        std::string out = "\n  reference:";
+        for (std::int64_t k : list)
+            out += " " + std::to_string(k) + (gone.count(k) ? "(gone)" : "");
+        if (list.size() > 40) return out;
+        out += "\n  recordset:";
+        const std::optional<COleVariant> mark = CurrentRowKey(rs.get());
+        try {
+            for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+                out += " " + VariantText(rs->GetFieldValue(0));
+        } catch (const CDaoException& e) {
+            out += " " + e.Description();
+        }
+        out += "\n  where '" + where + "' order '" + order + "'";
+        return out;
+    }
+
     std::string Said() const
     {
         std::string out;
@@ -256,20 +282,22 @@ private:
         return out;
     }
 
-    CGridCell* Focus() { return grid->Cell(grid->FocusRow(), grid->FocusVisibleColumn()); }
-    void Key(Qt::Key key) { QTest::keyClick(Focus(), key); }
-    void Type(const std::string& text)
+    void Key(Qt::Key key) { ::Key(*grid, key); }
+    void Type(const std::string& text) { ::Type(*grid, text.c_str()); }
+
+    // Ends the grid's mode as Cancel Edits does, the answer forced; notes
+    // whether the list was read again (a list of one row is not).
+    void EndMode(int answer)
     {
-        CGridCell* cell = Focus();
-        cell->setFocus();
-        QTest::keyClick(cell, Qt::Key_End);
-        for (int i = cell->text().size(); i > 0; --i)
-            QTest::keyClick(cell, Qt::Key_Backspace);
-        QTest::keyClicks(cell, QString::fromStdString(text));
+        if (!grid->IsEditing()) return;
+        const bool adding = grid->addMode;
+        const long before = grid->lastPos;
+        if (grid->EndEditPrompt(true, answer)) requeried = requeried || (adding && answer != 1 ? before >= 0 : before > 0);
     }
 
     void GridStep()
     {
+        requeried = false;
         const std::int64_t mark = LastChange();
         boxes.Clear();
         owner.Clear();
@@ -326,9 +354,9 @@ private:
             if (grid->FocusAbsoluteColumn() != typedColumn && typedColumn > 1) grid->FocusColumn(typedColumn);
             if (grid->FocusAbsoluteColumn() != typedColumn) {
                 Note("edit " + std::to_string(*acted) + " left: column " + std::to_string(typedColumn) + " not reached");
-                grid->EndEditPrompt(true, 1);
+                EndMode(1);
                 acted.reset();
-                Finish(mark, acted, false, 0, "", -1, true, false, false);
+                Finish(mark, acted, false, 0, "", -1, requeried, false, false);
                 return;
             }
             typed = typedColumn == 0   ? "Supplier 2u" + std::to_string(++counter)
@@ -339,10 +367,10 @@ private:
             if (random() % 2)
                 Key(Qt::Key_Down);
             else
-                grid->EndEditPrompt(true, 2);
-            grid->EndEditPrompt(true, 1);
+                EndMode(2);
+            EndMode(1);
             expectedOp = 'U';
-            requeries = true;
+            requeries = requeried;
         } else if (kind < 84) {
             acted = CurrentKey();
             if (!acted) return;
@@ -361,9 +389,9 @@ private:
             grid->BeginAdd();
             if (!grid->addMode) return;
             Type(typed);
-            grid->EndEditPrompt(true, 2);
+            EndMode(2);
             expectedOp = 'I';
-            requeries = true;
+            requeries = requeried;
         } else if (kind < 96) {
             static const char* const orders[] = {"ORDER BY SupplName", "ORDER BY Rating, SupplName", "",
                                                  "ORDER BY SupplName DESC"};
@@ -395,8 +423,16 @@ private:
         CheckWrites(own, acted, actedStood, expectedOp, typed, typedColumn);
         for (const Change& c : own)
             if (c.op == 'D' && listSet.count(c.key)) gone.insert(c.key);
-        // A refused delete leaves the list as it stood, without the gone row.
+        // A refused delete leaves the list as it stood, without the gone row;
+        // a mode ended on a list of one row does not read it again.
         if (expectedOp == 'D' && own.empty()) requeries = false;
+        if (!requeries)
+            for (const Change& c : own)
+                if (c.op == 'I') {
+                    reusedKey = reusedKey || listSet.count(c.key);
+                    list.push_back(c.key);
+                    listSet.insert(c.key);
+                }
         if (requeries) Requeried();
         if (countedLate && random() % 4 == 0) {
             rs->GetRecordCount();
@@ -457,7 +493,7 @@ private:
     {
         if (grid->addMode) return;
         if (grid->lastPos < 0) {
-            EXPECT_TRUE(rs->IsBOF() && rs->IsEOF()) << "an empty grid on a list with rows";
+            EXPECT_EQ(rs->GetRecordCount(), 0) << "an empty grid on a list with rows";
             return;
         }
         ASSERT_TRUE(!rs->IsBOF() && !rs->IsEOF()) << "the recordset is off its records";
@@ -474,10 +510,10 @@ private:
             if (c == 0 && key && formerNames[*key].count(shown)) continue;
             EXPECT_EQ(shown, VariantText(rs->GetFieldValue(c))) << "column " << c << " of the focus row";
         }
-        if (countedLate) return;
+        if (countedLate || reusedKey) return;
         // Every row the list opened with that is still there, and no other.
         const long count = rs->GetRecordCount();
-        EXPECT_GE(count, long(list.size() - gone.size()));
+        EXPECT_GE(count, long(list.size() - gone.size())) << Listing();
         // Counted later, rows renamed into a search meanwhile may come in.
         if (countedAtOnce) EXPECT_LE(count, long(list.size()));
         // A row that went since the grid read it may still show where the
@@ -507,7 +543,7 @@ private:
     std::set<std::int64_t> listSet, gone, renamed;
     std::map<std::int64_t, std::set<std::string>> formerNames;
     std::vector<Change> otherChanges;
-    bool countedLate = false, countedAtOnce = true, othersInStep = false;
+    bool countedLate = false, countedAtOnce = true, othersInStep = false, requeried = false, reusedKey = false;
     std::function<void()> duringQuestion;
     std::deque<std::string> history;
     int counter = 0;

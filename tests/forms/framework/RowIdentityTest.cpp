@@ -14,26 +14,6 @@
 
 namespace {
 
-CGridCell* Focus(CTableGrid& g)
-{
-    return g.Cell(g.FocusRow(), g.FocusVisibleColumn());
-}
-
-void Key(CTableGrid& g, Qt::Key key)
-{
-    QTest::keyClick(Focus(g), key);
-}
-
-void Type(CTableGrid& g, const char* text)
-{
-    CGridCell* cell = Focus(g);
-    cell->setFocus();
-    QTest::keyClick(cell, Qt::Key_End);
-    for (int i = cell->text().size(); i > 0; --i)
-        QTest::keyClick(cell, Qt::Key_Backspace);
-    QTest::keyClicks(cell, QString::fromUtf8(text));
-}
-
 std::string Shown(CTableGrid& g, int row)
 {
     return g.Cell(row, 0)->text().toStdString();

@@ -22,27 +22,6 @@ std::string Text(CTableGrid& g, int row, int column)
     return g.Cell(row, column)->text().toStdString();
 }
 
-CGridCell* Focus(CTableGrid& g)
-{
-    return g.Cell(g.FocusRow(), g.FocusVisibleColumn());
-}
-
-void Key(CTableGrid& g, Qt::Key key)
-{
-    QTest::keyClick(Focus(g), key);
-}
-
-// Replaces the focus cell's text by typing it.
-void Type(CTableGrid& g, const char* text)
-{
-    CGridCell* cell = Focus(g);
-    cell->setFocus();
-    QTest::keyClick(cell, Qt::Key_End);
-    for (int i = cell->text().size(); i > 0; --i)
-        QTest::keyClick(cell, Qt::Key_Backspace);
-    QTest::keyClicks(cell, QString::fromUtf8(text));
-}
-
 // The window shown and active: the keyboard can go into its grids.
 bool ShownActive(QWidget& window)
 {
