@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -119,7 +120,14 @@ void CFormSizesDlg::paintEvent(QPaintEvent* event)
               note);
 
     const CApplication& app = App();
-    for (const auto& label : FormSizeLabels(TableNamesOf(app.Tables), FormSizesOf(app.Tables)))
-        // Left of the margin the notes keep: the longest name reached its box.
-        DrawLabel(painter, 4, label.Y, ToQ(label.Text), &dialogFont, Qt::black);
+    // Left of the margin the notes keep: the longest name reached its box.
+    // A name that would still come close to its box is drawn narrower.
+    const int room = DluX(81) - 4 - 6;
+    for (const auto& label : FormSizeLabels(TableNamesOf(app.Tables), FormSizesOf(app.Tables))) {
+        const QString text = ToQ(label.Text);
+        QFont face = dialogFont;
+        const int width = QFontMetrics(face).horizontalAdvance(text);
+        if (width > room) face.setStretch(std::max(80, room * 100 / width));
+        DrawLabel(painter, 4, label.Y, text, &face, Qt::black);
+    }
 }

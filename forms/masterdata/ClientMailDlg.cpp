@@ -175,7 +175,7 @@ void CClientMailDlg::MakeRoomForLabels()
     const QFontMetrics metrics(StockVariableFont());
     int end = 0;
     for (const std::string* field : {&NameFieldName, &MailFieldName, &ContactFieldName})
-        end = std::max(end, LabelX + metrics.horizontalAdvance(ToQ(*field + " : ")) + 4);
+        end = std::max(end, LabelX + metrics.horizontalAdvance(ToQ(*field + " : ")) + 8);
     for (QLineEdit* box : {NameEdit, AddressEdit, ContactEdit}) {
         if (end > box->x()) box->move(end, box->y());
         if (box->geometry().right() + 7 > width()) setFixedSize(box->geometry().right() + 7, height());

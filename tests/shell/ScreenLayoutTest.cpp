@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,6 +43,27 @@ QStringList ChildrenOutside(QWidget& window)
             outside << QStringLiteral("%1 runs past the window").arg(child->metaObject()->className());
     }
     return outside;
+}
+
+// The texts a window paints that end closer than clearance to the box
+// standing after them on their line.
+QStringList TextsCrowdingBoxes(QWidget& window, int clearance)
+{
+    QStringList crowding;
+    for (const PaintedItem& item : OwnPainting(window)) {
+        if (item.text.trimmed().isEmpty()) continue;
+        for (QLineEdit* box : window.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+            const QRect at = box->geometry();
+            if (!box->isVisible() || at.bottom() < item.rect.top() || at.top() > item.rect.bottom() ||
+                at.left() < item.rect.left())
+                continue;
+            if (at.left() - item.rect.right() < clearance)
+                crowding << QStringLiteral("\"%1\" ends %2 px from its box")
+                                .arg(item.text)
+                                .arg(at.left() - item.rect.right(), 0, 'f', 1);
+        }
+    }
+    return crowding;
 }
 
 // The caption of the grid's last column, which no neighbour may cut.
@@ -211,6 +233,7 @@ TEST(ScreenLayout, DialogsShowTheirTextsCaptionsAndTitlesWhole)
             QCoreApplication::processEvents();
             shown = true;
             cut = CutTexts(*d, c.paintsLabels);
+            if (c.paintsLabels) cut += TextsCrowdingBoxes(*d, 6);
             d->reject();
         });
         c.open();
