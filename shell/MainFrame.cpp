@@ -14,6 +14,7 @@
 #include "platform/ui/Services.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WindowFrame.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportTarget.h"
 #include "shell/AccessControlDlg.h"
@@ -819,7 +820,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == this && fitWhenFramed &&
         (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
          type == QEvent::WindowActivate) &&
-        frameGeometry() != geometry()) {
+        !WindowFrameMargins(*this).isNull()) {
         fitWhenFramed = false;
         QTimer::singleShot(0, this, [this] {
             if (!isMaximized() && !isMinimized() && isVisible()) FitIntoScreen();
@@ -1032,9 +1033,7 @@ void CMainFrame::FitIntoScreen()
     // A size stored on a bigger screen, or the default under a large scale
     // factor, would open with the frame's edges out of reach.
     const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins frame = WindowFrameMargins(*this);
     const QScreen* screen = QGuiApplication::screenAt(inner.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;

@@ -1,5 +1,7 @@
 #include "platform/ui/HelpWindow.h"
 
+#include "platform/ui/WindowFrame.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -144,14 +146,6 @@ QRect OnArea(QRect r, const QRect& area)
     return r;
 }
 
-QMargins FrameOf(const QWidget* window)
-{
-    const QRect inner = window->geometry();
-    const QRect outer = window->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
 } // namespace
 
 QRect CHelpWindow::PlaceOuter(const QRect& area, QSize outer, const QRect& clear)
@@ -214,17 +208,18 @@ QRect CHelpWindow::PlaceOuter(const QRect& area, QSize outer, const QRect& clear
 void CHelpWindow::PlaceBeside(const QWidget* explained)
 {
     if (explained == this || (explained && !explained->isVisible())) explained = nullptr;
-    const QRect clear = explained ? explained->frameGeometry() : QRect();
+    const QRect clear = explained ? WindowOuterGeometry(*explained) : QRect();
     // Until a window manager has framed this window, its frame is taken to
     // be as wide as that of the window it explains.
-    QMargins frame = FrameOf(this);
-    if (frame.isNull() && explained) frame = FrameOf(explained);
+    QMargins frame = WindowFrameMargins(*this);
+    if (frame.isNull() && explained) frame = WindowFrameMargins(*explained);
     const QScreen* screen = explained ? explained->screen() : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const bool keep = isVisible() && !(clear.isValid() && frameGeometry().intersects(clear));
-    const QRect outer = keep ? OnArea(frameGeometry(), area) : PlaceOuter(area, size().grownBy(frame), clear);
+    const QRect now = WindowOuterGeometry(*this);
+    const bool keep = isVisible() && !(clear.isValid() && now.intersects(clear));
+    const QRect outer = keep ? OnArea(now, area) : PlaceOuter(area, size().grownBy(frame), clear);
     const QRect inner = outer.marginsRemoved(frame);
     if (inner != geometry()) setGeometry(inner);
 }

@@ -7,6 +7,7 @@
 #include "app/core/ProfileStore.h"
 #include "app/core/WindowPlacement.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/WindowFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 
@@ -35,7 +36,7 @@ QString Describe(const QRect& r)
 // Waits until the window manager has framed the window and it has settled.
 bool Framed(QWidget& window)
 {
-    if (!QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000)) return false;
+    if (!QTest::qWaitFor([&] { return !WindowFrameMargins(window).isNull(); }, 10000)) return false;
     QTest::qWait(500);
     return true;
 }
@@ -53,8 +54,8 @@ TEST(FramedRun, TheMainWindowStandsOnTheScreenWithItsFrame)
     frame.InitialShowWindow(ShowCommand::ShowNormal);
     ASSERT_TRUE(Framed(frame));
     const QRect area = frame.screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(frame.frameGeometry()))
-        << Describe(frame.frameGeometry()).toStdString() << " on " << Describe(area).toStdString();
+    EXPECT_TRUE(area.contains(WindowOuterGeometry(frame)))
+        << Describe(WindowOuterGeometry(frame)).toStdString() << " on " << Describe(area).toStdString();
 }
 
 TEST(FramedRun, HelpFromADialogStandsOnTheScreenBesideIt)
@@ -75,11 +76,11 @@ TEST(FramedRun, HelpFromADialogStandsOnTheScreenBesideIt)
     ASSERT_TRUE(ShowHelp(0));
     CHelpWindow* help = CHelpWindow::Instance();
     ASSERT_TRUE(Framed(*help));
-    EXPECT_TRUE(area.contains(help->frameGeometry()))
-        << Describe(help->frameGeometry()).toStdString() << " on " << Describe(area).toStdString();
-    EXPECT_FALSE(help->frameGeometry().intersects(dialog.frameGeometry()))
-        << Describe(help->frameGeometry()).toStdString() << " over "
-        << Describe(dialog.frameGeometry()).toStdString();
+    EXPECT_TRUE(area.contains(WindowOuterGeometry(*help)))
+        << Describe(WindowOuterGeometry(*help)).toStdString() << " on " << Describe(area).toStdString();
+    EXPECT_FALSE(WindowOuterGeometry(*help).intersects(WindowOuterGeometry(dialog)))
+        << Describe(WindowOuterGeometry(*help)).toStdString() << " over "
+        << Describe(WindowOuterGeometry(dialog)).toStdString();
     help->close();
 }
 
@@ -91,33 +92,44 @@ TEST(Framed, WindowsStandOnTheScreen)
     if (xvfb.isEmpty() || manager.isEmpty() || xprop.isEmpty())
         GTEST_SKIP() << "Xvfb, openbox and xprop are needed";
 
+    // A server started beside others may lose its display to one of them:
+    // it is started again, on another.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.canReadLine(); }, 10000)) << "the X server did not start";
-    const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    QTemporaryDir home;
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     QProcess windowManager;
-    windowManager.setProcessEnvironment(env);
-    windowManager.start(manager, {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(windowManager.waitForStarted());
-    // The window manager is up once it names itself on the root window.
-    const bool managed = QTest::qWaitFor(
-        [&] {
-            QProcess ask;
-            ask.setProcessEnvironment(env);
-            ask.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            ask.waitForFinished(2000);
-            return ask.readAllStandardOutput().contains("window id");
-        },
-        10000);
-    ASSERT_TRUE(managed) << "the window manager did not start";
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    QString managerSaid;
+    bool managed = false;
+    for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+        windowManager.kill();
+        windowManager.waitForFinished(5000);
+        server.kill();
+        server.waitForFinished(5000);
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                            QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+        if (!server.waitForStarted() || !QTest::qWaitFor([&] { return server.canReadLine(); }, 10000)) continue;
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        windowManager.setProcessEnvironment(env);
+        windowManager.setProcessChannelMode(QProcess::MergedChannels);
+        windowManager.start(manager, {QStringLiteral("--sm-disable")});
+        if (!windowManager.waitForStarted()) continue;
+        // The window manager is up once it names itself on the root window.
+        managed = QTest::qWaitFor(
+            [&] {
+                if (windowManager.state() != QProcess::Running) return false;
+                QProcess ask;
+                ask.setProcessEnvironment(env);
+                ask.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                ask.waitForFinished(2000);
+                return ask.readAllStandardOutput().contains("window id");
+            },
+            10000);
+        managerSaid += QString::fromLocal8Bit(windowManager.readAll());
+    }
+    ASSERT_TRUE(managed) << "no X server with a window manager: " << managerSaid.toStdString();
 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
