@@ -4,6 +4,7 @@
 #include "platform/dao/OleDateTime.h"
 #include "platform/dao/TextCollation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -45,15 +46,26 @@ bool IsComparison(const JetToken& t)
                                       t.text == "<=" || t.text == ">=");
 }
 
+// Whether a text compared with keeps SQLite's NOCASE, and with it the
+// column's index: plain ASCII does. A key looked up by its text (a link
+// check, a cascade, a row found again) must read the index, so such a text
+// gives up only its match with the few letters beyond ASCII that fold to an
+// ASCII letter (the Kelvin sign, the long s, the Turkish dotted and dotless
+// I); a search by Like still makes it.
+bool ComparesByNocase(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Whether the tokens at `at` are a bracketed list of texts alone, one of
-// which SQLite's NOCASE does not read as the folded comparison does.
+// which does not compare by NOCASE.
 bool FoldedTextList(const std::vector<JetToken>& tokens, std::size_t at)
 {
     if (at >= tokens.size() || tokens[at].kind != JetToken::LParen) return false;
     bool folded = false;
     for (std::size_t i = at + 1; i < tokens.size(); i += 2) {
         if (tokens[i].kind != JetToken::String) return false;
-        folded = folded || !FoldsLikeAscii(tokens[i].text);
+        folded = folded || !ComparesByNocase(tokens[i].text);
         if (i + 1 < tokens.size() && tokens[i + 1].kind == JetToken::RParen) return folded;
         if (i + 1 >= tokens.size() || tokens[i + 1].kind != JetToken::Comma) return false;
     }
@@ -349,11 +361,10 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
             } else {
                 emit(QuoteText(t.text));
             }
-            // A text compared with ignores case in every script; a text that
-            // SQLite's NOCASE reads alike keeps it, and with it the index.
+            // A text compared with ignores case in every script.
             if (((i > 0 && IsComparison(tokens[i - 1])) ||
                  (i + 1 < tokens.size() && IsComparison(tokens[i + 1]))) &&
-                !FoldsLikeAscii(t.text))
+                !ComparesByNocase(t.text))
                 emit(std::string("COLLATE ") + kCaseFoldCollation);
             break;
         case JetToken::Number:

@@ -15,7 +15,7 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
         const char* jet;
         const char* sqlite;
     } cases[] = {
-        {"Name = 'O''Brien'", "\"Name\" = 'O''Brien' COLLATE CASEFOLD"},
+        {"Name = 'O''Brien'", "\"Name\" = 'O''Brien'"},
         {"Name = 'Bravo' And 'Łódź' <> Town", "\"Name\" = 'Bravo' AND 'Łódź' COLLATE CASEFOLD <> \"Town\""},
         {"[Unit Cost] > 5 And Flag = Yes", "\"Unit Cost\" > 5 AND \"Flag\" = -1"},
         {"Ref = \"x'y\" or Off", "\"Ref\" = 'x''y' OR 0"},
@@ -37,7 +37,8 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
         {"a & b <> 'xy'", "\"a\" || \"b\" <> 'xy'"},
         {"Supplier.Name Is Not Null", "\"Supplier\".\"Name\" IS NOT NULL"},
         {"Qty Between 1 And 5 ORDER BY Qty DESC", "\"Qty\" BETWEEN 1 AND 5 ORDER BY \"Qty\" DESC"},
-        {"Status In (\"Open\", 'Lost')", "\"Status\" COLLATE CASEFOLD IN ('Open', 'Lost')"},
+        {"Status In (\"Open\", 'Lost')", "\"Status\" IN ('Open', 'Lost')"},
+        {"Status In ('Open', 'Łódź')", "\"Status\" COLLATE CASEFOLD IN ('Open', 'Łódź')"},
         {"Town Not In ('Łódź', 'Lodz') And Qty In (1, 2)",
          "\"Town\" COLLATE CASEFOLD NOT IN ('Łódź', 'Lodz') AND \"Qty\" IN (1, 2)"},
     };

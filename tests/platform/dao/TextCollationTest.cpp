@@ -138,9 +138,11 @@ TEST_F(TextCollationTest, ASortOrdersTextAsADictionaryDoesAndTheFileKeepsSqlites
               SQLITE_OK);
     EXPECT_EQ(one("PRAGMA integrity_check"), "ok");
     // A search that begins with letters only ASCII letters fold to still
-    // reads the index of the column; so does a list in its index's order.
+    // reads the index of the column, and so does a look-up by a key of
+    // ASCII text, whatever its letters.
     dao::RegisterTextCollations(raw);
-    for (const char* where : {"Name Like 'Zen*'", "Name Like 'Zen*ł'", "Name = 'Alpha'"}) {
+    for (const char* where : {"Name Like 'Zen*'", "Name Like 'Zen*ł'", "Name = 'Alpha'", "Name = 'ilik'",
+                              "'ZABRZE STAL' = Name", "Name In ('Strasse Nord', 'BRK-CLY')"}) {
         const std::string plan = one(
             ("EXPLAIN QUERY PLAN SELECT rowid FROM Names WHERE " + dao::TranslateExpression(where)).c_str(),
             3);
