@@ -2436,11 +2436,8 @@ void CTableGrid::DeleteRow()
             row = std::max(0, row - 1);
         }
         currentPos = std::clamp(currentPos, 0L, lastPos);
-        long top = 0;
-        if (lastPos > lastVisibleRow)
-            top = std::max(0L, currentPos - row);
-        else
-            row = int(currentPos);
+        // A list longer than the page keeps the focus row; a shorter one starts at its first record.
+        const long top = lastPos > lastVisibleRow ? std::max(0L, currentPos - row) : 0;
         row = int(currentPos - top);
         FillRowsFrom(top);
         EndStep({.row = row, .column = 0, .columnBar = false});

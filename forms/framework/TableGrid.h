@@ -6,7 +6,9 @@
 //
 // The grid is driven by record positions: it reads only the visible page and
 // always leaves the recordset on the record of the focus row (in add mode on
-// the last record), because owners read that record while they answer. It
+// the last record), because owners read that record while they answer. Each
+// row shown keeps the key of its record: an edit or a delete acts on the row
+// the user sees, or on none when another user deleted it. It
 // tells its owner everything through numbered messages, sent synchronously
 // and in a fixed order; owners may call back into the grid from their
 // handlers, so the grid's state is consistent at every send. Every record
