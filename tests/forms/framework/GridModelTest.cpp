@@ -175,7 +175,11 @@ private:
             // A new row may take the row id of a deleted one of the list:
             // whether the list holds it again depends on whether it came to
             // the old one first.
-            if (c.op == 'I' && listSet.count(c.key)) reusedKey = true;
+            if (c.op == 'I' && listSet.count(c.key)) {
+                reusedKey = true;
+                // Its key names another row than the one the grid read.
+                renamed.insert(c.key);
+            }
         }
     }
 
