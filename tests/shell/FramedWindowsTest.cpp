@@ -34,9 +34,11 @@ QString Describe(const QRect& r)
 }
 
 // Waits until the window manager has framed the window and it has settled.
+// The waits end as soon as their condition holds; they are long only so that
+// a machine busy with the other tests still gets there.
 bool Framed(QWidget& window)
 {
-    if (!QTest::qWaitFor([&] { return !WindowFrameMargins(window).isNull(); }, 10000)) return false;
+    if (!QTest::qWaitFor([&] { return !WindowFrameMargins(window).isNull(); }, 30000)) return false;
     QTest::qWait(500);
     return true;
 }
@@ -126,7 +128,7 @@ TEST(Framed, WindowsStandOnTheScreen)
                 ask.waitForFinished(2000);
                 return ask.readAllStandardOutput().contains("window id");
             },
-            10000);
+            30000);
         managerSaid += QString::fromLocal8Bit(windowManager.readAll());
     }
     ASSERT_TRUE(managed) << "no X server with a window manager: " << managerSaid.toStdString();
@@ -139,7 +141,7 @@ TEST(Framed, WindowsStandOnTheScreen)
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FramedRun.*")});
     ASSERT_TRUE(run.waitForStarted());
-    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_TRUE(run.waitForFinished(180000));
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
