@@ -338,12 +338,16 @@ bool CReportDoc::LoadReport(std::string_view bytes, bool richLinesTried)
         }
     }
     if (kind == ReportFileKind::RichText && bytes.size() >= FileLinesFromBytes && !richLinesTried) {
-        bool given = false;
+        // In pieces, as from the file: the reader lets each go once it is
+        // read, so that the bytes are not held twice.
+        std::size_t given = 0;
         const LinesRead read = LoadRichLines(
             [&](std::string& more) {
-                if (given) return false;
-                more.append(bytes);
-                return given = true;
+                if (given == bytes.size()) return false;
+                const std::string_view piece = bytes.substr(given, ReportFileReader::Piece);
+                more.append(piece);
+                given += piece.size();
+                return true;
             },
             bytes.size());
         if (read == LinesRead::Read) {
