@@ -196,13 +196,17 @@ void CheckBound(sqlite3_stmt* st, int rc)
     if (rc != SQLITE_OK) ThrowSqlite(sqlite3_db_handle(st), rc, sqlite3_sql(st) ? sqlite3_sql(st) : "");
 }
 
-void BindText(sqlite3_stmt* st, int index, const std::string& value)
+static int BoundLength(sqlite3_stmt* st, std::size_t size)
 {
     // Beyond what an int counts the engine would take a shortened length.
-    if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        CheckBound(st, SQLITE_TOOBIG);
+    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) CheckBound(st, SQLITE_TOOBIG);
+    return static_cast<int>(size);
+}
+
+void BindText(sqlite3_stmt* st, int index, const std::string& value)
+{
     CheckBound(st,
-               sqlite3_bind_text(st, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+               sqlite3_bind_text(st, index, value.data(), BoundLength(st, value.size()), SQLITE_TRANSIENT));
 }
 
 void Stmt::BindInt(int index, std::int64_t value)
@@ -276,10 +280,8 @@ void Stmt::Bind(int index, const COleVariant& v)
         BindText(index, *s.text);
         break;
     case Stored::Blob:
-        if (s.blob->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-            CheckBound(m_stmt, SQLITE_TOOBIG);
-        CheckBound(m_stmt, sqlite3_bind_blob(m_stmt, index, s.blob->data(), static_cast<int>(s.blob->size()),
-                                             SQLITE_TRANSIENT));
+        CheckBound(m_stmt, sqlite3_bind_blob(m_stmt, index, s.blob->data(),
+                                             BoundLength(m_stmt, s.blob->size()), SQLITE_TRANSIENT));
         break;
     }
 }
