@@ -158,7 +158,6 @@ struct SlicedKeys
     // Only when whole.
     std::size_t size() const { return head.size(); }
     bool empty() const { return whole && head.empty(); }
-    bool Sized() const { return whole; }
     std::int64_t operator[](std::size_t p) const { return head[p]; }
     std::optional<std::size_t> FindInHead(std::int64_t key) const
     {
@@ -511,7 +510,7 @@ struct DaoRecordsetImpl
     // A long list is counted by reading it whole.
     void Count()
     {
-        if (keys.Sized()) return;
+        if (keys.whole) return;
         Db();
         CompleteKeys();
     }
@@ -527,7 +526,7 @@ struct DaoRecordsetImpl
     // keys read and, for a list of a whole table, the span of its row ids.
     std::size_t EstimatedSize() const
     {
-        if (keys.Sized()) return keys.size();
+        if (keys.whole) return keys.size();
         const std::size_t read = keys.head.size() + keys.tail.size();
         if (!sliceWhere.empty() || sliceMaxKey < sliceMinKey) return read;
         const std::uint64_t span =
@@ -1131,7 +1130,7 @@ long CDaoRecordset::GetRecordCount() const
 long CDaoRecordset::GetRecordCountEstimate(bool* exact) const
 {
     const DaoRecordsetImpl& r = *m_impl;
-    if (exact) *exact = !r.open || r.keys.Sized();
+    if (exact) *exact = !r.open || r.keys.whole;
     return r.open ? static_cast<long>(r.EstimatedSize()) : 0;
 }
 
