@@ -1087,11 +1087,7 @@ void CTableGrid::KeepRowAsRead()
 
 bool CTableGrid::OnRow(const COleVariant& bookmark) const
 {
-    try {
-        return !recordset->IsBOF() && !recordset->IsEOF() && recordset->GetBookmark() == bookmark;
-    } catch (const CDaoException&) {
-        return false;
-    }
+    return CurrentRowKey(recordset) == bookmark;
 }
 
 bool CTableGrid::RowStands(const COleVariant& key)
