@@ -1039,12 +1039,7 @@ void CMainFrame::FitIntoScreen()
     if (!screen) return;
     if (!frame.isNull()) fitWhenFramed = false;
     const QRect area = screen->availableGeometry().marginsRemoved(frame);
-    QRect wanted = inner;
-    wanted.setSize(wanted.size().boundedTo(area.size()));
-    wanted.moveRight(std::min(wanted.right(), area.right()));
-    wanted.moveBottom(std::min(wanted.bottom(), area.bottom()));
-    wanted.moveLeft(std::max(wanted.left(), area.left()));
-    wanted.moveTop(std::max(wanted.top(), area.top()));
+    const QRect wanted = OnArea(inner, area);
     if (wanted != inner) setGeometry(wanted);
 }
 

@@ -11,8 +11,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <algorithm>
-
 namespace {
 QString pageRoot = QStringLiteral(":/help");
 QPointer<CHelpWindow> shared;
@@ -135,18 +133,6 @@ void CHelpWindow::StandBy(QWidget* modal)
     setGeometry(place);
     if (modal) modal->installEventFilter(this);
 }
-
-namespace {
-
-QRect OnArea(QRect r, const QRect& area)
-{
-    r.setSize(r.size().boundedTo(area.size()));
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
-    return r;
-}
-
-} // namespace
 
 QRect CHelpWindow::PlaceOuter(const QRect& area, QSize outer, const QRect& clear)
 {

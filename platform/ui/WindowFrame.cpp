@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 QMargins WindowFrameMargins(const QWidget& window)
 {
     if (const QWindow* handle = window.windowHandle()) return handle->frameMargins();
@@ -15,4 +17,12 @@ QMargins WindowFrameMargins(const QWidget& window)
 QRect WindowOuterGeometry(const QWidget& window)
 {
     return window.geometry().marginsAdded(WindowFrameMargins(window));
+}
+
+QRect OnArea(QRect r, const QRect& area)
+{
+    r.setSize(r.size().boundedTo(area.size()));
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
+    return r;
 }

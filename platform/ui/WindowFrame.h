@@ -17,3 +17,5 @@ class QWidget;
 QMargins WindowFrameMargins(const QWidget& window);
 // The window's rectangle with its frame.
 QRect WindowOuterGeometry(const QWidget& window);
+// The rectangle no larger than the area, moved the least way onto it.
+QRect OnArea(QRect r, const QRect& area);
