@@ -14,6 +14,11 @@
 #include <QPalette>
 #include <QPushButton>
 
+namespace {
+// Where the install puts the README, under its prefix.
+const char* const ReadmePlace = "share/doc/parlowen/README.md";
+} // namespace
+
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(QStringLiteral("About"));
@@ -39,7 +44,7 @@ bool CAboutDlg::OnInitDialog()
 
 QString CAboutDlg::ReadmeLocation()
 {
-    const QString place = QStringLiteral("share/doc/parlowen/README.md");
+    const QString place = QString::fromLatin1(ReadmePlace);
     if (!QCoreApplication::instance()) return place;
     const QString installed =
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + place);
@@ -66,7 +71,8 @@ void CAboutDlg::paintEvent(QPaintEvent*)
     DrawLabel(painter, 131, 28, VersionLine(), nullptr, black);
     DrawLabel(painter, 131, 42, QStringLiteral("Parlowen Software Workshop"), nullptr, black);
     DrawLabel(painter, 59, 96, QStringLiteral("Platforms :  Linux"), nullptr, black);
-    DrawLabel(painter, 59, 124, QStringLiteral("Support   :  share/doc/parlowen/README.md"), nullptr, black);
+    DrawLabel(painter, 59, 124, QStringLiteral("Support   :  ") + QString::fromLatin1(ReadmePlace), nullptr,
+              black);
     DrawLabel(painter, 59, 142, QStringLiteral("Contact   :  your system administrator"), nullptr, black);
     DrawLabel(painter, 131, 160, QStringLiteral("Estimating and tendering"), nullptr, black);
 }
