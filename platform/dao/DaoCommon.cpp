@@ -696,9 +696,11 @@ COleVariant DefaultValueOf(const CDaoFieldInfo& f)
 
 void CreateCatalog(sqlite3* db)
 {
-    Exec(db, "CREATE TABLE MSysDb(Property TEXT PRIMARY KEY, Value TEXT);"
-             "CREATE TABLE MSysObjects(Id INTEGER PRIMARY KEY, Name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
-             " Created REAL, ValidationRule TEXT, ValidationText TEXT);"
+    Exec(db,
+         std::string("CREATE TABLE MSysDb(Property TEXT PRIMARY KEY, Value TEXT);"
+                     "CREATE TABLE MSysObjects(") +
+             kObjectsColumns +
+             ");"
              "CREATE TABLE MSysColumns(TableId INTEGER NOT NULL, Name TEXT NOT NULL COLLATE NOCASE,"
              " Seq INTEGER NOT NULL, Ordinal INTEGER NOT NULL, Type INTEGER NOT NULL, Size INTEGER NOT NULL,"
              " Attributes INTEGER NOT NULL, Required INTEGER NOT NULL, AllowZeroLength INTEGER NOT NULL,"

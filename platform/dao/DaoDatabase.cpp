@@ -365,6 +365,20 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
             Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
         throw;
     }
+    // A file made before the keys were kept for ever is brought to it by the
+    // first copy that has it alone: the rebuild redefines every table and
+    // holds the write lock while the rows are copied, so it waits for an
+    // open that finds no other copy using the file.
+    if (!readOnly && lock && !TablesReusingKeys(db).empty() && (exclusive || lock->HoldAlone())) {
+        try {
+            KeepKeysForever(db);
+        } catch (const CDaoException& e) {
+            Throw(e.ErrorCode(), "The database '" + path +
+                                     "' could not be brought up to date; nothing in it was changed. " +
+                                     e.Description());
+        }
+        if (!exclusive) lock->Share();
+    }
     guard.db = nullptr;
     m_impl->db = db;
     m_impl->path = path;

@@ -142,6 +142,27 @@ bool VariantNumber(const COleVariant& value, double& out);
 
 // The layer's catalog.
 constexpr const char* kFormatName = "Parlowen database 1";
+// The column that numbers the rows of a table none of whose fields counts
+// them: no table definition, form or report sees it. Its numbers, like a
+// counter field's, are never given to a second row (SQLite's AUTOINCREMENT),
+// whoever writes the file.
+constexpr const char* kKeyColumn = "MSysKey";
+// Whether the table never gives a deleted row's key to another row.
+bool KeepsKeys(sqlite3* db, const std::string& table);
+// The catalog's tables (and the catalog's own list of them) that still give
+// the key of the last row deleted to the next one added: files made before
+// the keys were kept for ever.
+std::vector<std::string> TablesReusingKeys(sqlite3* db);
+// Rebuilds those tables so that they keep their keys, in one transaction:
+// every row with its key, its indexes and catalog entries stay, and the
+// numbering goes on past the highest key present. The caller holds the file
+// alone.
+void KeepKeysForever(sqlite3* db);
+// The columns of the catalog's list of tables; a table's id, once given, is
+// never given to another table.
+constexpr const char* kObjectsColumns = "Id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                        " Name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+                                        " Created REAL, ValidationRule TEXT, ValidationText TEXT";
 void CreateCatalog(sqlite3* db);
 bool HasCatalog(sqlite3* db);
 std::vector<std::pair<long, std::string>> ListTables(sqlite3* db);

@@ -30,6 +30,10 @@ void CheckName(const std::string& name, const char* what)
 void NormaliseField(CDaoFieldInfo& f)
 {
     CheckName(f.m_strName, "field");
+    if (EqualsNoCase(f.m_strName, kKeyColumn))
+        Throw(daoErrSyntax, "'" + f.m_strName +
+                                "' is a name the database keeps for itself; choose another "
+                                "field name.");
     if (f.m_nType < dbBoolean || f.m_nType > dbMemo)
         Throw(daoErrTypeConversion, "The field '" + f.m_strName + "' has an invalid data type.");
     if (f.m_nType == dbText) {
@@ -301,14 +305,16 @@ void CDaoTableDef::Append()
             if (!cols.empty()) cols += ", ";
             cols += QuoteIdent(f.m_strName) + " ";
             if ((f.m_lAttributes & dbAutoIncrField) && !rowidTaken) {
-                // The engine's counter becomes SQLite's own row number.
-                cols += "INTEGER PRIMARY KEY";
+                // The engine's counter becomes SQLite's own row number, and
+                // like the counter never numbers a second row.
+                cols += "INTEGER PRIMARY KEY AUTOINCREMENT";
                 rowidTaken = true;
                 rowidField = f.m_strName;
             } else {
                 cols += SqliteColumnType(f);
             }
         }
+        if (!rowidTaken) cols = QuoteIdent(kKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT, " + cols;
         // STRICT: values that reach a table through SQL text keep their types too.
         Exec(db, "CREATE TABLE " + QuoteIdent(m_strName) + "(" + cols + ") STRICT");
         Stmt s(db, "INSERT INTO MSysObjects(Name, Created) VALUES(?, julianday('now') - 2415018.5)");

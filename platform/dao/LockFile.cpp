@@ -107,6 +107,11 @@ bool LockFile::Share()
     return m_fd >= 0 && SetLock(m_fd, F_RDLCK);
 }
 
+bool LockFile::HoldAlone()
+{
+    return m_fd >= 0 && SetLock(m_fd, F_WRLCK);
+}
+
 void LockFile::Release()
 {
     if (m_fd < 0) return;

@@ -28,6 +28,9 @@ public:
     void Release();
     // An exclusive hold becomes a shared one, with no moment unheld.
     bool Share();
+    // A shared hold becomes an exclusive one when no other holds the file,
+    // without waiting; false, and still shared, when another does.
+    bool HoldAlone();
 
 private:
     int m_fd = -1;

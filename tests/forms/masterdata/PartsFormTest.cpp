@@ -190,11 +190,15 @@ struct PartsForm : FormFixture<NoticeFrame>
 
 // A material of its own, used by one bill row, made of component A (2 x 10.00).
 const char* const KitMaterial =
-    "INSERT INTO Materials VALUES ('KIT-1', 'Acme Building Supplies', 'Kit', 'each', 50, 0, 0, 50, 20, 60, "
+    "INSERT INTO Materials (MaterialRef, Supplier, Description, Unit, ListPrice, Discount, SettlmDiscnt, "
+    "NetPrice, Markup, UnitCost, StockOnHand, StockOnOrder, PriceDate, Picture, TableID) "
+    "VALUES ('KIT-1', 'Acme Building Supplies', 'Kit', 'each', 50, 0, 0, 50, 20, 60, "
     "0, 0, 0, NULL, 12);"
     "INSERT INTO MaterialBillList VALUES (100, 'KIT-1', 'Acme Building Supplies', 'Kit', 'each', 'P1002', 3, "
     "60, 17);"
-    "INSERT INTO Components VALUES ('P-A', 'KIT-1', 'Acme Building Supplies', 'Acme Building Supplies', "
+    "INSERT INTO Components (PartRef, MaterialRef, MatSupplier, Supplier, Description, NumItems, UnitCost, "
+    "ListPrice, Discount, SettlmDiscnt, NetPrice, Markup, TableID) "
+    "VALUES ('P-A', 'KIT-1', 'Acme Building Supplies', 'Acme Building Supplies', "
     "'Part A', 2, 10, 0, 0, 0, 0, 0, 13);";
 
 } // namespace

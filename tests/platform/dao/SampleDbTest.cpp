@@ -1,4 +1,5 @@
 #include "platform/dao/Dao.h"
+#include "platform/dao/DaoInternal.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,27 @@ TEST_F(SampleDbTest, TheTemplateHasTheDefinitionsAndOnlyThePasswordRow)
     EXPECT_TRUE(rs.GetFieldValue("ApplPassword").IsNull());
     EXPECT_EQ(rs.GetFieldValue("PwdChangeDate").lVal, 0);
     EXPECT_FALSE(rs.GetFieldValue("ACL_Switch").boolVal);
+}
+
+// A new database is a copy of the template: both come with keys that are
+// never given to a second row, past every key their rows hold.
+TEST_F(SampleDbTest, BothDatabasesKeepEveryTablesKeysForEver)
+{
+    for (const char* name : {"Sampledb.mdb", "Template.mdb"}) {
+        if (!OpenBuilt(name)) GTEST_SKIP() << "the databases are built with the project";
+        sqlite3* raw = db.Impl().Db();
+        EXPECT_TRUE(dao::TablesReusingKeys(raw).empty()) << name;
+        for (int i = 0; i < db.GetTableDefCount(); ++i) {
+            CDaoTableDefInfo info;
+            db.GetTableDefInfo(i, info);
+            dao::Stmt s(raw, "SELECT (SELECT ifnull(max(rowid), 0) FROM " + dao::QuoteIdent(info.m_strName) +
+                                 ") <= ifnull((SELECT seq FROM sqlite_sequence WHERE name = ?), 0)");
+            s.BindText(1, info.m_strName);
+            ASSERT_TRUE(s.Step());
+            EXPECT_EQ(s.Int(0), 1) << name << " " << info.m_strName;
+        }
+        db.Close();
+    }
 }
 
 } // namespace
