@@ -64,7 +64,7 @@ TextStyle StyleOf(const QTextCharFormat& f, const QTextDocument& document)
     if (!families.isEmpty())
         s.Face = families.front().toStdString();
     else if (f.hasProperty(QTextFormat::FontFamily))
-        s.Face = f.fontFamily().toStdString();
+        s.Face = f.stringProperty(QTextFormat::FontFamily).toStdString();
     double points = document.defaultFont().pointSizeF();
     if (f.hasProperty(QTextFormat::FontPointSize))
         points = f.fontPointSize();

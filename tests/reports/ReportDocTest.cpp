@@ -204,7 +204,7 @@ TEST(ReportFileBytes, TheTextWrittenParagraphByParagraphGivesTheBytesOfTheWholeM
         k.fill(cursor);
         const std::string whole = WriteRtf(RichDocumentFromQt(text));
         EXPECT_EQ(RtfOf(text), whole) << k.name;
-        if (std::string(k.name).starts_with("more faces")) EXPECT_GT(whole.size(), 40000u);
+        if (std::string(k.name).starts_with("more faces")) { EXPECT_GT(whole.size(), 40000u); }
         const RtfReadResult back = ReadRtf(whole);
         ASSERT_TRUE(back.Ok) << k.name;
         EXPECT_EQ(WriteRtf(back.Document), whole) << k.name << ": read back and written again";
@@ -400,9 +400,10 @@ TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
         EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Cannot open the file %1.\n").arg(path)))
             << boxes.Last().text.toStdString();
         EXPECT_EQ(boxes.Last().flags & MB_ICONMASK, UINT(MB_ICONEXCLAMATION)) << path.toStdString();
-        if (path != Path("missing.trf"))
+        if (path != Path("missing.trf")) {
             EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("incomplete")))
                 << boxes.Last().text.toStdString();
+        }
     }
     boxes.Clear();
     // A device without a size or an end is refused at the size limit.

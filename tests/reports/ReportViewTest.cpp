@@ -1012,7 +1012,7 @@ TEST_F(ReportWindow, TheLandscapeQuestionComesWhenALineDoesNotFitThePortraitPage
             const bool asked = wide ? c.wideAsked : c.narrowAsked;
             EXPECT_EQ(ReportPrintJob::ForView(*view).PrintTo(printer), !asked) << n;
             EXPECT_EQ(boxes.Count(), asked ? 1 : 0) << n;
-            if (asked) EXPECT_EQ(boxes.Last().text, question);
+            if (asked) { EXPECT_EQ(boxes.Last().text, question); }
             EXPECT_EQ(QFile::exists(pdf), !asked) << n;
         }
         reports->CloseAllDocuments();

@@ -88,8 +88,9 @@ TEST_F(HelpPages, TheIndexLinksEveryPageAndEveryLinkLeadsToOne)
     for (const QString& file : files) {
         // Built into the program, not only lying in the source tree.
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + file)) << file.toStdString();
-        if (file != QStringLiteral("index.html"))
+        if (file != QStringLiteral("index.html")) {
             EXPECT_TRUE(linked.contains(file)) << file.toStdString() << " is not in the index";
+        }
     }
     for (const QString& target : linked)
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + target)) << target.toStdString();

@@ -243,6 +243,6 @@ TEST_F(AccessControlTest, AUserNameWithAnApostropheFindsItsRow)
         for (; !rs.IsEOF(); rs.MoveNext(), ++rows)
             rights = rs.GetFieldValue(1).strVal;
         EXPECT_EQ(rows, std::string(user) == "o'brien" ? 1 : 0) << user;
-        if (rows == 1) EXPECT_EQ(rights, "RE");
+        if (rows == 1) { EXPECT_EQ(rights, "RE"); }
     }
 }

@@ -98,8 +98,9 @@ struct SecurityDialogsTest : ::testing::Test
         }
         app->DbPath = DbPath();
         ASSERT_TRUE(app->ChooseDatabase(false, true));
-        if (made && !setup.databasePassword.empty())
+        if (made && !setup.databasePassword.empty()) {
             ASSERT_TRUE(app->WriteSecurityFile(setup.databasePassword, false));
+        }
         ASSERT_TRUE(app->OpenDatabase());
         ASSERT_TRUE(app->LoadPasswords(nullptr));
     }
@@ -325,9 +326,10 @@ TEST_F(SecurityDialogsTest, TheThirdWrongAdministratorPasswordEndsEitherDialogWi
                   "application's HOME\ndirectory to Ostrevane for decoding !!");
         // Only the access-control dialog tells of a restart, after every close.
         EXPECT_EQ(records.size(), accessDialog ? 5u : 4u);
-        if (accessDialog)
+        if (accessDialog) {
             EXPECT_EQ(records.back().text.toStdString(),
                       "You must restart the application before these changes\nwill come into effect,");
+        }
     }
 }
 

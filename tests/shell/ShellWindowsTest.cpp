@@ -186,7 +186,7 @@ TEST(ShellWindows, EveryHelpContextTheWindowsOpenHasAPageOfItsOwn)
     CHelpWindow window;
     for (const auto& c : cases) {
         const QString page = CHelpWindow::PageFor(c.context);
-        if (c.context != 0) EXPECT_EQ(page, QStringLiteral(":/help/%1.html").arg(c.context));
+        if (c.context != 0) { EXPECT_EQ(page, QStringLiteral(":/help/%1.html").arg(c.context)); }
         ASSERT_TRUE(window.ShowContext(c.context)) << c.context;
         EXPECT_TRUE(window.toPlainText().contains(QString::fromLatin1(c.says))) << c.context;
     }

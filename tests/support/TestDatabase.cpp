@@ -22,7 +22,7 @@ CDaoFieldInfo FieldInfo(const TestField& field)
 
 long AttributesOf(short type, bool updatable)
 {
-    return (type == dbText ? dbVariableField : dbFixedField) | (updatable ? dbUpdatableField : 0);
+    return (type == dbText ? dbVariableField : dbFixedField) | (updatable ? long(dbUpdatableField) : 0L);
 }
 
 TestField RoleField(int role, long attributes)

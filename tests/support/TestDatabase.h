@@ -18,11 +18,11 @@ struct TestField
     short type = dbText;
     long size = 50;
     long attributes = 0;
-    std::string defaultValue;
+    std::string defaultValue{};
     bool required = false;
     bool allowZeroLength = true;
-    std::string rule;
-    std::string ruleText;
+    std::string rule{};
+    std::string ruleText{};
 };
 
 CDaoFieldInfo FieldInfo(const TestField& field);

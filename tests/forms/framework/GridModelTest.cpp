@@ -519,7 +519,7 @@ private:
         const long count = rs->GetRecordCount();
         EXPECT_GE(count, long(list.size() - gone.size())) << Listing();
         // Counted later, rows renamed into a search meanwhile may come in.
-        if (countedAtOnce) EXPECT_LE(count, long(list.size()));
+        if (countedAtOnce) { EXPECT_LE(count, long(list.size())); }
         // A row that went since the grid read it may still show where the
         // step did not move: acting on it is refused.
         const std::optional<std::int64_t> current = CurrentKey();
@@ -529,7 +529,7 @@ private:
             EXPECT_EQ(grid->lastPos, count - 1);
             EXPECT_EQ(CurrentKey(), Listed(true)) << "the last record is not the list's last row";
         }
-        if (first) EXPECT_EQ(CurrentKey(), Listed(false)) << "the first record is not the list's first row";
+        if (first) { EXPECT_EQ(CurrentKey(), Listed(false)) << "the first record is not the list's first row"; }
     }
 
     std::mt19937 random;

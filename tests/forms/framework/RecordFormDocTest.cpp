@@ -85,7 +85,7 @@ TEST(RecordFormDocument, RefusesTablesItCannotShow)
         if (*c.message) {
             ASSERT_EQ(f.boxes.Count(), 1) << c.what;
             EXPECT_EQ(f.boxes.Last().text.toStdString(), c.message) << c.what;
-            if (*c.caption) EXPECT_EQ(f.boxes.Last().caption.toStdString(), c.caption) << c.what;
+            if (*c.caption) { EXPECT_EQ(f.boxes.Last().caption.toStdString(), c.caption) << c.what; }
         } else {
             EXPECT_EQ(f.boxes.Count(), 0) << c.what;
         }

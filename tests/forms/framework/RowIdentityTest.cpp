@@ -26,8 +26,9 @@ void ExpectFocusOnRecordset(CTableGrid& g)
     ASSERT_FALSE(g.Recordset()->IsEOF());
     for (int j = 0; j < g.VisibleColumns(); ++j) {
         const int c = g.FirstColumn() + j;
-        if (c <= 1)
+        if (c <= 1) {
             EXPECT_EQ(g.Cell(g.FocusRow(), j)->text().toStdString(), VariantText(g.Recordset()->GetFieldValue(c)));
+        }
     }
     EXPECT_EQ(g.Recordset()->GetAbsolutePosition(), g.currentPos);
     EXPECT_TRUE(g.StatusLabel()->Text().endsWith(" rec: " + QString::number(g.currentPos + 1)))
@@ -253,7 +254,7 @@ TEST_F(RowIdentity, ARowRenamedToSortLastLeavesTheWholeListReachable)
         grid->GoToRecord(600);
         EXPECT_EQ(Shown(*grid, grid->FocusRow()), at600);
         ExpectFocusOnRecordset(*grid);
-        if (grid->editMode) EXPECT_TRUE(grid->EndEditPrompt(true, 1));
+        if (grid->editMode) { EXPECT_TRUE(grid->EndEditPrompt(true, 1)); }
         grid.reset();
     }
 }

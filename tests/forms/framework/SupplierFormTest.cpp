@@ -882,7 +882,7 @@ TEST(SupplierFormView, CascadeAndTileGiveTheFormAUsableSizeAndAStubIsNeverKept)
         QTest::qWait(1);
         EXPECT_GE(form->width(), c.size.width()) << c.command;
         EXPECT_GE(form->height(), c.size.height()) << c.command;
-        if (c.command == ID_WINDOW_CASCADE) EXPECT_EQ(form->size(), c.size);
+        if (c.command == ID_WINDOW_CASCADE) { EXPECT_EQ(form->size(), c.size); }
         // Placing the windows is not the user's resize: the form's own size stays.
         EXPECT_EQ(f.app.Tables[0].FormWidth, 792) << c.command;
         EXPECT_EQ(f.app.Tables[0].FormHeight, 435) << c.command;

@@ -433,7 +433,7 @@ TEST(BillofQtyForm, RecordButtonsFollowTheUsersRights)
         const bool acted = f.view->EditGridOf(TableKind::MaterialBillList)->IsEditing() ||
                            f.Count("MaterialBillList", "") != before;
         EXPECT_EQ(acted, c.acts) << c.rights << " " << c.button;
-        if (!c.acts) EXPECT_TRUE(f.view->BrowseLayout) << c.rights;
+        if (!c.acts) { EXPECT_TRUE(f.view->BrowseLayout) << c.rights; }
         f.view->OnCancelEdits();
     }
 }

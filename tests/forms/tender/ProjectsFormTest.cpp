@@ -442,7 +442,7 @@ TEST(ProjectsForm, AUserSearchesSortsPicksAClientAndEditsTheStoredRows)
     v.onMessage(ID_ADD_RECORD, 0, 0);
     ASSERT_TRUE(f.Grid().addMode);
     QWidget* focus = QApplication::focusWidget();
-    if (focus) EXPECT_TRUE(f.Grid().isAncestorOf(focus)) << focus->metaObject()->className();
+    if (focus) { EXPECT_TRUE(f.Grid().isAncestorOf(focus)) << focus->metaObject()->className(); }
 }
 
 TEST(ProjectsForm, ASecondUserChangingTheRowMeanwhileIsNotOverwritten)

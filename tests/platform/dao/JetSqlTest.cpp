@@ -117,8 +117,9 @@ TEST(JetSql, LikeAndComparisonsIgnoreCaseInEveryScript)
     for (const auto& c : cases) {
         EXPECT_EQ(dao::JetLikeMatch(c.pattern, c.text), c.matches) << c.pattern << " / " << c.text;
         // A comparison says the same of the whole text.
-        if (!std::strpbrk(c.pattern, "*?[#"))
+        if (!std::strpbrk(c.pattern, "*?[#")) {
             EXPECT_EQ(dao::CompareFolded(c.pattern, c.text) == 0, c.matches) << c.pattern << " = " << c.text;
+        }
     }
     EXPECT_LT(dao::CompareFolded("łódź", "ŁÓDŹA"), 0);
     EXPECT_GT(dao::CompareFolded("Żabka", "zabka"), 0);

@@ -302,7 +302,7 @@ TEST_F(LongListTest, ARowWhoseSortValueChangedLeavesEveryOtherRowReachable)
         std::vector<long> expected = Expected(c.order);
         CDaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c.order);
-        if (c.counted) EXPECT_EQ(rs.GetRecordCount(), Rows);
+        if (c.counted) { EXPECT_EQ(rs.GetRecordCount(), Rows); }
         const long oldN = expected[static_cast<std::size_t>(c.place)];
         const long newN = c.newN + round++;
         if (c.ownSave) {

@@ -157,7 +157,7 @@ struct SeqRun
     size_t Width = 0;
     long Rows = 0;
     long BadLines = 0;
-    std::string FirstBadLine;
+    std::string FirstBadLine{};
 };
 
 std::vector<SeqRun> SeqRuns(const std::vector<std::string>& lines)

@@ -169,9 +169,10 @@ TEST(FormColumnLoad, PlainMemosMoveWithThePicturesAndHyperlinksStayInPlace)
         // The positions read below are only those the count says are filled.
         ASSERT_EQ(list.longBinaryCount, c.moved) << c.select;
         ASSERT_LE(c.positions.size(), std::size_t(list.longBinaryCount)) << c.select;
-        if (!list.selectList.empty())
+        if (!list.selectList.empty()) {
             for (std::size_t k = 0; k < c.positions.size(); ++k)
                 EXPECT_EQ(list.longBinaryPositions[k], c.positions[k]) << c.select << " " << k;
+        }
     }
 }
 

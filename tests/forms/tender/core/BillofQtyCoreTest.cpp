@@ -203,33 +203,35 @@ TEST(BillofQtyClause, ProjectKeysAreLiteralsOfTheirTypeAndSearchesFollowTheLink)
     struct Case
     {
         const char* name;
-        ProjectKey key;
+        bool noProject;
+        const char* key; // none for a NULL key
+        int keyType;
         std::string description;
         std::string count;
         bool ascending;
         const std::array<int, 16>* sort;
         std::string expected;
     } cases[] = {
-        {"text key with an apostrophe", {false, "O'Brien", T}, "", "", true, &noSort, "[ProjNo] = 'O''Brien' "},
-        {"numeric key", {false, "12", L}, "", "", true, &noSort, "[ProjNo] = 12 "},
-        {"a number read as text stays quoted", {false, "12", T}, "", "", true, &noSort, "[ProjNo] = '12' "},
-        {"numeric type with a non-number", {false, "1 Or 1=1", L}, "", "", true, &noSort,
+        {"text key with an apostrophe", false, "O'Brien", T, "", "", true, &noSort, "[ProjNo] = 'O''Brien' "},
+        {"numeric key", false, "12", L, "", "", true, &noSort, "[ProjNo] = 12 "},
+        {"a number read as text stays quoted", false, "12", T, "", "", true, &noSort, "[ProjNo] = '12' "},
+        {"numeric type with a non-number", false, "1 Or 1=1", L, "", "", true, &noSort,
          "[ProjNo] = '1 Or 1=1' "},
-        {"no project, text key", {true, std::nullopt, T}, "", "", true, &noSort, "[ProjNo] = ' ' "},
-        {"no project, numeric key", {true, std::nullopt, L}, "", "", true, &noSort, "[ProjNo] = 0 "},
-        {"search and sort", {false, "P12", T}, "pipe", "", false, &byDescription,
+        {"no project, text key", true, nullptr, T, "", "", true, &noSort, "[ProjNo] = ' ' "},
+        {"no project, numeric key", true, nullptr, L, "", "", true, &noSort, "[ProjNo] = 0 "},
+        {"search and sort", false, "P12", T, "pipe", "", false, &byDescription,
          "[ProjNo] = 'P12' And [Description] Like 'pipe*'  ORDER BY [Description] DESC"},
-        {"sort only", {false, "P12", T}, "", "", true, &byDescription,
+        {"sort only", false, "P12", T, "", "", true, &byDescription,
          "[ProjNo] = 'P12'  ORDER BY [Description] ASC"},
-        {"number before text", {false, "P1", T}, "it's", "5", true, &noSort,
+        {"number before text", false, "P1", T, "it's", "5", true, &noSort,
          "[ProjNo] = 'P1' And [Description] Like 'it''s*' And [NumItems] = 5 "},
     };
     for (const auto& c : cases) {
         block.criteria[0] = c.description;
         block.criteria[1] = c.count;
         block.ascending = c.ascending;
-        const auto clause =
-            RestrictClause(ProjectLinkTerm("ProjNo", c.key), BuildSearchSortClause(block, 2, *c.sort));
+        const ProjectKey key{c.noProject, c.key ? std::optional<std::string>(c.key) : std::nullopt, c.keyType};
+        const auto clause = RestrictClause(ProjectLinkTerm("ProjNo", key), BuildSearchSortClause(block, 2, *c.sort));
         EXPECT_EQ(clause.text, c.expected) << c.name;
     }
 }

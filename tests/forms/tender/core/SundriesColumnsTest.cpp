@@ -18,7 +18,7 @@ std::vector<ColumnField> Fields(const std::vector<std::pair<const char*, int>>& 
 {
     std::vector<ColumnField> out;
     for (const auto& [name, type] : named)
-        out.push_back({name, type, int(out.size()), int(out.size()) == hyperlinkAt ? FieldAttribute::Hyperlink : 0});
+        out.push_back({name, type, int(out.size()), int(out.size()) == hyperlinkAt ? long(FieldAttribute::Hyperlink) : 0L});
     return out;
 }
 

@@ -37,7 +37,7 @@ TEST(TenderSetup, OnlyAWholeNumberIsAPercentage)
     for (const auto& c : cases) {
         const std::optional<double> got = ParseTaxPercent(c.text);
         ASSERT_EQ(got.has_value(), c.percent.has_value()) << '"' << c.text << '"';
-        if (got) EXPECT_DOUBLE_EQ(*got, *c.percent) << '"' << c.text << '"';
+        if (got) { EXPECT_DOUBLE_EQ(*got, *c.percent) << '"' << c.text << '"'; }
     }
 }
 
