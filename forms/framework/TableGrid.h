@@ -273,6 +273,8 @@ private:
     std::string StoredText(int absoluteColumn);
     void ShowPendingInFocusRow();
     void UpdateStatusText();
+    // The record number the status line and the save question give.
+    long ShownRecordNumber() const;
     void UpdateRuleHint();
     void MarkRow(int row);
     long GetLastPosition(); // leaves the recordset on its last record
@@ -358,8 +360,15 @@ private:
         bool rowNoticeFirst = false;
     };
     void EndStep(const StepEnd& end);
-    void MoveLeft(ColumnMoveKind kind = ColumnMoveKind::Step);
-    void MoveRight(ColumnMoveKind kind = ColumnMoveKind::Step);
+    // direction -1 left, +1 right; past the row's end it steps a record.
+    void MoveSideways(int direction, ColumnMoveKind kind = ColumnMoveKind::Step);
+    ColumnView CurrentColumnView() const;
+    // Commits the focus cell; a refused text keeps the focus there.
+    bool CommitFocusCell();
+    void MarkEditableCells();
+    void ShowHeaderTexts();
+    // A mode's end or a delete shows the row from its first column.
+    void ScrollBackToFirstColumn();
     void PageUp();
     void PageDown();
     void JumpRowEnd(bool toEnd);

@@ -1,0 +1,137 @@
+#include "forms/framework/TableGrid.h"
+
+#include "app/Application.h"
+#include "app/core/MessageIds.h"
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGridTexts.h"
+#include "forms/framework/core/GridText.h"
+#include "platform/dao/Dao.h"
+#include "platform/dao/DaoTransaction.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- delete
+
+void CTableGrid::DeleteRow()
+{
+    SettleLastPos();
+    invalidEntry = false;
+    saveFailed = false;
+    if (!recordset || cells.empty()) return;
+    if (lastPos == -1 || IsEditing()) {
+        if (lastPos != -1)
+            AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[addMode ? 0 : 1]);
+        RestoreFocusCell();
+        NotifyState();
+        return;
+    }
+    // The row that goes is the one the user sees, found by its key (not
+    // where its owner may have left the recordset): if it went meanwhile
+    // nothing else goes in its place.
+    const std::optional<COleVariant> key = FocusKey() ? FocusKey() : CurrentRowKey(recordset);
+    const auto rowGone = [this](const std::string& text) {
+        ShowError(text);
+        ShowListAsItStands();
+        NotifyPosition(GridRowNotice::Moved);
+    };
+    if (!key) return;
+    try {
+        // The owner's checks read the row that is to go.
+        recordset->SetBookmark(*key);
+    } catch (const CDaoException& e) {
+        rowGone(e.Description());
+        return;
+    }
+    // Every question comes before the transaction: while one waits, the
+    // other users' writes are not locked out.
+    if (settings->IsLink(0) && AskOwner(GridAction::Delete)) return;
+    if (skipDeleteConfirm)
+        skipDeleteConfirm = false;
+    else if (AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    ScrollBackToFirstColumn();
+    std::optional<COleVariant> next;
+    try {
+        {
+            // The owner's cascades and the delete happen whole or not at all,
+            // and only while the row is still there.
+            std::optional<CDaoTransaction> tx;
+            if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
+            recordset->SetBookmark(*key);
+            NotifyBeforeUpdate();
+            recordset->SetBookmark(*key);
+            recordset->Delete();
+            if (tx) tx->Commit();
+        }
+        // The row that followed takes the deleted one's place.
+        recordset->MoveNext();
+        if (!recordset->IsEOF()) next = recordset->GetBookmark();
+        recordset->Requery();
+        lastPos = GetLastPosition();
+        lastPosEstimated = false;
+        UpdateScrollRange();
+    } catch (const CDaoException& e) {
+        // The owner reads this to know that what it wrote for the row was taken back.
+        saveFailed = true;
+        if (e.ErrorCode() == daoErrRecordDeleted && !RowStands(*key)) {
+            rowGone(e.Description());
+            return;
+        }
+        ShowError(e.Description());
+        lastPos = GetLastPosition();
+        try {
+            if (lastPos != -1) recordset->MoveFirst();
+        } catch (const CDaoException&) {
+        }
+        currentPos = 0;
+        FillRowsFrom(0);
+        EndStep({.row = 0,
+                 .column = 0,
+                 .columnBar = false,
+                 .hintLine = false,
+                 .columnNotice = GridColumnNotice::None});
+        return;
+    }
+    if (lastPos == -1) {
+        if (GridCellState* cell = CellAt(focusRow, focusColumn)) SelectCell(*cell, false);
+        SetFocusCell(0, 0);
+        ClearRows(0);
+        currentPos = 0;
+        EnterAutomaticAddMode();
+        UpdateStatusText();
+        UpdateRuleHint();
+        NotifyColumn(GridColumnNotice::FocusColumn);
+        MarkRow(0);
+        UpdateScrollPos();
+    } else {
+        int row = focusRow;
+        long at = -1;
+        if (next) {
+            try {
+                recordset->SetBookmark(*next);
+                at = recordset->GetAbsolutePosition();
+            } catch (const CDaoException&) {
+            }
+        }
+        if (at >= 0) {
+            currentPos = at;
+        } else if (!next) {
+            // The last record went: the one before it is the last now.
+            ClearRows(row);
+            currentPos = lastPos;
+            row = std::max(0, row - 1);
+        }
+        currentPos = std::clamp(currentPos, 0L, lastPos);
+        // A list longer than the page keeps the focus row; a shorter one starts at its first record.
+        const long top = lastPos > lastVisibleRow ? std::max(0L, currentPos - row) : 0;
+        row = int(currentPos - top);
+        FillRowsFrom(top);
+        EndStep({.row = row, .column = 0, .columnBar = false});
+        return;
+    }
+    NotifyPosition(GridRowNotice::Moved);
+}

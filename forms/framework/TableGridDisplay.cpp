@@ -1,0 +1,282 @@
+#include "forms/framework/TableGrid.h"
+
+#include "app/Application.h"
+#include "app/core/MessageIds.h"
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGridTexts.h"
+#include "forms/framework/core/GridText.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+
+// ---------------------------------------------------------------- display
+
+FieldKind CTableGrid::KindForDisplay(int c)
+{
+    if (c < 0 || c >= int(kindChecks.size())) return FieldKind::None;
+    const ColumnKindCheck& check = kindChecks[size_t(c)];
+    if (!check.warning.empty()) {
+        invalidEntry = true;
+        if (!displayWarned[size_t(c)]) {
+            displayWarned[size_t(c)] = true;
+            EndReadScope();
+            AfxMessageBox(check.warning, MB_OK | MB_ICONEXCLAMATION, std::string("ERROR"));
+        }
+    }
+    return check.kind;
+}
+
+long CTableGrid::LastPositionInPlace()
+{
+    lastPosEstimated = false;
+    try {
+        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
+        bool exact = true;
+        const long count = recordset->GetRecordCountEstimate(&exact);
+        lastPosEstimated = !exact;
+        return count - 1;
+    } catch (const CDaoException&) {
+        return -1;
+    }
+}
+
+void CTableGrid::SettleLastPos()
+{
+    if (!lastPosEstimated) return;
+    lastPosEstimated = false;
+    long last = lastPos;
+    try {
+        last = recordset->GetRecordCount() - 1;
+    } catch (const CDaoException&) {
+        return;
+    }
+    if (last != lastPos) TakeLastPos(last);
+}
+
+void CTableGrid::TakeLastPos(long last)
+{
+    lastPos = last;
+    lastPosEstimated = false;
+    if (currentPos > lastPos) {
+        currentPos = lastPos;
+        if (focusRow > currentPos) SetFocusCell(int(currentPos), focusColumn);
+    }
+    UpdateScrollRange();
+    UpdateScrollPos();
+}
+
+long CTableGrid::GetLastPosition()
+{
+    try {
+        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
+        recordset->MoveLast();
+        return recordset->GetAbsolutePosition();
+    } catch (const CDaoException&) {
+        return -1;
+    }
+}
+
+long CTableGrid::TopRecord() const
+{
+    return addMode ? currentPos + 1 - focusRow : currentPos - focusRow;
+}
+
+void CTableGrid::ApplyMask(GridCellState& cell, int c) const
+{
+    if (cell.masked == IsMaskedColumn(c)) return;
+    cell.masked = !cell.masked;
+    cell.boundsKnown = false;
+    if (cell.edit)
+        cell.edit->setEchoMode(cell.masked ? QLineEdit::Password : QLineEdit::Normal);
+    else
+        const_cast<CTableGrid*>(this)->update(cell.rect);
+}
+
+std::string CTableGrid::StoredText(int c)
+{
+    try {
+        const std::string text = VariantToText(recordset->GetFieldValue(c));
+        if (IsMaskedColumn(c)) return text == "NULL" || text.empty() ? std::string() : GridMaskText;
+        if (c >= columnCount) return text == "NULL" ? std::string() : text;
+        KindForDisplay(c);
+        return CellDisplayText(text, columns[size_t(c)], dateOrder);
+    } catch (const CDaoException&) {
+        return {};
+    }
+}
+
+void CTableGrid::LoadCell(int row, int column)
+{
+    GridCellState* cell = CellAt(row, column);
+    const int c = firstColumn + column;
+    if (!cell || c >= columnCount || lastPos == -1) return;
+    try {
+        if (recordset->IsBOF() || recordset->IsEOF()) return;
+    } catch (const CDaoException&) {
+        return;
+    }
+    const QString text = ToQ(StoredText(c));
+    // Laying text out is most of what a page move costs: unchanged cells keep theirs.
+    if (text == CellText(*cell)) return;
+    ShowCellText(*cell, text);
+}
+
+void CTableGrid::ClearRows(int fromRow)
+{
+    for (int r = std::max(0, fromRow); r < int(cells.size()); ++r) {
+        rowKeys[size_t(r)].reset();
+        for (GridCellState& cell : cells[size_t(r)]) {
+            if (!CellText(cell).isEmpty()) ShowCellText(cell, QString());
+            cell.modified = false;
+        }
+    }
+}
+
+void CTableGrid::RestorePosition()
+{
+    if (lastPos == -1) return;
+    try {
+        if (addMode)
+            recordset->MoveLast();
+        else
+            recordset->SetAbsolutePosition(std::max(0L, currentPos));
+    } catch (const CDaoException&) {
+    }
+}
+
+void CTableGrid::FillRowsFrom(long top)
+{
+    FillPageFrom(top);
+    // Each fit shortens the list: this ends.
+    while (FitToRecordCount())
+        FillPageFrom(TopRecord());
+}
+
+bool CTableGrid::FitToRecordCount()
+{
+    if (addMode || lastPos < 0) return false;
+    bool exact = true;
+    long count = 0;
+    try {
+        count = recordset->GetRecordCountEstimate(&exact);
+    } catch (const CDaoException&) {
+        return false;
+    }
+    if (!exact || count - 1 >= lastPos) return false;
+    if (count <= 0) {
+        // Other users deleted every row: the list shows empty, as a search
+        // that finds nothing leaves it, until it is read again.
+        lastPos = -1;
+        lastPosEstimated = false;
+        currentPos = 0;
+        ClearRows(0);
+        UpdateScrollRange();
+        UpdateStatusText();
+        return false;
+    }
+    TakeLastPos(count - 1);
+    return true;
+}
+
+void CTableGrid::FillPageFrom(long top)
+{
+    int filled = 0;
+    if (lastPos != -1) {
+        bool restored = false;
+        try {
+            recordset->SetAbsolutePosition(std::max(0L, top));
+            for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
+                rowKeys[size_t(filled)] = recordset->GetBookmark();
+                for (int j = 0; j < visibleColumns; ++j)
+                    LoadCell(filled, j);
+                recordset->MoveNext();
+            }
+            // Stepping back over the rows just read finds the focus record
+            // without reading the page a second time.
+            const long target = addMode ? lastPos : std::max(0L, currentPos);
+            for (int steps = filled; steps > 0 && (recordset->IsEOF() || CurrentPosition() > target); --steps)
+                recordset->MovePrev();
+            restored = CurrentPosition() == target;
+        } catch (const CDaoException&) {
+        }
+        if (!restored) RestorePosition();
+    }
+    ClearRows(filled);
+}
+
+long CTableGrid::CurrentPosition() const
+{
+    if (recordset->IsBOF() || recordset->IsEOF()) return -1;
+    return recordset->GetAbsolutePosition();
+}
+
+void CTableGrid::FillRows()
+{
+    FillRowsFrom(TopRecord());
+}
+
+void CTableGrid::ShowPendingInFocusRow()
+{
+    if (cells.empty()) return;
+    for (int j = 0; j < visibleColumns; ++j) {
+        const int c = firstColumn + j;
+        GridCellState& cell = cells[size_t(focusRow)][size_t(j)];
+        if (settings->IsModified(c)) {
+            ShowCellText(cell, ToQ(NormalizeCurrency(pendingValues[size_t(c)], columns[size_t(c)])));
+            cell.modified = true;
+        } else if (addMode)
+            ShowCellText(cell, QString());
+    }
+}
+
+long CTableGrid::ShownRecordNumber() const
+{
+    return addMode ? lastPos + 2 : currentPos + 1;
+}
+
+void CTableGrid::UpdateStatusText()
+{
+    if (!statusLabel) return;
+    const QString mode = editMode ? editText : addMode ? addText : browseText;
+    const long number = ShownRecordNumber();
+    statusLabel->SetText(caption + mode + QString::number(number));
+}
+
+void CTableGrid::UpdateRuleHint()
+{
+    if (!hintLabel || hasHeaderNames) return;
+    if (!IsEditing()) {
+        hintLabel->SetText(QString());
+        return;
+    }
+    const int c = FocusAbsoluteColumn();
+    if (c >= columnCount) return;
+    std::string hint = columns[size_t(c)].validationRule;
+    switch (KindForDisplay(c)) {
+    case FieldKind::Date:
+        hint = dateFormat;
+        break;
+    case FieldKind::DateTime:
+        hint = dateTimeFormat;
+        break;
+    case FieldKind::LatLong:
+        hint = latLongFormat;
+        break;
+    case FieldKind::Time:
+        hint = timeFormat;
+        break;
+    case FieldKind::None:
+        break;
+    }
+    std::replace(hint.begin(), hint.end(), '"', ' ');
+    hintLabel->SetText(ToQ(hint));
+}
+
+void CTableGrid::MarkRow(int row)
+{
+    for (CGridLabel* marker : rowMarkers)
+        marker->HideBitmap();
+    if (CGridLabel* marker = RowMarker(row)) marker->ShowBitmap();
+}

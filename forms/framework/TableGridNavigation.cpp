@@ -1,0 +1,542 @@
+#include "forms/framework/TableGrid.h"
+
+#include "app/Application.h"
+#include "app/core/MessageIds.h"
+#include "forms/framework/GridCell.h"
+#include "forms/framework/GridLabel.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGridTexts.h"
+#include "forms/framework/core/GridText.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Strings.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- navigation
+
+void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
+{
+    row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
+    column = std::clamp(column, 0, std::max(0, visibleColumns - 1));
+    GridCellState* cell = CellAt(row, column);
+    // The edit is laid over its new cell highlighted before the cell it
+    // leaves is not: it keeps the highlight's colours all along.
+    CGridCell* edit = nullptr;
+    if (cell) {
+        cell->current = true;
+        cell->selected = true;
+        edit = PlaceEdit(*cell);
+        edit->SetSelected(true);
+    }
+    // The flag, not focusRow, is what later steps find the focus cell by
+    // (GetFocusCell): a second cell left current would take the next edit.
+    for (auto& cellRow : cells)
+        for (GridCellState& other : cellRow)
+            if (&other != cell && (other.current || other.selected)) {
+                other.current = false;
+                SelectCell(other, false);
+            }
+    const bool rowChanged = row != focusRow;
+    focusRow = row;
+    focusColumn = column;
+    if (!edit) return;
+    if (giveKeyboardFocus) edit->setFocus(Qt::OtherFocusReason);
+    if (rowChanged) MarkRow(row);
+}
+
+void CTableGrid::GetFocusCell()
+{
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t j = 0; j < cells[r].size(); ++j)
+            if (cells[r][j].current) {
+                focusRow = int(r);
+                focusColumn = int(j);
+                return;
+            }
+    SetFocusCell(0, 0);
+    MarkRow(0);
+}
+
+void CTableGrid::RestoreFocusCell()
+{
+    GetFocusCell();
+    if (GridCellState* cell = CellAt(focusRow, focusColumn)) {
+        CGridCell* edit = PlaceEdit(*cell);
+        edit->SetSelected(true);
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CTableGrid::FocusColumn(int n)
+{
+    if (cells.empty()) return;
+    if (n >= 0) {
+        int j = n;
+        if (n > lastVisibleColumn) {
+            // A column behind the ones shown is scrolled into view, as the
+            // cursor keys would bring it.
+            const auto outOfView = [&] { return n < firstColumn || n >= firstColumn + visibleColumns; };
+            if (columnsScroll && n < columnCount && outOfView() && CommitCell(focusRow, focusColumn)) {
+                for (int step = 0; step < GridColumnSettings::MaxColumns && outOfView(); ++step) {
+                    const ColumnView view = CurrentColumnView();
+                    const ColumnMove move = n < firstColumn ? PlanMoveLeft(view, ColumnMoveKind::Step)
+                                                            : PlanMoveRight(view, ColumnMoveKind::Step);
+                    if (move.recordStep != 0) break;
+                    ApplyColumnMove(move);
+                }
+                UpdateColumnScrollPos();
+            }
+            if (outOfView()) return;
+            j = n - firstColumn;
+        }
+        SetFocusCell(focusRow, j);
+    }
+    TakeKeyboard();
+}
+
+bool CTableGrid::CommitAndSave()
+{
+    if (!CommitFocusCell()) return false;
+    if (!SaveRow(focusRow, false)) {
+        RestoreFocusCell();
+        return false;
+    }
+    return true;
+}
+
+bool CTableGrid::SeekRecord(long position)
+{
+    try {
+        // A step to a neighbour within the page uses the rows the page was read with.
+        const long at = CurrentPosition();
+        if (at != -1 && at == position - 1)
+            recordset->MoveNext();
+        else if (at != -1 && at == position + 1)
+            recordset->MovePrev();
+        else
+            recordset->SetAbsolutePosition(position);
+        return true;
+    } catch (const CDaoException& e) {
+        ShowError(e.Description());
+        return false;
+    }
+}
+
+bool CTableGrid::PromptLeavingAddMode()
+{
+    return !addMode || (EndEditPrompt(true) && lastPos != -1);
+}
+
+void CTableGrid::EndRecordStep(bool moved)
+{
+    TrackFocusRow();
+    NotifyPosition(GridRowNotice::Moved);
+    if (moved) UpdateScrollPos();
+}
+
+void CTableGrid::EndStep(const StepEnd& end)
+{
+    SetFocusCell(end.row, end.column);
+    TrackFocusRow();
+    if (end.mark) MarkRow(focusRow);
+    const bool rowNotice = end.rowNotice != GridRowNotice::None;
+    if (rowNotice && end.rowNoticeFirst) NotifyPosition(end.rowNotice);
+    if (end.recordBar) UpdateScrollPos();
+    if (end.columnBar) UpdateColumnScrollPos();
+    if (end.statusLine) UpdateStatusText();
+    if (end.hintLine) UpdateRuleHint();
+    if (end.columnNotice != GridColumnNotice::None) NotifyColumn(end.columnNotice);
+    if (rowNotice && !end.rowNoticeFirst) NotifyPosition(end.rowNotice);
+}
+
+void CTableGrid::MovePrev()
+{
+    SettleLastPos();
+    if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
+    const bool moved = currentPos > 0;
+    if (moved) {
+        --currentPos;
+        if (focusRow > 0) {
+            SeekRecord(currentPos);
+            SetFocusCell(focusRow - 1, focusColumn);
+        } else
+            FillRows();
+    }
+    EndRecordStep(moved);
+}
+
+void CTableGrid::MoveNext()
+{
+    SettleLastPos();
+    if (cells.empty()) return;
+    if (addMode) {
+        AddNewRow(false);
+        return;
+    }
+    if (!CommitAndSave()) return;
+    const bool moved = lastPos >= 0 && currentPos < lastPos;
+    if (moved) {
+        ++currentPos;
+        if (focusRow < lastVisibleRow) {
+            SeekRecord(currentPos);
+            SetFocusCell(focusRow + 1, focusColumn);
+        } else
+            FillRows();
+    }
+    EndRecordStep(moved);
+}
+
+void CTableGrid::Navigate(int navigatorCommand)
+{
+    SettleLastPos();
+    switch (navigatorCommand) {
+    case NavigatorCommand::First:
+        MoveFirst();
+        break;
+    case NavigatorCommand::Next:
+        MoveNext();
+        break;
+    case NavigatorCommand::Prev:
+        MovePrev();
+        break;
+    case NavigatorCommand::Last:
+        MoveLast();
+        break;
+    default:
+        break;
+    }
+}
+
+void CTableGrid::MoveFirst()
+{
+    SettleLastPos();
+    if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
+    const bool moved = lastPos >= 0 && (currentPos != 0 || focusRow != 0);
+    if (moved) {
+        currentPos = 0;
+        SetFocusCell(0, focusColumn);
+        FillRows();
+    }
+    EndRecordStep(moved);
+}
+
+void CTableGrid::MoveLast()
+{
+    SettleLastPos();
+    if (cells.empty() || addMode || !CommitAndSave()) return;
+    const bool moved = lastPos >= 0 && currentPos != lastPos;
+    if (moved) {
+        currentPos = lastPos;
+        SetFocusCell(lastPos <= lastVisibleRow ? int(lastPos) : lastVisibleRow, focusColumn);
+        FillRows();
+    }
+    EndRecordStep(moved);
+}
+
+void CTableGrid::PageUp()
+{
+    if (oneRowLayout) {
+        MovePrev();
+        return;
+    }
+    if (!PromptLeavingAddMode() || !CommitAndSave()) return;
+    const bool moved = currentPos > 0;
+    if (moved) {
+        currentPos = currentPos <= lastVisibleRow ? 0 : currentPos - lastVisibleRow;
+        SetFocusCell(0, focusColumn);
+        FillRows();
+    }
+    EndRecordStep(moved);
+}
+
+void CTableGrid::PageDown()
+{
+    if (oneRowLayout || addMode) {
+        MoveNext();
+        return;
+    }
+    if (!CommitAndSave()) return;
+    const bool moved = lastPos >= 0 && currentPos < lastPos;
+    if (moved) {
+        if (lastPos > lastVisibleRow) {
+            const long top = currentPos;
+            currentPos = std::min(lastPos, currentPos + lastVisibleRow);
+            SetFocusCell(int(currentPos - top), focusColumn);
+        } else {
+            currentPos = lastPos;
+            SetFocusCell(int(lastPos), focusColumn);
+        }
+        FillRows();
+    }
+    EndRecordStep(moved);
+}
+
+void CTableGrid::ApplyColumnMove(const ColumnMove& move)
+{
+    if (move.firstColumn != firstColumn) {
+        previousFirstColumn = firstColumn;
+        firstColumn = move.firstColumn;
+        RefreshColumns(move.focusColumn);
+    } else
+        SetFocusCell(focusRow, move.focusColumn);
+}
+
+ColumnView CTableGrid::CurrentColumnView() const
+{
+    return ColumnView{firstColumn, focusColumn, columnCount, visibleColumns, columnsPerView, columnsScroll};
+}
+
+bool CTableGrid::CommitFocusCell()
+{
+    if (CommitCell(focusRow, focusColumn)) return true;
+    RestoreFocusCell();
+    return false;
+}
+
+void CTableGrid::MoveSideways(int direction, ColumnMoveKind kind)
+{
+    if (cells.empty() || !CommitFocusCell()) return;
+    thumbTracking = kind == ColumnMoveKind::Thumb;
+    const ColumnView view = CurrentColumnView();
+    const ColumnMove move = direction < 0 ? PlanMoveLeft(view, kind) : PlanMoveRight(view, kind);
+    // Past the row's end the step goes on to the neighbouring record.
+    const bool recordStep = direction < 0 ? move.recordStep < 0 : move.recordStep > 0;
+    const auto stepRecord = [this, direction] { direction < 0 ? MovePrev() : MoveNext(); };
+    if (recordStep && addMode) {
+        stepRecord();
+        return;
+    }
+    ApplyColumnMove(move);
+    UpdateColumnScrollPos();
+    if (recordStep) stepRecord();
+}
+
+void CTableGrid::JumpRowEnd(bool toEnd)
+{
+    if (!CommitFocusCell()) return;
+    SetFocusCell(focusRow, toEnd ? lastVisibleColumn : 0);
+    UpdateColumnScrollPos();
+}
+
+void CTableGrid::RefreshColumns(int newFocusColumn)
+{
+    MarkEditableCells();
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (int j = 0; j < visibleColumns; ++j) {
+            const int c = firstColumn + j;
+            ApplyMask(cells[r][size_t(j)], c);
+            if (int(r) == focusRow) cells[r][size_t(j)].modified = settings->IsModified(c);
+        }
+    ShowHeaderTexts();
+    if (newFocusColumn >= 0) SetFocusCell(focusRow, newFocusColumn);
+    RefillAround(FocusKey());
+    ShowPendingInFocusRow();
+    LayoutCells();
+}
+
+void CTableGrid::MarkEditableCells()
+{
+    for (auto& row : cells)
+        for (int j = 0; j < visibleColumns && j < int(row.size()); ++j)
+            row[size_t(j)].editable = settings->IsEditable(firstColumn + j);
+}
+
+void CTableGrid::ShowHeaderTexts()
+{
+    for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j)
+        headerLabels[size_t(j)]->SetText(HeaderText(firstColumn + j));
+}
+
+void CTableGrid::ScrollBackToFirstColumn()
+{
+    if (oneRowLayout || !columnsScroll || firstColumn == 0) return;
+    previousFirstColumn = firstColumn;
+    firstColumn = 0;
+    RefreshColumns(-1);
+}
+
+void CTableGrid::LayoutCells()
+{
+    if (oneRowLayout || firstColumn == previousFirstColumn) return;
+    drawingEnabled = false;
+    const std::vector<int> widths = VisibleWidths();
+    lastColumnStretch = LastColumnStretch(size, widths);
+    const GridLayout layout = LayOutGrid(Shape(), size, widths, lastColumnStretch);
+    for (size_t j = 0; j < headerLabels.size() && j < layout.headers.size(); ++j) {
+        const GridRect& r = layout.headers[j];
+        headerLabels[j]->setGeometry(r.x, r.y, r.width, r.height);
+    }
+    for (size_t row = 0; row < cells.size(); ++row)
+        for (size_t j = 0; j < cells[row].size() && j < layout.cells[row].size(); ++j) {
+            const GridRect& r = layout.cells[row][j];
+            GridCellState& cell = cells[row][j];
+            cell.rect = QRect(r.x, r.y, r.width, r.height);
+            if (cell.edit) cell.edit->setGeometry(cell.rect);
+        }
+    drawingEnabled = true;
+    update();
+}
+
+LRESULT CTableGrid::OnCellKey(int key)
+{
+    if (!oneRowLayout) {
+        switch (key) {
+        case GridKey::PageUp:
+            PageUp();
+            break;
+        case GridKey::PageDown:
+            PageDown();
+            break;
+        case GridKey::Left:
+            MoveSideways(-1);
+            break;
+        case GridKey::Up:
+            MovePrev();
+            break;
+        case GridKey::Right:
+            MoveSideways(1);
+            break;
+        case GridKey::Down:
+            MoveNext();
+            break;
+        default:
+            return 0;
+        }
+    } else {
+        switch (key) {
+        case GridKey::PageUp:
+            if (columnsScroll)
+                MoveSideways(-1, ColumnMoveKind::Page);
+            else
+                JumpRowEnd(false);
+            break;
+        case GridKey::PageDown:
+            if (columnsScroll)
+                MoveSideways(1, ColumnMoveKind::Page);
+            else
+                JumpRowEnd(true);
+            break;
+        case GridKey::Left:
+            if (!readOnly) MovePrev();
+            break;
+        case GridKey::Up:
+            MoveSideways(-1);
+            break;
+        case GridKey::Right:
+            if (!readOnly) MoveNext();
+            break;
+        case GridKey::Down:
+            MoveSideways(1);
+            break;
+        default:
+            return 0;
+        }
+    }
+    UpdateRuleHint();
+    NotifyColumn(GridColumnNotice::FocusColumn);
+    return 0;
+}
+
+LRESULT CTableGrid::OnCellClick(int r, int c)
+{
+    GetFocusCell();
+    const int fr = focusRow;
+    const int fc = focusColumn;
+    if (addMode) {
+        if (r > fr) {
+            AddNewRow(false);
+            return 1;
+        }
+    } else if (lastPos < 0 || currentPos - fr + r > lastPos)
+        return 1;
+    if (r == fr && c == fc) {
+        if (GridCellState* cell = CellAt(r, c)) SelectCell(*cell, false);
+        NotifyColumn(GridColumnNotice::FocusColumn);
+        return 0;
+    }
+    if (!CommitFocusCell()) return 1;
+    if (r == fr) {
+        SetFocusCell(r, c, false);
+        UpdateColumnScrollPos();
+        UpdateRuleHint();
+        NotifyColumn(GridColumnNotice::FocusColumn);
+        return 0;
+    }
+    if (addMode) {
+        if (lastPos != -1) EndEditPrompt(true);
+        return 1;
+    }
+    if (!SaveRow(fr, false)) {
+        RestoreFocusCell();
+        return 1;
+    }
+    const long target = std::min(lastPos, currentPos + (r - fr));
+    if (!SeekRecord(target)) {
+        RestoreFocusCell();
+        return 1;
+    }
+    currentPos = target;
+    EndStep({.row = r, .column = c, .rowNoticeFirst = true});
+    return 1;
+}
+
+void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
+{
+    if (!recordset || cells.empty()) return;
+    const bool reset = toFirstColumn || IsEditing();
+    currentPos = 0;
+    lastPos = LastPositionInPlace();
+    if (addMode && lastPos != -1) {
+        // The list has rows again: its automatic new row goes.
+        addMode = false;
+        ClearPending();
+    }
+    if (reset && firstColumn != 0) {
+        previousFirstColumn = firstColumn;
+        firstColumn = 0;
+    }
+    const int column = reset ? 0 : focusColumn;
+    MarkEditableCells();
+    if (lastPos == -1) {
+        currentPos = addMode ? -1 : 0;
+        ClearRows(0);
+    } else
+        FillRowsFrom(0);
+    // A list read again because the user moved in another list of the form
+    // (a master row, a pick list following its row) leaves the keyboard in
+    // the list the user is in, whatever its owner asked.
+    const auto* typingIn = qobject_cast<const CGridCell*>(QApplication::focusWidget());
+    const bool keyboardElsewhere =
+        typingIn && typingIn->parentWidget() != this && typingIn->window() == window();
+    SetFocusCell(0, column, takeKeyboard && !keyboardElsewhere);
+    MarkRow(0);
+    UpdateScrollRange();
+    if (oneRowLayout)
+        UpdateColumnScrollPos();
+    else
+        UpdateScrollPos();
+    ShowHeaderTexts();
+    if (reset) LayoutCells();
+    TrackFocusRow();
+    UpdateStatusText();
+    NotifyPosition(GridRowNotice::Moved);
+}
+
+void CTableGrid::GoToRecord(long position)
+{
+    SettleLastPos();
+    if (!recordset || cells.empty() || lastPos < 0) return;
+    currentPos = std::clamp(position, 0L, lastPos);
+    const int row = std::min(focusRow, int(currentPos));
+    FillRowsFrom(currentPos - row);
+    EndStep({.row = row,
+             .column = focusColumn,
+             .columnBar = false,
+             .hintLine = false,
+             .columnNotice = GridColumnNotice::None,
+             .rowNoticeFirst = true});
+}
