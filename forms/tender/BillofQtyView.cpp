@@ -475,7 +475,7 @@ void CBillofQtyView::CreateGrids()
     std::optional<CDaoDatabase::ReadScope> scope = ReadScopeOf(GetBillofQtyDocument());
     for (int kind : BillKinds)
         RequeryTable(kind);
-    MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+    ShownProject.Remember(*ProjectsGrid);
 
     BillNavigator =
         new CRecordNavigator(this, Id::BillNavigator, BillofQtyPlaces::BillNavigatorX, places.billNavigatorY);
@@ -871,20 +871,16 @@ bool CBillofQtyView::RestoreEditedGrid()
 
 void CBillofQtyView::RepositionMaster()
 {
-    if (!ProjectsGrid) return;
-    if (MasterPosition != -1 && MasterPosition != 0)
-        ProjectsGrid->GoToRecord(MasterPosition);
-    else
-        ProjectsGrid->MoveFirst();
+    if (ProjectsGrid) ShownProject.GoBack(*ProjectsGrid);
 }
 
 void CBillofQtyView::OnMasterRowChanged()
 {
     if (!HasGrids()) return;
-    if (!ForceMasterChange && ProjectsGrid->currentPos == MasterPosition) return;
+    if (!ForceMasterChange && !ShownProject.Changed(*ProjectsGrid)) return;
     ForceMasterChange = false;
     if (BrowseLayout) {
-        MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        ShownProject.Remember(*ProjectsGrid);
         const auto scope = ReadScopeOf(GetBillofQtyDocument());
         for (int kind : BillKinds)
             ReloadBrowsedList(kind);
@@ -894,7 +890,7 @@ void CBillofQtyView::OnMasterRowChanged()
             LayoutLock = 0;
             return;
         }
-        MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        ShownProject.Remember(*ProjectsGrid);
         // The edits are ended: the lists are only read now.
         const auto scope = ReadScopeOf(GetBillofQtyDocument());
         for (int kind : BillKinds)
@@ -1382,7 +1378,7 @@ void CBillofQtyView::SortOrSearchProjects(ListChoice choice)
         for (int kind : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
                          TableKind::LabourBillList})
             RefreshGrid(kind, false, true);
-        MasterPosition = static_cast<int>(ProjectsGrid->currentPos);
+        ShownProject.Remember(*ProjectsGrid);
         if (done == ListChoice::Sort) ActivateGrid(Id::ProjectsGrid);
         UpdateButtons();
     };
@@ -1470,7 +1466,7 @@ void CBillofQtyView::OnCheckBill(int kind)
     // Every bill list loses its sort and search. The rows already read for
     // the project shown stay; only a list whose order or search changed is
     // read again, and all of them when the project list has moved on since.
-    const bool projectMoved = ProjectsGrid->currentPos != MasterPosition;
+    const bool projectMoved = ShownProject.Changed(*ProjectsGrid);
     std::array<bool, 3> reread{};
     for (int i = 0; i < 3; ++i) {
         reread[size_t(i)] = Bills[size_t(i)].SortOn || Bills[size_t(i)].SearchOn;

@@ -16,6 +16,7 @@
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/SqlText.h"
 #include "forms/framework/core/TwoTablePrint.h"
+#include "forms/tender/MasterProject.h"
 #include "forms/tender/core/BillofQtyClause.h"
 #include "forms/tender/core/BillofQtyColumns.h"
 #include "forms/tender/core/BillofQtyLayout.h"
@@ -314,7 +315,7 @@ private:
     std::size_t CheckedBill = 0;        // the index of the list that is edited
     int PendingGridId = -1;
     int LayoutLock = 1;
-    int MasterPosition = -1;
+    CMasterProject ShownProject; // the project the bill lists were read for
     // Taken as each new bill row opens and at each pick, so that a row saved
     // while the project list moves on is still written to its own project.
     CMasterRowKey PickedProjectKey;

@@ -141,7 +141,7 @@ void CSundriesView::OnInitialUpdate()
                          [doc](const std::string& text) { return doc->BuildTableSql(TableKind::Sundries, text, false); });
     CRecordFormView::OnInitialUpdate();
     if (!HasGrids()) return;
-    RememberedProjectRow = ProjectsGrid->lastPos == -1 ? -1 : ProjectsGrid->currentPos;
+    ShownProject.Remember(*ProjectsGrid);
     ShowNewRowKey();
     UpdateButtons();
 }
@@ -292,7 +292,7 @@ bool CSundriesView::RefreshGrid(int tableKind, bool skipRequery, int first, bool
     if (!HasGrids()) return false;
     if (tableKind == TableKind::Projects) {
         if (!RefreshProjects()) return false;
-        RememberedProjectRow = ProjectsGrid->lastPos == -1 ? -1 : ProjectsGrid->currentPos;
+        ShownProject.Remember(*ProjectsGrid);
         return RefreshSundries();
     }
     if (tableKind != TableKind::Sundries) return true;
@@ -436,8 +436,7 @@ void CSundriesView::ResetProjectsSearch()
 void CSundriesView::OnMasterRowChanged()
 {
     if (!HasGrids()) return;
-    const long current = ProjectsGrid->lastPos == -1 ? -1 : ProjectsGrid->currentPos;
-    if (current == RememberedProjectRow) return;
+    if (!ShownProject.Changed(*ProjectsGrid)) return;
     if (Grid->IsEditing()) {
         // A row with something typed into it is saved or dropped by the user
         // before the list moves to another project; a blank new row just goes.
@@ -453,7 +452,7 @@ void CSundriesView::OnMasterRowChanged()
         }
         if (GetLastRecordPosition(Recordset) == -1) Grid->SetAddMode(false);
     }
-    RememberedProjectRow = ProjectsGrid->lastPos == -1 ? -1 : ProjectsGrid->currentPos;
+    ShownProject.Remember(*ProjectsGrid);
     RefreshSundries();
     StartAddIfEmpty();
     UpdateButtons();
@@ -462,11 +461,7 @@ void CSundriesView::OnMasterRowChanged()
 
 void CSundriesView::RepositionMaster()
 {
-    if (!ProjectsGrid) return;
-    if (RememberedProjectRow != -1 && RememberedProjectRow != 0)
-        ProjectsGrid->GoToRecord(RememberedProjectRow);
-    else
-        ProjectsGrid->MoveFirst();
+    if (ProjectsGrid) ShownProject.GoBack(*ProjectsGrid);
 }
 
 void CSundriesView::StoreProjectKey()
@@ -479,7 +474,7 @@ void CSundriesView::StoreProjectKey()
     }
     // While the project list moves on, a row typed for the project shown
     // below keeps that project's key: it is saved before the list follows.
-    if (ProjectsGrid->currentPos != RememberedProjectRow && NewRowKey.Present()) return;
+    if (ShownProject.Changed(*ProjectsGrid) && NewRowKey.Present()) return;
     NewRowKey.Capture(ProjectsList.Recordset.get(), k);
 }
 

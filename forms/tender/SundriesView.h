@@ -10,6 +10,7 @@
 #include "forms/framework/MasterRowKey.h"
 #include "forms/framework/PickList.h"
 #include "forms/framework/RecordFormView.h"
+#include "forms/tender/MasterProject.h"
 #include "forms/framework/core/TwoTablePrint.h"
 #include "forms/tender/core/BillofQtyClause.h"
 
@@ -104,7 +105,7 @@ public:
     CTwoStateButton* ProjectsSearchButton = nullptr;
     int ProjectsRows = 3;
     int ProjectsGridBottom = 0;
-    long RememberedProjectRow = -1;
+    CMasterProject ShownProject; // the project the sundries were read for
     CMasterRowKey NewRowKey; // the project a new sundry row is saved under
     bool IgnoreCancelNotice = false;
     std::unique_ptr<CDaoRecordset> ProjectsPrintRecordset;

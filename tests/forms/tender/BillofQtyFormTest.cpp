@@ -1254,6 +1254,34 @@ TEST(BillofQtyForm, AProjectSwitchShowsWhatAnotherUserCommittedSinceTheLastOne)
     ExpectBillListsOf(f, "P1002");
 }
 
+// The bill lists follow the project by its key: another copy deletes the
+// project shown and adds one, and the project that now stands at its place
+// in the list shows its own rows.
+TEST(BillofQtyForm, AProjectAnotherCopyDeletedIsNeverTakenForTheOneNowAtItsPlace)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.NextProject();
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1003");
+    ASSERT_EQ(f.view->ProjectsGrid->currentPos, 2);
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        CDaoTransaction tx(other);
+        for (const auto& b : Bills)
+            other.Execute(std::string("DELETE FROM ") + b.table + " WHERE ProjNo = 'P1003'", dbFailOnError);
+        other.Execute("DELETE FROM Projects WHERE ProjNo = 'P1003'", dbFailOnError);
+        other.Execute("INSERT INTO Projects (ProjNo, ClientID, ClientName) VALUES ('P1009', 'C001', 'Harbour')",
+                      dbFailOnError);
+        tx.Commit();
+    }
+    f.NextProject();
+    ASSERT_EQ(f.CurrentProject(), "P1004");
+    ASSERT_EQ(f.view->ProjectsGrid->currentPos, 2) << "the project takes the deleted one's place";
+    ExpectBillListsOf(f, "P1004");
+}
+
 // A list that cannot be read shows its message with the file let go: another
 // user can save while the box waits, and the switch leaves nothing open.
 TEST(BillofQtyForm, AListThatCannotBeReadOnASwitchKeepsNoOtherUserWaitingWhileItsMessageShows)

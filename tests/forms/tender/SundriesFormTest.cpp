@@ -479,3 +479,65 @@ TEST(SundriesForm, PrintsTheWholeListAloneOrTheProjectWithItsSundries)
     EXPECT_EQ(f.boxes.Last().text, QStringLiteral("Sundries table in Edit Mode !!\nCancel first before continuing !!"));
     EXPECT_EQ(f.reports->GetDocumentCount(), 0);
 }
+
+// The sundries follow the project by its key: another copy deletes the
+// project shown and adds one, and the project that now stands at its place in
+// the list is another project, whose own sundries show and take a new row.
+TEST(SundriesForm, AProjectAnotherCopyDeletedIsNeverTakenForTheOneNowAtItsPlace)
+{
+    for (int command : {NavigatorCommand::Next, NavigatorCommand::Last}) {
+        SundriesForm f;
+        ASSERT_TRUE(f.Open());
+        f.GoToProject("P1003");
+        ASSERT_EQ(f.Projects().currentPos, 2);
+        {
+            CDaoDatabase other;
+            other.Open(f.path);
+            CDaoTransaction tx(other);
+            other.Execute("DELETE FROM Sundries WHERE ProjNo = 'P1003'", dbFailOnError);
+            other.Execute("DELETE FROM Projects WHERE ProjNo = 'P1003'", dbFailOnError);
+            AddProject(other, "P1009", {"Skip hire"});
+            tx.Commit();
+        }
+        f.MoveProject(command);
+        ASSERT_EQ(f.CurrentProject(), "P1004") << command;
+        ASSERT_EQ(f.Projects().currentPos, 2) << "the project takes the deleted one's place";
+        const auto keys = ColumnTextsInPlace(f.Sundries(), 0);
+        EXPECT_EQ(long(keys.size()), f.Count("ProjNo = 'P1004'")) << command;
+        for (const auto& key : keys)
+            EXPECT_EQ(key, "P1004") << command;
+        f.view->onMessage(ID_ADD_RECORD, 0, 0);
+        ASSERT_TRUE(f.Sundries().addMode);
+        EXPECT_EQ(f.Sundries().PendingValue(0), "P1004") << command;
+    }
+}
+
+// A row the user keeps while the list has moved on takes the list back to
+// its own project, wherever that project now stands in the list.
+TEST(SundriesForm, AKeptRowTakesTheListBackToItsOwnProjectWhereverItNowStands)
+{
+    SundriesForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoToProject("P1003");
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        CDaoTransaction tx(other);
+        other.Execute("DELETE FROM Sundries WHERE ProjNo = 'P1001'", dbFailOnError);
+        other.Execute("DELETE FROM Projects WHERE ProjNo = 'P1001'", dbFailOnError);
+        tx.Commit();
+    }
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Sundries().addMode);
+    SundriesForm::Type(f.Sundries(), 1, "Scaffold");
+    f.boxes.Answer(IDCANCEL);
+    f.MoveProject(NavigatorCommand::Next);
+    EXPECT_EQ(f.boxes.Last().text.left(20), "Save Added New Rec.N");
+    EXPECT_EQ(f.CurrentProject(), "P1003");
+    EXPECT_TRUE(f.Sundries().addMode);
+    EXPECT_EQ(f.Sundries().PendingValue(0), "P1003");
+    // Saved, it goes under the project it was typed for.
+    f.boxes.Answer(IDYES);
+    f.MoveProject(NavigatorCommand::Next);
+    EXPECT_EQ(f.Count("Item = 'Scaffold' AND ProjNo = 'P1003'"), 1);
+}
