@@ -6,6 +6,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/ListSortSearch.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordNavigator.h"
@@ -42,6 +43,11 @@ namespace {
 void ShowDaoError(const CDaoException& e)
 {
     AfxMessageBox(e.Description());
+}
+
+std::string SourceName(const CDaoFieldInfo& info)
+{
+    return info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
 }
 
 } // namespace
@@ -239,15 +245,12 @@ LRESULT CRecordFormView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GRID_QUERYCHANGE:
         if (static_cast<int>(wParam) != layout.gridId) return 0;
-        DeleteCascade = nullptr;
         return OnGridQueryChange(static_cast<int>(HIWORD(lParam)), static_cast<int>(LOWORD(lParam)));
+    case WM_GRID_PLANDELETE:
+        if (static_cast<int>(wParam) != layout.gridId || !lParam) return 0;
+        return PlanDelete(*reinterpret_cast<DeletePlan*>(lParam));
     case WM_GRID_BEFOREUPDATE:
         if (static_cast<int>(wParam) != layout.gridId) return 0;
-        if (Grid && !Grid->IsEditing() && DeleteCascade) {
-            const std::function<void()> cascade = std::move(DeleteCascade);
-            DeleteCascade = nullptr;
-            cascade();
-        }
         OnGridBeforeUpdate();
         return 0;
     case WM_NAVIGATE:
@@ -272,23 +275,23 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
     auto* doc = GetFormDocument();
     const std::string clause = BuildSearchSortClause();
     if (deleteMode) {
+        // Exactly the rows the list shows, by their keys: a row another user
+        // added since the search ran was never seen and stays.
+        std::vector<COleVariant> shown;
         try {
-            // The walk and the delete are one transaction over the rows the
-            // statement deletes: the search runs again inside it, so that a
-            // row another user added or linked since the grid was filled is
-            // walked too and no linked row goes with the others.
-            CDaoTransaction tx(*doc->GetDatabase());
-            if (Recordset->IsOpen()) Recordset->Close();
-            Recordset->Open(dbOpenDynaset, doc->BuildTableSql(doc->FormTables().mainKind, clause, false));
-            if (Grid) Grid->ResetToFirst(first != 0);
-            if (!CanBlockDelete()) return false;
-            doc->GetDatabase()->Execute(doc->BuildTableSql(doc->FormTables().mainKind, clause, true),
-                                        dbFailOnError);
-            tx.Commit();
+            shown = Recordset->GetBookmarks();
         } catch (const CDaoException& e) {
             ShowDaoError(e);
             return false;
         }
+        if (!BlockDelete(shown)) return false;
+        // The delete is committed: the list is read again as it now stands,
+        // and a failure of that takes nothing back.
+        const int kind = doc->FormTables().mainKind;
+        RequeryWithRetry(*Recordset, LastClause, [doc, kind](const std::string& text) {
+            return doc->BuildTableSql(kind, text, false);
+        });
+        if (Grid && moveGrid) Grid->ResetToFirst(first != 0);
         OnRowsRequeried();
         return true;
     }
@@ -602,24 +605,39 @@ QString CRecordFormView::LinkOpenErrorText() const
 
 LRESULT CRecordFormView::OnGridQueryChange(int column, int action)
 {
-    if (action == GridAction::RowSave) return 0;
-    if (action != GridAction::KeyChange && action != GridAction::Delete) return 0;
+    if (action != GridAction::KeyChange) return 0;
     if (!ChecksLinksFor(column)) return 0;
     const int links = CheckLinks();
     if (links == -1) {
         AfxMessageBox(LinkOpenErrorText(), MB_OK, QStringLiteral("Open Error !!"));
         return 0;
     }
-    if (links == 0) return 0;
-    if (action == GridAction::KeyChange) {
-        if (column != 0) return 0;
-        ShowWarning(FromQ(KeyChangeRefusal()), UserMessage::Icon::Exclamation);
-        return 1;
-    }
-    return AnswerLinkedDelete();
+    if (links == 0 || column != 0) return 0;
+    ShowWarning(FromQ(KeyChangeRefusal()), UserMessage::Icon::Exclamation);
+    return 1;
 }
 
-LRESULT CRecordFormView::AnswerLinkedDelete()
+LRESULT CRecordFormView::PlanDelete(DeletePlan& plan)
+{
+    if (!ChecksLinksFor(Grid ? Grid->FocusAbsoluteColumn() : 0)) return 0;
+    const int links = CheckLinks();
+    if (links == -1) {
+        // Told that the links could not be verified, the user deletes at his own risk.
+        AfxMessageBox(LinkOpenErrorText(), MB_OK, QStringLiteral("Open Error !!"));
+        return 0;
+    }
+    if (links == 1) return AnswerLinkedDelete(plan);
+    // A link another user added while the questions waited keeps the row:
+    // the user agreed to delete a row that nothing used.
+    plan.recheck = [this]() -> std::string {
+        const int now = CheckLinks();
+        if (now == 0) return {};
+        return now == 1 ? FromQ(NewLinkRefusal()) : "Records could not be deleted !!";
+    };
+    return 0;
+}
+
+LRESULT CRecordFormView::AnswerLinkedDelete(DeletePlan&)
 {
     ShowWarning(FromQ(DeleteRefusal()), UserMessage::Icon::Exclamation);
     return 1;
@@ -716,34 +734,91 @@ std::vector<SavedColumn> CRecordFormView::SavedRow(int linkIndex) const
 
 // --- delete ---
 
+std::optional<std::vector<RowLink>> CRecordFormView::RowLinks()
+{
+    auto* doc = GetFormDocument();
+    if (!doc || !Recordset || doc->FormTables().linked.empty() || GetLinkedColumn(true) == -1)
+        return std::vector<RowLink>{};
+    // The names as the row-by-row check finds them.
+    if (!LinkRecordset) LinkRecordset = std::make_unique<CDaoRecordset>(doc->GetDatabase());
+    CloseRecordsetQuietly(LinkRecordset.get());
+    LinkRecordset->Open(dbOpenDynaset, doc->BuildTableSql(doc->FormTables().linked[0].kind, "", false));
+    CDaoFieldInfo keyInfo, linkedInfo;
+    Recordset->GetFieldInfo(0, keyInfo, AFX_DAO_ALL_INFO);
+    LinkRecordset->GetFieldInfo(doc->LinkMap.At(0, 0), linkedInfo, AFX_DAO_ALL_INFO);
+    RowLink link{LinkRecordset->GetName(), {{SourceName(linkedInfo), SourceName(keyInfo)}}};
+    CloseRecordsetQuietly(LinkRecordset.get());
+    return std::vector<RowLink>{std::move(link)};
+}
+
+bool CRecordFormView::AnyRowLinked(const std::vector<COleVariant>& rows,
+                                   const std::optional<std::vector<RowLink>>& links)
+{
+    auto* doc = GetFormDocument();
+    if (links) {
+        for (const RowLink& link : *links)
+            if (doc->GetDatabase()->AnyRowRefers(doc->TableName(0), rows, link.table, link.columns))
+                return true;
+        return false;
+    }
+    // Links that are not column for column: each row is checked as a
+    // single delete checks it, and the grid's row is found again by its key.
+    const std::optional<COleVariant> current = CurrentRowKey(Recordset);
+    bool linked = false;
+    for (const COleVariant& row : rows) {
+        try {
+            Recordset->SetBookmark(row);
+        } catch (const CDaoException& e) {
+            if (e.ErrorCode() == daoErrRecordDeleted) continue; // gone meanwhile: nothing to keep
+            throw;
+        }
+        if (CheckLinks() != 0) {
+            linked = true;
+            break;
+        }
+    }
+    if (current) Recordset->SetBookmark(*current);
+    return linked;
+}
+
 bool CRecordFormView::CanBlockDelete()
 {
     if (!Recordset) return false;
     bool linked = false;
     {
         CWaitCursor wait;
-        // Back onto the grid's row by its key: the walk passes over rows
-        // other users deleted, and the places after them move.
-        const std::optional<COleVariant> shown = CurrentRowKey(Recordset);
         try {
-            if (!(Recordset->IsBOF() && Recordset->IsEOF())) {
-                for (Recordset->MoveFirst(); !Recordset->IsEOF(); Recordset->MoveNext()) {
-                    if (CheckLinks() != 0) {
-                        linked = true;
-                        break;
-                    }
-                }
-            }
-            if (shown)
-                Recordset->SetBookmark(*shown);
-            else if (Grid && Grid->lastPos >= 0)
-                Recordset->SetAbsolutePosition(Grid->currentPos);
+            linked = AnyRowLinked(Recordset->GetBookmarks(), RowLinks());
         } catch (const CDaoException&) {
+            linked = true;
+        } catch (const std::invalid_argument&) {
             linked = true;
         }
         if (Grid) Grid->FocusColumn(-1);
     }
     return !linked;
+}
+
+bool CRecordFormView::BlockDelete(const std::vector<COleVariant>& rows)
+{
+    auto* doc = GetFormDocument();
+    if (!doc || !doc->GetDatabase()) return false;
+    try {
+        // The names are read first: only the check and the delete hold the
+        // other users' writes out.
+        const std::optional<std::vector<RowLink>> links = RowLinks();
+        CDaoTransaction tx(*doc->GetDatabase());
+        if (AnyRowLinked(rows, links)) return false;
+        doc->GetDatabase()->DeleteRows(doc->TableName(0), rows);
+        tx.Commit();
+    } catch (const CDaoException& e) {
+        ShowDaoError(e);
+        return false;
+    } catch (const std::invalid_argument&) {
+        // A linked column name that cannot be bracketed: the links cannot be read.
+        return false;
+    }
+    return true;
 }
 
 void CRecordFormView::OnDeleteRecord()
@@ -783,9 +858,7 @@ void CRecordFormView::OnDeleteRecord()
         return;
     }
     DeleteInProgress = true;
-    DeleteCascade = nullptr;
     Grid->DeleteRow();
-    DeleteCascade = nullptr;
     Grid->FocusColumn(-1);
     DeleteInProgress = false;
     if (Grid->lastPos == -1 && SearchActive) {

@@ -12,6 +12,7 @@
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/SqlText.h"
 
+#include "platform/dao/OleVariant.h"
 #include "platform/ui/View.h"
 
 #include <QRect>
@@ -19,7 +20,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CDaoRecordset;
 class CRecordFormDoc;
@@ -27,6 +31,7 @@ class QFont;
 class CRecordNavigator;
 class CTableGrid;
 class CTwoStateButton;
+struct DeletePlan;
 struct SortSearchList;
 
 // A rectangle given as left, top, right, bottom, as the forms' layouts give them.
@@ -83,6 +88,14 @@ struct RecordViewLayout
     QPoint startHereAt{662, 55};
     // In the order they are created: Print, Add, Delete, Edit, Cancel, Sort, Search, Help.
     std::array<Button, 8> buttons{};
+};
+
+// A linked table's columns, each with the form's own column it names: what
+// a check of many rows at once takes.
+struct RowLink
+{
+    std::string table;
+    std::vector<std::pair<std::string, std::string>> columns; // linked column, own column
 };
 
 // Where each of a record form's eight buttons stands.
@@ -144,11 +157,22 @@ public:
     virtual void OnGridBeforeUpdate();
     void OnGridDblClick(int column);
 
+    // The checks and questions before the delete of the current row, and
+    // what the grid makes again inside its transaction; non-zero refuses it.
+    virtual LRESULT PlanDelete(DeletePlan& plan);
     // 1: the current row has linked rows; 0: none or none possible; -1: the
     // linked table could not be read.
     virtual int CheckLinks();
     int GetLinkedColumn(bool first) const;
     bool CanBlockDelete();
+    // The links of the form's rows column for column; none when they are not
+    // (each row is then checked by CheckLinks). Throws CDaoException.
+    virtual std::optional<std::vector<RowLink>> RowLinks();
+    // Whether one of the rows is linked, by one statement per linked table.
+    bool AnyRowLinked(const std::vector<COleVariant>& rows, const std::optional<std::vector<RowLink>>& links);
+    // The rows deleted by their keys, in one transaction that checks their
+    // links once more; false (the user told of an error) when nothing was.
+    bool BlockDelete(const std::vector<COleVariant>& rows);
     bool OpenPrintRecordset();
 
     const RecordViewLayout& Layout() const { return layout; }
@@ -237,12 +261,11 @@ protected:
     virtual bool ChecksLinksFor(int column) const { return true; }
     // The answer to the delete of a row that linked rows use: the pattern
     // refuses it; a form that deletes the linked rows with it asks its
-    // questions here, leaves the deletes in DeleteCascade and answers 0.
-    virtual LRESULT AnswerLinkedDelete();
-    // The linked rows' deletes a delete's answer left: the grid runs them in
-    // its delete transaction, once it has found the row still there. Errors
-    // leave it for the grid, which takes the whole delete back.
-    std::function<void()> DeleteCascade;
+    // questions here, puts those deletes in the plan's cascade and answers 0.
+    virtual LRESULT AnswerLinkedDelete(DeletePlan& plan);
+    // What the user is told when the recheck inside the delete finds links
+    // that were not there when the questions were asked.
+    virtual QString NewLinkRefusal() const { return DeleteRefusal(); }
 
     // A form whose controls stand below windows of its own, made in
     // CreateFormWindows, places its buttons and status box there.

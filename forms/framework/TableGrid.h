@@ -129,7 +129,7 @@ public:
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
 
-    // --- what owners read (and the two flags they set) ---
+    // --- what owners read (and the flag they set) ---
     int width = 0;
     int height = 0;
     long currentPos = 0;
@@ -139,7 +139,6 @@ public:
     bool invalidEntry = false;
     bool saveFailed = false;
     bool noUpdate = false;
-    bool skipDeleteConfirm = false;
 
     // Automatic add mode (created on an empty table, last row deleted)
     // happens only while this is set; owners give it the user's right to add
@@ -322,6 +321,10 @@ private:
     // After a row was found gone: the list as it now stands, the focus row
     // where it was.
     void ShowListAsItStands();
+    // The recordset's record, field by field: a delete goes ahead only on
+    // the row as it was read when the user was asked about it, never on
+    // another row written under its key meanwhile.
+    std::vector<COleVariant> RecordAsRead() const;
 
     // notices
     void NotifyState();

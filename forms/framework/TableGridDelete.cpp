@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/core/MessageIds.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordValues.h"
@@ -15,6 +16,14 @@
 #include <algorithm>
 
 // ---------------------------------------------------------------- delete
+
+namespace {
+
+const char* const ChangedBeforeDeleteText =
+    "The record was changed by another person or process while you were asked; nothing was deleted. "
+    "Look at the record again and repeat the delete.";
+
+} // namespace
 
 void CTableGrid::DeleteRow()
 {
@@ -39,41 +48,41 @@ void CTableGrid::DeleteRow()
         NotifyPosition(GridRowNotice::Moved);
     };
     if (!key) return;
+    std::vector<COleVariant> asRead;
     try {
         // The owner's checks read the row that is to go.
         recordset->SetBookmark(*key);
+        asRead = RecordAsRead();
     } catch (const CDaoException& e) {
         rowGone(e.Description());
         return;
     }
     // Every question comes before the transaction: while one waits, the
     // other users' writes are not locked out.
-    if (settings->IsLink(0) && AskOwner(GridAction::Delete)) return;
-    if (skipDeleteConfirm)
-        skipDeleteConfirm = false;
-    else if (AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    DeletePlan plan;
+    if (settings->IsLink(0) && Send(WM_GRID_PLANDELETE, WPARAM(gridId), LPARAM(&plan)) != 0) return;
+    if (!plan.asked && AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     ScrollBackToFirstColumn();
-    std::optional<COleVariant> next;
+    std::string refusal;
     try {
-        {
-            // The owner's cascades and the delete happen whole or not at all,
-            // and only while the row is still there.
-            std::optional<CDaoTransaction> tx;
-            if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
+        // The checks again, the owner's cascade and the delete happen whole
+        // or not at all, and only while the file still holds the row the
+        // user agreed to delete.
+        std::optional<CDaoTransaction> tx;
+        if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
+        recordset->SetBookmark(*key);
+        if (RecordAsRead() != asRead)
+            refusal = ChangedBeforeDeleteText;
+        else if (plan.recheck)
+            refusal = plan.recheck();
+        if (refusal.empty()) {
+            if (plan.cascade) plan.cascade();
             recordset->SetBookmark(*key);
             NotifyBeforeUpdate();
             recordset->SetBookmark(*key);
             recordset->Delete();
             if (tx) tx->Commit();
         }
-        // The row that followed takes the deleted one's place.
-        recordset->MoveNext();
-        if (!recordset->IsEOF()) next = recordset->GetBookmark();
-        recordset->Requery();
-        lastPos = GetLastPosition();
-        lastPosEstimated = false;
-        UpdateScrollRange();
     } catch (const CDaoException& e) {
         // The owner reads this to know that what it wrote for the row was taken back.
         saveFailed = true;
@@ -94,6 +103,32 @@ void CTableGrid::DeleteRow()
                  .columnBar = false,
                  .hintLine = false,
                  .columnNotice = GridColumnNotice::None});
+        return;
+    }
+    if (!refusal.empty()) {
+        // Nothing was written: the list shows the rows as the file has them now.
+        saveFailed = true;
+        EndReadScope();
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, "WARNING");
+        ShowListAsItStands();
+        NotifyPosition(GridRowNotice::Moved);
+        return;
+    }
+    // The delete is committed: whatever fails from here on only shows the
+    // list again, and never reports the row as kept.
+    std::optional<COleVariant> next;
+    try {
+        // The row that followed takes the deleted one's place.
+        recordset->MoveNext();
+        if (!recordset->IsEOF()) next = recordset->GetBookmark();
+        recordset->Requery();
+        lastPos = GetLastPosition();
+        lastPosEstimated = false;
+        UpdateScrollRange();
+    } catch (const CDaoException& e) {
+        ShowError(e.Description());
+        ShowListAsItStands();
+        NotifyPosition(GridRowNotice::Moved);
         return;
     }
     if (lastPos == -1) {
@@ -134,4 +169,12 @@ void CTableGrid::DeleteRow()
         return;
     }
     NotifyPosition(GridRowNotice::Moved);
+}
+
+std::vector<COleVariant> CTableGrid::RecordAsRead() const
+{
+    std::vector<COleVariant> values;
+    for (short i = 0; i < recordset->GetFieldCount(); ++i)
+        values.push_back(recordset->GetFieldValue(i));
+    return values;
 }

@@ -7,6 +7,7 @@
 #include "app/core/Roles.h"
 
 #include "forms/framework/BillRows.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
@@ -103,15 +104,22 @@ int CClientView::CheckLinks()
     return links;
 }
 
-LRESULT CClientView::AnswerLinkedDelete()
+QString CClientView::NewLinkRefusal() const
+{
+    return QStringLiteral("This record is linked to the Projects tables !!");
+}
+
+LRESULT CClientView::AnswerLinkedDelete(DeletePlan& plan)
 {
     if (AfxMessageBox(QString::fromLatin1(CascadeWarning), MB_YESNO | MB_ICONEXCLAMATION,
                             QStringLiteral("WARNING")) != IDYES)
         return 1;
     if (!ConfirmLinkedDelete()) return 1;
-    DeleteCascade = [this, filter = ProjectsLinkFilter] { DeleteLinkedRecords(filter); };
+    // The cascade reads the client's projects when it runs: those another
+    // user added since the questions go with the others.
+    plan.cascade = [this, filter = ProjectsLinkFilter] { DeleteLinkedRecords(filter); };
     // The user has said Yes three times; the grid asks no more.
-    if (Grid) Grid->skipDeleteConfirm = true;
+    plan.asked = true;
     return 0;
 }
 

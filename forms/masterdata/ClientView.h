@@ -36,7 +36,8 @@ protected:
     int DefaultColumnWidth(const std::string& upperName) const override;
     void SendChangeNotices() override;
     QString KeyChangeRefusal() const override;
-    LRESULT AnswerLinkedDelete() override;
+    LRESULT AnswerLinkedDelete(DeletePlan& plan) override;
+    QString NewLinkRefusal() const override;
 };
 
 RecordViewLayout ClientViewLayout();

@@ -5,6 +5,7 @@
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
 #include "app/core/Roles.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/UserMessageBox.h"
@@ -327,7 +328,69 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
                     UserMessage::Icon::Exclamation);
         return 1;
     }
-    if (action != GridAction::Delete) return 0;
+    return 0;
+}
+
+std::optional<std::vector<RowLink>> CMaterialsView::RowLinks()
+{
+    std::vector<RowLink> links;
+    auto* doc = GetMaterialsDocument();
+    if (!doc || !Recordset) return links;
+    for (int kind : {TableKind::MaterialBillList, TableKind::Components}) {
+        // A material is named by its reference and its supplier together.
+        const int k1 = GetLinkedColumn(kind);
+        if (k1 == -1) continue;
+        const int table = LinkTable(kind);
+        const auto linkedFields = doc->LinkedFields(table + 1);
+        RowLink link{doc->TableName(table + 1), {}};
+        for (int k : {k1, k1 + 1}) {
+            const int at = doc->LinkMap.At(k, table);
+            if (at < 0 || at >= static_cast<int>(linkedFields.size())) break;
+            CDaoFieldInfo own;
+            Recordset->GetFieldInfo(k, own, AFX_DAO_ALL_INFO);
+            link.columns.emplace_back(SourceName(linkedFields[static_cast<std::size_t>(at)]),
+                                      SourceName(own));
+        }
+        if (link.columns.size() == 2) links.push_back(std::move(link));
+    }
+    return links;
+}
+
+LRESULT CMaterialsView::PlanDelete(DeletePlan& plan)
+{
+    if (!Grid) return 0;
+    // From a column past the key only the form's own Delete checks the links.
+    if (Grid->FocusAbsoluteColumn() >= 2 && !DeleteInProgress) return 0;
+    const int components = CheckLinks(TableKind::Components);
+    if (components == -1) {
+        AfxMessageBox(
+            QStringLiteral("Could not open Components table to verify links !!\nChanging  this  field  "
+                           "is at your own risk. Verify\nthat  changes can be  done by  checking  "
+                           "the\nComponents table first !!"),
+            MB_OK, QStringLiteral("Open Error !!"));
+        return 0;
+    }
+    const int bill = CheckLinks(TableKind::MaterialBillList);
+    if (bill == -1) {
+        AfxMessageBox(
+            QStringLiteral("Could not open Materials BillList to verify links !!\nChanging this field is "
+                           "at your own risk.   Verify\nthat changes can  be  done by checking "
+                           "the\nMaterials BillList first !!"),
+            MB_OK, QStringLiteral("Open Error !!"));
+        return 0;
+    }
+    // A table that holds rows of the material by the time of the delete,
+    // and did not when the user was asked, keeps the material.
+    plan.recheck = [this, bill, components]() -> std::string {
+        const int billNow = CheckLinks(TableKind::MaterialBillList);
+        const int componentsNow = CheckLinks(TableKind::Components);
+        if (billNow == -1 || componentsNow == -1) return "Records could not be deleted !!";
+        if ((billNow == 1 && bill != 1) || (componentsNow == 1 && components != 1))
+            return "This is a linked record !!\nTables effected: " + LinkedTablesText(billNow, componentsNow);
+        return {};
+    };
+    const std::string tables = LinkedTablesText(bill, components);
+    if (tables.empty()) return 0;
     if (AfxMessageBox(
             "This is a linked record !!\nTables effected: " + tables +
                 "\nIf you delete this item, all the associated\nComponents will also be deleted !! The "
@@ -336,14 +399,16 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
             MB_YESNO | MB_ICONEXCLAMATION, "WARNING") != IDYES)
         return 1;
     if (!ConfirmLinkedDelete()) return 1;
-    DeleteCascade = [this, filter = ComponentsLinkFilter] {
+    // The material's Components as the file holds them when the delete runs.
+    plan.cascade = [this] {
         auto* doc = GetMaterialsDocument();
         // Inside the grid's delete transaction: an error here reaches the
         // grid, which shows it and keeps the material and its Components.
-        if (doc && !filter.empty())
-            doc->GetDatabase()->Execute(doc->BuildTableSql(TableKind::Components, filter, true), dbFailOnError);
+        if (doc && !ComponentsLinkFilter.empty())
+            doc->GetDatabase()->Execute(doc->BuildTableSql(TableKind::Components, ComponentsLinkFilter, true),
+                                        dbFailOnError);
     };
-    Grid->skipDeleteConfirm = true;
+    plan.asked = true;
     return 0;
 }
 

@@ -30,6 +30,8 @@ public:
 
     CMaterialsDoc* GetMaterialsDocument() const;
     LRESULT OnGridQueryChange(int column, int action) override;
+    LRESULT PlanDelete(DeletePlan& plan) override;
+    std::optional<std::vector<RowLink>> RowLinks() override;
     // 1: the current material has rows in the table of the kind (bill list
     // or Components); 0: none or no linked column; -1: the table could not be read.
     int CheckLinks(int tableKind);

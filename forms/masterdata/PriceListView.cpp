@@ -1,11 +1,12 @@
 #include "forms/masterdata/PriceListView.h"
 
-#include "forms/framework/RecordFormDoc.h"
-#include "forms/framework/RecordValues.h"
-#include "forms/framework/TableGrid.h"
 #include "app/Application.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
+#include "forms/framework/DeletePlan.h"
+#include "forms/framework/RecordFormDoc.h"
+#include "forms/framework/RecordValues.h"
+#include "forms/framework/TableGrid.h"
 
 #include "platform/dao/Dao.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -80,13 +81,18 @@ bool CPriceListView::ChecksLinksFor(int column) const
     return column == 0 || DeleteInProgress;
 }
 
-LRESULT CPriceListView::AnswerLinkedDelete()
+LRESULT CPriceListView::AnswerLinkedDelete(DeletePlan& plan)
 {
     if (AfxMessageBox(LinkedDeleteWarning(), MB_YESNO | MB_ICONEXCLAMATION, QStringLiteral("WARNING")) != IDYES)
         return 1;
     // The user has just been warned: the grid's own question would only repeat it.
-    Grid->skipDeleteConfirm = true;
+    plan.asked = true;
     return 0;
+}
+
+QString CPriceListView::NewLinkRefusal() const
+{
+    return ToQ("This record is linked to the " + texts.billList + " table");
 }
 
 void CPriceListView::OnGridBeforeUpdate()

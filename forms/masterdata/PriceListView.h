@@ -28,7 +28,8 @@ protected:
     QString KeyChangeRefusal() const override;
     QString LinkOpenErrorText() const override;
     bool ChecksLinksFor(int column) const override;
-    LRESULT AnswerLinkedDelete() override;
+    LRESULT AnswerLinkedDelete(DeletePlan& plan) override;
+    QString NewLinkRefusal() const override;
     QString LinkedDeleteWarning() const;
 
 private:

@@ -8,6 +8,7 @@
 #include "app/core/Settings.h"
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/BillRows.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/UserMessageBox.h"
@@ -24,6 +25,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -414,44 +418,91 @@ int CProjectsView::CheckLinks()
 
 LRESULT CProjectsView::OnGridQueryChange(int column, int action)
 {
-    if (!Grid || Grid->addMode) return 0;
-    if (action != GridAction::KeyChange && action != GridAction::Delete) return 0;
-    // A key change is checked for the column being changed, in every table
-    // it keys; a delete through each table's first linked column.
-    const int checked = action == GridAction::KeyChange ? column : -1;
-    if (action == GridAction::KeyChange && checked < 0) return 0;
+    if (!Grid || Grid->addMode || action != GridAction::KeyChange || column < 0) return 0;
+    // A key change is checked for the column being changed, in every table it keys.
+    bool linked[ProjectDependent::Count];
+    if (!LinkedDependents(column, linked)) return 0;
+    if (std::find(std::begin(linked), std::end(linked), true) == std::end(linked)) return 0;
+    ShowWarning("Attempting to change a Live Key Index !!\nTables effected:\n\n" + LinkedTablesList(linked) +
+                    "\nKey Not Changed !!",
+                UserMessage::Icon::Exclamation);
+    return 1;
+}
+
+bool CProjectsView::LinkedDependents(int column, bool (&linked)[ProjectDependent::Count])
+{
     int results[ProjectDependent::Count];
     for (int t = 0; t < ProjectDependent::Count; ++t)
-        results[t] = CheckLinks(Dependents[t].kind, checked);
+        results[t] = CheckLinks(Dependents[t].kind, column);
     for (int t = 0; t < ProjectDependent::Count; ++t) {
         if (results[t] != -1) continue;
         AfxMessageBox(OpenErrorText(Dependents[t].openErrorName), MB_OK, "Open Error !!");
-        return 0;
+        return false;
     }
-    bool linked[ProjectDependent::Count];
-    bool any = false;
-    for (int t = 0; t < ProjectDependent::Count; ++t) {
+    for (int t = 0; t < ProjectDependent::Count; ++t)
         linked[t] = results[t] == 1;
-        any = any || linked[t];
+    return true;
+}
+
+std::optional<std::vector<RowLink>> CProjectsView::RowLinks()
+{
+    std::vector<RowLink> links;
+    auto* doc = GetProjectsDocument();
+    if (!doc || !Recordset) return links;
+    for (int t = 0; t < ProjectDependent::Count; ++t) {
+        // Each table through its first linked column, as a single delete checks it.
+        const int link = CProjectsDoc::LinkOfKind(Dependents[t].kind);
+        int column = -1;
+        for (int c = 0; c < ::LinkMap::Columns && column < 0; ++c)
+            if (doc->LinkMap.At(c, link) != -1) column = c;
+        const int dependent = link - CProjectsDoc::MaterialBillLink;
+        if (column < 0 || dependent < 0 || dependent >= ProjectDependent::Count) continue;
+        const auto& names = doc->DependentFieldNames[static_cast<std::size_t>(dependent)];
+        const int linked = doc->LinkMap.At(column, link);
+        const std::string table = doc->TableName(link + 1);
+        if (table.empty() || linked >= static_cast<int>(names.size()))
+            throw CDaoException(daoErrItemNotFound, "Item not found in this collection.");
+        CDaoFieldInfo own;
+        Recordset->GetFieldInfo(column, own, AFX_DAO_ALL_INFO);
+        links.push_back({table,
+                         {{names[static_cast<std::size_t>(linked)],
+                           own.m_strSourceField.empty() ? own.m_strName : own.m_strSourceField}}});
     }
-    if (!any) return 0;
-    const std::string tables = LinkedTablesList(linked);
-    if (action == GridAction::KeyChange) {
-        ShowWarning("Attempting to change a Live Key Index !!\nTables effected:\n\n" + tables +
-                        "\nKey Not Changed !!",
-                    UserMessage::Icon::Exclamation);
-        return 1;
-    }
-    if (AfxMessageBox("This is a linked record !!\n\nTABLES EFFECTED :\n" + tables +
-                          "\nIf you delete this Project it will also be removed\nfrom all of the above Bill of "
-                          "Quantities, and the\nSundries form's attached tables !!\n\nDo you still wish to "
-                          "continue ?",
-                      MB_YESNO | MB_ICONEXCLAMATION, "WARNING") != IDYES)
+    return links;
+}
+
+LRESULT CProjectsView::PlanDelete(DeletePlan& plan)
+{
+    if (!Grid || Grid->addMode) return 0;
+    // A delete is checked through each table's first linked column.
+    bool linked[ProjectDependent::Count];
+    if (!LinkedDependents(-1, linked)) return 0;
+    // Rows in a table the user was not told of keep the project; the
+    // tables he agreed to empty are emptied as the file holds them then.
+    plan.recheck = [this, told = std::to_array(linked)]() -> std::string {
+        bool now[ProjectDependent::Count];
+        bool added = false;
+        for (int t = 0; t < ProjectDependent::Count; ++t) {
+            const int links = CheckLinks(Dependents[t].kind, -1);
+            if (links == -1) return "Records could not be deleted !!";
+            now[t] = links == 1;
+            added = added || (now[t] && !told[static_cast<std::size_t>(t)]);
+        }
+        if (!added) return {};
+        return "This is a linked record !!\n\nTABLES EFFECTED :\n" + LinkedTablesList(now);
+    };
+    if (std::find(std::begin(linked), std::end(linked), true) == std::end(linked)) return 0;
+    if (AfxMessageBox(
+            "This is a linked record !!\n\nTABLES EFFECTED :\n" + LinkedTablesList(linked) +
+                "\nIf you delete this Project it will also be removed\nfrom all of the above Bill of "
+                "Quantities, and the\nSundries form's attached tables !!\n\nDo you still wish to "
+                "continue ?",
+            MB_YESNO | MB_ICONEXCLAMATION, "WARNING") != IDYES)
         return 1;
     if (!ConfirmLinkedDelete()) return 1;
-    DeleteCascade = [this] { DeleteLinkedRecords(); };
+    plan.cascade = [this] { DeleteLinkedRecords(); };
     // The user has said Yes three times; the grid asks no more.
-    Grid->skipDeleteConfirm = true;
+    plan.asked = true;
     return 0;
 }
 

@@ -45,6 +45,12 @@ public:
     // has rows of the current project.
     int CheckLinks() override;
     LRESULT OnGridQueryChange(int column, int action) override;
+    LRESULT PlanDelete(DeletePlan& plan) override;
+    std::optional<std::vector<RowLink>> RowLinks() override;
+    // Which tables hold rows of the current project through the column (-1:
+    // each table's first linked column); false, the user told, when one of
+    // them could not be read.
+    bool LinkedDependents(int column, bool (&linked)[ProjectDependent::Count]);
     void OnDeleteRecord() override;
     // The questions and checks before the cascade of the current project's
     // bill-list and Sundries rows; true when the user wants it.

@@ -92,6 +92,8 @@ public:
     void OnGridStateChanged() override;
     LRESULT OnGridQueryChange(int column, int action) override;
     void OnGridBeforeUpdate() override;
+    // Nothing refers to a sundry row: its project is its master, not a link.
+    std::optional<std::vector<RowLink>> RowLinks() override { return std::vector<RowLink>{}; }
     // After a new row whose project another user deleted was refused: the
     // row goes and the lists are read again.
     void OnProjectGone();

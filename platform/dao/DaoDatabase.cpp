@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -1247,6 +1248,74 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
         }
         m_impl->recordsAffected = sqlite3_changes(db);
     });
+}
+
+namespace {
+
+// The row ids the bookmarks hold, as an SQL list: integers only, so that a
+// list of any length is one statement's text.
+std::string RowIdList(const std::vector<COleVariant>& bookmarks)
+{
+    std::string list = "(";
+    list.reserve(bookmarks.size() * 8 + 2);
+    char number[24];
+    for (const COleVariant& b : bookmarks) {
+        std::int64_t key = 0;
+        if (!b.IsBinary() || b.binVal.size() != sizeof key) Throw(3159, "Not a valid bookmark.");
+        std::memcpy(&key, b.binVal.data(), sizeof key);
+        const auto end = std::to_chars(number, number + sizeof number, key).ptr;
+        if (list.size() > 1) list += ',';
+        list.append(number, end);
+    }
+    return list + ")";
+}
+
+std::string FieldNameOf(const TableMeta& table, const std::string& name)
+{
+    const int at = table.FieldIndex(name);
+    if (at < 0) Throw(daoErrItemNotFound, "Item not found in this collection: " + name + ".");
+    return table.fields[static_cast<std::size_t>(at)].info.m_strName;
+}
+
+} // namespace
+
+long CDaoDatabase::DeleteRows(const std::string& table, const std::vector<COleVariant>& bookmarks)
+{
+    sqlite3* db = m_impl->Db();
+    if (m_impl->readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    const TableMeta t = m_impl->Table(table);
+    m_impl->recordsAffected = 0;
+    if (bookmarks.empty()) return 0;
+    const std::string sql = "DELETE FROM " + QuoteIdent(t.name) + " WHERE rowid IN " + RowIdList(bookmarks);
+    m_impl->Atomic([&] {
+        Stmt s(db, sql);
+        s.Exec();
+        m_impl->recordsAffected = sqlite3_changes(db);
+    });
+    return m_impl->recordsAffected;
+}
+
+bool CDaoDatabase::AnyRowRefers(const std::string& table, const std::vector<COleVariant>& bookmarks,
+                                const std::string& linkedTable,
+                                const std::vector<std::pair<std::string, std::string>>& columns)
+{
+    sqlite3* db = m_impl->Db();
+    if (bookmarks.empty() || columns.empty()) return false;
+    const TableMeta t = m_impl->Table(table);
+    const TableMeta l = m_impl->Table(linkedTable);
+    std::string on;
+    for (const auto& [linked, own] : columns) {
+        const int at = l.FieldIndex(linked);
+        if (at < 0) Throw(daoErrItemNotFound, "Item not found in this collection: " + linked + ".");
+        const short type = l.fields[static_cast<std::size_t>(at)].info.m_nType;
+        on += (on.empty() ? "" : " AND ") + std::string("l.") +
+              QuoteIdent(l.fields[static_cast<std::size_t>(at)].info.m_strName) + " = t." +
+              QuoteIdent(FieldNameOf(t, own));
+        if (type == dbText || type == dbMemo) on += std::string(" COLLATE ") + kCaseFoldCollation;
+    }
+    Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t JOIN " + QuoteIdent(l.name) +
+                   " AS l ON " + on + " WHERE t.rowid IN " + RowIdList(bookmarks) + ")");
+    return s.Step() && s.Int(0) != 0;
 }
 
 bool CDaoDatabase::HasPassword() const

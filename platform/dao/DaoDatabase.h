@@ -145,6 +145,18 @@ public:
     long UpdateRows(const std::string& table, const std::vector<std::pair<std::string, COleVariant>>& values,
                     const std::string& criterion);
 
+    // Deletes the rows of the table that the bookmarks (of its recordsets)
+    // name, in one statement; a row already gone is passed over. Returns how
+    // many rows went.
+    long DeleteRows(const std::string& table, const std::vector<COleVariant>& bookmarks);
+    // Whether a row of linkedTable refers to one of the rows of table that
+    // the bookmarks name: its value in each linked column equals that row's
+    // in the paired column (linked column, column), texts ignoring case as
+    // everywhere. One statement, however many rows are named.
+    bool AnyRowRefers(const std::string& table, const std::vector<COleVariant>& bookmarks,
+                      const std::string& linkedTable,
+                      const std::vector<std::pair<std::string, std::string>>& columns);
+
     // Whether the database has a password: one without takes any.
     bool HasPassword() const;
     // Sets, changes or removes (new empty) the database password. Needs an

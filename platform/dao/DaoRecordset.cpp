@@ -1149,6 +1149,18 @@ COleVariant CDaoRecordset::GetBookmark() const
     return KeyBookmark(*m_impl->currentKey);
 }
 
+std::vector<COleVariant> CDaoRecordset::GetBookmarks()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    r.CompleteKeys();
+    std::vector<COleVariant> bookmarks;
+    bookmarks.reserve(r.keys.size());
+    for (std::int64_t key : r.keys.head)
+        bookmarks.push_back(KeyBookmark(key));
+    return bookmarks;
+}
+
 void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
 {
     DaoRecordsetImpl& r = *m_impl;

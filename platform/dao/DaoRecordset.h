@@ -78,6 +78,8 @@ public:
     long GetRecordCountEstimate(bool* exact = nullptr) const;
 
     COleVariant GetBookmark() const;
+    // The bookmark of every row the list holds, in its order.
+    std::vector<COleVariant> GetBookmarks();
     void SetBookmark(const COleVariant& bookmark);
 
     // Find with a criterion in the program's SQL (a WHERE clause without the

@@ -20,12 +20,14 @@ public:
         s.nameEnd = std::move(nameEnd);
         s.readOnlyOpens = readOnlyOpens;
         s.failing = false;
+        s.afterCommit = false;
         sqlite3_vfs* real = sqlite3_vfs_find("unix");
         static sqlite3_vfs vfs = [real] {
             sqlite3_vfs v = *real;
             v.zName = "failing-reads";
             v.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
             v.xOpen = Open;
+            v.xDelete = Delete;
             v.pAppData = real;
             return v;
         }();
@@ -39,6 +41,14 @@ public:
         sqlite3_vfs_unregister(sqlite3_vfs_find("failing-reads"));
     }
     void Start() { TheState().failing = true; }
+    // Reads fail from the next commit of a chosen file on (its rollback
+    // journal goes): what a program does after a write it committed.
+    void StartAfterNextCommit() { TheState().afterCommit = true; }
+    void Stop()
+    {
+        TheState().failing = false;
+        TheState().afterCommit = false;
+    }
     FailingReads(const FailingReads&) = delete;
     FailingReads& operator=(const FailingReads&) = delete;
 
@@ -48,6 +58,7 @@ private:
         std::string nameEnd;
         bool readOnlyOpens = false;
         std::atomic<bool> failing{false};
+        std::atomic<bool> afterCommit{false};
     };
     static State& TheState()
     {
@@ -60,6 +71,20 @@ private:
         sqlite3_file* inner;
         bool chosen;
     };
+    static int Delete(sqlite3_vfs* vfs, const char* name, int syncDir)
+    {
+        auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+        const int rc = real->xDelete(real, name, syncDir);
+        State& s = TheState();
+        const std::string journal = s.nameEnd + "-journal";
+        const std::size_t length = name ? std::strlen(name) : 0;
+        if (s.afterCommit && length >= journal.size() &&
+            std::strcmp(name + length - journal.size(), journal.c_str()) == 0) {
+            s.afterCommit = false;
+            s.failing = true;
+        }
+        return rc;
+    }
     static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
 
     static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)

@@ -103,7 +103,9 @@ LRESULT TraceOwner::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GRID_QUERYCHANGE:
         entry += ":" + std::to_string(LOWORD(lParam)) + "@" + std::to_string(HIWORD(lParam));
         if (LOWORD(lParam) == GridAction::KeyChange) answer = vetoKeyChange;
-        if (LOWORD(lParam) == GridAction::Delete) answer = vetoDelete;
+        break;
+    case WM_GRID_PLANDELETE:
+        answer = vetoDelete;
         break;
     case WM_GRID_ROWCHANGED:
     case WM_GRID_DBLCLICK:

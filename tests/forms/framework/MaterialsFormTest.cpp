@@ -4,6 +4,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/SortOptionsDlg.h"
@@ -143,7 +144,8 @@ TEST(MaterialsFormView, UsedMaterialKeepsItsKeyAndComponentCostsButItsDeleteTake
 
     // Delete: No keeps the row; Yes, Yes deletes the material and its Components only.
     f.boxes.Answer(IDNO);
-    EXPECT_NE(f.view->OnGridQueryChange(0, GridAction::Delete), 0);
+    DeletePlan refused;
+    EXPECT_NE(f.view->PlanDelete(refused), 0);
     f.boxes.Clear();
     f.view->DeleteInProgress = true;
     f.boxes.Answer(IDYES);
@@ -155,6 +157,42 @@ TEST(MaterialsFormView, UsedMaterialKeepsItsKeyAndComponentCostsButItsDeleteTake
     EXPECT_EQ(f.file.Count("MaterialBillList", "Materials = 'DRS-813'"), 1);
     for (const auto& box : f.boxes.Records())
         EXPECT_NE(box.text, QStringLiteral("Are You Sure ?"));
+}
+
+// Another copy adds a component of the material while this one's last
+// question waits: a material the user was told nothing uses stays, with the
+// component; a cascade the user agreed to takes the new component too.
+TEST(MaterialsFormView, ADeleteReadsTheMaterialsLinksAgainUnderTheWriteLock)
+{
+    struct Case
+    {
+        const char* material;
+        const char* lastQuestion; // its start
+        bool deleted;
+    } cases[] = {{"GLU-1", "Are You Sure ?", false}, {"DRS-813", "ARE YOU ABSOLUTELY SURE ??", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        MaterialsForm f;
+        f.file.AddRow("Materials", {"GLU-1", "Acme", "Glue", "0", "0", "0", "0", "0", "12"});
+        ASSERT_TRUE(f.Open());
+        f.GoTo(c.material);
+        f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+            if (box.text.startsWith(c.lastQuestion))
+                f.file.AddRow("Components", {"P-NEW", c.material, "Acme", "12"});
+            return box.text.startsWith("The record with the cursor") ? IDOK : IDYES;
+        });
+        f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+        f.boxes.SetResponder(nullptr);
+        const std::string material = std::string("MaterialRef = '") + c.material + "'";
+        EXPECT_EQ(f.file.Count("Materials", material), c.deleted ? 0 : 1);
+        EXPECT_EQ(f.file.Count("Components", material), c.deleted ? 0 : 1);
+        if (!c.deleted) {
+            EXPECT_EQ(f.boxes.Last().text.toStdString(),
+                      "This is a linked record !!\nTables effected: Components only.");
+        }
+        // The bill rows are left as the form says they are.
+        EXPECT_EQ(f.file.Count("MaterialBillList"), 3);
+    }
 }
 
 TEST(MaterialsFormView, SearchSortAndPickASupplierForANewMaterialThenStoreItPriced)

@@ -11,6 +11,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -109,6 +110,54 @@ TEST_F(RowIdentity, ADeleteOfARowAnotherUserDeletedDeletesNoOtherRow)
     }
 }
 
+TEST_F(RowIdentity, ADeleteNeverRemovesARowAnotherUserAddedInTheShownRowsPlace)
+{
+    // The other user deletes the shown row, the one with the highest key,
+    // and adds one, before Delete is pressed; or a plain SQLite program
+    // writes a new row under the shown row's very key while the question
+    // waits. Either way the new row stays and the user is told.
+    for (bool whileAsked : {false, true}) {
+        SCOPED_TRACE(whileAsked ? "under its key while asked" : "before");
+        Shared s(5);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        while (Shown(*grid, grid->FocusRow()) != SupplierName(4) && grid->currentPos < grid->lastPos)
+            grid->MoveNext();
+        ASSERT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(4));
+        const auto replace = [&] {
+            if (!whileAsked) {
+                s.OtherDeletes(4);
+                s.other.Execute("INSERT INTO Supplier (SupplName) VALUES ('Zenith Glass')");
+                return;
+            }
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(s.db.Path().c_str(), &raw), SQLITE_OK);
+            const std::string name = SupplierName(4);
+            const std::string swap =
+                "BEGIN; CREATE TEMP TABLE k AS SELECT rowid AS r FROM Supplier WHERE SupplName = '" + name +
+                "'; DELETE FROM Supplier WHERE SupplName = '" + name +
+                "'; INSERT INTO Supplier (rowid, SupplName, Rating) SELECT r, 'Zenith Glass', 5 FROM k; "
+                "COMMIT";
+            EXPECT_EQ(sqlite3_exec(raw, swap.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(raw);
+            sqlite3_close(raw);
+        };
+        if (!whileAsked) replace();
+        boxes.Clear();
+        boxes.SetResponder([&](const MessageBoxRecord& box) {
+            if (whileAsked && box.text == "Are You Sure ?") replace();
+            return IDYES;
+        });
+        grid->DeleteRow();
+        boxes.SetResponder(nullptr);
+        EXPECT_EQ(s.db.FieldOf("Zenith Glass", "SupplName"), "Zenith Glass");
+        EXPECT_EQ(s.db.Count("Supplier"), 5);
+        ASSERT_FALSE(boxes.Records().empty());
+        EXPECT_NE(boxes.Last().text.toStdString(), "Are You Sure ?");
+        ExpectFocusOnRecordset(*grid);
+        grid.reset();
+    }
+}
+
 TEST_F(RowIdentity, ADeleteAsksItsQuestionsWhileOtherUsersCanWrite)
 {
     Shared s(5);
@@ -123,8 +172,8 @@ TEST_F(RowIdentity, ADeleteAsksItsQuestionsWhileOtherUsersCanWrite)
         }
     };
     // The owner's link check and the grid's question both wait for the user.
-    owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
-        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete) otherWrites();
+    owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_GRID_PLANDELETE) otherWrites();
         return -1;
     };
     boxes.SetResponder([&](const MessageBoxRecord& box) {

@@ -4,6 +4,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/SearchOptionsDlg.h"
@@ -177,8 +178,11 @@ TEST(SupplierFormView, RefusesToChangeOrDeleteAKeyThatMaterialsName)
     for (const auto& c : cases) {
         f.GoTo(c.supplier);
         f.boxes.Clear();
+        DeletePlan plan;
         const LRESULT answer =
-            v.onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(c.action, c.column));
+            c.action == GridAction::Delete
+                ? v.onMessage(WM_GRID_PLANDELETE, IDC_SUPPLIER_GRID, reinterpret_cast<LPARAM>(&plan))
+                : v.onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(c.action, c.column));
         EXPECT_EQ(answer, c.answer) << c.supplier << " " << c.action;
         if (*c.message) {
             ASSERT_EQ(f.boxes.Count(), 1) << c.supplier;
@@ -190,7 +194,9 @@ TEST(SupplierFormView, RefusesToChangeOrDeleteAKeyThatMaterialsName)
         }
     }
     // Another grid's question is not this view's to answer.
-    EXPECT_EQ(v.onMessage(WM_GRID_QUERYCHANGE, 999, MAKELPARAM(GridAction::Delete, 0)), 0);
+    DeletePlan other;
+    EXPECT_EQ(v.onMessage(WM_GRID_PLANDELETE, 999, reinterpret_cast<LPARAM>(&other)), 0);
+    EXPECT_EQ(v.onMessage(WM_GRID_QUERYCHANGE, 999, MAKELPARAM(GridAction::KeyChange, 0)), 0);
     // The check keeps its criterion for the forms that delete the linked rows.
     f.GoTo("O'Neil Hardware");
     EXPECT_EQ(v.CheckLinks(), 1);
@@ -210,6 +216,28 @@ TEST(SupplierFormView, DeletesAnUnreferencedSupplierAfterBothQuestions)
     EXPECT_EQ(f.boxes.Records()[1].text, "Are You Sure ?");
     EXPECT_EQ(f.file.Count("Supplier"), 3);
     EXPECT_EQ(f.Grid().lastPos, 2);
+}
+
+TEST(SupplierFormView, ASupplierAnotherUserGaveAMaterialWhileTheQuestionWaitedIsKept)
+{
+    SupplierForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoTo("Sunset Paint Centre");
+    f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+        if (box.text != "Are You Sure ?") return IDOK;
+        f.file.AddRow("Materials", {"PNT-1", "Sunset Paint Centre", "Paint"});
+        return IDYES;
+    });
+    f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+    f.boxes.SetResponder(nullptr);
+    EXPECT_EQ(f.file.Count("Supplier", "SupplName = 'Sunset Paint Centre'"), 1);
+    EXPECT_EQ(f.file.Count("Materials", "Supplier = 'Sunset Paint Centre'"), 1);
+    EXPECT_EQ(f.boxes.Last().text.toStdString().rfind(
+                  "This record is linked to the Materials tables and\ncannot be  deleted !!", 0),
+              0u)
+        << f.boxes.Last().text.toStdString();
+    EXPECT_EQ(f.Grid().lastPos, 3);
+    EXPECT_EQ(f.Grid().GetFieldText(0, true, false), "Sunset Paint Centre");
 }
 
 TEST(SupplierFormView, BlockDeletesASearchResultOnlyWhenNoRowIsLinked)
@@ -245,20 +273,27 @@ TEST(SupplierFormView, BlockDeletesASearchResultOnlyWhenNoRowIsLinked)
     EXPECT_EQ(f.Grid().lastPos, 2);
 }
 
-TEST(SupplierFormView, BlockDeleteKeepsRowsAnotherUserLinkedOrAddedMeanwhile)
+TEST(SupplierFormView, BlockDeleteTakesExactlyTheRowsShownAndNoneLinkedMeanwhile)
 {
-    // Between the offer and the delete another user links a row of the
-    // result, or adds a linked row that the search selects.
+    // Between the offer and the delete another user links the shown row, or
+    // adds a row the search would select now, linked or not: that row was
+    // never shown and stays.
     struct Case
     {
         const char* what;
         std::vector<std::vector<std::string>> supplierRows;
-        std::vector<std::string> materialRow;
+        std::vector<std::string> materialRow; // empty: none
+        bool shownDeleted;
     } cases[] = {
-        {"the shown supplier is linked", {}, {"PNT-1", "Sunset Paint Centre", "Paint"}},
+        {"the shown supplier is linked", {}, {"PNT-1", "Sunset Paint Centre", "Paint"}, false},
         {"a new supplier in the result is linked",
          {{"Sunrise Paints", "Lee", "2 Bay Rd", "NULL", "3", "No"}},
-         {"PNT-2", "Sunrise Paints", "Primer"}},
+         {"PNT-2", "Sunrise Paints", "Primer"},
+         true},
+        {"a new supplier in the result",
+         {{"Sunrise Paints", "Lee", "2 Bay Rd", "NULL", "3", "No"}},
+         {},
+         true},
     };
     for (const auto& c : cases) {
         SupplierForm f;
@@ -272,12 +307,19 @@ TEST(SupplierFormView, BlockDeleteKeepsRowsAnotherUserLinkedOrAddedMeanwhile)
             if (box.text != "Are You Sure ?") return IDYES;
             for (const auto& row : c.supplierRows)
                 f.file.AddRow("Supplier", row);
-            f.file.AddRow("Materials", c.materialRow);
+            if (!c.materialRow.empty()) f.file.AddRow("Materials", c.materialRow);
             return IDYES;
         });
         v.onMessage(ID_DELETE_RECORD, 0, 0);
-        EXPECT_EQ(f.file.Count("Supplier"), suppliers) << c.what;
-        EXPECT_EQ(f.boxes.Last().text.toStdString(), "Records could not be deleted !!") << c.what;
+        f.boxes.SetResponder(nullptr);
+        EXPECT_EQ(f.file.Count("Supplier"), suppliers - (c.shownDeleted ? 1 : 0)) << c.what;
+        EXPECT_EQ(f.file.Count("Supplier", "SupplName = 'Sunset Paint Centre'"), c.shownDeleted ? 0 : 1)
+            << c.what;
+        EXPECT_EQ(f.file.Count("Supplier", "SupplName = 'Sunrise Paints'"),
+                  static_cast<long>(c.supplierRows.size()))
+            << c.what;
+        EXPECT_EQ(f.boxes.Last().text.toStdString() == "Records could not be deleted !!", !c.shownDeleted)
+            << c.what;
         EXPECT_FALSE(v.SearchActive) << c.what;
     }
 }
@@ -531,8 +573,8 @@ TEST(SupplierFormView, ANullKeyNamesNoMaterials)
     f.GoTo("");
     EXPECT_EQ(f.view->CheckLinks(), 0);
     EXPECT_EQ(f.view->LinkFilter, "");
-    EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(GridAction::Delete, 0)),
-              0);
+    DeletePlan plan;
+    EXPECT_EQ(f.view->onMessage(WM_GRID_PLANDELETE, IDC_SUPPLIER_GRID, reinterpret_cast<LPARAM>(&plan)), 0);
     EXPECT_EQ(f.boxes.Count(), 0);
 }
 
@@ -547,8 +589,8 @@ TEST(SupplierFormView, AKeyNoLiteralIsWrittenForIsReportedAsUnverifiedLinks)
     ASSERT_TRUE(f.Open());
     f.Grid().GoToRecord(0);
     EXPECT_EQ(f.view->CheckLinks(), -1);
-    EXPECT_EQ(f.view->onMessage(WM_GRID_QUERYCHANGE, IDC_SUPPLIER_GRID, MAKELPARAM(GridAction::Delete, 0)),
-              0);
+    DeletePlan plan;
+    EXPECT_EQ(f.view->onMessage(WM_GRID_PLANDELETE, IDC_SUPPLIER_GRID, reinterpret_cast<LPARAM>(&plan)), 0);
     ASSERT_EQ(f.boxes.Count(), 1);
     EXPECT_EQ(f.boxes.Last().caption.toStdString(), "Open Error !!");
     EXPECT_EQ(f.boxes.Last().text.toStdString().rfind("Could not open Materials table to verify links !!", 0),

@@ -3,6 +3,7 @@
 
 #include "GridFixture.h"
 
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordValues.h"
@@ -448,16 +449,22 @@ TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
     EXPECT_EQ(data.Count("Log"), 0);
     boxes.Clear();
 
-    // An owner that asked its own question skips the grid's.
+    // An owner that asked its own question skips the grid's, for that delete only.
     owner.vetoDelete = 0;
+    bool ownQuestion = true;
     owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
-        if (msg == WM_GRID_QUERYCHANGE && LOWORD(l) == GridAction::Delete) grid->skipDeleteConfirm = true;
+        if (msg == WM_GRID_PLANDELETE) reinterpret_cast<DeletePlan*>(l)->asked = ownQuestion;
         return -1;
     };
     grid->DeleteRow();
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(data.Count("Supplier"), 298);
-    EXPECT_FALSE(grid->skipDeleteConfirm);
+    ownQuestion = false;
+    boxes.Answer(IDNO);
+    grid->DeleteRow();
+    EXPECT_EQ(boxes.Last().text.toStdString(), "Are You Sure ?");
+    EXPECT_EQ(data.Count("Supplier"), 298);
+    boxes.Clear();
 
     // No delete while a mode is on.
     grid->BeginEdit();

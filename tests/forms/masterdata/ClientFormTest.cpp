@@ -211,6 +211,49 @@ TEST(ClientForm, AClientWithoutProjectsIsDeletedAfterThePatternsTwoQuestions)
     EXPECT_EQ(f.Count("Projects"), 4);
 }
 
+// Another copy adds a project with a bill row while this one's last question
+// waits: a client the user was told has no projects stays, with nothing of
+// it deleted; a cascade the user agreed to takes the new project as well.
+TEST(ClientForm, ADeleteReadsTheClientsProjectsAgainUnderTheWriteLock)
+{
+    struct Case
+    {
+        const char* client;
+        const char* lastQuestion;
+        bool deleted;
+    } cases[] = {{"C005", "Are You Sure ?", false}, {"C001", SureText, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client);
+        ClientForm f;
+        ASSERT_TRUE(f.Open());
+        CDaoDatabase other;
+        other.Open(f.path);
+        f.GoTo(c.client);
+        f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+            if (box.text == c.lastQuestion) {
+                other.Execute(std::string("INSERT INTO Projects (ProjNo, ClientID, ClientName, ProjectTitle) "
+                                          "VALUES ('P2001', '") +
+                              c.client + "', 'New', 'Added meanwhile')");
+                other.Execute("INSERT INTO MaterialBillList (Materials, Supplier, ProjNo, NumItems) VALUES "
+                              "('CEM-425', 'Acme Building Supplies', 'P2001', 3)");
+            }
+            return box.text == CursorText ? IDOK : IDYES;
+        });
+        f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+        f.boxes.SetResponder(nullptr);
+        const std::string client = std::string("ClientID = '") + c.client + "'";
+        EXPECT_EQ(f.Count("Client", client), c.deleted ? 0 : 1);
+        EXPECT_EQ(f.Count("Projects", client), c.deleted ? 0 : 1);
+        EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P2001'"), c.deleted ? 0 : 1);
+        if (!c.deleted) {
+            EXPECT_EQ(f.Texts().back(), "This record is linked to the Projects tables !!");
+            EXPECT_EQ(f.Grid().lastPos, 7);
+            EXPECT_EQ(f.Grid().GetFieldText(0, true, false), c.client);
+        }
+        other.Close();
+    }
+}
+
 // Cases in which the client and everything of its projects stays.
 TEST(ClientForm, ACascadeThatCannotRunWhollyDeletesNothing)
 {

@@ -13,6 +13,7 @@
 #include "reports/core/ReportFonts.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/FailingReads.h"
 #include "support/FormFixture.h"
 #include "support/ReportPdf.h"
 #include "support/TestDatabase.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -322,6 +324,28 @@ TEST(ProjectsForm, DeletingAProjectTakesItsBillRowsAndSundriesAndGivesTheStockBa
     f.Delete("P2001", {IDOK, IDYES});
     EXPECT_EQ(f.Texts(), (std::vector<std::string>{CursorText, "Are You Sure ?"}));
     EXPECT_EQ(f.Count("Projects", "ProjNo = 'P2001'"), 0);
+}
+
+// What fails once the delete is committed (reading the list again) is shown,
+// and never taken for a delete that was taken back.
+TEST(ProjectsForm, ADeleteThatCommittedIsNotReportedAsTakenBack)
+{
+    FailingReads failing("/sampledb.mdb", false);
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    f.GoTo("P1001");
+    f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+        if (box.text == SureText) failing.StartAfterNextCommit();
+        return box.text == CursorText ? IDOK : IDYES;
+    });
+    f.view->onMessage(ID_DELETE_RECORD, 0, 0);
+    failing.Stop();
+    f.boxes.SetResponder(nullptr);
+    EXPECT_FALSE(f.Grid().saveFailed);
+    for (const char* t : {"Projects", "MaterialBillList", "Sundries"})
+        EXPECT_EQ(f.Count(t, "ProjNo = 'P1001'"), 0) << t;
+    const auto texts = f.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), SureText), texts.end());
 }
 
 // Cases in which the project and all its rows stay.

@@ -1,0 +1,341 @@
+// How long the Supplier form's block delete holds the file's write lock, the
+// time in which every other copy's save waits, against a bare SQLite DELETE
+// of the same rows by their keys, when a search shows 1,000, 10,000 and
+// 100,000 suppliers of a table twice that size (Materials name suppliers
+// inside and outside the result). The lock is timed where it is taken: a
+// file system under the engine notes when a connection's lock on the file
+// rises to a write lock and when it falls again. Both sides run in turns,
+// each first in every other round, on the same rows put back between rounds;
+// medians and ratios are printed.
+// Goal: the form holds the lock at most 100 ms at 100,000 rows.
+//
+//     build/bench_blockdelete [--rounds=N]    (offscreen when there is no display)
+
+#include "bench/BenchSupport.h"
+
+#include "forms/framework/ChildFrame.h"
+#include "forms/framework/TableGrid.h"
+#include "forms/masterdata/SupplierDoc.h"
+#include "forms/masterdata/SupplierView.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The write locks taken on files through this file system while it is
+// armed: their time summed.
+class LockTimer
+{
+public:
+    LockTimer()
+    {
+        sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+        static sqlite3_vfs vfs = [real] {
+            sqlite3_vfs v = *real;
+            v.zName = "lock-timer";
+            v.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+            v.xOpen = Open;
+            v.pAppData = real;
+            return v;
+        }();
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~LockTimer() { sqlite3_vfs_unregister(sqlite3_vfs_find("lock-timer")); }
+    LockTimer(const LockTimer&) = delete;
+    LockTimer& operator=(const LockTimer&) = delete;
+
+    // The milliseconds the write lock was held while f ran.
+    template <typename F> static double Held(F&& f)
+    {
+        State& s = TheState();
+        s.heldMs = 0;
+        s.armed = true;
+        f();
+        s.armed = false;
+        return s.heldMs;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct State
+    {
+        bool armed = false;
+        double heldMs = 0;
+    };
+    static State& TheState()
+    {
+        static State state;
+        return state;
+    }
+    struct File
+    {
+        sqlite3_file base;
+        sqlite3_file* inner;
+        bool writing;
+        Clock::time_point since;
+    };
+    static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+
+    static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+        File* f = reinterpret_cast<File*>(file);
+        f->inner = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->writing = false;
+        const int rc = real->xOpen(real, name, f->inner, flags, outFlags);
+        f->base.pMethods = rc == SQLITE_OK ? &Methods() : nullptr;
+        return rc;
+    }
+    static int Lock(sqlite3_file* file, int level)
+    {
+        const int rc = Inner(file)->pMethods->xLock(Inner(file), level);
+        File* f = reinterpret_cast<File*>(file);
+        if (rc == SQLITE_OK && level >= SQLITE_LOCK_RESERVED && !f->writing) {
+            f->writing = true;
+            f->since = Clock::now();
+        }
+        return rc;
+    }
+    static int Unlock(sqlite3_file* file, int level)
+    {
+        File* f = reinterpret_cast<File*>(file);
+        if (level < SQLITE_LOCK_RESERVED && f->writing) {
+            f->writing = false;
+            if (TheState().armed)
+                TheState().heldMs +=
+                    std::chrono::duration<double, std::milli>(Clock::now() - f->since).count();
+        }
+        return Inner(file)->pMethods->xUnlock(Inner(file), level);
+    }
+    static const sqlite3_io_methods& Methods()
+    {
+        static const sqlite3_io_methods methods = {
+            3,
+            [](sqlite3_file* f) {
+                sqlite3_file* in = Inner(f);
+                return in->pMethods ? in->pMethods->xClose(in) : SQLITE_OK;
+            },
+            [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+                return Inner(f)->pMethods->xRead(Inner(f), buffer, amount, offset);
+            },
+            [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+                return Inner(f)->pMethods->xWrite(Inner(f), buffer, amount, offset);
+            },
+            [](sqlite3_file* f, sqlite3_int64 size) { return Inner(f)->pMethods->xTruncate(Inner(f), size); },
+            [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); },
+            [](sqlite3_file* f, sqlite3_int64* size) {
+                return Inner(f)->pMethods->xFileSize(Inner(f), size);
+            },
+            Lock,
+            Unlock,
+            [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); },
+            [](sqlite3_file* f, int op, void* arg) {
+                return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
+            },
+            [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); },
+            [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); },
+            [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+                return Inner(f)->pMethods->xShmMap(Inner(f), region, size, extend, out);
+            },
+            [](sqlite3_file* f, int offset, int n, int flags) {
+                return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags);
+            },
+            [](sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); },
+            [](sqlite3_file* f, int remove) { return Inner(f)->pMethods->xShmUnmap(Inner(f), remove); },
+            [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+                return Inner(f)->pMethods->xFetch(Inner(f), offset, amount, out);
+            },
+            [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
+                return Inner(f)->pMethods->xUnfetch(Inner(f), offset, page);
+            },
+        };
+        return methods;
+    }
+};
+
+// The search: the suppliers rated 1 to 5, half the table.
+const char* const Shown = "\"Rating\" <= 5";
+
+struct Sizes
+{
+    long shown;
+    std::string path, savePath;
+};
+
+// A Supplier table of twice the rows shown, and a thousand materials named
+// after suppliers on both sides of the search.
+void MakeDatabase(const Sizes& s)
+{
+    bench::MakeSupplierDatabase(s.path, 2 * s.shown);
+    CDaoDatabase db;
+    db.Open(s.path);
+    const long table = 2 * s.shown;
+    bench::AppendRows(db, "Materials", {"MaterialRef", "Supplier", "Description"}, 1000,
+                      [table](long i, std::vector<std::string>& v) {
+                          // Rated 6 to 10: outside the search.
+                          long supplier = (i * 7919) % table;
+                          while (supplier % 10 < 5)
+                              supplier = (supplier + 1) % table;
+                          v[0] = "MAT-" + std::to_string(i);
+                          v[1] = bench::SupplierName(supplier);
+                          v[2] = "Material " + std::to_string(i);
+                      });
+    db.Close();
+}
+
+struct Bench
+{
+    const Sizes& sizes;
+    std::unique_ptr<bench::FormApp> form;
+    CDocTemplate* supplierTemplate = nullptr;
+    std::unique_ptr<bench::SavedRows> saved;
+    sqlite3* bare = nullptr;
+    std::string bareDelete;
+
+    explicit Bench(const Sizes& s) : sizes(s)
+    {
+        form = std::make_unique<bench::FormApp>(s.path);
+        supplierTemplate =
+            form->AddTemplate<CSupplierDoc, CChildFrame, CSupplierView>(TemplateIndex::Supplier, 302);
+        saved = std::make_unique<bench::SavedRows>(
+            s.path, s.savePath, std::vector<std::pair<std::string, std::string>>{{"Supplier", Shown}});
+        bare = bench::OpenBare(s.path);
+        // The same keys as one statement's list, made once.
+        std::string keys;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(bare, (std::string("SELECT rowid FROM Supplier WHERE ") + Shown).c_str(), -1, &st,
+                           nullptr);
+        long count = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            keys += (keys.empty() ? "" : ",") + std::to_string(sqlite3_column_int64(st, 0));
+            ++count;
+        }
+        sqlite3_finalize(st);
+        if (count != s.shown) throw std::runtime_error("the search does not show the rows meant");
+        bareDelete = "BEGIN IMMEDIATE; DELETE FROM Supplier WHERE rowid IN (" + keys + "); COMMIT";
+    }
+    ~Bench()
+    {
+        sqlite3_close(bare);
+        saved.reset();
+        form.reset();
+    }
+
+    long Rows()
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(bare, "SELECT count(*) FROM Supplier", -1, &st, nullptr);
+        const long n = sqlite3_step(st) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(st, 0)) : -1;
+        sqlite3_finalize(st);
+        return n;
+    }
+
+    // The form's Delete on the search result, both questions answered Yes.
+    double Form()
+    {
+        auto* view = form->Open<CSupplierView>(supplierTemplate, FormIndex::Supplier);
+        if (!view || !view->Grid) throw std::runtime_error("the Supplier form did not open");
+        int rating = -1;
+        for (int c = 0; c < view->ColumnCount; ++c)
+            if (view->Criteria.columnNames[static_cast<std::size_t>(c)] == "Rating") rating = c;
+        if (rating < 0) throw std::runtime_error("the Supplier form shows no Rating");
+        view->Criteria.criteria[rating] = "~5";
+        view->RequeryTable(1, false);
+        if (view->Recordset->GetRecordCount() != sizes.shown)
+            throw std::runtime_error("the search shows other rows");
+        form->boxes.SetResponder([](const MessageBoxRecord& box) {
+            if (box.text.startsWith(QLatin1String("Do yo wish")) ||
+                box.text == QLatin1String("Are You Sure ?"))
+                return IDYES;
+            std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
+            return IDNO;
+        });
+        const double held = LockTimer::Held([&] { view->onMessage(ID_DELETE_RECORD, 0, 0); });
+        form->boxes.SetResponder(nullptr);
+        supplierTemplate->CloseAllDocuments();
+        QApplication::processEvents();
+        return held;
+    }
+
+    double Bare()
+    {
+        return LockTimer::Held([&] { bench::ExecSql(bare, bareDelete); });
+    }
+
+    // Runs one side and puts its rows back; the delete must have taken exactly the rows shown.
+    double Run(bool formSide)
+    {
+        const double held = formSide ? Form() : Bare();
+        if (Rows() != sizes.shown)
+            throw std::runtime_error(formSide ? "the form did not delete the rows shown"
+                                              : "the bare delete missed rows");
+        saved->Restore();
+        return held;
+    }
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    LockTimer timer; // before any connection opens: every one goes through it
+    QApplication qtApp(argc, argv);
+    const int rounds = bench::Rounds(argc, argv, 7);
+    int missed = 0;
+    try {
+        QTemporaryDir dir;
+        std::vector<Sizes> sizes;
+        for (long shown : {1000L, 10000L, 100000L})
+            sizes.push_back({shown, dir.filePath(QStringLiteral("block%1.mdb").arg(shown)).toStdString(),
+                             dir.filePath(QStringLiteral("saved%1.mdb").arg(shown)).toStdString()});
+        for (const auto& s : sizes)
+            MakeDatabase(s);
+        std::vector<std::vector<double>> formHeld(sizes.size()), bareHeld(sizes.size());
+        // The sizes take turns, a few rounds each, so that a slower spell of
+        // the machine falls on all of them.
+        const int passes = std::min(rounds, 3);
+        for (int p = 0; p < passes; ++p) {
+            for (std::size_t turn = 0; turn < sizes.size(); ++turn) {
+                const std::size_t d = (p + turn) % sizes.size();
+                Bench b(sizes[d]);
+                b.Run(true); // warm-up of both sides
+                b.Run(false);
+                const int share = rounds / passes + (p < rounds % passes ? 1 : 0);
+                for (int r = 0; r < share; ++r) {
+                    const bool formFirst = (formHeld[d].size() % 2) == 0;
+                    const double first = b.Run(formFirst);
+                    const double second = b.Run(!formFirst);
+                    formHeld[d].push_back(formFirst ? first : second);
+                    bareHeld[d].push_back(formFirst ? second : first);
+                }
+            }
+        }
+        std::printf("\nwrite lock held, medians of %d rounds in turns, %s\n", rounds,
+                    bench::LoadAverage().c_str());
+        for (std::size_t d = 0; d < sizes.size(); ++d) {
+            const double f = Median(formHeld[d]), b = Median(bareHeld[d]);
+            const bool goal = sizes[d].shown == 100000;
+            const bool met = !goal || f <= 100.0;
+            if (!met) ++missed;
+            std::printf("block delete of %7ld rows: form %9.3f ms | bare DELETE %9.3f ms | ratio %.2f",
+                        sizes[d].shown, f, b, b > 0 ? f / b : 0);
+            if (goal) std::printf(" (goal: form at most 100 ms%s)", met ? "" : ", MISSED");
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return missed ? 1 : 0;
+}
