@@ -84,78 +84,17 @@ constexpr std::size_t kMostUpdateShapes = 16;
     Throw(daoErrNoCurrentRecord, "No current record.");
 }
 
-// The terms of an ORDER BY list, split at the commas outside brackets,
-// parentheses and quotes, without their trailing blanks.
-std::vector<std::string> OrderTerms(const std::string& order)
-{
-    std::vector<std::string> terms(1);
-    int depth = 0;
-    char quote = 0;
-    for (char c : order) {
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '[') {
-            quote = ']';
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            terms.emplace_back();
-            continue;
-        }
-        terms.back() += c;
-    }
-    for (std::string& t : terms)
-        while (!t.empty() && t.back() == ' ')
-            t.pop_back();
-    return terms;
-}
+// How many keys of a long list are read when it opens: the grid's first
+// screens. The rest is read as moves pass them, from where the read stopped.
+constexpr std::size_t kFirstKeys = 256;
 
-bool EndsWithWord(const std::string& term, const char* word)
+// The keys of a dynaset's rows in order, from the first: every key when
+// whole, else those read so far.
+struct KeyList
 {
-    const std::string upper = UpperAscii(term);
-    const std::size_t n = std::strlen(word);
-    return upper.size() > n && upper.compare(upper.size() - n, n, word) == 0;
-}
-
-// An ORDER BY that an index gives without a sort, turned round: every term
-// the other way, and rows alike, which come in the order of their keys as
-// the index walks them, from the other end too.
-std::string ReversedOrder(const std::string& order)
-{
-    std::string out;
-    bool lastDescending = false;
-    for (std::string t : OrderTerms(order)) {
-        lastDescending = EndsWithWord(t, " DESC");
-        if (lastDescending)
-            t = t.substr(0, t.size() - 5) + " ASC";
-        else if (EndsWithWord(t, " ASC"))
-            t = t.substr(0, t.size() - 4) + " DESC";
-        else
-            t += " DESC";
-        out += t + ", ";
-    }
-    return out + (lastDescending ? "rowid ASC" : "rowid DESC");
-}
-
-// How many keys of a long list are read when it opens, at its start and at
-// its end: the grid's first screen, and its jump to the last record.
-constexpr std::size_t kEndKeys = 256;
-
-// The keys of a dynaset's rows in order. A long list holds only its first
-// and its last keys until its number or a key between them is wanted; it is
-// then read whole: counting walks the whole index all the same, and a list
-// whose places all stand for keys finds every place again by its key.
-struct SlicedKeys
-{
-    std::vector<std::int64_t> head; // from the first key; every key when whole
-    std::vector<std::int64_t> tail; // up to the last key, when not whole
+    std::vector<std::int64_t> head;
     bool whole = true;
 
-    // Only when whole.
     std::size_t size() const { return head.size(); }
     bool empty() const { return whole && head.empty(); }
     std::int64_t operator[](std::size_t p) const { return head[p]; }
@@ -166,17 +105,9 @@ struct SlicedKeys
         return std::nullopt;
     }
     void Erase(std::size_t p) { head.erase(head.begin() + static_cast<long>(p)); }
-    void PushBack(std::int64_t key)
-    {
-        if (whole)
-            head.push_back(key);
-        else
-            tail.push_back(key);
-    }
     void clear()
     {
         head.clear();
-        tail.clear();
         whole = true;
     }
 };
@@ -210,7 +141,7 @@ struct DaoRecordsetImpl
     std::string otherKeysetShape;
     std::string whereSql; // translated, may be empty
 
-    SlicedKeys keys;
+    KeyList keys;
     // For a list not read whole: its WHERE as the keyset read has it (with
     // '?' for keysetValues when it binds them), the largest key when it
     // opened, and the rows this recordset added and deleted since: what the
@@ -219,11 +150,11 @@ struct DaoRecordsetImpl
     std::int64_t sliceMaxKey = 0, sliceMinKey = 0;
     std::vector<std::int64_t> addedHere;
     std::unordered_set<std::int64_t> deletedHere;
-    Stmt tailStmt, keyRangeStmt;
-    std::string tailSql;
-    std::string sliceOrder;              // the keyset read's ORDER BY, empty when it has none
-    std::string walkOf;                  // the keyset read whose walk ReversedWalk found
-    std::optional<std::string> walkBack; // and that walk from its other end
+    Stmt keyRangeStmt, countStmt;
+    std::string countSql;
+    // The number of rows the keyset read gives, counted without reading
+    // them: it holds while the keys stand.
+    std::optional<std::size_t> counted;
     // The keys stand as built while the file shows no other connection's
     // commit and this connection wrote nothing into the table but this
     // recordset's own edits of fields its WHERE and ORDER BY do not name; a
@@ -327,11 +258,8 @@ struct DaoRecordsetImpl
     void DropStatements()
     {
         keysetStmt = Stmt();
-        tailStmt = Stmt();
         keyRangeStmt = Stmt();
-        tailSql.clear();
-        walkOf.clear();
-        walkBack.reset();
+        countStmt = Stmt();
         otherKeysetStmt = Stmt();
         otherKeysetShape.clear();
         rangeStmt = Stmt();
@@ -374,20 +302,24 @@ struct DaoRecordsetImpl
         keys.clear();
         addedHere.clear();
         deletedHere.clear();
+        counted.reset();
         DropWindow();
         keysStand = false;
         if (!(options & dbAppendOnly)) {
-            // The reads of a long list's ends take the file's lock once, not at
-            // each statement, and no other copy can commit between them.
+            // The first keys and the largest key are read as one look at the
+            // file: the rest of the list is fitted to them later.
             CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
             NoteKeyset();
-            // A long list: its first keys, its count and its last keys, which
-            // stand for the whole list only when no other copy committed
-            // between the reads.
-            if (ReadKeys(kEndKeys) && !ReadEnds()) {
-                keys.clear();
-                NoteKeyset();
-                ReadKeys(0);
+            if (ReadKeys(kFirstKeys)) {
+                // Only keys that stand can be read on from where the read
+                // stopped; any other list is read whole now.
+                if (KeysStand()) {
+                    ReadKeyRange();
+                    keys.whole = false;
+                } else {
+                    keys.clear();
+                    ReadKeys(0);
+                }
             }
         }
         Restart();
@@ -395,8 +327,8 @@ struct DaoRecordsetImpl
 
     // The keyset read from its start into keys.head, at most limit keys (0:
     // all); true when more keys follow. A list the engine had to sort before
-    // its first key is read whole: the sort is paid for, and reading it again
-    // from its end would sort it again.
+    // its first key is read whole: the sort is paid for, and reading on
+    // later would sort it again.
     bool ReadKeys(std::size_t limit)
     {
         BindTakenValues(keysetStmt.get(), keysetValues);
@@ -416,76 +348,11 @@ struct DaoRecordsetImpl
         return false;
     }
 
-    Stmt& SliceStmt(Stmt& s, std::string& made, const std::string& sql)
+    // The key range of the table when the list opened: what tells the rows
+    // other copies add later from those the list opened with, and the
+    // estimate of a whole table's count.
+    void ReadKeyRange()
     {
-        if (!s || made != sql) {
-            s = Stmt(conn, sql);
-            made = sql;
-        }
-        BindTakenValues(s.get(), keysetValues);
-        return s;
-    }
-
-    // The order the keyset read gives its rows in, from the other end: its
-    // ORDER BY turned round, or without one the walk the engine makes, by
-    // one index (its columns, then the rows' keys) or by the table's keys.
-    // None when the read walks its rows any other way.
-    std::optional<std::string> ReversedWalk()
-    {
-        if (!sliceOrder.empty()) return ReversedOrder(sliceOrder);
-        const std::string& keyset = keysetShape.empty() ? keysetSql : keysetShape;
-        if (walkOf == keyset) return walkBack;
-        walkOf = keyset;
-        walkBack.reset();
-        std::vector<std::string> steps;
-        {
-            Stmt plan(conn, "EXPLAIN QUERY PLAN " + keyset);
-            BindTakenValues(plan.get(), keysetValues);
-            while (plan.Step())
-                steps.push_back(plan.Text(3));
-        }
-        if (steps.size() != 1) return walkBack;
-        const std::string& step = steps[0];
-        const std::size_t at = step.find(" INDEX ");
-        if (at == std::string::npos) {
-            if (step.rfind("SCAN ", 0) == 0 && step.find(" USING ") == std::string::npos)
-                walkBack = "rowid DESC";
-            return walkBack;
-        }
-        std::string index = step.substr(at + 7);
-        index = index.substr(0, index.find(" ("));
-        std::string out;
-        Stmt columns(conn,
-                     "SELECT cid, name, desc, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
-        columns.BindText(1, index);
-        while (columns.Step()) {
-            if (columns.Int(0) < 0) return walkBack; // an expression
-            out += QuoteIdent(columns.Text(1)) + " COLLATE " + columns.Text(3) +
-                   (columns.Int(2) ? " ASC, " : " DESC, ");
-        }
-        if (!out.empty()) walkBack = out + "rowid DESC";
-        return walkBack;
-    }
-
-    std::string SliceFrom() const
-    {
-        return " FROM " + QuoteIdent(table.name) + (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
-    }
-
-    // The last keys of a list whose first keys were read, its count left for
-    // later; false when the file changed meanwhile or the two ends meet.
-    bool ReadEnds()
-    {
-        const std::optional<std::string> reversed = ReversedWalk();
-        if (!reversed) return false;
-        Stmt& tail = SliceStmt(tailStmt, tailSql,
-                               "SELECT rowid" + SliceFrom() + " ORDER BY " + *reversed + " LIMIT " +
-                                   std::to_string(kEndKeys));
-        std::vector<std::int64_t> last;
-        while (tail.Step())
-            last.push_back(tail.Int(0));
-        tail.Reset();
-        std::reverse(last.begin(), last.end());
         if (!keyRangeStmt) {
             const std::string from = " FROM " + QuoteIdent(table.name) + ")";
             keyRangeStmt = Stmt(conn, "SELECT ifnull((SELECT max(rowid)" + from +
@@ -496,38 +363,98 @@ struct DaoRecordsetImpl
             sliceMinKey = keyRangeStmt.Int(1);
         }
         keyRangeStmt.Reset();
-        if (owner.m_pDatabase->Impl().FileVersion() != keysVersion || keysVersion.first == -1) return false;
-        if (last.size() != kEndKeys) return false;
-        // Fewer than both ends' keys: the list is read whole.
-        const std::unordered_set<std::int64_t> first(keys.head.begin(), keys.head.end());
-        for (std::int64_t k : last)
-            if (first.count(k)) return false;
-        keys.tail = std::move(last);
-        keys.whole = false;
+    }
+
+    // The keys of a list not read whole, read on from where the read
+    // stopped up to at least upTo keys (0: all). The same read from its
+    // start gives the keys read before, unchanged, while the keys stand; it
+    // steps over them and checks them. False when the keys no longer stand
+    // or the read gives other keys: nothing is taken then.
+    bool ReadOn(std::size_t upTo)
+    {
+        CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
+        if (!KeysStand()) return false;
+        BindTakenValues(keysetStmt.get(), keysetValues);
+        struct Done
+        {
+            Stmt& s;
+            ~Done() { s.Reset(); }
+        } done{keysetStmt};
+        const std::size_t had = keys.head.size();
+        std::size_t at = 0;
+        while (keysetStmt.Step()) {
+            const std::int64_t k = keysetStmt.Int(0);
+            if (at < had) {
+                if (keys.head[at++] != k) {
+                    keys.head.resize(had);
+                    return false;
+                }
+                continue;
+            }
+            if (upTo && keys.head.size() >= upTo) return true;
+            keys.head.push_back(k);
+        }
+        if (at < had) {
+            keys.head.resize(had);
+            return false;
+        }
+        // At the end: the list is whole, with this recordset's own added
+        // rows last (none while the keys stand, all the same).
+        keys.head.insert(keys.head.end(), addedHere.begin(), addedHere.end());
+        addedHere.clear();
+        deletedHere.clear();
+        keys.whole = true;
+        counted.reset();
         return true;
     }
 
-    // A long list is counted by reading it whole.
-    void Count()
+    // Keys up to a screen or so past place p, read on by at least as many as
+    // were read: a walk through the list reads each key a bounded number of
+    // times. Afterwards p is among the keys read, or the list is whole.
+    void ReachKey(long p)
     {
-        if (keys.whole) return;
-        Db();
-        CompleteKeys();
+        if (keys.whole || p < static_cast<long>(keys.head.size())) return;
+        const std::size_t want = std::max(static_cast<std::size_t>(p) + kFirstKeys, 2 * keys.head.size());
+        if (!ReadOn(want)) CompleteKeys();
+    }
+
+    // The rows of a list not read whole, counted without reading their keys
+    // while its keys stand.
+    std::optional<std::size_t> CountWithoutKeys()
+    {
+        if (counted && KeysStand()) return counted;
+        CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
+        if (!KeysStand()) return std::nullopt;
+        const std::string sql =
+            "SELECT count(*) FROM " + QuoteIdent(table.name) + (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
+        if (!countStmt || countSql != sql) {
+            countStmt = Stmt(conn, sql);
+            countSql = sql;
+        }
+        BindTakenValues(countStmt.get(), keysetValues);
+        if (countStmt.Step()) counted = static_cast<std::size_t>(countStmt.Int(0));
+        countStmt.Reset();
+        return counted;
     }
 
     // The keys' number, counted if need be.
     std::size_t Size()
     {
-        Count();
+        if (keys.whole) return keys.size();
+        if (const std::optional<std::size_t> n = CountWithoutKeys()) return *n;
+        CompleteKeys();
         return keys.size();
     }
 
     // Without counting: the number of keys when known, else at least the
     // keys read and, for a list of a whole table, the span of its row ids.
-    std::size_t EstimatedSize() const
+    std::size_t EstimatedSize(bool* exact)
     {
+        *exact = true;
         if (keys.whole) return keys.size();
-        const std::size_t read = keys.head.size() + keys.tail.size();
+        if (counted && KeysStand()) return *counted;
+        *exact = false;
+        const std::size_t read = keys.head.size() + addedHere.size();
         if (!sliceWhere.empty() || sliceMaxKey < sliceMinKey) return read;
         const std::uint64_t span =
             static_cast<std::uint64_t>(sliceMaxKey - sliceMinKey) + 1 + addedHere.size();
@@ -535,28 +462,29 @@ struct DaoRecordsetImpl
             std::max<std::uint64_t>(read, std::min<std::uint64_t>(span, 1u << 30)));
     }
 
-    // Every key of the list, read now in one statement: the first and last
-    // keys stay where they were read (the rows the user may have seen there),
-    // the rest comes between them in the list's order, without the rows other
-    // copies added since the list opened. A row whose sort value changed
-    // since stays once, where it was read.
+    // Every key of the list. While the keys stand, the rest is read on from
+    // where the read stopped. Otherwise in one statement: the keys read
+    // stay where they were read (the rows the user may have seen there),
+    // the rest comes after them in the list's order, without the rows other
+    // copies added since the list opened, then the rows added here. A row
+    // whose sort value changed since stays once, where it was read.
     void CompleteKeys()
     {
-        if (keys.whole) return;
+        if (keys.whole || ReadOn(0)) return;
         std::vector<std::int64_t> head = std::move(keys.head);
-        std::vector<std::int64_t> tail = std::move(keys.tail);
         keys.clear();
         ReadKeys(0);
         std::vector<std::int64_t> now = std::move(keys.head);
         std::unordered_set<std::int64_t> read(head.begin(), head.end());
-        read.insert(tail.begin(), tail.end());
+        read.insert(addedHere.begin(), addedHere.end());
         keys.head = std::move(head);
-        keys.head.reserve(now.size() + tail.size() + 1);
+        keys.head.reserve(now.size() + addedHere.size() + 1);
         for (std::int64_t k : now)
             if (k <= sliceMaxKey && !read.count(k) && !deletedHere.count(k)) keys.head.push_back(k);
-        keys.head.insert(keys.head.end(), tail.begin(), tail.end());
+        keys.head.insert(keys.head.end(), addedHere.begin(), addedHere.end());
         addedHere.clear();
         deletedHere.clear();
+        counted.reset();
         DropWindow();
         FindCurrentAgain();
     }
@@ -641,7 +569,6 @@ struct DaoRecordsetImpl
         if (keys.head.capacity() > spare.capacity() && keys.head.capacity() <= mostKept)
             spare.swap(keys.head);
         std::vector<std::int64_t>().swap(keys.head);
-        std::vector<std::int64_t>().swap(keys.tail);
     }
 
     void DropWindow()
@@ -741,8 +668,8 @@ struct DaoRecordsetImpl
         currentDeleted = false;
         currentKey.reset();
         while (true) {
-            // Past the first keys read, the list is read whole.
-            if (p >= static_cast<long>(keys.head.size())) Count();
+            // Past the keys read, more are read.
+            if (p >= static_cast<long>(keys.head.size())) ReachKey(p);
             if (p < 0) {
                 pos = -1;
                 bof = true;
@@ -975,7 +902,6 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
             }
         }
         r.sliceWhere = r.keysetShape.empty() ? where : whereShape;
-        r.sliceOrder = order;
         r.EndEdit();
         r.BuildKeyset();
     } catch (const CDaoException& e) {
@@ -1062,7 +988,8 @@ void CDaoRecordset::MoveLast()
     r.Db();
     r.EndEdit();
     if (r.keys.empty()) NoCurrentRecord();
-    r.Land(static_cast<long>(r.Size()) - 1, -1, false);
+    r.CompleteKeys();
+    r.Land(static_cast<long>(r.keys.size()) - 1, -1, false);
 }
 
 void CDaoRecordset::MoveNext()
@@ -1115,8 +1042,8 @@ void CDaoRecordset::SetAbsolutePosition(long position)
 {
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
-    if (position < 0 ||
-        (position >= static_cast<long>(r.keys.head.size()) && position >= static_cast<long>(r.Size())))
+    if (position >= 0) r.ReachKey(position);
+    if (position < 0 || position >= static_cast<long>(r.keys.size()))
         Throw(3001, "Invalid argument: there is no record at position " + std::to_string(position) + ".");
     r.EndEdit();
     r.Land(position, +1, false);
@@ -1129,9 +1056,11 @@ long CDaoRecordset::GetRecordCount() const
 
 long CDaoRecordset::GetRecordCountEstimate(bool* exact) const
 {
-    const DaoRecordsetImpl& r = *m_impl;
-    if (exact) *exact = !r.open || r.keys.whole;
-    return r.open ? static_cast<long>(r.EstimatedSize()) : 0;
+    DaoRecordsetImpl& r = *m_impl;
+    bool known = true;
+    const long n = r.open ? static_cast<long>(r.EstimatedSize(&known)) : 0;
+    if (exact) *exact = known;
+    return n;
 }
 
 namespace {
@@ -1464,8 +1393,10 @@ void CDaoRecordset::Update()
         r.DropWindow();
     }
     if (added) {
-        if (!r.keys.whole) r.addedHere.push_back(written);
-        r.keys.PushBack(written);
+        if (r.keys.whole)
+            r.keys.head.push_back(written);
+        else
+            r.addedHere.push_back(written);
         // With no current record the new one becomes current; otherwise the
         // record that was current stays so.
         if (r.bof || r.eof || r.pos < 0) r.Land(static_cast<long>(r.Size()) - 1, +1, false);

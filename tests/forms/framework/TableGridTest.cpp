@@ -1135,8 +1135,8 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
     {
         Open o(settings);
         CTableGrid& grid = *o.grid;
-        EXPECT_EQ(grid.lastPos, 511);
-        EXPECT_EQ(grid.RecordBar()->maximum(), 511);
+        EXPECT_EQ(grid.lastPos, 255);
+        EXPECT_EQ(grid.RecordBar()->maximum(), 255);
         EXPECT_EQ(Text(grid, 0, 0), SupplierName(0));
         o.owner.show();
         QApplication::processEvents(); // the paint

@@ -1,8 +1,8 @@
-// A long list is read from its two ends when it opens, counted only when its
-// count or a place past its first keys is wanted, and read whole only when a
-// row between its ends is wanted: every place, move and count gives what a
-// list read whole at the open gives, and other users' changes meanwhile count
-// as they do in a list read whole.
+// A long list reads its first keys when it opens and more as moves pass
+// them, is counted without its keys while nothing has changed, and is read
+// whole only for its end, a far place or a find: every place, move and count
+// gives what a list read whole at the open gives, and other users' changes
+// meanwhile count as they do in a list read whole.
 
 #include "DaoFixture.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Rows = 1200; // well past the two ends read at the open
+constexpr int Rows = 1200; // well past the first keys read at the open
 
 class LongListTest : public DaoTest
 {
@@ -115,6 +115,8 @@ TEST_F(LongListTest, PlacesMovesAndCountAreThoseOfTheWholeList)
         "WHERE Grp >= 1",            // in the order of the index it searches
         "WHERE Name <> 'x'",         // in the order of the table
     };
+    // One recordset opened on each list in turn, as a form requeries.
+    CDaoRecordset again(&db);
     for (const char* c : cases) {
         SCOPED_TRACE(c);
         const std::vector<long> expected = Expected(c);
@@ -125,7 +127,7 @@ TEST_F(LongListTest, PlacesMovesAndCountAreThoseOfTheWholeList)
         rs.MoveLast();
         EXPECT_EQ(rs.GetAbsolutePosition(), count - 1);
         EXPECT_EQ(N(rs), expected.back());
-        // Back from the end across where the read end stops.
+        // Back from the end across where the first keys read stop.
         for (int i = 0; i < 300 && i < count; ++i, rs.MovePrev())
             ASSERT_EQ(N(rs), expected[static_cast<std::size_t>(count - 1 - i)]) << i;
         for (long p : {0L, 255L, 256L, 257L, count / 2, count - 257, count - 256, count - 1}) {
@@ -136,10 +138,30 @@ TEST_F(LongListTest, PlacesMovesAndCountAreThoseOfTheWholeList)
         }
         EXPECT_EQ(Walk(rs), expected);
         EXPECT_EQ(rs.GetRecordCount(), count);
+
+        // Opened again, the list is read on by its moves alone: steps, a
+        // place well past the first keys, and back.
+        CDaoRecordset fresh(&db);
+        fresh.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c);
+        if (count > 700) {
+            fresh.SetAbsolutePosition(700);
+            EXPECT_EQ(N(fresh), expected[700]);
+            fresh.Move(-200);
+            EXPECT_EQ(N(fresh), expected[500]);
+            EXPECT_EQ(fresh.GetAbsolutePosition(), 500);
+        }
+        std::vector<long> walked;
+        for (fresh.MoveFirst(); !fresh.IsEOF(); fresh.MoveNext())
+            walked.push_back(N(fresh));
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(fresh.GetRecordCount(), count);
+
+        again.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c);
+        EXPECT_EQ(again.GetRecordCount(), count);
     }
 }
 
-TEST_F(LongListTest, OtherUsersChangesWhileOnlyTheEndsAreReadCountAsInAListReadWhole)
+TEST_F(LongListTest, OtherUsersChangesAfterAJumpToTheEndCountAsInAListReadWhole)
 {
     const std::string path = MakeNumbers();
     std::vector<long> expected = Expected("ORDER BY N");
@@ -195,10 +217,16 @@ TEST_F(LongListTest, AListCountedAfterOtherUsersChangesHoldsTheRowsItOpenedWithT
     {
         const char* where;
         const char* order;
-    } cases[] = {{"", ""}, {"", "ORDER BY N"}, {"WHERE N >= 100", "ORDER BY N DESC"}, {"WHERE Grp >= 1", ""}};
+        long readTo; // the place the list moved to before the changes, not near its end
+    } cases[] = {{"", "", 0},
+                 {"", "ORDER BY N", 0},
+                 {"WHERE N >= 100", "ORDER BY N DESC", 0},
+                 {"WHERE Grp >= 1", "", 0},
+                 {"", "ORDER BY N", 620},
+                 {"WHERE Grp >= 1", "", 620}};
     int round = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.where) + " " + c.order);
+        SCOPED_TRACE(std::string(c.where) + " " + c.order + " read to " + std::to_string(c.readTo));
         const std::string tail = std::string(c.where) + " " + c.order;
         const auto [minKey, maxKey] = keyRange();
         CDaoRecordset rs(&db);
@@ -208,7 +236,11 @@ TEST_F(LongListTest, AListCountedAfterOtherUsersChangesHoldsTheRowsItOpenedWithT
         EXPECT_FALSE(exact);
         const long before = static_cast<long>(Expected(tail).size());
         // Of a whole table its span of row ids, otherwise the keys read.
-        EXPECT_EQ(estimate, *c.where ? 512 : maxKey - minKey + 1);
+        EXPECT_EQ(estimate, *c.where ? 256 : maxKey - minKey + 1);
+        if (c.readTo) {
+            rs.SetAbsolutePosition(c.readTo);
+            rs.MoveFirst();
+        }
 
         // Another user deletes rows among the first, in the middle and at the
         // end of the list and adds rows, before the list is counted.
@@ -222,9 +254,9 @@ TEST_F(LongListTest, AListCountedAfterOtherUsersChangesHoldsTheRowsItOpenedWithT
         // The rows the list holds: those it opened with that are still there.
         const std::vector<long> expected = Expected(tail, maxKey);
 
-        // The count has the deleted rows of the two ends until they are come
-        // to, as a list read whole has them; the end is the end of the list.
-        EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(expected.size()) + 4);
+        // The count has the deleted rows among the keys read until they are
+        // come to, as a list read whole has them; the end is the end of the list.
+        EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(expected.size()) + (c.readTo ? 4 : 3));
         rs.MoveLast();
         EXPECT_EQ(rs.GetAbsolutePosition(), rs.GetRecordCount() - 1);
         EXPECT_EQ(N(rs), expected.back());
@@ -290,19 +322,30 @@ TEST_F(LongListTest, ARowWhoseSortValueChangedLeavesEveryOtherRowReachable)
         long newN;    // its new sort value
         bool counted; // the list counted before the rename
         bool ownSave;
+        bool unread; // the list had not come to the row's place before the rename
     } cases[] = {
-        {"ORDER BY N", 5, 99999, false, false},     {"ORDER BY N", 5, 99999, true, false},
-        {"ORDER BY N DESC", 5, -99999, false, false}, {"ORDER BY N", Rows - 3, -99999, false, false},
-        {"", 5, 99999, false, false},               {"ORDER BY N", 5, 99999, false, true},
+        {"ORDER BY N", 5, 99999, false, false, false},
+        {"ORDER BY N", 5, 99999, true, false, false},
+        {"ORDER BY N DESC", 5, -99999, false, false, false},
+        {"ORDER BY N", Rows - 3, -99999, false, false, false},
+        {"ORDER BY N", Rows - 3, -99999, true, false, true},
+        {"ORDER BY N", Rows - 3, 99999, false, false, true},
+        {"", 5, 99999, false, false, false},
+        {"ORDER BY N", 5, 99999, false, true, false},
     };
     int round = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.order) + " place " + std::to_string(c.place) +
-                     (c.counted ? " counted" : "") + (c.ownSave ? " own save" : ""));
+        SCOPED_TRACE(std::string(c.order) + " place " + std::to_string(c.place) + " to " +
+                     std::to_string(c.newN) + (c.counted ? " counted" : "") + (c.ownSave ? " own save" : "") +
+                     (c.unread ? " unread" : ""));
         std::vector<long> expected = Expected(c.order);
         CDaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c.order);
         if (c.counted) { EXPECT_EQ(rs.GetRecordCount(), Rows); }
+        if (!c.unread) {
+            rs.SetAbsolutePosition(c.place);
+            rs.MoveFirst();
+        }
         const long oldN = expected[static_cast<std::size_t>(c.place)];
         const long newN = c.newN + round++;
         if (c.ownSave) {
@@ -317,10 +360,19 @@ TEST_F(LongListTest, ARowWhoseSortValueChangedLeavesEveryOtherRowReachable)
 
         EXPECT_EQ(rs.GetRecordCount(), Rows);
         rs.SetAbsolutePosition(Rows / 2);
-        EXPECT_EQ(N(rs), expected[Rows / 2]);
+        if (!c.unread) { EXPECT_EQ(N(rs), expected[Rows / 2]); }
         rs.MoveLast();
         EXPECT_EQ(rs.GetAbsolutePosition(), Rows - 1);
-        EXPECT_EQ(Walk(rs), expected);
+        std::vector<long> walked = Walk(rs);
+        if (c.unread) {
+            // Never shown at its old place, the row comes once, somewhere
+            // past the keys read; every other row keeps its order.
+            ASSERT_EQ(std::count(walked.begin(), walked.end(), newN), 1);
+            EXPECT_NE(walked.front(), newN);
+            walked.erase(std::find(walked.begin(), walked.end(), newN));
+            expected.erase(expected.begin() + c.place);
+        }
+        EXPECT_EQ(walked, expected);
         Exec("UPDATE Numbers SET N = " + std::to_string(oldN) + " WHERE N = " + std::to_string(newN));
     }
 }
