@@ -68,8 +68,8 @@ struct Form
             }
             peerSql = "SELECT " + columns + " FROM Supplier";
         } else {
-            peerSql = static_cast<CMaterialsView*>(v)->GetMaterialsDocument()->BuildTableSql(TableKind::Materials,
-                                                                                              "", false);
+            peerSql = static_cast<CMaterialsView*>(v)->GetMaterialsDocument()->BuildTableSql(
+                TableKind::Materials, "", false);
         }
         const QSize size = v->size();
         Close();
@@ -106,11 +106,14 @@ struct Form
         bench::Paint(form->frame.get());
     }
 
-    // The form opened afresh, the steps before the move made, untimed.
+    // The form opened afresh, the steps before the move made, untimed. The
+    // event loop runs what the first paint left for it before any key
+    // reaches the form, as it does while the user looks at the new form.
     void Fresh(bench::Stopwatch& w, int pageDowns)
     {
         w.Untimed([&] {
             view = Open();
+            QApplication::processEvents();
             for (int i = 0; i < pageDowns; ++i)
                 Key(GridKey::PageDown);
         });
@@ -128,6 +131,7 @@ struct Form
         w.Untimed([&] {
             peer->Release();
             peer->Show(peerSql);
+            QApplication::processEvents();
             for (int i = 0; i < pageDowns; ++i)
                 peer->Key(Qt::Key_PageDown);
         });
@@ -136,7 +140,10 @@ struct Form
     std::vector<bench::Comparison> Comparisons()
     {
         const std::string label = std::string(kind == Kind::Supplier ? "Supplier" : "Materials") + ", " +
-                                  (rows == 1000 ? "1,000" : rows == 10000 ? "10,000" : "100,000") + " rows";
+                                  (rows == 1000    ? "1,000"
+                                   : rows == 10000 ? "10,000"
+                                                   : "100,000") +
+                                  " rows";
         return {
             {"first page down, " + label,
              [this](bench::Stopwatch& w) {

@@ -800,6 +800,7 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     fs::rename(work, impl.path, ec);
     if (ec) fail(ec.message());
     impl.DropStatements();
+    impl.DropReadStatements();
     impl.DropTableCache();
     sqlite3_close_v2(db);
     impl.db = nullptr;
@@ -859,6 +860,7 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
 void CDaoDatabase::Close()
 {
     m_impl->DropStatements();
+    m_impl->DropReadStatements();
     m_impl->DropTableCache();
     if (!m_impl->db) return;
     if (!sqlite3_get_autocommit(m_impl->db)) sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr);

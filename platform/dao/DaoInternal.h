@@ -75,6 +75,7 @@ public:
 
     explicit operator bool() const { return m_stmt != nullptr; }
     sqlite3_stmt* get() const { return m_stmt; }
+    sqlite3* db() const { return m_db; }
     bool Step();                                    // true: a row; false: done; throws on error
     void Reset();                                   // also clears bindings
     void Bind(int index, const COleVariant& value); // 1-based
@@ -169,6 +170,27 @@ std::vector<std::pair<long, std::string>> ListTables(sqlite3* db);
 // Loads a table's definition; nullptr when the table does not exist.
 std::unique_ptr<TableMeta> LoadTable(sqlite3* db, const std::string& name);
 TableMeta RequireTable(sqlite3* db, const std::string& name);
+
+// Read statements a connection keeps between the recordsets that use them:
+// a form's list or a search opened afresh runs the statements of the one
+// before, and preparing them costs more than their reads. A statement is
+// taken out while a recordset holds it and given back when it lets go, so
+// no two recordsets ever step one statement.
+struct StatementPool
+{
+    sqlite3* db = nullptr;
+    std::vector<Stmt> kept; // the longest kept first
+    // The statement of this text, kept or prepared now; throws when it does
+    // not prepare.
+    Stmt Take(sqlite3* connection, const std::string& sql);
+    // Kept for the next Take, when it belongs to the pool's connection.
+    void GiveBack(Stmt&& statement) noexcept;
+    void Clear() noexcept
+    {
+        kept.clear();
+        db = nullptr;
+    }
+};
 
 } // namespace dao
 
@@ -270,6 +292,16 @@ struct DaoDatabaseImpl
     // prepare (the caller then runs it the ordinary way, for its message).
     sqlite3_stmt* CachedStatement(const std::string& sql);
     void DropStatements() noexcept;
+    // The recordsets' read statements; the recordsets hold it weakly, so a
+    // statement given back after the database went is only finalized.
+    std::shared_ptr<dao::StatementPool> readStatements = std::make_shared<dao::StatementPool>();
+    // As the connection closes: the statements finalized, and a new pool for
+    // the next connection, which no statement of this one can reach.
+    void DropReadStatements() noexcept
+    {
+        readStatements->Clear();
+        readStatements = std::make_shared<dao::StatementPool>();
+    }
     ~DaoDatabaseImpl();
     sqlite3* statementsDb = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements;

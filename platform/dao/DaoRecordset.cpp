@@ -76,6 +76,9 @@ constexpr auto kBatchLifetime = std::chrono::milliseconds(500);
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kMaxBatch = 512;
 constexpr int kInListSize = 64;
+// A first screen's rows by a list of its own size: the engine sorts every
+// place of the list, empty ones too.
+constexpr int kShortInListSize = static_cast<int>(kFirstBatch);
 constexpr std::size_t kWholeInScope = 64;
 constexpr std::size_t kMostUpdateShapes = 16;
 
@@ -120,7 +123,8 @@ struct DaoRecordsetImpl
     explicit DaoRecordsetImpl(CDaoRecordset& o) : owner(o) {}
 
     bool open = false;
-    sqlite3* conn = nullptr; // the connection the statements belong to
+    sqlite3* conn = nullptr;           // the connection the statements belong to
+    std::weak_ptr<StatementPool> pool; // the statements it keeps
     std::string sql;
     int openType = dbOpenDynaset;
     int options = 0;
@@ -189,7 +193,7 @@ struct DaoRecordsetImpl
     Row snapshot; // all table fields as Edit found them
     std::vector<bool> dirty;
 
-    Stmt keysetStmt, rangeStmt, inStmt, oneStmt, fullStmt;
+    Stmt keysetStmt, rangeStmt, inStmt, shortInStmt, oneStmt, fullStmt;
     // The UPDATE of each set of changed fields, prepared once: a form's
     // write-through changes the same fields of hundreds of rows in a row.
     std::unordered_map<std::string, Stmt> updateStmts;
@@ -198,8 +202,12 @@ struct DaoRecordsetImpl
     {
         auto found = updateStmts.find(sql);
         if (found != updateStmts.end()) return found->second;
-        if (updateStmts.size() >= kMostUpdateShapes) updateStmts.clear();
-        return updateStmts.emplace(sql, Stmt(conn, sql)).first->second;
+        if (updateStmts.size() >= kMostUpdateShapes) {
+            for (auto& [text, st] : updateStmts)
+                GiveBack(st);
+            updateStmts.clear();
+        }
+        return updateStmts.emplace(sql, Take(sql)).first->second;
     }
 
     sqlite3* Db()
@@ -238,7 +246,7 @@ struct DaoRecordsetImpl
     // much as reading a page.
     Stmt& Prepared(Stmt& s, const std::string& columns, const std::string& where)
     {
-        s = Stmt(conn, "SELECT " + columns + " FROM " + QuoteIdent(table.name) + " WHERE " + where);
+        Renew(s, "SELECT " + columns + " FROM " + QuoteIdent(table.name) + " WHERE " + where);
         return s;
     }
     Stmt& RangeStmt()
@@ -247,25 +255,43 @@ struct DaoRecordsetImpl
     }
     Stmt& OneStmt() { return oneStmt ? oneStmt : Prepared(oneStmt, ColumnList(), "rowid = ?"); }
     Stmt& FullStmt() { return fullStmt ? fullStmt : Prepared(fullStmt, FullColumnList(), "rowid = ?"); }
-    Stmt& InStmt()
+    Stmt& InStmt(int size)
     {
-        if (inStmt) return inStmt;
+        Stmt& s = size == kShortInListSize ? shortInStmt : inStmt;
+        if (s) return s;
         std::string in = "rowid IN (";
-        for (int i = 0; i < kInListSize; ++i)
+        for (int i = 0; i < size; ++i)
             in += i ? ",?" : "?";
-        return Prepared(inStmt, ColumnList(), in + ")");
+        return Prepared(s, ColumnList(), in + ")");
     }
-    void DropStatements()
+    // The connection's statement of this text, from those it keeps.
+    Stmt Take(const std::string& sql)
     {
-        keysetStmt = Stmt();
-        keyRangeStmt = Stmt();
-        countStmt = Stmt();
-        otherKeysetStmt = Stmt();
+        if (const auto kept = pool.lock()) return kept->Take(conn, sql);
+        return Stmt(conn, sql);
+    }
+    void GiveBack(Stmt& s) noexcept
+    {
+        if (!s) return;
+        if (const auto kept = pool.lock())
+            kept->GiveBack(std::move(s));
+        else
+            s = Stmt();
+    }
+    // The statement in a place made that of another text.
+    void Renew(Stmt& s, const std::string& sql)
+    {
+        GiveBack(s);
+        s = Take(sql);
+    }
+    void DropStatements() noexcept
+    {
+        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &otherKeysetStmt, &rangeStmt, &inStmt,
+                        &shortInStmt, &oneStmt, &fullStmt})
+            GiveBack(*s);
+        for (auto& [text, st] : updateStmts)
+            GiveBack(st);
         otherKeysetShape.clear();
-        rangeStmt = Stmt();
-        inStmt = Stmt();
-        oneStmt = Stmt();
-        fullStmt = Stmt();
         updateStmts.clear();
     }
 
@@ -355,8 +381,8 @@ struct DaoRecordsetImpl
     {
         if (!keyRangeStmt) {
             const std::string from = " FROM " + QuoteIdent(table.name) + ")";
-            keyRangeStmt = Stmt(conn, "SELECT ifnull((SELECT max(rowid)" + from +
-                                          ", 0), ifnull((SELECT min(rowid)" + from + ", 0)");
+            keyRangeStmt = Take("SELECT ifnull((SELECT max(rowid)" + from +
+                                ", 0), ifnull((SELECT min(rowid)" + from + ", 0)");
         }
         if (keyRangeStmt.Step()) {
             sliceMaxKey = keyRangeStmt.Int(0);
@@ -425,10 +451,10 @@ struct DaoRecordsetImpl
         if (counted && KeysStand()) return counted;
         CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
         if (!KeysStand()) return std::nullopt;
-        const std::string sql =
-            "SELECT count(*) FROM " + QuoteIdent(table.name) + (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
+        const std::string sql = "SELECT count(*) FROM " + QuoteIdent(table.name) +
+                                (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
         if (!countStmt || countSql != sql) {
-            countStmt = Stmt(conn, sql);
+            Renew(countStmt, sql);
             countSql = sql;
         }
         BindTakenValues(countStmt.get(), keysetValues);
@@ -640,9 +666,10 @@ struct DaoRecordsetImpl
             rangeStmt.BindInt(2, hi);
             take(rangeStmt);
         } else {
-            Stmt& inStmt = InStmt();
-            for (long i = from; i < to; i += kInListSize) {
-                for (int j = 0; j < kInListSize; ++j) {
+            const int size = n <= static_cast<std::size_t>(kShortInListSize) ? kShortInListSize : kInListSize;
+            Stmt& inStmt = InStmt(size);
+            for (long i = from; i < to; i += size) {
+                for (int j = 0; j < size; ++j) {
                     if (i + j < to)
                         inStmt.BindInt(j + 1, keys[i + j]);
                     else
@@ -781,6 +808,7 @@ CDaoRecordset::CDaoRecordset(CDaoDatabase* database)
 CDaoRecordset::~CDaoRecordset()
 {
     Close();
+    m_impl->DropStatements();
 }
 
 void CDaoRecordset::Open(int openType, const std::string& sql, int options)
@@ -852,6 +880,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         sameKeyset = r.keysetStmt && !r.keysetShape.empty() && r.keysetShape == keysetShape;
     }
     r.conn = db;
+    r.pool = m_pDatabase->Impl().readStatements;
     r.sql = sql;
     r.openType = openType;
     r.options = options;
@@ -892,11 +921,11 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         // Prepared first so that a bad clause fails here with its text.
         if (!sameKeyset) {
             try {
-                r.keysetStmt = Stmt(db, r.keysetShape);
+                r.Renew(r.keysetStmt, r.keysetShape);
             } catch (const CDaoException&) {
                 // As written, with its values: it works, or it fails with a
                 // message that shows them.
-                r.keysetStmt = Stmt(db, r.keysetSql);
+                r.Renew(r.keysetStmt, r.keysetSql);
                 r.keysetShape.clear();
                 r.keysetValues.clear();
             }
@@ -1136,9 +1165,12 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
     if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
     std::unordered_set<std::int64_t> hits;
     {
-        Stmt s(db, q);
+        (void)db;
+        Stmt s = r.Take(q);
         while (s.Step())
             hits.insert(s.Int(0));
+        s.Reset();
+        r.GiveBack(s);
     }
     r.CompleteKeys();
     const long n = static_cast<long>(r.keys.size());

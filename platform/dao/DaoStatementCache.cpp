@@ -6,7 +6,33 @@
 
 namespace {
 constexpr std::size_t MostStatements = 64;
+constexpr std::size_t MostReadStatements = 48;
 } // namespace
+
+dao::Stmt dao::StatementPool::Take(sqlite3* connection, const std::string& sql)
+{
+    if (db != connection) {
+        kept.clear();
+        db = connection;
+    }
+    for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+        if (sql == sqlite3_sql(k->get())) {
+            Stmt found = std::move(*k);
+            kept.erase(std::next(k).base());
+            return found;
+        }
+    return Stmt(connection, sql);
+}
+
+void dao::StatementPool::GiveBack(Stmt&& statement) noexcept
+{
+    Stmt given = std::move(statement);
+    if (!given || !db || given.db() != db) return;
+    sqlite3_reset(given.get());
+    sqlite3_clear_bindings(given.get());
+    kept.push_back(std::move(given));
+    if (kept.size() > MostReadStatements) kept.erase(kept.begin());
+}
 
 sqlite3_stmt* DaoDatabaseImpl::CachedStatement(const std::string& sql)
 {
@@ -50,6 +76,7 @@ void DaoDatabaseImpl::ExecKept(const std::string& sql)
 
 DaoDatabaseImpl::~DaoDatabaseImpl()
 {
+    readStatements->Clear();
     DropStatements();
     DropTableCache();
 }

@@ -119,7 +119,7 @@ bool DaoDatabaseImpl::BeginRead()
     if (!db || txDepth > 0 || innerDepth > 0 || readDepth > 0 || !sqlite3_get_autocommit(db)) return false;
     // Deferred: the file is taken for reading by the first read, and other
     // copies cannot commit until it is let go.
-    Exec(db, "BEGIN");
+    ExecKept("BEGIN");
     ++readDepth;
     ++readSerial;
     readVersion = {-1, -1};
@@ -134,8 +134,19 @@ void DaoDatabaseImpl::EndRead() noexcept
     if (!db || sqlite3_get_autocommit(db)) return;
     // Nothing was written: the commit only lets go of the file. A rollback
     // would count as one and make everything kept stale.
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_stmt* commit = nullptr;
+    try {
+        commit = CachedStatement("COMMIT");
+    } catch (const CDaoException&) {
+    }
+    if (commit) {
+        const int rc = sqlite3_step(commit);
+        sqlite3_reset(commit);
+        if (rc == SQLITE_DONE) return;
+    } else if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return;
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::pair<std::int64_t, std::int64_t> DaoDatabaseImpl::FileVersion()

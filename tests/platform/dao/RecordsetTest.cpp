@@ -919,3 +919,54 @@ TEST_F(RecordsetTest, ANumberStoredIntoATextFieldKeepsEveryDigit)
         EXPECT_EQ(Text(rs.GetFieldValue("Note")), c.text) << c.text;
     }
 }
+
+namespace {
+
+// Recordsets on one list opened at once, one after another, and across a
+// close of their database and an open of another file: each reads its own
+// rows, from the file its database has open.
+TEST_F(RecordsetTest, RecordsetsOnOneListEachReadTheirOwnRowsFromTheFileNowOpen)
+{
+    const std::string first = MakePeople({{"Ann", "a", 1}, {"Bob", "b", 2}, {"Cy", "c", 3}}, "first.mdb");
+    const std::string second = MakePeople({{"Dee", "d", 4}, {"Eve", "e", 5}}, "second.mdb");
+    const std::string sql = "SELECT * FROM People ORDER BY Name";
+    const auto names = [](CDaoRecordset& rs) {
+        std::string out;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            out += Text(rs.GetFieldValue(0)) + " ";
+        return out;
+    };
+    CDaoDatabase db;
+    db.Open(first);
+    {
+        CDaoRecordset a(&db), b(&db);
+        a.Open(dbOpenDynaset, sql);
+        b.Open(dbOpenDynaset, sql);
+        // In turns: neither steps the other's statements.
+        a.MoveNext();
+        b.MoveLast();
+        a.MoveNext();
+        EXPECT_EQ(Text(a.GetFieldValue(0)), "Cy");
+        EXPECT_EQ(Text(b.GetFieldValue(0)), "Cy");
+        b.MoveFirst();
+        EXPECT_EQ(Text(b.GetFieldValue(0)), "Ann");
+        EXPECT_EQ(a.GetRecordCount(), 3);
+    }
+    CDaoRecordset kept(&db);
+    kept.Open(dbOpenDynaset, sql);
+    EXPECT_EQ(names(kept), "Ann Bob Cy ");
+    db.Close();
+    db.Open(second);
+    {
+        CDaoRecordset again(&db);
+        again.Open(dbOpenDynaset, sql);
+        EXPECT_EQ(names(again), "Dee Eve ");
+        EXPECT_EQ(again.GetRecordCount(), 2);
+    }
+    // Opened again on the database it was made with, the older recordset
+    // reads the file now open too.
+    kept.Open(dbOpenDynaset, sql);
+    EXPECT_EQ(names(kept), "Dee Eve ");
+}
+
+} // namespace
