@@ -15,7 +15,6 @@
 #include "reports/core/ReportFonts.h"
 #include "reports/core/RtfReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -25,6 +24,7 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +57,10 @@ class ReportFileReader
 public:
     static constexpr std::size_t Piece = std::size_t(1) << 20;
 
-    explicit ReportFileReader(QFile& file) : fd(file.handle()), sequential(file.isSequential())
-    {
-        if (!sequential && ::fstat(fd, &opened) != 0) Fail(errno);
-    }
+    // fd: a regular file, opened: what fstat said of it when it was opened.
+    ReportFileReader(int fd, const struct stat& opened) : fd(fd), opened(opened) {}
+
+    std::size_t Size() const { return std::size_t(opened.st_size); }
 
     // Appends the next piece of at most Piece bytes, or no more than limit
     // in all; false at the end, on an error and once the file changed.
@@ -69,7 +69,7 @@ public:
         if (ended) return false;
         // One byte past the size the file had tells that it grew.
         std::size_t want = std::min(Piece, limit - std::min(limit, read));
-        if (!sequential) want = std::min<std::size_t>(want, std::size_t(opened.st_size) + 1 - read);
+        want = std::min<std::size_t>(want, Size() + 1 - read);
         if (want == 0) return ended = true, false;
         const std::size_t had = out.size();
         out.resize(had + want);
@@ -84,9 +84,7 @@ public:
         }
         out.resize(had + std::size_t(n));
         read += std::size_t(n);
-        if (!sequential &&
-            (read > std::size_t(opened.st_size) || (n == 0 && read < std::size_t(opened.st_size))))
-            changed = true;
+        if (read > Size() || (n == 0 && read < Size())) changed = true;
         if (n == 0 || changed) return ended = true, false;
         return true;
     }
@@ -94,7 +92,7 @@ public:
     std::string Whole(std::size_t limit)
     {
         std::string bytes;
-        if (!sequential) bytes.reserve(std::size_t(opened.st_size) + 1);
+        bytes.reserve(std::min(limit, Size() + 1));
         while (Next(bytes, limit))
             ;
         return bytes;
@@ -109,7 +107,7 @@ public:
     // Read again from its first byte; a change since the first reading still counts.
     bool Rewind()
     {
-        if (sequential || failed || changed) return false;
+        if (failed || changed) return false;
         if (::lseek(fd, 0, SEEK_SET) != 0) {
             Fail(errno);
             return false;
@@ -121,15 +119,19 @@ public:
 
     bool Failed() const { return failed; }
     // A write since the file was opened leaves its size and times changed.
+    // A rename over its name or its removal (as an editor saves) takes a
+    // link from the file being read and so moves its ctime, though not a
+    // byte of it changed: the ctime counts only while its links stay.
     bool Changed()
     {
-        if (changed || sequential || failed) return changed;
+        if (changed || failed) return changed;
         struct stat now;
         if (::fstat(fd, &now) != 0) return false;
+        const bool ctimeMoved = now.st_ctim.tv_sec != opened.st_ctim.tv_sec ||
+                                now.st_ctim.tv_nsec != opened.st_ctim.tv_nsec;
         changed = now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
                   now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
-                  now.st_ctim.tv_sec != opened.st_ctim.tv_sec ||
-                  now.st_ctim.tv_nsec != opened.st_ctim.tv_nsec;
+                  (ctimeMoved && now.st_nlink == opened.st_nlink);
         return changed;
     }
     QString Error() const { return error; }
@@ -142,11 +144,51 @@ private:
     }
 
     int fd;
-    bool sequential;
-    struct stat opened = {};
+    struct stat opened;
     std::size_t read = 0;
     bool ended = false, failed = false, changed = false;
     QString error;
+};
+
+// A report file opened for reading, or why not. Opened without waiting and
+// looked at as opened: a pipe named like a report would hold the program
+// until something wrote to it, and a look at the name before the open could
+// be at another file than the one opened.
+class OpenedReportFile
+{
+public:
+    explicit OpenedReportFile(const std::string& path)
+    {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        if (::fstat(fd, &st) != 0)
+            why = QString::fromLocal8Bit(std::strerror(errno));
+        else if (S_ISDIR(st.st_mode))
+            why = QStringLiteral("It is a folder, not a file.");
+        else if (!S_ISREG(st.st_mode))
+            why = QStringLiteral("It is not an ordinary file.");
+        else if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    ~OpenedReportFile()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenedReportFile(const OpenedReportFile&) = delete;
+    OpenedReportFile& operator=(const OpenedReportFile&) = delete;
+
+    bool Ok() const { return why.isEmpty(); }
+    QString Why() const { return why; }
+    int Descriptor() const { return fd; }
+    const struct stat& Stat() const { return st; }
+
+private:
+    int fd = -1;
+    struct stat st = {};
+    QString why;
 };
 
 // A report file opened or saved heads the Report menu's recent files, however
@@ -203,9 +245,9 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         OpenFailed = true;
         return false;
     }
-    QFile file(ToQ(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        CannotOpen(path, file.errorString());
+    const OpenedReportFile file(path);
+    if (!file.Ok()) {
+        CannotOpen(path, file.Why());
         OpenFailed = true;
         return false;
     }
@@ -214,9 +256,9 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         OpenFailed = true;
         return false;
     };
+    ReportFileReader reader(file.Descriptor(), file.Stat());
     // A file tells its size before anything is read.
-    if (!file.isSequential() && std::size_t(file.size()) > MaxFileBytes) return tooLarge();
-    ReportFileReader reader(file);
+    if (reader.Size() > MaxFileBytes) return tooLarge();
     const auto cannotRead = [&] {
         if (reader.Changed())
             CannotOpen(path,
@@ -231,13 +273,13 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
         // A long rich-text file is read as lines a piece at a time, never
         // held whole; any other file, or one that is more than lines, whole.
         bool linesTried = false;
-        if (!file.isSequential() && std::size_t(file.size()) >= FileLinesFromBytes) {
+        if (reader.Size() >= FileLinesFromBytes) {
             std::string first;
             reader.Next(first);
             if (reader.Failed() || reader.Changed()) return cannotRead();
             if (ProbeReportFile(first) == ReportFileKind::RichText) {
                 linesTried = true;
-                const std::size_t size = std::size_t(file.size());
+                const std::size_t size = reader.Size();
                 const LinesRead read = LoadRichLines(
                     [&](std::string& more) {
                         if (first.empty()) return reader.Next(more);
@@ -271,8 +313,7 @@ bool CReportDoc::OnOpenDocument(const std::string& path)
             }
             if (!reader.Rewind()) return cannotRead();
         }
-        // A device or pipe tells no size and may never end: no more than
-        // the limit is read.
+        // A file that grew since it was opened is read no further than the limit.
         const std::string bytes = reader.Whole(MaxFileBytes + 1);
         // Half a file is not the report.
         if (reader.Failed() || reader.Changed()) return cannotRead();

@@ -796,17 +796,43 @@ QStringList CMainFrame::DroppedReportFiles(const QMimeData* data)
     return files;
 }
 
+namespace {
+
+// The program only reads a dropped file: it takes it as a copy, or as a link
+// where no copy is offered, never as a move, after which a drag source would
+// remove the user's file. False when neither is offered.
+bool AcceptAsCopy(QDropEvent* event)
+{
+    const Qt::DropActions offered = event->possibleActions();
+    const Qt::DropAction taken = offered & Qt::CopyAction   ? Qt::CopyAction
+                                 : offered & Qt::LinkAction ? Qt::LinkAction
+                                                            : Qt::IgnoreAction;
+    if (taken == Qt::IgnoreAction) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(taken);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DroppedReportFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!DroppedReportFiles(event->mimeData()).isEmpty()) AcceptAsCopy(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DroppedReportFiles(event->mimeData()).isEmpty()) AcceptAsCopy(event);
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
     const QStringList files = DroppedReportFiles(event->mimeData());
     CDocTemplate* report = HasTheApp() ? TheApp().DocTemplates[TemplateIndex::Report] : nullptr;
-    if (files.isEmpty() || !report) return;
-    event->acceptProposedAction();
+    if (files.isEmpty() || !report || !AcceptAsCopy(event)) return;
     activateWindow();
     for (const QString& path : files) {
         TheApp().FormKind = FormKind::Report;
@@ -833,7 +859,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             if (type == QEvent::Drop)
                 dropEvent(drop);
             else
-                drop->acceptProposedAction();
+                AcceptAsCopy(drop);
             return true;
         }
     }

@@ -167,6 +167,7 @@ protected:
     // Report files dropped on the window open as reports, also where a form
     // or report inside it would take the drag as text.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

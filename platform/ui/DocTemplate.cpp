@@ -10,8 +10,26 @@
 #include <QMdiArea>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
 
 namespace {
+
+// Two names of one file: the same place once links and dots are resolved,
+// or the same file on the same device (a hard link, a second mount).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+    if (!ea && !eb && pa == pb) return true;
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
 
 std::vector<CDocTemplate*>& Live()
 {
@@ -110,6 +128,16 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& pathName, bool make
 CDocument* CDocTemplate::OpenDocumentFile(const char* pathName, bool makeVisible)
 {
     if (!makeDocument) return nullptr;
+    // A file already open is brought up, never opened as a second document
+    // that the first would then overwrite or be overwritten by.
+    if (pathName && *pathName)
+        for (const auto& open : documents)
+            if (!open->GetPathName().empty() && SameFile(open->GetPathName(), pathName)) {
+                if (CView* view = open->GetFirstView())
+                    if (CMDIChildWnd* frame = view->GetParentFrame(); frame && makeVisible)
+                        frame->ActivateFrame(frame->isMinimized() ? SW_RESTORE : SW_SHOW);
+                return open.get();
+            }
     std::unique_ptr<CDocument> made = makeDocument();
     if (!made) return nullptr;
     CDocument* doc = made.get();

@@ -52,7 +52,8 @@ public:
     UINT GetResourceId() const { return resourceId; }
     QString GetDocString(DocStringIndex index) const;
 
-    // pathName nullptr (or empty) opens a new, empty document.
+    // pathName nullptr (or empty) opens a new, empty document. A file one of
+    // the documents has open already gives that document, its window brought up.
     CDocument* OpenDocumentFile(const char* pathName, bool makeVisible = true);
     CDocument* OpenDocumentFile(const std::string& pathName, bool makeVisible = true);
 

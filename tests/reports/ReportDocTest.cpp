@@ -406,10 +406,10 @@ TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
         }
     }
     boxes.Clear();
-    // A device without a size or an end is refused at the size limit.
+    // A device is no report file, whatever it would give.
     EXPECT_EQ(Open(QStringLiteral("/dev/zero")), nullptr);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("too large")));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Cannot open the file /dev/zero.\nIt is not an ordinary file."));
     EXPECT_EQ(reports->GetDocumentCount(), 0);
     EXPECT_EQ(profile.WriteCount(), 0) << "a failed open saves no font settings";
 }
@@ -816,6 +816,49 @@ TEST_F(ReportDocTest, AFileChangedWhileItIsReadGivesAMessageAndNoReport)
             << c.name;
         EXPECT_EQ(reports->GetDocumentCount(), documents) << c.name;
         QFile::remove(path);
+    }
+}
+
+// An editor saves by writing a new file and renaming it over the old one;
+// done while the old one is read, the old one is still read whole and
+// unchanged, and opens as it was.
+TEST_F(ReportDocTest, AFileReplacedByRenameWhileItIsReadOpensAsItWas)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\r\n";
+    QByteArray plain;
+    for (int i = 0; plain.size() < (24 << 20); ++i) {
+        const QByteArray line = "Item " + QByteArray::number(i) + " bricks and mortar, 50 kg bags, delivered";
+        if (rtf.size() < (16 << 20)) rtf += "\\pard " + line + "\\par\r\n";
+        plain += line + "\r\n";
+    }
+    rtf += "\\pard\\par\r\n}";
+    for (const auto& [name, bytes] : {std::pair("renamed.trf", &rtf), std::pair("renamed.txt", &plain)}) {
+        const QString path = Path(name);
+        WriteFile(path, *bytes);
+        const QString saved = Path("saved by the editor");
+        WriteFile(saved, "Another report\r\n");
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_ACCESS), 0);
+        bool renamed = false;
+        std::thread editor([&] {
+            pollfd read = {watch, POLLIN, 0};
+            if (poll(&read, 1, 20000) != 1) return;
+            renamed = ::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()) == 0;
+        });
+        const int before = boxes.Count();
+        CReportDoc* doc = Open(path);
+        editor.join();
+        ::close(watch);
+        ASSERT_TRUE(renamed) << name;
+        EXPECT_EQ(boxes.Count(), before) << name << ": " << boxes.Last().text.toStdString();
+        ASSERT_NE(doc, nullptr) << name;
+        auto* view = dynamic_cast<CReportView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->ShowsStoredLines()) << name;
+        EXPECT_EQ(view->StoredLines().LineText(0), "Item 0 bricks and mortar, 50 kg bags, delivered") << name;
+        doc->OnCloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -37,9 +38,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -262,7 +271,7 @@ TEST_F(MainFrameTest, ReportsOpenNewAndFromAFile)
     EXPECT_EQ(first->text(), "&1 " + path);
     EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), path.toStdString());
     frame.DispatchCommand(ID_FILE_MRU_FILE1);
-    EXPECT_EQ(report->GetDocumentCount(), 3);
+    EXPECT_EQ(report->GetDocumentCount(), 2) << "the file is open already";
 }
 
 TEST_F(MainFrameTest, TheMenuBarIsTheReportsWhileAReportIsActive)
@@ -445,8 +454,223 @@ TEST_F(MainFrameTest, FilesDroppedOnAReportOpenAndTextDroppedOnItPastes)
     auto* cell = new QLineEdit(form);
     cell->show();
     EXPECT_TRUE(drop(file, cell));
-    EXPECT_EQ(reports->GetDocumentCount(), 3);
+    EXPECT_EQ(reports->GetDocumentCount(), 2) << "open already: it comes up";
+    EXPECT_EQ(frame.GetActiveView(), reports->GetDocuments()[1]->GetFirstView());
     EXPECT_EQ(cell->text(), QString());
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The ways a report file is reached from the main window.
+struct ReportWaysIn
+{
+    CMainFrame& frame;
+    CDocTemplate* reports;
+    CModalDialogHook& dialogs;
+
+    void CommandLine(const QString& path)
+    {
+        ProcessReportShellCommand(ParseReportCommandLine({FromQ(path)}), reports, nullptr);
+    }
+    void Menu(const QString& path)
+    {
+        dialogs.Push([path](QDialog* d) {
+            auto* files = qobject_cast<QFileDialog*>(d);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(path);
+            files->QDialog::accept();
+        });
+        frame.DispatchCommand(ID_FILE_OPEN);
+    }
+    void Recent(const QString& path)
+    {
+        frame.AddToRecentFileList(FromQ(path));
+        frame.DispatchCommand(ID_FILE_MRU_FILE1);
+    }
+    void Drop(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(&frame, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&frame, &dropped);
+    }
+    std::vector<std::pair<const char*, std::function<void(const QString&)>>> All()
+    {
+        return {{"command line", [this](const QString& p) { CommandLine(p); }},
+                {"Report > Open", [this](const QString& p) { Menu(p); }},
+                {"recent files", [this](const QString& p) { Recent(p); }},
+                {"drop", [this](const QString& p) { Drop(p); }}};
+    }
+};
+
+// Opens the pipe's other end once a few seconds have gone, so that an open
+// left waiting on it ends (and shows) rather than holding the test for good.
+class PipeWatchdog
+{
+public:
+    explicit PipeWatchdog(std::string pipe)
+        : thread([this, pipe = std::move(pipe)] {
+              std::unique_lock lock(mutex);
+              if (wake.wait_for(lock, std::chrono::seconds(5), [this] { return done; })) return;
+              const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0) ::close(fd);
+              steppedIn = true;
+          })
+    {
+    }
+    // True when the open had to be set free.
+    bool Finish()
+    {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        thread.join();
+        return steppedIn;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false, steppedIn = false;
+    std::thread thread;
+};
+
+// A pipe, a folder or a device named like a report is refused with the
+// program's message on every way in, and never waited on.
+TEST_F(MainFrameTest, OnlyAnOrdinaryFileOpensAsAReportOnEveryWayIn)
+{
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.trf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("dir.trf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString device = dir.filePath(QStringLiteral("device.trf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const std::pair<QString, QString> files[] = {{pipe, QStringLiteral("It is not an ordinary file.")},
+                                                 {folder, QStringLiteral("It is a folder, not a file.")},
+                                                 {device, QStringLiteral("It is not an ordinary file.")}};
+    ReportWaysIn ways{frame, reports.get(), dialogs};
+    for (const auto& [way, open] : ways.All())
+        for (const auto& [path, why] : files) {
+            // The open dialog goes into a folder rather than give it.
+            if (path == folder && std::string(way) == "Report > Open") continue;
+            const std::string which = std::string(way) + ": " + FromQ(path);
+            boxes.Clear();
+            PipeWatchdog watchdog(FromQ(pipe));
+            open(path);
+            EXPECT_FALSE(watchdog.Finish()) << which << ": the open waited on the pipe";
+            ASSERT_EQ(boxes.Count(), 1) << which;
+            EXPECT_EQ(boxes.Last().text, QStringLiteral("Cannot open the file %1.\n%2").arg(path, why))
+                << which;
+            EXPECT_EQ(reports->GetDocumentCount(), 0) << which;
+        }
+    EXPECT_EQ(dialogs.PendingHandlers(), 0);
+}
+
+// However a report file is reached again, and under whatever name, the
+// document open for it comes up; no second copy of it is made.
+TEST_F(MainFrameTest, AReportFileOpenAlreadyComesUpRatherThanOpeningTwice)
+{
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dropme.trf"));
+    const QString other = dir.filePath(QStringLiteral("other.trf"));
+    for (const QString& p : {path, other}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi Tender\\par}");
+    }
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
+    const QString dotted = dir.filePath(QStringLiteral("sub/../dropme.trf"));
+    const QString symlink = dir.filePath(QStringLiteral("link.trf"));
+    ASSERT_TRUE(QFile::link(path, symlink));
+    const QString hardLink = dir.filePath(QStringLiteral("hard.trf"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(hardLink).constData()), 0);
+
+    ReportWaysIn ways{frame, reports.get(), dialogs};
+    ways.Drop(path);
+    ASSERT_EQ(reports->GetDocumentCount(), 1);
+    CDocument* doc = reports->GetDocuments()[0];
+    auto* view = dynamic_cast<CReportView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    view->Edit()->textCursor().insertText(QStringLiteral("typed "));
+    CMDIChildWnd* window = view->GetParentFrame();
+    for (const auto& [way, open] : ways.All())
+        for (const QString& name : {path, dotted, symlink, hardLink}) {
+            const std::string which = std::string(way) + ": " + FromQ(name);
+            ways.Drop(other);
+            ASSERT_EQ(reports->GetDocumentCount(), 2) << which;
+            ASSERT_NE(frame.MDIGetActive(), window) << which;
+            boxes.Clear();
+            open(name);
+            EXPECT_EQ(reports->GetDocumentCount(), 2) << which;
+            EXPECT_EQ(frame.MDIGetActive(), window) << which;
+            EXPECT_EQ(boxes.Count(), 0) << which;
+            EXPECT_TRUE(view->TextDocument()->toPlainText().startsWith(QStringLiteral("typed ")));
+        }
+    EXPECT_EQ(dialogs.PendingHandlers(), 0);
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A drag that offers a move, and proposes it, is taken as a copy: the
+// program only reads the file, and a drag source honouring a move would
+// remove it. One that offers only a move is not taken at all.
+TEST_F(MainFrameTest, ADroppedFileIsTakenAsACopyNeverAsAMove)
+{
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tender.trf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi Tender\\par}");
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    reports->OpenDocumentFile(nullptr);
+    auto* view = dynamic_cast<CReportView*>(reports->GetDocuments()[0]->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    struct Case
+    {
+        Qt::DropActions offered;
+        Qt::DropAction taken;
+    } cases[] = {{Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction},
+                 {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+                 {Qt::MoveAction, Qt::IgnoreAction}};
+    // On the window itself, and on a report's text within it.
+    for (QWidget* target : {static_cast<QWidget*>(&frame), view->Edit()->viewport()})
+        for (const Case& c : cases) {
+            const int before = reports->GetDocumentCount();
+            QDragEnterEvent enter(QPoint(10, 10), c.offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+            ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
+            enter.ignore();
+            QApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(QPoint(10, 10), c.offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+            move.ignore();
+            QApplication::sendEvent(target, &move);
+            QDropEvent dropped(QPointF(10, 10), c.offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+            dropped.ignore();
+            QApplication::sendEvent(target, &dropped);
+            const bool taken = c.taken != Qt::IgnoreAction;
+            for (QDropEvent* e : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &dropped}) {
+                EXPECT_EQ(e->isAccepted(), taken) << int(c.offered) << " type " << int(e->type());
+                if (taken) EXPECT_EQ(e->dropAction(), c.taken) << int(c.offered) << " type " << int(e->type());
+            }
+            EXPECT_EQ(reports->GetDocumentCount(), before + (taken && before == 1 ? 1 : 0));
+            EXPECT_TRUE(QFileInfo::exists(path));
+        }
     reports->CloseAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
