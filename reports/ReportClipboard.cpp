@@ -98,3 +98,51 @@ bool ReportClipboard::Paste(QTextCursor& cursor, const QMimeData* data, bool pla
     cursor.endEditBlock();
     return done;
 }
+
+namespace {
+
+const QString PlainFormat = QStringLiteral("text/plain");
+const QString CopiedRtfFormat = QStringLiteral("text/rtf");
+
+} // namespace
+
+ReportLinesMimeData::ReportLinesMimeData(QByteArray text, std::vector<Line> lines,
+                                         std::vector<QTextCharFormat> formats, const QFont& font)
+    : text(std::move(text)), lines(std::move(lines)), lineFormats(std::move(formats)), font(font),
+      noBreakSpace(this->text.contains("\xc2\xa0"))
+{
+}
+
+QStringList ReportLinesMimeData::formats() const
+{
+    return {PlainFormat, CopiedRtfFormat};
+}
+
+QVariant ReportLinesMimeData::retrieveData(const QString& type, QMetaType) const
+{
+    if (type == PlainFormat) {
+        if (!noBreakSpace) return text;
+        QByteArray plain = text;
+        return plain.replace("\xc2\xa0", " ");
+    }
+    if (type != CopiedRtfFormat || lines.empty()) return {};
+    // As the lines would stand in a report of their own.
+    QTextDocument blank;
+    blank.setDefaultFont(font);
+    const ReportLineAt lineAt = [this](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : lines[i - 1].End + 1;
+        return std::pair(std::string_view(text.constData() + begin, lines[i].End - begin),
+                         &lineFormats[lines[i].Format]);
+    };
+    QByteArray rtf;
+    rtf.reserve(text.size() + qsizetype(lines.size()) * 16 + (1 << 15));
+    const bool written = WriteRtfOfLines(
+        blank, lines.size(), lineAt,
+        [&](std::string_view piece) {
+            rtf.append(piece.data(), qsizetype(piece.size()));
+            return true;
+        },
+        false);
+    if (!written) return {};
+    return rtf;
+}

@@ -127,8 +127,8 @@ public:
         if (changed || failed) return changed;
         struct stat now;
         if (::fstat(fd, &now) != 0) return false;
-        const bool ctimeMoved = now.st_ctim.tv_sec != opened.st_ctim.tv_sec ||
-                                now.st_ctim.tv_nsec != opened.st_ctim.tv_nsec;
+        const bool ctimeMoved =
+            now.st_ctim.tv_sec != opened.st_ctim.tv_sec || now.st_ctim.tv_nsec != opened.st_ctim.tv_nsec;
         changed = now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
                   now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec ||
                   (ctimeMoved && now.st_nlink == opened.st_nlink);

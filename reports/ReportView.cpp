@@ -772,19 +772,11 @@ bool CReportView::CompleteLines(bool cancellable)
     const std::size_t count = store.Count();
 
     // A long report shows how far it is, once the work has taken a second.
-    constexpr std::size_t Slice = 8192;
-    std::unique_ptr<QProgressDialog> progress;
-    const int steps = int((count + Slice - 1) / Slice + topLine / Slice);
+    constexpr std::size_t Slice = LinesSlice;
+    std::unique_ptr<QProgressDialog> progress =
+        LinesProgress(QStringLiteral("Preparing the report text..."), cancellable, count,
+                      int((count + Slice - 1) / Slice + topLine / Slice));
     int step = 0;
-    if (count > 4 * Slice) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report text..."),
-                                                     cancellable ? QStringLiteral("Cancel") : QString(), 0,
-                                                     steps, this);
-        progress->setWindowTitle(QStringLiteral("Tender Report"));
-        progress->setWindowModality(Qt::ApplicationModal);
-        progress->setMinimumDuration(PreparingProgressAfterMs);
-        progress->setValue(0);
-    }
     auto advance = [&] {
         if (progress) progress->setValue(++step);
     };
@@ -834,6 +826,19 @@ bool CReportView::CompleteLines(bool cancellable)
     progress.reset();
     OnTextChange();
     return true;
+}
+
+std::unique_ptr<QProgressDialog> CReportView::LinesProgress(const QString& label, bool cancellable,
+                                                            std::size_t lines, int steps)
+{
+    if (lines <= 4 * LinesSlice) return nullptr;
+    auto progress = std::make_unique<QProgressDialog>(
+        label, cancellable ? QStringLiteral("Cancel") : QString(), 0, steps, this);
+    progress->setWindowTitle(QStringLiteral("Tender Report"));
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(PreparingProgressAfterMs);
+    progress->setValue(0);
+    return progress;
 }
 
 // --- the caret and the selection on the stored lines --------------------------------
@@ -1070,23 +1075,59 @@ QString CReportView::SelectedLinesText() const
     return text;
 }
 
+namespace {
+
+// The UTF-8 bytes of a line before the place a text cursor counts in UTF-16 characters.
+std::size_t BytesBefore(std::string_view line, int column)
+{
+    std::size_t at = 0;
+    for (int units = 0; at < line.size() && units < column; ++units) {
+        const auto lead = static_cast<unsigned char>(line[at]);
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // Beyond the basic plane a character counts twice.
+        if (length == 4) ++units;
+        at = std::min(line.size(), at + length);
+    }
+    return at;
+}
+
+} // namespace
+
 void CReportView::CopyStoredSelection()
 {
     if (!HasSelection()) return;
-    // The selected lines in their formats, as a text would give them.
-    QTextDocument selected;
-    selected.setDefaultFont(ReportDocument()->defaultFont());
-    QTextCursor c(&selected);
-    bool first = true;
-    ForSelectedParts([&](std::size_t line, const QString& part) {
-        const QTextCharFormat& format = SlotFormat(store.Lines[line].Slot);
-        if (!std::exchange(first, false)) c.insertBlock(QTextBlockFormat(), format);
-        c.insertText(part, format);
-    });
-    auto data = std::make_unique<QMimeData>();
-    data->setHtml(selected.toHtml());
-    data->setText(selected.toPlainText());
-    QGuiApplication::clipboard()->setMimeData(data.release());
+    // Straight from the stored lines, as the text would give them: the
+    // selected part of each, joined by '\n', with its format.
+    const ReportLinePlace from = std::min(storeAnchor, storeCaret), to = std::max(storeAnchor, storeCaret);
+    const auto lineBegin = [&](std::size_t line) { return line == 0 ? 0 : store.Lines[line - 1].End; };
+    const std::size_t first = BytesBefore(store.LineText(from.Line), from.Column);
+    const std::size_t last = BytesBefore(store.LineText(to.Line), to.Column);
+    const std::size_t count = to.Line - from.Line + 1;
+    QByteArray text;
+    text.reserve(qsizetype(lineBegin(to.Line) + last - lineBegin(from.Line) - first + count - 1));
+    std::vector<ReportLinesMimeData::Line> lines;
+    lines.reserve(count);
+    const std::unique_ptr<QProgressDialog> progress =
+        LinesProgress(QStringLiteral("Copying the report text..."), true, count, int(count / LinesSlice));
+    for (std::size_t line = from.Line; line <= to.Line; ++line) {
+        const std::string_view whole = store.LineText(line);
+        const std::size_t begin = line == from.Line ? first : 0;
+        const std::size_t end = line == to.Line ? last : whole.size();
+        if (line != from.Line) text += '\n';
+        text.append(whole.data() + begin, qsizetype(end - begin));
+        lines.push_back({std::size_t(text.size()), std::size_t(store.Lines[line].Slot)});
+        if (progress && (line - from.Line + 1) % LinesSlice == 0) {
+            progress->setValue(progress->value() + 1);
+            // The clipboard keeps what it held.
+            if (progress->wasCanceled()) return;
+        }
+    }
+    std::vector<QTextCharFormat> formats;
+    const int slotCount = fileFormats.empty() ? ReportLineStore::Slots : int(fileFormats.size());
+    for (int slot = 0; slot < slotCount; ++slot)
+        formats.push_back(SlotFormat(slot));
+    QGuiApplication::clipboard()->setMimeData(new ReportLinesMimeData(
+        std::move(text), std::move(lines), std::move(formats), ReportDocument()->defaultFont()));
 }
 
 bool CReportView::FindInLines(const FindOptions& o)

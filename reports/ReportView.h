@@ -24,6 +24,7 @@
 
 class CReportFinder;
 struct ReportFileLines;
+class QProgressDialog;
 class QTimer;
 class QMimeData;
 class QTextDocument;
@@ -223,6 +224,12 @@ private:
     QString StoredLineString(std::size_t line) const;
     ReportLinePlace StoredEnd() const;
     void CopyStoredSelection();
+    // Work on the stored lines goes a slice of lines at a time; a long run
+    // of it shows its progress once it has taken PreparingProgressAfterMs
+    // (none for fewer lines: nothing then).
+    static constexpr std::size_t LinesSlice = 8192;
+    std::unique_ptr<QProgressDialog> LinesProgress(const QString& label, bool cancellable, std::size_t lines,
+                                                   int steps);
     // Each line of the selection on the stored lines with its selected part, in order.
     void ForSelectedParts(const std::function<void(std::size_t line, const QString& part)>& take) const;
 

@@ -358,7 +358,7 @@ std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t
 }
 
 bool WriteRtfOfLines(const QTextDocument& document, std::size_t count, const ReportLineAt& lineAt,
-                     const std::function<bool(std::string_view)>& write)
+                     const std::function<bool(std::string_view)>& write, bool lastEnds)
 {
     if (count == 0) return write(RtfOf(document));
     RtfDocumentWriter writer;
@@ -386,7 +386,7 @@ bool WriteRtfOfLines(const QTextDocument& document, std::size_t count, const Rep
     // Written out a megabyte at a time, the buffer used again.
     constexpr std::size_t Piece = 1 << 20;
     TextParagraph p;
-    for (std::size_t i = 0; i <= count; ++i) {
+    for (std::size_t i = 0; i < count + (lastEnds ? 1 : 0); ++i) {
         if (!lines.Make(i, count, p)) return false;
         writer.Add(p);
         if (writer.Body().size() >= Piece) {

@@ -37,9 +37,10 @@ std::optional<std::string> RtfOfLines(const QTextDocument& document, std::size_t
                                       const ReportLineAt& lineAt);
 // The same bytes handed to write a piece at a time, never held whole. False
 // when write refuses a piece or the lines cannot be written so (the pieces
-// given so far are then not the file).
+// given so far are then not the file). lastEnds false: the last line ends
+// the text, as a copied selection does, with no paragraph after it.
 bool WriteRtfOfLines(const QTextDocument& document, std::size_t count, const ReportLineAt& lineAt,
-                     const std::function<bool(std::string_view)>& write);
+                     const std::function<bool(std::string_view)>& write, bool lastEnds = true);
 
 // The document's text for a plain-text file: blocks joined with '\n', line
 // breaks inside a block as '\n' too, embedded objects left out.

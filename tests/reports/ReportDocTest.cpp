@@ -409,7 +409,8 @@ TEST_F(ReportDocTest, DamagedOrMissingFilesFailToOpenWithAMessageAndSaveNoFonts)
     // A device is no report file, whatever it would give.
     EXPECT_EQ(Open(QStringLiteral("/dev/zero")), nullptr);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Cannot open the file /dev/zero.\nIt is not an ordinary file."));
+    EXPECT_EQ(boxes.Last().text,
+              QStringLiteral("Cannot open the file /dev/zero.\nIt is not an ordinary file."));
     EXPECT_EQ(reports->GetDocumentCount(), 0);
     EXPECT_EQ(profile.WriteCount(), 0) << "a failed open saves no font settings";
 }
@@ -844,7 +845,8 @@ TEST_F(ReportDocTest, AFileReplacedByRenameWhileItIsReadOpensAsItWas)
         std::thread editor([&] {
             pollfd read = {watch, POLLIN, 0};
             if (poll(&read, 1, 20000) != 1) return;
-            renamed = ::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()) == 0;
+            renamed =
+                ::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()) == 0;
         });
         const int before = boxes.Count();
         CReportDoc* doc = Open(path);

@@ -2,6 +2,7 @@
 #include "app/core/CommandIds.h"
 #include "reports/FindReplaceDlg.h"
 #include "reports/PageSetupDlg.h"
+#include "reports/ReportClipboard.h"
 #include "reports/ReportFinder.h"
 #include "reports/ReportPrintJob.h"
 #include "reports/ReportTarget.h"
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -730,7 +732,7 @@ TEST_F(ReportWindow, TheStoredLinesTakeClicksKeysFindsAndCopiesAndOnlyAnEditMake
     QApplication::clipboard()->clear();
     QTest::keyClick(typed->Edit(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
-    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasHtml());
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
     QApplication::clipboard()->clear();
     frame->NewCommandAction(ID_EDIT_COPY, QStringLiteral("command"));
     frame->UpdateCommandUI(ID_EDIT_COPY);
@@ -871,6 +873,94 @@ TEST_F(ReportWindow, CancelWhileTheLinesGoIntoTheTextKeepsThemShownAndTheNextEdi
     EXPECT_EQ(text->findBlockByNumber(int(caret.Line)).text(), line.insert(caret.Column, QLatin1Char('?')));
     EXPECT_EQ(text->firstBlock().text(), QStringLiteral("row 0 of bricks"));
     EXPECT_EQ(text->lastBlock().previous().text(), QStringLiteral("row 39999 of bricks"));
+}
+
+// A selection on a long report's stored lines is copied straight from them:
+// the same plain text its text would give, and rich text that pastes back
+// as the same lines in the same formats. The copy can be given up, and then
+// the clipboard keeps what it held.
+TEST_F(ReportWindow, ACopyOfTheStoredLinesIsTheTextsCopyAndCanBeGivenUp)
+{
+    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+    ASSERT_NE(view, nullptr);
+    constexpr int Lines = 33000; // enough for the progress
+    for (int i = 0; i < Lines; ++i) {
+        const int style = i % 21 - 1;
+        view->AddReportLine(i % 7 == 3 ? "Caf\xc3\xa9\xc2\xa0"
+                                         "\xf0\x9f\x98\x80 row " +
+                                             std::to_string(i) + "\r\n"
+                                       : "row " + std::to_string(i) + "\tof bricks\r\n",
+                            i, style);
+    }
+    view->ApplyPendingStyles();
+    ASSERT_TRUE(view->ShowsStoredLines());
+    QWidget* edit = view->Edit();
+    // From inside line 3, past its wide character, to inside the last line.
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(edit, Qt::Key_Down);
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+    const ReportLinePlace anchor = view->StoredAnchor();
+    ASSERT_EQ(anchor.Line, 3u);
+    ASSERT_GE(anchor.Column, 7) << "past the wide character";
+    QClipboard* clipboard = QApplication::clipboard();
+
+    clipboard->setText(QStringLiteral("what the user copied"));
+    view->PreparingProgressAfterMs = 0;
+    bool cancelled = false;
+    QTimer::singleShot(0, view, [&] {
+        if (auto* progress = view->findChild<QProgressDialog*>()) {
+            EXPECT_EQ(progress->labelText(), QStringLiteral("Copying the report text..."));
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("what the user copied"));
+
+    view->PreparingProgressAfterMs = 1000;
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = clipboard->text();
+    const QByteArray rtf = clipboard->mimeData()->data(QStringLiteral("text/rtf"));
+    ASSERT_FALSE(rtf.isEmpty());
+    ASSERT_TRUE(view->ShowsStoredLines()) << "a copy needs no text";
+
+    // The text's own copy of the same selection.
+    ASSERT_TRUE(view->CompleteLines());
+    QTextEdit* text = view->Edit();
+    text->copy();
+    EXPECT_EQ(copied, clipboard->text());
+    const QString third = QStringLiteral("Caf\u00e9 \U0001F600 row 3").mid(anchor.Column);
+    EXPECT_TRUE(copied.startsWith(third + QStringLiteral("\nrow 4\tof bricks\n")))
+        << copied.left(40).toStdString();
+    EXPECT_TRUE(copied.endsWith(QStringLiteral("\nrow %1\tof brick").arg(Lines - 1)))
+        << copied.right(40).toStdString();
+
+    QMimeData rich;
+    rich.setData(QStringLiteral("text/rtf"), rtf);
+    QTextDocument pasted;
+    pasted.setDefaultFont(text->document()->defaultFont());
+    QTextCursor at(&pasted);
+    ASSERT_TRUE(ReportClipboard::Paste(at, &rich, false));
+    ASSERT_EQ(pasted.blockCount(), Lines - 3);
+    const QTextCursor selection = text->textCursor();
+    for (int line = 3; line < Lines; line += 997) {
+        const QTextBlock from = text->document()->findBlockByNumber(line);
+        const QTextBlock into = pasted.findBlockByNumber(line - 3);
+        EXPECT_TRUE(from.text().endsWith(into.text())) << line;
+        const QTextCharFormat a = FormatOf(from), b = FormatOf(into);
+        EXPECT_EQ(Face(a), Face(b)) << line;
+        EXPECT_EQ(a.fontWeight(), b.fontWeight()) << line;
+        EXPECT_EQ(a.fontItalic(), b.fontItalic()) << line;
+        EXPECT_EQ(a.fontUnderline(), b.fontUnderline()) << line;
+        // RTF gives sizes in half points.
+        EXPECT_NEAR(a.font().pointSizeF(), b.font().pointSizeF(), 0.25) << line;
+    }
+    clipboard->clear();
 }
 
 QStringList PdfTool(const QString& tool, const QStringList& arguments)
