@@ -667,8 +667,9 @@ TEST_F(MainFrameTest, ADroppedFileIsTakenAsACopyNeverAsAMove)
             for (QDropEvent* e :
                  {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &dropped}) {
                 EXPECT_EQ(e->isAccepted(), taken) << int(c.offered) << " type " << int(e->type());
-                if (taken)
+                if (taken) {
                     EXPECT_EQ(e->dropAction(), c.taken) << int(c.offered) << " type " << int(e->type());
+                }
             }
             EXPECT_EQ(reports->GetDocumentCount(), before + (taken && before == 1 ? 1 : 0));
             EXPECT_TRUE(QFileInfo::exists(path));
