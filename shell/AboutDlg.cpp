@@ -46,9 +46,12 @@ QString CAboutDlg::ReadmeLocation()
 {
     const QString place = QString::fromLatin1(ReadmePlace);
     if (!QCoreApplication::instance()) return place;
-    const QString installed =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + place);
-    return QFileInfo::exists(installed) ? installed : place;
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("/../") + place);
+    if (QFileInfo::exists(installed)) return installed;
+    // The build tree keeps its copy beside the program.
+    const QString built = folder + QStringLiteral("/README.md");
+    return QFileInfo::exists(built) ? built : place;
 }
 
 QString CAboutDlg::VersionLine()

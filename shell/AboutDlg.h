@@ -14,8 +14,8 @@ public:
     // "Version " and the build's version.
     static QString VersionLine();
 
-    // Where the install put the README: its full path when this program runs
-    // from an install, else its place under the install's prefix.
+    // Where the README is: its full path when this program runs from an
+    // install or from the build tree, else its place under the install's prefix.
     static QString ReadmeLocation();
 
     // 167 on a light grey button face, 155 on any other.

@@ -4,6 +4,7 @@
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/HelpWindow.h"
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -12,12 +13,16 @@
 #include <QPainter>
 #include <QPushButton>
 
+// The Supplier form's page tells how every form sorts and searches.
+constexpr unsigned SortAndSearchHelpContext = 98419;
+
 CSearchOptionsDlg::CSearchOptionsDlg(QWidget* parent, ColumnCriteria& block, const std::string& title,
                                      bool hideLastColumn, const std::string& dateOrder)
     : CDialog(parent), block(block), title(title), state(block, hideLastColumn, dateOrder)
 {
     setObjectName(QStringLiteral("SearchOptions"));
     setFont(DialogFont());
+    SetHelpContext(this, SortAndSearchHelpContext);
     creationWidth = DluX(213);
     creationHeight = DluY(248);
     resize(creationWidth, creationHeight);

@@ -3,6 +3,7 @@
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/RecordValues.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/HelpWindow.h"
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
@@ -12,12 +13,16 @@
 #include <QPainter>
 #include <QPushButton>
 
+// The Supplier form's page tells how every form sorts and searches.
+constexpr unsigned SortAndSearchHelpContext = 98419;
+
 CSortOptionsDlg::CSortOptionsDlg(QWidget* parent, ColumnCriteria& block, const std::string& title,
                                  bool hideLastColumn)
     : CDialog(parent), block(block), title(title), state(block, hideLastColumn)
 {
     setObjectName(QStringLiteral("SortOptions"));
     setFont(DialogFont());
+    SetHelpContext(this, SortAndSearchHelpContext);
     creationWidth = DluX(171);
     creationHeight = DluY(152);
     resize(creationWidth, creationHeight);

@@ -1,5 +1,7 @@
 #include "app/Bitmaps.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
 #include "forms/masterdata/ClientView.h"
 #include "forms/masterdata/PlantView.h"
 #include "forms/masterdata/SkillView.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLocale>
@@ -64,11 +67,11 @@ TEST(ShellWindows, StartupNoticeContinueExitAndEsc)
     EXPECT_FALSE(app.ShowStartupNotice());
 }
 
-// The texts that send the user to the README say where the install put it.
+// The texts that send the user to the README say where it is.
 TEST(ShellWindows, CustomerCareAndAboutNameWhereTheReadmeIs)
 {
-    const QString place = QStringLiteral("share/doc/parlowen/README.md");
-    EXPECT_TRUE(CAboutDlg::ReadmeLocation().endsWith(place));
+    // Run from the build tree, as the tests are: the copy beside the program.
+    EXPECT_TRUE(QFileInfo::exists(CAboutDlg::ReadmeLocation())) << CAboutDlg::ReadmeLocation().toStdString();
     CTenderApp app;
     CModalDialogHook dialogs;
     CMessageBoxHook boxes;
@@ -80,7 +83,9 @@ TEST(ShellWindows, CustomerCareAndAboutNameWhereTheReadmeIs)
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.contains(CAboutDlg::ReadmeLocation())) << boxes.Last().text.toStdString();
 
-    // About names it within the box its lines stand in.
+    // About names its place under the install's prefix, within the box its
+    // lines stand in.
+    const QString place = QStringLiteral("share/doc/parlowen/README.md");
     CAboutDlg about;
     about.OnInitDialog();
     const QGroupBox* box = about.findChild<QGroupBox*>();
@@ -189,5 +194,29 @@ TEST(ShellWindows, EveryHelpContextTheWindowsOpenHasAPageOfItsOwn)
         if (c.context != 0) { EXPECT_EQ(page, QStringLiteral(":/help/%1.html").arg(c.context)); }
         ASSERT_TRUE(window.ShowContext(c.context)) << c.context;
         EXPECT_TRUE(window.toPlainText().contains(QString::fromLatin1(c.says))) << c.context;
+    }
+}
+
+// The sort and search dialogs of every form are told of on the Supplier
+// form's page: F1 in them opens it, not the index.
+TEST(ShellWindows, F1InTheSortAndSearchDialogsOpensTheSupplierFormsPage)
+{
+    Q_INIT_RESOURCE(help);
+    InstallHelpKeys();
+    ColumnCriteria block;
+    block.columnNames[0] = "SupplName";
+    CSortOptionsDlg sort(nullptr, block, "SupplierSort Options", false);
+    CSearchOptionsDlg search(nullptr, block, "SupplierSearch Options", false, std::string());
+    for (QDialog* dialog : {static_cast<QDialog*>(&sort), static_cast<QDialog*>(&search)}) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::keyClick(dialog, Qt::Key_F1);
+        CHelpWindow* help = CHelpWindow::Instance();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible()) << dialog->objectName().toStdString();
+        EXPECT_EQ(help->source().fileName(), QStringLiteral("%1.html").arg(CSupplierView::HelpContext))
+            << dialog->objectName().toStdString();
+        help->close();
+        dialog->hide();
     }
 }
