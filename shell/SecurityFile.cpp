@@ -118,8 +118,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes,
 void RemoveLeftoverTemporaries(const std::string& folder)
 {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
-        const std::string name = entry.path().filename().string();
+    const uid_t me = ::geteuid();
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, ec), end;
+         !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
         if (name.size() != TemporaryNameLength || name.rfind(TemporaryPrefix, 0) != 0) continue;
         const std::string path = folder + name;
         // Read-only by then: a shared lock tells as well as a lock alone.
@@ -127,8 +129,10 @@ void RemoveLeftoverTemporaries(const std::string& folder)
         if (fd < 0) continue;
         struct stat st;
         // Held through the removal: a maker locking it meanwhile finds it
-        // gone and makes another.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && TryLockWhole(fd, false) && StillNamed(fd, path))
+        // gone and makes another. Another user's is not ours to judge, in
+        // a folder several users write.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me && TryLockWhole(fd, false) &&
+            StillNamed(fd, path))
             ::unlink(path.c_str());
         ::close(fd);
     }

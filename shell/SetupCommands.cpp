@@ -140,8 +140,9 @@ std::vector<std::string> CTenderApp::TemplateDatabasePaths() const
 bool CTenderApp::DatabaseNameTaken(const std::string& fileName) const
 {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(DbFolder().empty() ? "." : DbFolder(), ec))
-        if (LowerAscii(entry.path().filename().string()) == LowerAscii(fileName)) return true;
+    for (fs::directory_iterator entry(DbFolder().empty() ? "." : DbFolder(), ec), end; !ec && entry != end;
+         entry.increment(ec))
+        if (LowerAscii(entry->path().filename().string()) == LowerAscii(fileName)) return true;
     return false;
 }
 

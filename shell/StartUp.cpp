@@ -28,12 +28,58 @@
 #include "shell/MainFrame.h"
 #include "shell/StartupProbe.h"
 
+#include "platform/dao/CheckStop.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/EndSignals.h"
 #include "platform/ui/WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+std::unique_ptr<EndSignals> endSignals;
+// Set once the start-up is through: the event loop that runs next is the run's own.
+bool runLoopNext = false;
+bool endingOnSignal = false;
+
+// A logout, a shutdown or the terminal ends the run as a close of the main
+// window does, without its questions: nobody may be there to answer them.
+void EndOnSignal()
+{
+    if (endingOnSignal || !HasTheApp()) return;
+    endingOnSignal = true;
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); frame && frame->isVisible()) {
+        frame->SaveSettings(frame->CurrentPlacement());
+        frame->SaveFormAndColumnSettings();
+    }
+    if (runLoopNext && QThread::currentThread()->loopLevel() == 1) {
+        // exit, not quit: quit would ask every window to close first.
+        QCoreApplication::exit(0);
+        return;
+    }
+    // Inside a dialog or the start-up, the code waiting there would go on
+    // as if the dialog had been answered: the run ends here, with the same
+    // end (the check's copy removed, the database closed).
+    // The notifier that called this must outlive the call.
+    (void)endSignals.release();
+    const int code = TheApp().ExitInstance();
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+} // namespace
 
 bool CTenderApp::InitInstance()
 {
+    // A check stops at once, whatever the main thread is doing meanwhile.
+    endSignals.reset();
+    endSignals = std::make_unique<EndSignals>([](int) { EndOnSignal(); }, &dao::StopEveryCheck);
     // The report template first, then the record forms in the order the
     // application keeps them; forms not built yet are added by their parts.
     auto report = MakeReportDocTemplate();
@@ -105,6 +151,7 @@ bool CTenderApp::InitInstance()
     mainFrame->OpenSupplierForm();
     StartupProbe::WatchFirstPaint(mainFrame->findChild<CSupplierView*>());
     if (CheckWanted) StartDatabaseCheckOncePainted();
+    runLoopNext = true;
     return true;
 }
 
@@ -120,5 +167,7 @@ int CTenderApp::ExitInstance()
     mainFrame.reset();
     ShutDownDatabase();
     LoadButtonBitmaps(false);
+    runLoopNext = false;
+    endSignals.reset();
     return CWinApp::ExitInstance();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -34,7 +35,7 @@ public:
             QTimer::singleShot(0, this, [] {
                 std::fputs("supplier form painted\n", stdout);
                 std::fflush(stdout);
-                QuitOnceRunning();
+                if (!StartupProbe::Stays()) QuitOnceRunning();
             });
         }
         return QObject::eventFilter(watched, event);
@@ -49,6 +50,12 @@ bool Active()
 {
     static const bool active = std::getenv("PARLOWEN_STARTUP_PROBE") != nullptr;
     return active;
+}
+
+bool Stays()
+{
+    static const bool stays = Active() && std::strcmp(std::getenv("PARLOWEN_STARTUP_PROBE"), "stay") == 0;
+    return stays;
 }
 
 void WatchFirstPaint(QWidget* form)

@@ -1,5 +1,6 @@
 #include "platform/dao/DaoDatabase.h"
 
+#include "platform/dao/CheckStop.h"
 #include "platform/dao/DaoInternal.h"
 #include "platform/dao/DaoWorkspace.h"
 #include "platform/dao/JetSql.h"
@@ -110,13 +111,18 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
-void PrepareConnection(sqlite3* db)
+void PrepareConnection(sqlite3* db, const std::string& path)
 {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr,
-                            nullptr);
-    RegisterTextCollations(db);
+    // Without them a search or a sort would go by SQLite's own rules, which
+    // know the case of ASCII letters only: such a connection is not used.
+    if (sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
+                                nullptr, nullptr) != SQLITE_OK ||
+        !RegisterTextCollations(db))
+        Throw(daoErrEngine, "The database '" + path +
+                                "' cannot be opened: its text comparisons could not be set up (" +
+                                sqlite3_errmsg(db) + ").");
 }
 
 void BindTakenValues(sqlite3_stmt* st, const std::vector<JetToken>& values)
@@ -343,7 +349,7 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     } guard{db};
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
         Throw(daoErrReadOnly, "Cannot open '" + path + "' for changes: the file is read-only.");
-    PrepareConnection(db);
+    PrepareConnection(db, path);
     try {
         if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
         std::string hash = StoredPasswordHash(db);
@@ -532,6 +538,9 @@ public:
     }
     ~PrivateCopy()
     {
+        // The copy first and the lock file last: a kill on the way leaves a
+        // folder that a start removes at once, never a copy without its lock.
+        if (!file.empty()) ::unlink(file.c_str());
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
         if (inUse >= 0) ::close(inUse);
@@ -553,11 +562,12 @@ fs::file_time_type LastChange(const fs::path& folder)
 {
     std::error_code ec;
     fs::file_time_type newest = fs::last_write_time(folder, ec);
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const auto changed = fs::symlink_status(entry.path(), ec).type() == fs::file_type::regular
-                                 ? fs::last_write_time(entry.path(), ec)
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::error_code entryError;
+        const auto changed = fs::symlink_status(entry->path(), entryError).type() == fs::file_type::regular
+                                 ? fs::last_write_time(entry->path(), entryError)
                                  : fs::file_time_type::min();
-        if (!ec) newest = std::max(newest, changed);
+        if (!entryError) newest = std::max(newest, changed);
     }
     return newest;
 }
@@ -568,7 +578,12 @@ void RemoveIfLeftOver(const fs::path& folder)
     const std::string lockPath = folder.string() + CheckInUseName;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT && fs::file_time_type::clock::now() - LastChange(folder) > UnlockedFolderAge)
+        if (errno != ENOENT) return;
+        // Empty, it holds nothing to lose: a maker that has not made its
+        // lock file yet finds the folder gone and makes another. The removal
+        // fails by itself once anything is in it.
+        if (::rmdir(folder.c_str()) == 0) return;
+        if (fs::file_time_type::clock::now() - LastChange(folder) > UnlockedFolderAge)
             fs::remove_all(folder, ec);
         return;
     }
@@ -588,9 +603,23 @@ struct Connection
     }
 };
 
+// Set from a signal handler: lock-free, so that setting it is safe there.
+std::atomic<bool> everyCheckStopped{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+} // namespace
+
+void dao::StopEveryCheck() noexcept
+{
+    everyCheckStopped.store(true, std::memory_order_relaxed);
+}
+
+namespace {
+
 bool Stopped(const std::atomic<bool>* stop)
 {
-    return stop && stop->load(std::memory_order_relaxed);
+    return everyCheckStopped.load(std::memory_order_relaxed) ||
+           (stop && stop->load(std::memory_order_relaxed));
 }
 
 // Each step holds the file for the few milliseconds its pages take to read;
@@ -620,7 +649,10 @@ Soundness CopyInSteps(sqlite3* source, sqlite3* copy, const std::atomic<bool>* s
         rc = sqlite3_backup_step(backup, CopyStepPages);
         if (rc == SQLITE_DONE) break;
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (++busyWaits > MaxBusyWaits) break;
+            if (++busyWaits > MaxBusyWaits) {
+                Tell(why, "another user kept the file busy for too long");
+                break;
+            }
             std::this_thread::sleep_for(BusyPause);
             continue;
         }
@@ -634,7 +666,10 @@ Soundness CopyInSteps(sqlite3* source, sqlite3* copy, const std::atomic<bool>* s
             std::this_thread::sleep_for(CopyStepPause);
             continue;
         }
-        if (++restarts > MaxCopyRestarts) break;
+        if (++restarts > MaxCopyRestarts) {
+            Tell(why, "other users kept changing the file while it was copied");
+            break;
+        }
         std::this_thread::sleep_for(
             std::min(std::chrono::milliseconds(50) * restarts, std::chrono::milliseconds(2000)));
     }
@@ -687,11 +722,10 @@ bool CDaoDatabase::CheckIntegrity(const std::string& path, const std::atomic<boo
     Connection check;
     if (!check.Open(place.File(), SQLITE_OPEN_READONLY))
         return cannot("the private copy could not be read", sqlite3_errmsg(check.db));
-    if (stop)
-        sqlite3_progress_handler(
-            check.db, 10000,
-            [](void* flag) { return Stopped(static_cast<std::atomic<bool>*>(flag)) ? 1 : 0; },
-            const_cast<std::atomic<bool>*>(stop));
+    sqlite3_progress_handler(
+        check.db, 10000,
+        [](void* flag) { return Stopped(static_cast<const std::atomic<bool>*>(flag)) ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(stop));
     const Soundness found = CheckWhole(check.db, &why);
     if (found == Soundness::Damaged) ThrowDamaged(path);
     if (found == Soundness::Unknown && !why.empty()) return cannot("the check stopped", why);
@@ -702,16 +736,17 @@ void CDaoDatabase::RemoveLeftoverCheckCopies()
 {
     std::error_code ec;
     const uid_t me = ::geteuid();
-    for (const auto& entry : fs::directory_iterator(CheckFolderParent(), ec)) {
-        const std::string name = entry.path().filename().string();
+    for (fs::directory_iterator entry(CheckFolderParent(), ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
         if (name.rfind(CheckFolderPrefix, 0) != 0) continue;
         // Ours alone: another user's folder is not ours to judge, and a link
         // under the name leads elsewhere.
         struct stat st
         {
         };
-        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
-        RemoveIfLeftOver(entry.path());
+        if (::lstat(entry->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
+        RemoveIfLeftOver(entry->path());
     }
 }
 
@@ -812,7 +847,13 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
         impl.lock.reset();
         Throw(daoErrEngine, "The compacted database '" + impl.path + "' cannot be opened.");
     }
-    PrepareConnection(compacted);
+    try {
+        PrepareConnection(compacted, impl.path);
+    } catch (...) {
+        sqlite3_close_v2(compacted);
+        impl.lock.reset();
+        throw;
+    }
     impl.db = compacted;
     impl.RememberFile();
     Share();
@@ -835,8 +876,8 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
         fs::remove(path, ec);
         Throw(daoErrEngine, "Cannot create the database '" + path + "' (" + msg + ").");
     }
-    PrepareConnection(db);
     try {
+        PrepareConnection(db, path);
         Exec(db, "PRAGMA journal_mode=DELETE");
         Exec(db, "BEGIN");
         CreateCatalog(db);

@@ -16,7 +16,7 @@ std::string HashPassword(const std::string& password);
 bool PasswordMatches(const std::string& hash, const std::string& password);
 std::string StoredPasswordHash(sqlite3* db);
 void StorePasswordHash(sqlite3* db, const std::string& hash);
-void PrepareConnection(sqlite3* db);
+void PrepareConnection(sqlite3* db, const std::string& path);
 [[noreturn]] void ThrowInUse(const std::string& path);
 } // namespace dao
 
@@ -100,12 +100,12 @@ void CDaoWorkspace::CompactDatabase(const std::string& src, const std::string& d
         sqlite3_close_v2(db);
         Throw(daoErrFileNotFound, "Cannot open the file '" + src + "'.");
     }
-    PrepareConnection(db);
     auto cleanup = [&] {
         sqlite3_close_v2(db);
         fs::remove(dst, ec);
     };
     try {
+        PrepareConnection(db, src);
         if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + src + "'.");
         // The copy keeps the source's password: its hash travels in the catalog.
         std::string hash = StoredPasswordHash(db);

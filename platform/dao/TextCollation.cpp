@@ -7,11 +7,18 @@ namespace dao {
 
 char32_t NextCodePointBeyondAscii(std::string_view s, std::size_t& i)
 {
-    unsigned char c = static_cast<unsigned char>(s[i++]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    // A byte that begins no character (a stray continuation byte, a lead
+    // byte UTF-8 never uses) or a sequence cut short is the replacement
+    // character, as the sort collation reads it: never a letter or digit.
+    constexpr char32_t Replacement = 0xFFFD;
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0xC2 || c > 0xF4) return Replacement;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
     char32_t cp = c & (0x3F >> extra);
-    while (extra-- > 0 && i < s.size())
+    for (; extra > 0; --extra) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return Replacement;
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
     return cp;
 }
 
@@ -68,9 +75,11 @@ int SortCompare(void* collator, int n, const void* a, int m, const void* b)
 
 } // namespace
 
-void RegisterTextCollations(sqlite3* db)
+bool RegisterTextCollations(sqlite3* db)
 {
-    sqlite3_create_collation_v2(db, kCaseFoldCollation, SQLITE_UTF8, nullptr, CaseFoldCompare, nullptr);
+    if (sqlite3_create_collation_v2(db, kCaseFoldCollation, SQLITE_UTF8, nullptr, CaseFoldCompare, nullptr) !=
+        SQLITE_OK)
+        return false;
     // The root collation: the same order for every user of a shared file,
     // whatever language each one's desktop speaks.
     UErrorCode status = U_ZERO_ERROR;
@@ -78,11 +87,16 @@ void RegisterTextCollations(sqlite3* db)
     if (U_FAILURE(status) || !collator) {
         // Without the library's data a sort still ignores case.
         if (collator) ucol_close(collator);
-        sqlite3_create_collation_v2(db, kSortCollation, SQLITE_UTF8, nullptr, CaseFoldCompare, nullptr);
-        return;
+        return sqlite3_create_collation_v2(db, kSortCollation, SQLITE_UTF8, nullptr, CaseFoldCompare,
+                                           nullptr) == SQLITE_OK;
     }
-    sqlite3_create_collation_v2(db, kSortCollation, SQLITE_UTF8, collator, SortCompare,
-                                [](void* c) { ucol_close(static_cast<UCollator*>(c)); });
+    // A registration that fails leaves the collator to its maker.
+    if (sqlite3_create_collation_v2(db, kSortCollation, SQLITE_UTF8, collator, SortCompare,
+                                    [](void* c) { ucol_close(static_cast<UCollator*>(c)); }) != SQLITE_OK) {
+        ucol_close(collator);
+        return false;
+    }
+    return true;
 }
 
 } // namespace dao

@@ -52,7 +52,8 @@ int CompareFolded(std::string_view a, std::string_view b);
 // to (k of the Kelvin sign, s of the long s, i of İ and ı).
 bool FoldsLikeAscii(std::string_view text);
 
-// Both collations on the connection, for as long as it is open.
-void RegisterTextCollations(sqlite3* db);
+// Both collations on the connection, for as long as it is open; false when
+// the engine refused either (the connection cannot sort or compare text then).
+[[nodiscard]] bool RegisterTextCollations(sqlite3* db);
 
 } // namespace dao

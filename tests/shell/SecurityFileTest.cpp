@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,20 @@ TEST_F(SecurityFileTest, ATwentyCharacterPasswordReadsBackAfterWritingOverTheRea
     for (const auto& entry : fs::directory_iterator(dir.path().toStdString()))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 2);
+}
+
+// A write stopped midway leaves its temporary file, which the next read
+// removes; in a folder several users write, only the user's own.
+TEST_F(SecurityFileTest, LeftoverTemporariesGoButOnlyTheUsersOwn)
+{
+    const std::string mine = Folder() + ".security-aaaaaa", theirs = Folder() + ".security-bbbbbb";
+    for (const std::string& path : {mine, theirs})
+        std::ofstream(path) << "left";
+    if (::chown(theirs.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "no file of another user can be made here";
+    app.LoadSecurityFile();
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_TRUE(fs::exists(theirs)) << "another user's file was removed";
 }
 
 TEST_F(SecurityFileTest, AFileThatExistsButCannotBeReadKeepsThePassword)

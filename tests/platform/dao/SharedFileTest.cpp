@@ -401,7 +401,8 @@ TEST_F(SharedFileTest, ACheckThatCannotReadIsNoDamage)
 }
 
 // A writer that keeps the file to itself for far longer than a commit takes
-// outlasts the check, which gives up by itself instead of waiting for it.
+// outlasts the check, which gives up by itself instead of waiting for it,
+// and says why, as any check that could not run does.
 TEST_F(SharedFileTest, ACheckKeptOutOfTheFileGivesUpWhileTheWriterStillHoldsIt)
 {
     const std::string path = MakeRows(100);
@@ -416,13 +417,14 @@ TEST_F(SharedFileTest, ACheckKeptOutOfTheFileGivesUpWhileTheWriterStillHoldsIt)
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     EXPECT_FALSE(checked);
-    EXPECT_EQ(why, "") << "another user's writing is no failure to tell";
+    EXPECT_NE(why.find("busy"), std::string::npos) << why;
 }
 
 // A check killed while it runs leaves its private copy of the whole
 // database; the next removal takes it, but never the copy of a check that
 // still runs, in any process. A folder without a lock file (an older copy
-// of the program's) goes once nothing in it has changed for a good while.
+// of the program's) goes once nothing in it has changed for a good while;
+// an empty one (a kill in the middle of a removal) at once.
 TEST_F(SharedFileTest, AKilledChecksCopyIsRemovedAndARunningChecksNever)
 {
     const std::string path = MakeRows(3000);
@@ -462,16 +464,18 @@ TEST_F(SharedFileTest, AKilledChecksCopyIsRemovedAndARunningChecksNever)
         std::filesystem::create_directory(temp / name);
         std::ofstream(temp / name / "copy.mdb") << "rows";
     }
+    std::filesystem::create_directory(temp / "parlowen-check-emptied");
     const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
     std::filesystem::last_write_time(temp / "parlowen-check-old" / "copy.mdb", longAgo);
     std::filesystem::last_write_time(temp / "parlowen-check-old", longAgo);
-    ASSERT_EQ(folders().size(), 5u);
+    ASSERT_EQ(folders().size(), 6u);
 
     CDaoDatabase::RemoveLeftoverCheckCopies();
     std::set<std::string> left = folders();
     EXPECT_EQ(left.size(), 3u);
     EXPECT_EQ(left.count(killedOne), 0u) << "the killed check's copy was kept";
     EXPECT_EQ(left.count("parlowen-check-old"), 0u);
+    EXPECT_EQ(left.count("parlowen-check-emptied"), 0u);
     EXPECT_EQ(left.count("parlowen-check-new"), 1u);
     for (const auto& name : left)
         EXPECT_TRUE(name == "parlowen-check-new" || std::filesystem::exists(temp / name / "copy.mdb"))

@@ -140,7 +140,7 @@ TEST_F(TextCollationTest, ASortOrdersTextAsADictionaryDoesAndTheFileKeepsSqlites
     // A search that begins with letters only ASCII letters fold to still
     // reads the index of the column, and so does a look-up by a key of
     // ASCII text, whatever its letters.
-    dao::RegisterTextCollations(raw);
+    ASSERT_TRUE(dao::RegisterTextCollations(raw));
     for (const char* where : {"Name Like 'Zen*'", "Name Like 'Zen*ł'", "Name = 'Alpha'", "Name = 'ilik'",
                               "'ZABRZE STAL' = Name", "Name In ('Strasse Nord', 'BRK-CLY')"}) {
         const std::string plan = one(
@@ -148,6 +148,64 @@ TEST_F(TextCollationTest, ASortOrdersTextAsADictionaryDoesAndTheFileKeepsSqlites
             3);
         EXPECT_EQ(plan.rfind("SEARCH ", 0), 0u) << where << ": " << plan;
     }
+    sqlite3_close(raw);
+}
+
+// A byte that begins no character is the replacement character, never one
+// of the ASCII signs its low bits name, and a sequence cut short does not
+// take the character after it.
+TEST(TextComparison, BytesThatBeginNoCharacterCompareAsTheReplacementCharacter)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"\xBF", "?", 1},            // a stray continuation byte is not '?'
+        {"\x80", "", 1},             // nor the end of the text
+        {"x\x81", "x\x01", 1},       // nor a control character
+        {"\x80", "\xBF", 0},         // every such byte is the same character
+        {"\xF8", "\xEF\xBF\xBD", 0}, // a lead byte UTF-8 never uses, and U+FFFD itself
+        {"\xC3(", "\xC3\xA8", 1},    // a cut-short é is no è, and keeps its '('
+        {"\xC3(", "\xEF\xBF\xBD(", 0},
+        {"\xE2\x82", "\xE2\x82\xAC", 1}, // the euro sign cut short at the end
+    };
+    for (const auto& c : cases) {
+        const int got = dao::CompareFolded(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.order) << testing::PrintToString(c.a) << " / " << c.b;
+        const int back = dao::CompareFolded(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.order) << testing::PrintToString(c.b) << " / " << c.a;
+    }
+    EXPECT_FALSE(dao::JetLikeMatch("?", "\xC3("));
+    EXPECT_TRUE(dao::JetLikeMatch("??", "\xC3("));
+}
+
+// The engine refuses to replace a collation while a statement of the
+// connection runs; the registration says so (and frees its collator)
+// instead of leaving the connection comparing text by other rules.
+TEST(TextComparison, ARefusedRegistrationIsReported)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    // Only the sort collation is there to be replaced: the first one goes in.
+    ASSERT_EQ(sqlite3_create_collation(raw, dao::kSortCollation, SQLITE_UTF8, nullptr,
+                                       [](void*, int, const void*, int, const void*) { return 0; }),
+              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(raw, "CREATE TABLE t(x); INSERT INTO t VALUES (1), (2)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt* running = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT x FROM t", -1, &running, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(running), SQLITE_ROW);
+    EXPECT_FALSE(dao::RegisterTextCollations(raw));
+    sqlite3_finalize(running);
+    EXPECT_TRUE(dao::RegisterTextCollations(raw));
+    sqlite3_stmt* order = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT 'b' > 'A' COLLATE UNICODE", -1, &order, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(order), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(order, 0), 1);
+    sqlite3_finalize(order);
     sqlite3_close(raw);
 }
 
