@@ -64,6 +64,25 @@ inline std::string SchemaFile()
     throw std::runtime_error("sampledb/schema.txt not found; set PARLOWEN_SOURCE_DIR");
 }
 
+// The build folder: PARLOWEN_BINARY_DIR, else the folder of the running
+// benchmark, which is built there; so a benchmark runs from any folder.
+inline std::filesystem::path BinaryDir()
+{
+    std::error_code ec;
+    if (const char* binary = std::getenv("PARLOWEN_BINARY_DIR")) return binary;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+// The sample database the build makes.
+inline std::string SampleDatabase()
+{
+    std::error_code ec;
+    const std::filesystem::path sample = BinaryDir() / "Tenderdb" / "Sampledb.mdb";
+    if (!std::filesystem::exists(sample, ec))
+        throw std::runtime_error(sample.string() + " not found; build the sample first");
+    return sample.string();
+}
+
 // A new database file with the program's tables, empty.
 inline void MakeSchemaDatabase(const std::string& path)
 {

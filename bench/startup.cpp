@@ -33,21 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BinaryDir()
-{
-    std::error_code ec;
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    return binary ? fs::path(binary) : fs::read_symlink("/proc/self/exe", ec).parent_path();
-}
-
-std::string SampleDatabase()
-{
-    std::error_code ec;
-    const fs::path sample = BinaryDir() / "Tenderdb" / "Sampledb.mdb";
-    if (!fs::exists(sample, ec))
-        throw std::runtime_error(sample.string() + " not found; build the sample first");
-    return sample.string();
-}
+using bench::BinaryDir;
+using bench::SampleDatabase;
 
 // The sample database, grown to rows suppliers, where the program looks for
 // it first: Parlowen/Tenderdb/ in the user's data folder.

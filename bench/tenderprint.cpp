@@ -78,11 +78,10 @@ void AddProject(sqlite3* db, const std::string& project, int billRows)
 
 std::string MakeDatabase(const QTemporaryDir& dir)
 {
-    const char* binary = std::getenv("PARLOWEN_BINARY_DIR");
-    const QString sample = QString::fromUtf8(binary ? binary : ".") + "/Tenderdb/Sampledb.mdb";
+    const QString sample = QString::fromStdString(bench::SampleDatabase());
     const std::string path = dir.filePath(QStringLiteral("tender.mdb")).toStdString();
     if (!QFile::copy(sample, QString::fromStdString(path)))
-        throw std::runtime_error("run from the build folder (no " + sample.toStdString() + ")");
+        throw std::runtime_error("cannot copy " + sample.toStdString() + " to " + path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     Exec(db, "BEGIN");
@@ -190,7 +189,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
-    {
+    try {
         Bench b;
         std::vector<bench::Comparison> comparisons = {
             {"tender print of 1,000 bill rows", [&](bench::Stopwatch& w) { b.Form(w, "T1000"); },
@@ -201,5 +200,8 @@ int main(int argc, char** argv)
         const bench::Results results = bench::RunComparisons(comparisons, bench::Rounds(argc, argv, 5));
         std::printf("report lines of T1000: %ld in the window, %ld in the string\n", b.formLines, b.stringLines);
         return results.missed == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
     }
 }
