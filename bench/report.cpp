@@ -12,7 +12,10 @@
 // within 11x of 10,000; memory shown at 100,000 rows within 4x the text's
 // own size; save and reopen each within 3x their plain peers. A missed goal
 // is printed MISSED and makes the exit status 1.
-// Run: bench_report [repeats] [memory|lines|small|large|files|window]
+// The grouped print of 1,000, 10,000 and 100,000 materials under 10, 100,
+// 1,000 and 10,000 suppliers against the listing of the same rows (goal: at
+// 100,000 rows each within 2x the listing).
+// Run: bench_report [repeats] [memory|lines|small|large|groups|files|window]
 // (large: the 100,000-row listing alone, both sides, to profile)
 // (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
 // (QT_QPA_PLATFORM=offscreen by default).
@@ -191,6 +194,66 @@ std::string PrintToString(const PrintListSpec& spec)
     return std::move(out.Text);
 }
 
+// Materials under suppliers in one database file: the same rows printed as
+// a listing and grouped under their suppliers, the rows spread evenly over
+// the groups in the order of their suppliers.
+struct GroupedRows
+{
+    QTemporaryDir dir;
+    CDaoDatabase db;
+    CDaoRecordset supplierRows{&db}, materialRows{&db};
+    std::unique_ptr<DaoRowSource> suppliers, materials;
+
+    GroupedRows(int rows, int groups)
+    {
+        const std::string path = dir.filePath(QStringLiteral("groups.mdb")).toStdString();
+        bench::MakeSchemaDatabase(path);
+        db.Open(path);
+        char a[64], b[96], c[96];
+        bench::AppendRows(db, "Supplier", {"SupplName", "ContactName"}, groups,
+                          [&](long g, std::vector<std::string>& v) {
+                              std::snprintf(a, sizeof a, "Supplier %05ld", g);
+                              v = {a, "Contact person"};
+                          });
+        bench::AppendRows(db, "Materials",
+                          {"MaterialRef", "Supplier", "Description", "Unit", "ListPrice", "UnitCost"}, rows,
+                          [&](long r, std::vector<std::string>& v) {
+                              std::snprintf(a, sizeof a, "Supplier %05ld", long(r * groups / rows));
+                              std::snprintf(b, sizeof b, "M%06ld", r);
+                              std::snprintf(c, sizeof c, "%.2f", 106.56 + r % 5);
+                              v = {b, a, "Cement 42.5N 50 kg bag, grey", "bag", std::to_string(96 + r % 7),
+                                   c};
+                          });
+        supplierRows.Open(dbOpenDynaset, "SELECT SupplName, ContactName, TableID FROM Supplier");
+        materialRows.Open(dbOpenDynaset,
+                          "SELECT MaterialRef, Supplier, Description, Unit, ListPrice, UnitCost, TableID "
+                          "FROM Materials");
+        suppliers = std::make_unique<DaoRowSource>(supplierRows);
+        materials = std::make_unique<DaoRowSource>(materialRows);
+    }
+
+    PrintListSpec Listing()
+    {
+        materials->MoveFirst();
+        PrintListSpec spec;
+        spec.MainSet = materials.get();
+        const int widths[] = {5, 10, 14, 30, 6, 11, 11, 7};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        return spec;
+    }
+    PrintListSpec Grouped()
+    {
+        PrintListSpec spec = Listing();
+        suppliers->MoveFirst();
+        spec.LinkColumn = 1;
+        spec.LinkCount = 1;
+        spec.KeyWidth = 1;
+        spec.LinkSets[0] = suppliers.get();
+        spec.GroupByLink = 1;
+        return spec;
+    }
+};
+
 struct Figure
 {
     double String = 0, View = 0, Fill = 0;
@@ -333,6 +396,38 @@ int main(int argc, char** argv)
         if (view10k > 0 && view100k > 0)
             std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window (goal at most 11x%s)\n",
                         grouped ? "grouped" : "listing", view100k / view10k, goal(view100k / view10k, 11));
+    }
+
+    // The grouped print against the listing of the same rows, as the groups
+    // grow from 10 to 10,000: the engine writing into a string, each print
+    // in turn within a round.
+    if (runs("groups")) {
+        const int groupCounts[] = {10, 100, 1000, 10000};
+        std::printf("\n%-8s %7s %12s %s\n", "print", "rows", "listing ms",
+                    "grouped ms (ratio) with 10 / 100 / 1,000 / 10,000 groups");
+        for (const int rows : {1000, 10000, 100000}) {
+            std::vector<std::unique_ptr<GroupedRows>> sets;
+            for (const int groups : groupCounts)
+                sets.push_back(std::make_unique<GroupedRows>(rows, groups));
+            std::vector<double> listing;
+            std::vector<std::vector<double>> grouped(sets.size());
+            const int rounds = rows == 100000 ? std::max(3, repeats / 2) : repeats;
+            for (int i = 0; i < rounds; ++i) {
+                listing.push_back(TimeMs([&] { PrintToString(sets[0]->Listing()); }));
+                for (std::size_t g = 0; g < sets.size(); ++g)
+                    grouped[g].push_back(TimeMs([&] { PrintToString(sets[g]->Grouped()); }));
+            }
+            const double list = Median(listing);
+            std::printf("%-8s %7d %12.1f", "groups", rows, list);
+            for (std::size_t g = 0; g < sets.size(); ++g) {
+                const double ratio = Median(grouped[g]) / list;
+                // At 100,000 rows a grouped print stays within 2x the listing, however many the groups.
+                std::printf(" | %.1f (%.2fx%s)", Median(grouped[g]), ratio,
+                            rows == 100000 ? goal(ratio, 2) : "");
+            }
+            std::printf("%s\n", rows == 100000 ? "  (goal at 100000 rows: each at most 2x)" : "");
+            std::fflush(stdout);
+        }
     }
 
     // Save and reopen of the 100,000-row listing.

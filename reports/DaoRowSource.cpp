@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/TextCollation.h"
 
 #include <QDate>
 #include <QLocale>
@@ -175,4 +176,82 @@ ReportValue DaoRowSource::Value(int column) const
 bool DaoRowSource::FindFirst(const LinkCriterion& criterion)
 {
     return Guarded([&] { return Rows.FindFirst(criterion.Text()); });
+}
+
+namespace {
+
+// A text with its letters folded as the layer's comparison folds them, each
+// code point in three bytes, so that two texts fold alike exactly when their
+// code points do.
+std::string Folded(const std::string& text)
+{
+    std::string folded;
+    folded.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
+        folded += static_cast<char>((c >> 16) & 0xFF);
+        folded += static_cast<char>((c >> 8) & 0xFF);
+        folded += static_cast<char>(c & 0xFF);
+    }
+    return folded;
+}
+
+bool IsAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool IsWholeNumberField(ReportFieldType type)
+{
+    return type == ReportFieldType::Byte || type == ReportFieldType::Integer || type == ReportFieldType::Long;
+}
+
+} // namespace
+
+// What the layer's "=" holds equal. A text of plain ASCII is compared as the
+// column's NOCASE index compares (ASCII letters alike whatever their case, a
+// stored text beyond ASCII never equal to it); any other text by its folded
+// letters, which a stored text of plain ASCII can share. Whole numbers by
+// their literal. Other types are left to FindFirst.
+std::string DaoRowSource::KeyLookupText(const LinkKeyPart& part) const
+{
+    const std::string literal = part.Literal();
+    if (literal.empty()) return {};
+    if (part.LinkedField.Type == ReportFieldType::Text) {
+        const std::string text = ValueDisplayText(part.Value);
+        return (IsAscii(text) ? "A" : "F") + Folded(text);
+    }
+    if (IsWholeNumberField(part.LinkedField.Type)) return "N" + literal;
+    return {};
+}
+
+std::vector<std::string> DaoRowSource::KeyRowTexts(const LinkKeyPart& row) const
+{
+    if (row.Value.IsNull) return {};
+    if (row.LinkedField.Type == ReportFieldType::Text) {
+        if (row.Value.Type != ReportFieldType::Text) return {};
+        const std::string folded = Folded(row.Value.Text);
+        if (IsAscii(row.Value.Text)) return {"A" + folded, "F" + folded};
+        return {"F" + folded};
+    }
+    if (IsWholeNumberField(row.LinkedField.Type) && IsWholeNumberField(row.Value.Type)) {
+        const std::string literal = row.Literal();
+        if (!literal.empty()) return {"N" + literal};
+    }
+    return {};
+}
+
+void DaoRowSource::MoveTo(long position)
+{
+    Guarded([&] {
+        if (position >= 0 && position < Rows.GetRecordCount()) {
+            Rows.SetAbsolutePosition(position);
+            return;
+        }
+        if (Rows.IsBOF() && Rows.IsEOF()) return;
+        Rows.MoveLast();
+        Rows.MoveNext();
+    });
 }

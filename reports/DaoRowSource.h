@@ -4,6 +4,7 @@
 
 #include "app/core/ReportRowSource.h"
 
+#include <string>
 #include <vector>
 
 class CDaoRecordset;
@@ -25,6 +26,9 @@ public:
     const ReportFieldInfo& FieldInfo(int column) const override;
     ReportValue Value(int column) const override;
     bool FindFirst(const LinkCriterion& criterion) override;
+    std::string KeyLookupText(const LinkKeyPart& part) const override;
+    std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const override;
+    void MoveTo(long position) override;
 
     CDaoRecordset& Recordset() { return Rows; }
 

@@ -138,6 +138,11 @@ std::string ValueDisplayText(const ReportValue& value)
     }
 }
 
+std::string LinkKeyPart::Literal() const
+{
+    return KeyLiteral(*this);
+}
+
 bool LinkCriterion::IsMatchable() const
 {
     for (const LinkKeyPart& p : Parts)

@@ -71,6 +71,9 @@ struct LinkKeyPart
     int LinkedColumn = 0;
     ReportFieldInfo LinkedField;
     ReportValue Value;
+    // The value as a literal of the linked field's type; empty when no value
+    // of that field can equal it.
+    std::string Literal() const;
 };
 
 struct LinkCriterion
@@ -122,4 +125,27 @@ public:
     // Moves to the first row matching the criterion; false (position
     // undefined) when there is none.
     virtual bool FindFirst(const LinkCriterion& criterion) = 0;
+
+    // Key lookup in memory: the criterion "[field] = value" of one part holds
+    // for a row of this set exactly when KeyLookupText of the part is among
+    // the KeyRowTexts of the row's own value of that field (as a part).
+    // Empty when the set cannot tell it without asking FindFirst.
+    virtual std::string KeyLookupText(const LinkKeyPart& part) const
+    {
+        (void)part;
+        return {};
+    }
+    virtual std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const
+    {
+        (void)row;
+        return {};
+    }
+    // Moves to the row at this place, counted from 0 in the order MoveNext
+    // goes; past the last row it is at EOF.
+    virtual void MoveTo(long position)
+    {
+        MoveFirst();
+        for (long i = 0; i < position && !IsEOF(); ++i)
+            MoveNext();
+    }
 };

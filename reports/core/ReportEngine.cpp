@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 using namespace ReportText;
 
@@ -177,6 +178,20 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
     PrintedRows = 0;
     PrintTotalRows = -1;
     PrintMainSet = master.MainSet;
+    struct LinkLookups
+    {
+        ReportEngine& Engine;
+        explicit LinkLookups(ReportEngine& engine) : Engine(engine)
+        {
+            Engine.LinkIndexes.clear();
+            Engine.IndexLinks = true;
+        }
+        ~LinkLookups()
+        {
+            Engine.IndexLinks = false;
+            Engine.LinkIndexes.clear();
+        }
+    } lookups(*this);
 
     const bool linkIndexValid = master.DetailLinkIndex >= 0 && master.DetailLinkIndex < PrintLinkSlots;
     const int detailKeyColumn =
@@ -257,11 +272,135 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
 
 // --- links -------------------------------------------------------------------
 
-bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
-                                 int linkedColumn, int keyWidth)
+// The rows of a linked set by their keys: the first row of each key's lookup
+// text, and the places of the rows of each key as printed.
+struct ReportEngine::LinkIndex
+{
+    ReportRowSource* Rows = nullptr;
+    int Column = 0;
+    int Width = 0;
+    bool Usable = false;
+    std::unordered_map<std::string, long> First;
+    std::unordered_map<std::string, std::vector<long>> Printed;
+};
+
+ReportEngine::~ReportEngine() = default;
+
+struct ReportEngine::LinkMatch
+{
+    enum
+    {
+        Found,
+        None,
+        Unknown,
+    } Kind = Unknown;
+    long Position = -1;
+    std::string Key;
+};
+
+namespace {
+
+constexpr int MaxIndexedKeyWidth = 4;
+
+// A key of several parts, each with its length, so that no two run together.
+void AppendPiece(std::string& key, const std::string& piece)
+{
+    key += std::to_string(piece.size());
+    key += ':';
+    key += piece;
+}
+
+// The lookup keys of the current row (every combination of its parts'
+// texts; none for a null part) and its key as printed. False when the set
+// cannot tell a part's texts.
+bool CurrentRowKeys(ReportRowSource* rows, int column, int width, std::vector<std::string>& keys,
+                    std::string& printed)
+{
+    keys.assign(1, std::string());
+    printed.clear();
+    bool null = false;
+    for (int j = 0; j < width; ++j) {
+        const int c = column + j;
+        const ReportValue v = rows->Value(c);
+        AppendPiece(printed, ValueDisplayText(v));
+        if (v.IsNull) {
+            null = true;
+            continue;
+        }
+        const std::vector<std::string> texts = rows->KeyRowTexts({c, rows->FieldInfo(c), v});
+        if (texts.empty()) return false;
+        std::vector<std::string> longer;
+        for (const std::string& k : keys)
+            for (const std::string& t : texts) {
+                longer.push_back(k);
+                AppendPiece(longer.back(), t);
+            }
+        keys.swap(longer);
+    }
+    if (null) keys.clear();
+    return true;
+}
+
+} // namespace
+
+ReportEngine::LinkIndex& ReportEngine::IndexOf(ReportRowSource* linked, int linkedColumn, int keyWidth)
+{
+    for (auto& index : LinkIndexes)
+        if (index->Rows == linked && index->Column == linkedColumn && index->Width == keyWidth) return *index;
+    LinkIndexes.push_back(std::make_unique<LinkIndex>());
+    LinkIndex& index = *LinkIndexes.back();
+    index.Rows = linked;
+    index.Column = linkedColumn;
+    index.Width = keyWidth;
+    if (keyWidth < 1 || keyWidth > MaxIndexedKeyWidth || linkedColumn < 0 ||
+        linkedColumn + keyWidth > linked->FieldCount())
+        return index;
+    std::vector<std::string> keys;
+    std::string printed;
+    linked->MoveFirst();
+    for (long p = 0; !linked->IsEOF(); linked->MoveNext(), ++p) {
+        if (!CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed)) {
+            index.First.clear();
+            index.Printed.clear();
+            return index;
+        }
+        for (const std::string& k : keys)
+            index.First.emplace(k, p);
+        index.Printed[printed].push_back(p);
+    }
+    index.Usable = true;
+    return index;
+}
+
+ReportEngine::LinkMatch ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion,
+                                                      int linkedColumn, int keyWidth)
+{
+    LinkMatch match;
+    if (!IndexLinks) return match;
+    const LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
+    if (!index.Usable) return match;
+    for (const LinkKeyPart& part : criterion.Parts) {
+        const std::string text = linked->KeyLookupText(part);
+        if (text.empty()) return match;
+        AppendPiece(match.Key, text);
+    }
+    const auto at = index.First.find(match.Key);
+    if (at == index.First.end()) {
+        match.Kind = LinkMatch::None;
+        return match;
+    }
+    match.Kind = LinkMatch::Found;
+    match.Position = at->second;
+    return match;
+}
+
+namespace {
+
+// The main row's key as a criterion on the linked set; false when no row can match it.
+bool LinkCriterionOf(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
+                     int keyWidth, LinkCriterion& criterion)
 {
     if (!main || !linked) return false;
-    LinkCriterion criterion;
     for (int j = 0; j < keyWidth; ++j) {
         if (main->IsEOF()) return false;
         const int mc = mainColumn + j;
@@ -269,7 +408,29 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
         if (mc < 0 || mc >= main->FieldCount() || lc < 0 || lc >= linked->FieldCount()) return false;
         criterion.Parts.push_back({lc, linked->FieldInfo(lc), main->Value(mc)});
     }
-    if (!criterion.IsMatchable()) return false;
+    return criterion.IsMatchable();
+}
+
+} // namespace
+
+// During a print the linked row is looked up by its key in the set's rows,
+// read once, instead of a search through the set for every group; a row
+// that is not where it was read is searched for as before.
+bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
+                                 int linkedColumn, int keyWidth)
+{
+    LinkCriterion criterion;
+    if (!LinkCriterionOf(main, linked, mainColumn, linkedColumn, keyWidth, criterion)) return false;
+    const LinkMatch match = LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
+    if (match.Kind == LinkMatch::None) return false;
+    if (match.Kind == LinkMatch::Found) {
+        linked->MoveTo(match.Position);
+        std::vector<std::string> keys;
+        std::string printed;
+        if (!linked->IsEOF() && CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed) &&
+            std::find(keys.begin(), keys.end(), match.Key) != keys.end())
+            return true;
+    }
     return linked->FindFirst(criterion);
 }
 
@@ -285,9 +446,40 @@ bool ReportEngine::IsSameLinkKey(ReportRowSource* main, ReportRowSource* linked,
     return true;
 }
 
+// Whether some main row's linked row has a second row of the same printed
+// key after it: from the index, a look-up for each main row.
+bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
+                                    int linkedColumn, int keyWidth, bool& answer)
+{
+    if (!IndexLinks) return false;
+    const LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
+    if (!index.Usable) return false;
+    for (main->MoveFirst(); !main->IsEOF(); main->MoveNext()) {
+        LinkCriterion criterion;
+        if (!LinkCriterionOf(main, linked, mainColumn, linkedColumn, keyWidth, criterion)) continue;
+        const LinkMatch match = LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
+        if (match.Kind == LinkMatch::Unknown) return false;
+        if (match.Kind == LinkMatch::None) continue;
+        std::string printed;
+        for (int j = 0; j < keyWidth; ++j)
+            AppendPiece(printed, FieldText(main, mainColumn + j));
+        const auto rows = index.Printed.find(printed);
+        if (rows == index.Printed.end()) continue;
+        const auto from = std::lower_bound(rows->second.begin(), rows->second.end(), match.Position);
+        if (rows->second.end() - from > 1) {
+            answer = true;
+            return true;
+        }
+    }
+    answer = false;
+    return true;
+}
+
 bool ReportEngine::IsOneToManyLink(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
                                    int linkedColumn, int keyWidth)
 {
+    bool answer = false;
+    if (OneToManyByIndex(main, linked, mainColumn, linkedColumn, keyWidth, answer)) return answer;
     main->MoveFirst();
     while (!main->IsEOF()) {
         if (FindLinkedRow(main, linked, mainColumn, linkedColumn, keyWidth)) {

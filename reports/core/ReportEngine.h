@@ -9,6 +9,7 @@
 #include "reports/core/ReportHost.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class ReportEngine
 {
 public:
     explicit ReportEngine(ReportHost& host);
+    ~ReportEngine();
+    ReportEngine(const ReportEngine&) = delete;
+    ReportEngine& operator=(const ReportEngine&) = delete;
 
     // Prints the master spec (and, for the bill of quantities, the detail
     // spec) into the report the host finds or opens. All outcomes are told by
@@ -106,6 +110,13 @@ public:
 
 private:
     struct GroupPass;
+    struct LinkIndex;
+    struct LinkMatch;
+    LinkIndex& IndexOf(ReportRowSource* linked, int linkedColumn, int keyWidth);
+    LinkMatch LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
+                              int keyWidth);
+    bool OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
+                          int keyWidth, bool& answer);
     struct GroupSets;
     void PrintRecordGroup(const PrintListSpec& spec, bool masterCall, bool oneToMany);
     void ClearPrintColumnMarks();
@@ -136,4 +147,8 @@ private:
     ReportHost& Host;
     ReportOutput* Output = nullptr;
     ReportRowSource* PrintMainSet = nullptr;
+    // While a print runs, the linked sets' rows by their keys, each set read
+    // once; between prints nothing is kept, since the rows may change.
+    bool IndexLinks = false;
+    std::vector<std::unique_ptr<LinkIndex>> LinkIndexes;
 };

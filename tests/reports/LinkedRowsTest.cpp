@@ -1,0 +1,168 @@
+// A print's linked rows looked up by their keys in the rows read once give
+// the same report as a search of the linked set for every group: keys that
+// differ in case in every script, duplicates, keys with no linked row, whole
+// numbers; real database files through the row source the forms print from.
+#include "platform/dao/Dao.h"
+#include "reports/DaoRowSource.h"
+#include "reports/core/MemoryRows.h"
+#include "support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The same rows, found only by the set's own search.
+class SearchedRows : public DaoRowSource
+{
+public:
+    using DaoRowSource::DaoRowSource;
+    std::string KeyLookupText(const LinkKeyPart&) const override { return {}; }
+    bool FindFirst(const LinkCriterion& criterion) override
+    {
+        ++Searches;
+        return DaoRowSource::FindFirst(criterion);
+    }
+    int Searches = 0;
+};
+
+class CountedRows : public DaoRowSource
+{
+public:
+    using DaoRowSource::DaoRowSource;
+    bool FindFirst(const LinkCriterion& criterion) override
+    {
+        ++Searches;
+        return DaoRowSource::FindFirst(criterion);
+    }
+    int Searches = 0;
+};
+
+CDaoFieldInfo Field(const std::string& name, short type, long size = 0)
+{
+    CDaoFieldInfo f;
+    f.m_strName = name;
+    f.m_nType = type;
+    f.m_lSize = size;
+    f.m_bAllowZeroLength = type == dbText;
+    f.m_lAttributes = type == dbText ? dbVariableField | dbUpdatableField : dbFixedField | dbUpdatableField;
+    return f;
+}
+
+void MakeTable(CDaoDatabase& db, const std::string& name, std::vector<CDaoFieldInfo> fields,
+               const std::vector<std::vector<std::string>>& rows)
+{
+    short pos = 0;
+    for (auto& f : fields)
+        f.m_nOrdinalPosition = pos++;
+    CreateTable(db, name, fields);
+    for (const auto& row : rows)
+        AppendRow(db, name, row);
+}
+
+std::string Print(PrintListSpec spec)
+{
+    RecordingHost host;
+    ReportEngine engine(host);
+    host.Engine = &engine;
+    engine.Currency = CurrencyFormat::UnitedStates();
+    engine.ListKind = 2;
+    engine.SkipReportPrompt = 1;
+    engine.PrintListToReport(spec, nullptr);
+    EXPECT_TRUE(host.Messages.empty()) << host.Messages.front();
+    return host.Reports.empty() ? std::string() : host.Last().Joined();
+}
+
+struct Case
+{
+    const char* name;
+    const char* parentSql;
+    const char* mainSql;
+    int keyColumn; // of the main rows
+    bool groupByLink;
+};
+
+TEST(LinkedRows, ALookUpByKeyPrintsWhatASearchOfTheLinkedSetPrints)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CDaoDatabase db;
+    db.Create(dir.filePath(QStringLiteral("links.mdb")).toStdString());
+    // Parents whose names are one name in another case, in scripts where a
+    // letter's cases differ in their length in bytes (the Kelvin sign and k,
+    // the long s and s, the Turkish I's, ẞ and ß, final sigma), a name twice,
+    // and names that only look alike (ß is not ss).
+    MakeTable(db, "Supplier", {Field("SupplName", dbText, 40), Field("SupplID", dbLong), Field("Town", dbText, 20)},
+              {{"acme", "1", "a"},
+               {"Łódź Stal", "2", "b"},
+               {"\u212Aelvin Works", "3", "c"},
+               {"kelvin works", "4", "d"},
+               {"ſtone", "5", "e"},
+               {"Istanbul", "6", "f"},
+               {"ıstanbul", "7", "g"},
+               {"STRAẞE", "8", "h"},
+               {"ΣΟΦΟΣ", "9", "i"},
+               {"Twice", "10", "j"},
+               {"Twice", "11", "k"},
+               {"ACME", "12", "l"}});
+    MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 40), Field("SupplID", dbLong)},
+              {{"M01", "ACME", "12"},
+               {"M02", "acme", "1"},
+               {"M03", "łódź stal", "2"},
+               {"M04", "ŁÓDŹ STAL", "2"},
+               {"M05", "Kelvin Works", "3"},
+               {"M06", "\u212AELVIN WORKS", "4"},
+               {"M07", "stone", "5"},
+               {"M08", "Stone", "5"},
+               {"M09", "İstanbul", "6"},
+               {"M10", "istanbul", "7"},
+               {"M11", "straße", "8"},
+               {"M12", "STRASSE", "8"},
+               {"M13", "σοφος", "9"},
+               {"M14", "σοφοσ", "9"},
+               {"M15", "Twice", "10"},
+               {"M16", "Nobody", "99"},
+               {"M17", "", "0"}});
+
+    const Case cases[] = {
+        {"grouped under the text key", "SELECT * FROM Supplier", "SELECT * FROM Materials", 1, true},
+        {"grouped, main rows in key order", "SELECT * FROM Supplier ORDER BY Town DESC",
+         "SELECT * FROM Materials ORDER BY Supplier", 1, true},
+        {"each main row with its linked rows", "SELECT * FROM Supplier", "SELECT * FROM Materials", 1, false},
+        {"grouped under the number key", "SELECT SupplID, SupplName, Town FROM Supplier",
+         "SELECT Ref, SupplID, Supplier FROM Materials", 1, true},
+        {"number key, linked rows", "SELECT SupplID, SupplName, Town FROM Supplier",
+         "SELECT Ref, SupplID, Supplier FROM Materials", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string printed[2];
+        int searches[2] = {};
+        for (int side = 0; side < 2; ++side) {
+            CDaoRecordset mainSet(&db), parentSet(&db);
+            mainSet.Open(dbOpenDynaset, c.mainSql);
+            parentSet.Open(dbOpenDynaset, c.parentSql);
+            CountedRows indexedMain(mainSet), indexedParent(parentSet);
+            SearchedRows searchedMain(mainSet), searchedParent(parentSet);
+            PrintListSpec spec;
+            spec.LinkColumn = c.keyColumn;
+            spec.LinkCount = 1;
+            spec.KeyWidth = 1;
+            spec.GroupByLink = c.groupByLink ? 1 : 0;
+            spec.MainSet = side == 0 ? static_cast<ReportRowSource*>(&indexedMain) : &searchedMain;
+            spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&indexedParent) : &searchedParent;
+            const int widths[] = {4, 8, 16, 16, 16};
+            std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+            std::copy(std::begin(widths), std::end(widths), spec.LinkWidths[0]);
+            printed[side] = Print(spec);
+            searches[side] = side == 0 ? indexedParent.Searches : searchedParent.Searches;
+        }
+        EXPECT_EQ(printed[0], printed[1]);
+        EXPECT_FALSE(printed[0].empty());
+        // The look-up answered every key itself; the other side searched for each.
+        EXPECT_EQ(searches[0], 0);
+        EXPECT_GT(searches[1], 0);
+    }
+}
+
+} // namespace
