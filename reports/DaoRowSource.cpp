@@ -246,6 +246,14 @@ std::vector<std::string> DaoRowSource::KeyRowTexts(const LinkKeyPart& row) const
 void DaoRowSource::MoveTo(long position)
 {
     Guarded([&] {
+        // The next rows are read on as MoveNext reads them, in growing
+        // batches, rather than each from its own place.
+        const long at = Rows.GetAbsolutePosition();
+        if (at >= 0 && position >= at && position - at <= 16) {
+            for (long i = at; i < position && !Rows.IsEOF(); ++i)
+                Rows.MoveNext();
+            return;
+        }
         if (position >= 0 && position < Rows.GetRecordCount()) {
             Rows.SetAbsolutePosition(position);
             return;
