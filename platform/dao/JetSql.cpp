@@ -57,7 +57,7 @@ bool ComparesByNocase(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Whether the tokens at `at` are a bracketed list of texts alone, one of
+// Whether tokens at `at` are a bracketed list of texts alone, one of
 // which does not compare by NOCASE.
 bool FoldedTextList(const std::vector<JetToken>& tokens, std::size_t at)
 {
@@ -77,6 +77,117 @@ const std::set<std::string>& LogicWords()
 {
     static const std::set<std::string> k = {"AND", "OR", "NOT", "XOR", "WHERE"};
     return k;
+}
+
+// The text of one code point.
+std::string Utf8(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The rows of a text column that can begin as `text` begins, its letters
+// folded, as ranges the column's NOCASE index answers. NOCASE orders by bytes
+// with only the ASCII letters folded, so the texts that begin with one
+// spelling of a beginning stand together, from that spelling up to the bytes
+// one past it. The beginning is spelt with every case form of each of its
+// letters (an ASCII letter's two cases are one to NOCASE), and taken only as
+// long as the spellings stay few; a key spelt whole is looked up by its
+// spellings alone. The comparisons name NOCASE, so that the
+// ranges hold whatever the column's own collation; a text that is not plain
+// UTF-8 is not narrowed. Empty when nothing narrows.
+std::string PrefixRanges(const std::string& column, std::string_view text, bool pattern)
+{
+    bool whole = true;
+    constexpr std::size_t MaxSpellings = 32;
+    std::vector<std::string> spellings{std::string()};
+    for (std::size_t i = 0; i < text.size();) {
+        if (pattern && std::strchr("*?#[", text[i])) {
+            whole = false;
+            break;
+        }
+        std::size_t next = i;
+        const char32_t c = NextCodePoint(text, next);
+        if (Utf8(c) != text.substr(i, next - i)) return {};
+        std::vector<std::string> forms;
+        for (char32_t form : CaseForms(c)) {
+            if (form >= 'A' && form <= 'Z') form += 32;
+            std::string spelt = Utf8(form);
+            if (std::find(forms.begin(), forms.end(), spelt) == forms.end()) forms.push_back(std::move(spelt));
+        }
+        if (spellings.size() * forms.size() > MaxSpellings) {
+            whole = false;
+            break;
+        }
+        std::vector<std::string> longer;
+        for (const std::string& s : spellings)
+            for (const std::string& f : forms)
+                longer.push_back(s + f);
+        spellings.swap(longer);
+        i = next;
+    }
+    if (spellings.front().empty()) return {};
+    // A key spelt whole is one of its spellings: each is looked up alone.
+    if (whole && !pattern) {
+        std::string out = "(" + column + " COLLATE NOCASE IN (";
+        for (std::size_t k = 0; k < spellings.size(); ++k)
+            out += (k ? ", " : "") + QuoteText(spellings[k]);
+        return out + "))";
+    }
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const std::string& from : spellings) {
+        std::string past = from;
+        ++past.back();
+        // Past a '@' comes the first byte above the ASCII capitals, which NOCASE never holds.
+        if (past.back() >= 'A' && past.back() <= 'Z') past.back() = '[';
+        std::string pastHex;
+        for (const char b : past) {
+            pastHex += hex[(static_cast<unsigned char>(b) >> 4) & 0xF];
+            pastHex += hex[static_cast<unsigned char>(b) & 0xF];
+        }
+        out += out.empty() ? "(" : " OR ";
+        out += "(" + column + " >= " + QuoteText(from) + " COLLATE NOCASE AND " + column + " < CAST(X'" +
+               pastHex + "' AS TEXT) COLLATE NOCASE)";
+    }
+    return out + ")";
+}
+
+// Whether tokens[i] ends the term it is in: nothing after it binds to it.
+bool EndsTerm(const std::vector<JetToken>& tokens, std::size_t i)
+{
+    if (i + 1 >= tokens.size()) return true;
+    const JetToken& next = tokens[i + 1];
+    return next.kind == JetToken::RParen || next.kind == JetToken::Semicolon ||
+           (next.kind == JetToken::Ident && LogicWords().count(UpperAscii(next.text)) &&
+            UpperAscii(next.text) != "NOT");
+}
+
+// Whether tokens[i] is a column name standing alone as the left side of a
+// comparison or Like: at the start of a term, not part of a longer name or
+// expression.
+bool StandsAlone(const std::vector<JetToken>& tokens, std::size_t i)
+{
+    if (tokens[i].kind != JetToken::Bracket &&
+        !(tokens[i].kind == JetToken::Ident && !Keywords().count(UpperAscii(tokens[i].text))))
+        return false;
+    return i == 0 || tokens[i - 1].kind == JetToken::LParen ||
+           (tokens[i - 1].kind == JetToken::Ident && LogicWords().count(UpperAscii(tokens[i - 1].text)));
 }
 
 std::string FunctionName(const std::string& upper)
@@ -329,6 +440,18 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
                     ++i;
                     break;
                 }
+                // A pattern that begins with a letter beyond ASCII, or with
+                // one an ASCII letter shares its fold with: the rows that
+                // begin as the pattern does, its letters in any of their cases.
+                const std::string& pattern = tokens[i + 1].text;
+                const std::string ranges =
+                    prefix.empty() && written && EndsTerm(tokens, i + 1) ? PrefixRanges(column, pattern, true) : "";
+                if (!ranges.empty()) {
+                    out.erase(out.size() - column.size());
+                    out += "(" + column + " LIKE " + QuoteText(pattern) + " AND " + ranges + ")";
+                    ++i;
+                    break;
+                }
             }
             // A list of texts is compared with as one text is.
             if ((up == "IN" ||
@@ -354,7 +477,23 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
         case JetToken::Bracket:
             emit(QuoteIdent(t.text), !out.empty() && out.back() == '.');
             break;
-        case JetToken::String:
+        case JetToken::String: {
+            // A column equal to a text beyond ASCII: its folded comparison
+            // reads no index, so the rows that can begin as the text does
+            // are taken from the column's index first.
+            const bool narrowed = i >= 2 && !t.text.empty() && !ComparesByNocase(t.text) &&
+                                  tokens[i - 1].kind == JetToken::Op && tokens[i - 1].text == "=" &&
+                                  StandsAlone(tokens, i - 2) && EndsTerm(tokens, i);
+            std::string column = narrowed ? QuoteIdent(tokens[i - 2].text) : std::string();
+            const std::string written = column + " =";
+            const std::string ranges = narrowed ? PrefixRanges(column, t.text, false) : "";
+            if (!ranges.empty() && out.size() >= written.size() &&
+                out.compare(out.size() - written.size(), written.size(), written) == 0) {
+                out.erase(out.size() - written.size());
+                out += "(" + written;
+            } else {
+                column.clear();
+            }
             if (values) {
                 values->push_back(t);
                 emit("?");
@@ -366,7 +505,9 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
                  (i + 1 < tokens.size() && IsComparison(tokens[i + 1]))) &&
                 !ComparesByNocase(t.text))
                 emit(std::string("COLLATE ") + kCaseFoldCollation);
+            if (!column.empty()) out += " AND " + ranges + ")";
             break;
+        }
         case JetToken::Number:
             if (values && IsWholeNumber(t.text)) {
                 values->push_back(t);

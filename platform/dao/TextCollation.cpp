@@ -3,6 +3,9 @@
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace dao {
 
 char32_t NextCodePointBeyondAscii(std::string_view s, std::size_t& i)
@@ -26,6 +29,33 @@ char32_t FoldCaseBeyondAscii(char32_t c)
 {
     if (c == 0x130 || c == 0x131) return 'i';
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+const std::vector<char32_t>& CaseForms(char32_t c)
+{
+    // Folding is many to one: the forms of each fold are gathered once, from
+    // every code point, so that no letter's rarer case (the Kelvin sign of k,
+    // final sigma) is missed.
+    static const std::unordered_map<char32_t, std::vector<char32_t>> forms = [] {
+        std::unordered_map<char32_t, std::vector<char32_t>> all;
+        for (char32_t x = 0; x <= 0x10FFFF; ++x) {
+            if (x >= 0xD800 && x <= 0xDFFF) continue;
+            const char32_t f = FoldCase(x);
+            if (f == x) continue;
+            auto& list = all[f];
+            if (list.empty()) list.push_back(f);
+            list.push_back(x);
+        }
+        for (auto& [fold, list] : all)
+            std::sort(list.begin(), list.end());
+        return all;
+    }();
+    thread_local std::vector<char32_t> alone(1);
+    const char32_t f = FoldCase(c);
+    const auto at = forms.find(f);
+    if (at != forms.end()) return at->second;
+    alone[0] = f;
+    return alone;
 }
 
 int CompareFolded(std::string_view a, std::string_view b)

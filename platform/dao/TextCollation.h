@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace dao {
 
@@ -43,6 +44,10 @@ inline char32_t FoldCase(char32_t c)
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
     return FoldCaseBeyondAscii(c);
 }
+
+// Every code point that FoldCase makes what it makes of c, c's fold among
+// them, in ascending order: the letter in each of its cases.
+const std::vector<char32_t>& CaseForms(char32_t c);
 
 // <0, 0 or >0 as a is before, equal to or after b, ignoring case.
 int CompareFolded(std::string_view a, std::string_view b);

@@ -27,12 +27,16 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
         {"Name Like '[a-c]*' Or Name Like 'Café*' Or Not [Name] Like 'A#'",
          "\"Name\" LIKE '[a-c]*' OR (\"Name\" LIKE 'Café*' AND \"Name\" LIKE 'Caf%' ESCAPE '\\') OR NOT "
          "(\"Name\" LIKE 'A#' AND \"Name\" LIKE 'A%' ESCAPE '\\')"},
-        // A run of letters that only ASCII letters fold to narrows the
-        // rows where the column stands alone; otherwise the layer matches.
-        {"Name Like 'Smith*' Or Name Like 'łódź*' Or Supplier.Name Like 'Ab#' Or Name Not Like 'Ab#'",
-         "\"Name\" LIKE 'Smith*' OR \"Name\" LIKE 'łódź*' OR \"Supplier\".\"Name\" LIKE 'Ab#' OR \"Name\" "
-         "NOT "
-         "LIKE 'Ab#'"},
+        // Where the column stands alone, a run of letters that only ASCII
+        // letters fold to narrows the rows, and any other beginning by the
+        // index ranges of its spellings; otherwise the layer matches.
+        {"Name Like 'ł*' Or Supplier.Name Like 'Ab#' Or Name Not Like 'Ab#'",
+         "(\"Name\" LIKE 'ł*' AND ((\"Name\" >= 'Ł' COLLATE NOCASE AND \"Name\" < CAST(X'C582' AS TEXT) COLLATE "
+         "NOCASE) OR (\"Name\" >= 'ł' COLLATE NOCASE AND \"Name\" < CAST(X'C583' AS TEXT) COLLATE NOCASE))) OR "
+         "\"Supplier\".\"Name\" LIKE 'Ab#' OR \"Name\" NOT LIKE 'Ab#'"},
+        {"Town = 'ſ' Or (Town = 'ł' & Name) Or Town = ''",
+         "(\"Town\" = 'ſ' COLLATE CASEFOLD AND (\"Town\" COLLATE NOCASE IN ('s', 'ſ'))) OR (\"Town\" = 'ł' COLLATE "
+         "CASEFOLD || \"Name\") OR \"Town\" = ''"},
         {"(Yes Like 'a#')", "(-1 LIKE 'a#')"},
         {"a & b <> 'xy'", "\"a\" || \"b\" <> 'xy'"},
         {"Supplier.Name Is Not Null", "\"Supplier\".\"Name\" IS NOT NULL"},

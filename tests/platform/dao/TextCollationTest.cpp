@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -95,6 +96,68 @@ TEST_F(TextCollationTest, SearchesInMixedCaseFindTheRowsInEveryScript)
         db.Execute(std::string("DELETE FROM Names WHERE ") + c.where);
         EXPECT_EQ(db.GetRecordsAffected(), std::count(c.names, c.names + std::strlen(c.names), '|') + 1)
             << c.where;
+        tx.Rollback();
+    }
+}
+
+// A key or a Like pattern is narrowed by the index ranges of the spellings of
+// its beginning: the forms of a letter may differ in their length in bytes
+// (the dotless ı and I, the long s and s, the Kelvin sign and k, ẞ and ß) or
+// in their first byte (Σ, σ and final ς), and every one of them is found.
+TEST_F(TextCollationTest, AKeyOrPatternFindsTheRowsOfEachFormOfItsFirstLetter)
+{
+    const std::string path = PathOf("forms.mdb");
+    CDaoDatabase db;
+    db.Create(path);
+    MakeTable(db, "Names", {Field("Name", dbText, 40, true)}, {"Name"});
+    for (const char* name :
+         {"\u212Aelvin Co", "kelvin co", "ſtone Works", "STONE works", "Stone Age", "Ispanak", "ıspanak", "İSPANAK",
+          "ßtraße", "ẞTRAẞE", "σοφος", "ςΟΦΟΣ", "Σοφία", "Łódź", "Lodz", "Świdnica", "świeca", "Zenith", "Σκυρόδεμα", "SISI SISI", "ſiſi ſiſi"})
+        AppendRow(db, "Names", {name});
+    struct Case
+    {
+        const char* where;
+        std::set<std::string> names;
+    } cases[] = {
+        {"Name = 'ſTONE WORKS'", {"ſtone Works", "STONE works"}},
+        {"Name = '\u212Aelvin co'", {"\u212Aelvin Co", "kelvin co"}},
+        {"Name = 'ıspanak'", {"Ispanak", "ıspanak", "İSPANAK"}},
+        {"Name = 'ẞtraße'", {"ßtraße", "ẞTRAẞE"}},
+        {"Name = 'ΣΟΦΟΣ'", {"σοφος", "ςΟΦΟΣ"}},
+        {"Name = 'łÓDŹ'", {"Łódź"}},
+        {"Name = 'świdnica' Or Name = 'Zenith'", {"Świdnica", "Zenith"}},
+        {"Name Like 'ſtone*'", {"ſtone Works", "STONE works", "Stone Age"}},
+        {"Name Like '\u212A*'", {"\u212Aelvin Co", "kelvin co"}},
+        {"Name Like 'Kelvin*'", {"\u212Aelvin Co", "kelvin co"}},
+        {"Name Like 'ı*'", {"Ispanak", "ıspanak", "İSPANAK"}},
+        {"Name Like 'I*'", {"Ispanak", "ıspanak", "İSPANAK"}},
+        {"Name Like 'ẞ*'", {"ßtraße", "ẞTRAẞE"}},
+        {"Name Like 'ς*'", {"σοφος", "ςΟΦΟΣ", "Σοφία", "Σκυρόδεμα"}},
+        {"Name Like 'Ś*' Or Name = 'ΣΟΦΟΣ'", {"Świdnica", "świeca", "σοφος", "ςΟΦΟΣ"}},
+        {"Name Like 'σκυ*'", {"Σκυρόδεμα"}},
+        // Too many spellings of the whole: the rows of its first letters.
+        {"Name = 'ſİſİ ſİſİ'", {"SISI SISI", "ſiſi ſiſi"}},
+        {"Name Like 'ſİſİ*'", {"SISI SISI", "ſiſi ſiſi"}},
+        {"Not Name Like 'ł*' And Name Like 'l*'", {"Lodz"}},
+        {"Not (Name = 'łódź') And Name Like 'l*'", {"Lodz"}},
+    };
+    for (const auto& c : cases) {
+        std::set<std::string> found;
+        for (const std::string& name : [&] {
+                 std::vector<std::string> v;
+                 const std::string all = Names(db, std::string("SELECT Name FROM Names WHERE ") + c.where);
+                 for (std::size_t at = 0; !all.empty() && at <= all.size();) {
+                     const std::size_t bar = std::min(all.find('|', at), all.size());
+                     v.push_back(all.substr(at, bar - at));
+                     at = bar + 1;
+                 }
+                 return v;
+             }())
+            found.insert(name);
+        EXPECT_EQ(found, c.names) << c.where;
+        CDaoTransaction tx(db);
+        db.Execute(std::string("DELETE FROM Names WHERE ") + c.where);
+        EXPECT_EQ(db.GetRecordsAffected(), static_cast<long>(c.names.size())) << c.where;
         tx.Rollback();
     }
 }
