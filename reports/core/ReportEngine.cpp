@@ -454,7 +454,24 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
     if (!IndexLinks) return false;
     const LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
     if (!index.Usable) return false;
+    // A main row with the key of the row before it has that row's answer.
+    std::vector<ReportValue> lastKey;
+    const auto sameValue = [](const ReportValue& a, const ReportValue& b) {
+        return a.IsNull == b.IsNull && a.Type == b.Type && a.Number == b.Number && a.Text == b.Text;
+    };
     for (main->MoveFirst(); !main->IsEOF(); main->MoveNext()) {
+        if (mainColumn >= 0 && mainColumn + keyWidth <= main->FieldCount()) {
+            bool same = !lastKey.empty();
+            for (int j = 0; j < keyWidth; ++j) {
+                ReportValue v = main->Value(mainColumn + j);
+                if (same && !sameValue(v, lastKey[static_cast<std::size_t>(j)])) same = false;
+                if (static_cast<int>(lastKey.size()) <= j)
+                    lastKey.push_back(std::move(v));
+                else
+                    lastKey[static_cast<std::size_t>(j)] = std::move(v);
+            }
+            if (same) continue;
+        }
         LinkCriterion criterion;
         if (!LinkCriterionOf(main, linked, mainColumn, linkedColumn, keyWidth, criterion)) continue;
         const LinkMatch match = LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
