@@ -282,6 +282,7 @@ struct ReportEngine::LinkIndex
     bool Usable = false;
     std::unordered_map<std::string, long> First;
     std::unordered_map<std::string, std::vector<long>> Printed;
+    bool PrintedTwice = false; // some key as printed is the key of two rows
 };
 
 ReportEngine::~ReportEngine() = default;
@@ -366,7 +367,9 @@ ReportEngine::LinkIndex& ReportEngine::IndexOf(ReportRowSource* linked, int link
         }
         for (const std::string& k : keys)
             index.First.emplace(k, p);
-        index.Printed[printed].push_back(p);
+        std::vector<long>& rows = index.Printed[printed];
+        rows.push_back(p);
+        if (rows.size() > 1) index.PrintedTwice = true;
     }
     index.Usable = true;
     return index;
@@ -454,6 +457,12 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
     if (!IndexLinks) return false;
     const LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
     if (!index.Usable) return false;
+    // Linked rows whose keys all differ as printed never have a second row
+    // of a main row's key, whichever main rows there are.
+    if (!index.PrintedTwice) {
+        answer = false;
+        return true;
+    }
     // A main row with the key of the row before it has that row's answer.
     std::vector<ReportValue> lastKey;
     const auto sameValue = [](const ReportValue& a, const ReportValue& b) {
