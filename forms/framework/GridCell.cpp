@@ -38,8 +38,7 @@ bool IsModifierKey(int key)
 
 } // namespace
 
-CGridCell::CGridCell(CTableGrid* grid, GridCellState* state, const QFont* font)
-    : QLineEdit(grid), grid(grid)
+CGridCell::CGridCell(CTableGrid* grid, GridCellState* state, const QFont* font) : QLineEdit(grid), grid(grid)
 {
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
@@ -137,9 +136,10 @@ void CGridCell::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return;
     if (!IsEditable()) return;
-    if (key == Qt::Key_Home || key == Qt::Key_End)
-        typing = true;
-    else {
+    if (key == Qt::Key_Home || key == Qt::Key_End) typing = true;
+    // A move of the caret changes nothing: only a key that edits the text
+    // makes the cell a typed one, to be written with its row.
+    else if (key != Qt::Key_Left && key != Qt::Key_Right) {
         // A stored password is never edited, only replaced.
         if (state->masked && !state->modified) clear();
         state->modified = true;

@@ -4,11 +4,14 @@
 // under a status line, an optional rule-hint line and a row of captions, with
 // row markers on the left and scroll bars for records and columns.
 //
-// The grid is driven by record positions: it reads only the visible page and
-// always leaves the recordset on the record of the focus row (in add mode on
-// the last record), because owners read that record while they answer. Each
-// row shown keeps the key of its record: an edit or a delete acts on the row
-// the user sees, or on none when another user deleted it. It
+// The grid reads only the visible page and always leaves the recordset on the
+// record of the focus row (in add mode on the last record), because owners
+// read that record while they answer. Each row shown keeps the key of its
+// record: an edit or a delete acts on the row the user sees, or on none when
+// another user deleted it. An edit is of one row: its key, the row as the
+// file held it when the edit began, and the columns typed since; its save
+// writes those columns of that key, or says why not, and after another
+// user's change shows the row as it now stands before a second save. It
 // tells its owner everything through numbered messages, sent synchronously
 // and in a fixed order; owners may call back into the grid from their
 // handlers, so the grid's state is consistent at every send. Every record
@@ -277,6 +280,8 @@ private:
     void UpdateRuleHint();
     void MarkRow(int row);
     long GetLastPosition(); // leaves the recordset on its last record
+    // The same after the rows of the last page other users deleted dropped out.
+    long LastPositionAsItStands();
     long LastPositionInPlace();
     // A long list's last position is an estimate until its rows are counted:
     // just after the grid is painted with its first rows (the count walks the
@@ -298,13 +303,24 @@ private:
     bool CheckRequired(int row, bool showMessage);
     void ClearPending();
     void CancelRecordsetEdit();
-    // The focus record's values as the user found them, kept at the row's
-    // first change, so that its save can tell a change another user made
-    // meanwhile from none.
-    void KeepRowAsRead();
-    std::optional<std::vector<COleVariant>> rowAsRead;
-    // Which row that is, until the row is saved or its edit ends.
-    std::optional<COleVariant> editedRow;
+    // The edit of one row: its key, and the row as the file held it when
+    // the edit began (shown to the user then), which its save compares with
+    // the file's row. What was typed in this edit are the modified columns'
+    // pending values; the save writes those and nothing else.
+    struct RowEdit
+    {
+        COleVariant key;
+        std::optional<std::vector<COleVariant>> asRead; // none: the row is gone
+    };
+    std::optional<RowEdit> rowEdit;
+    // The edit of the focus row begins when the row becomes the focus row of
+    // edit mode, its row read from the file and shown.
+    void BeginRowEdit();
+    void KeepRowAsRead(); // begins it where no edit is open yet
+    // The row of key as the file holds it now; the recordset is left on it.
+    std::optional<std::vector<COleVariant>> ReadRowNow(const COleVariant& key);
+    // The focus row's cells not typed in show the recordset's row.
+    void ShowFocusRowAsRead();
     bool OnRow(const COleVariant& bookmark) const;
     // The key of the record each visible row shows, as it was read there:
     // what the user sees is what an edit or a delete acts on.

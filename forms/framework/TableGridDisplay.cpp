@@ -78,6 +78,26 @@ long CTableGrid::GetLastPosition()
     }
 }
 
+long CTableGrid::LastPositionAsItStands()
+{
+    long last = GetLastPosition();
+    // Reading the last page drops the rows other users deleted from the
+    // list, which moves its end: it is read until the end stands.
+    for (int round = 0; last >= 0 && round < 8; ++round) {
+        try {
+            recordset->SetAbsolutePosition(std::max(0L, last - lastVisibleRow));
+            while (!recordset->IsEOF())
+                recordset->MoveNext();
+        } catch (const CDaoException&) {
+            break;
+        }
+        const long now = GetLastPosition();
+        if (now == last) break;
+        last = now;
+    }
+    return last;
+}
+
 long CTableGrid::TopRecord() const
 {
     return addMode ? currentPos + 1 - focusRow : currentPos - focusRow;

@@ -75,8 +75,9 @@ void CTableGrid::BeginEdit()
         if (lastPos != -1) AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[0]);
     } else {
         editMode = true;
-        // The edit is of the row the user sees now, whatever happens to the
-        // list before the first change.
+        // The edit is of the row the user sees now, as the file holds it now,
+        // whatever happens to the list before the first change.
+        rowEdit.reset();
         TrackFocusRow();
         MarkEditableCells();
         UpdateStatusText();
@@ -126,7 +127,7 @@ bool CTableGrid::AddNewRow(bool enterMode)
         editMode = false;
         UpdateStatusText();
     }
-    lastPos = currentPos = GetLastPosition();
+    lastPos = currentPos = LastPositionAsItStands();
     UpdateScrollRange();
     if (currentPos + 1 <= lastVisibleRow) {
         const int row = int(currentPos + 1);
@@ -199,7 +200,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     ScrollBackToFirstColumn();
     const bool wasAdd = addMode;
     if (addMode && refresh) {
-        lastPos = currentPos = GetLastPosition();
+        lastPos = currentPos = LastPositionAsItStands();
         UpdateScrollRange();
         if (!saved) ClearRows(focusRow);
     }

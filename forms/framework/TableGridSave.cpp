@@ -125,19 +125,41 @@ bool CTableGrid::CommitCell(int row, int column)
 
 void CTableGrid::KeepRowAsRead()
 {
-    if (!editMode || rowAsRead || lastPos == -1) return;
+    if (editMode && !rowEdit) BeginRowEdit();
+}
+
+void CTableGrid::BeginRowEdit()
+{
+    rowEdit.reset();
+    if (!editMode || addMode || lastPos == -1 || cells.empty()) return;
+    std::optional<COleVariant> key = FocusKey();
+    if (!key) key = CurrentRowKey(recordset);
+    if (!key) return;
+    rowEdit = RowEdit{*key, ReadRowNow(*key)};
+    if (rowEdit->asRead) ShowFocusRowAsRead();
+}
+
+std::optional<std::vector<COleVariant>> CTableGrid::ReadRowNow(const COleVariant& key)
+{
     try {
-        if (recordset->IsBOF() || recordset->IsEOF()) return;
-        if (!editedRow) editedRow = FocusKey() ? FocusKey() : recordset->GetBookmark();
-        // Off the edited row (it went, or the page was read again without
-        // it), its values are not at hand: the save finds it by its key.
-        if (!OnRow(*editedRow)) return;
+        // Reads the row from the file, not from what the list read of it before.
+        recordset->SetBookmark(key);
         std::vector<COleVariant> values;
         for (short i = 0; i < recordset->GetFieldCount(); ++i)
             values.push_back(recordset->GetFieldValue(i));
-        rowAsRead = std::move(values);
+        return values;
     } catch (const CDaoException&) {
-        // Without them the save checks only what changes while it runs.
+        // Gone: the save finds that by the key.
+        return std::nullopt;
+    }
+}
+
+void CTableGrid::ShowFocusRowAsRead()
+{
+    for (int j = 0; j < visibleColumns; ++j) {
+        const GridCellState* cell = CellAt(focusRow, j);
+        const int c = firstColumn + j;
+        if (cell && !cell->modified && c < columnCount && !settings->IsModified(c)) LoadCell(focusRow, j);
     }
 }
 
@@ -168,10 +190,7 @@ void CTableGrid::TrackFocusRow()
     // A row other users deleted was passed over: the page shows the list
     // as it now stands, not the row that went.
     if (FocusKey() != CurrentRowKey(recordset)) FillRows();
-    if (editMode && editedRow != FocusKey()) {
-        editedRow = FocusKey();
-        rowAsRead.reset();
-    }
+    if (editMode && (!rowEdit || rowEdit->key != FocusKey())) BeginRowEdit();
 }
 
 void CTableGrid::RefillAround(const std::optional<COleVariant>& key)
@@ -232,8 +251,7 @@ void CTableGrid::ShowListAsItStands()
 
 void CTableGrid::ClearPending()
 {
-    rowAsRead.reset();
-    editedRow.reset();
+    rowEdit.reset();
     for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
         pendingValues[size_t(c)] = "NULL";
         defaultOnly[size_t(c)] = false;
@@ -291,6 +309,7 @@ bool CTableGrid::SaveRow(int row, bool notChangedSuffix)
 bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
 {
     const bool wasEmpty = lastPos == -1;
+    KeepRowAsRead();
     try {
         // The owner's cascades and write-throughs in its before-update handler
         // happen together with the row, or not at all.
@@ -301,9 +320,9 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
                 // A failed save may have left the recordset on another row
                 // (the edited one gone): the save is of the row the user
                 // edits, or of none.
-                if (editMode && editedRow && !OnRow(*editedRow)) recordset->SetBookmark(*editedRow);
-                if (editMode && rowAsRead)
-                    recordset->Edit(*rowAsRead);
+                if (editMode && rowEdit && !OnRow(rowEdit->key)) recordset->SetBookmark(rowEdit->key);
+                if (editMode && rowEdit && rowEdit->asRead)
+                    recordset->Edit(*rowEdit->asRead);
                 else if (editMode)
                     recordset->Edit();
                 else
@@ -326,17 +345,27 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
     } catch (const CDaoException& e) {
         saveFailed = true;
         CancelRecordsetEdit();
-        // Told of the other user's change, the user may cancel, or save
-        // again over it.
-        if (e.ErrorCode() == daoErrDataChanged) rowAsRead.reset();
+        const bool changed = e.ErrorCode() == daoErrDataChanged || e.ErrorCode() == daoErrRecordDeleted;
+        // Told of the other user's change, the user is shown the row as the
+        // file now holds it, the typed values kept: a second save writes
+        // them over what the user now sees, or the user cancels.
+        if (editMode && rowEdit && changed) rowEdit->asRead = ReadRowNow(rowEdit->key);
         // The edited row itself is gone: its typed values have nowhere to go.
-        const bool rowGone =
-            editMode && editedRow && e.ErrorCode() == daoErrRecordDeleted && !RowStands(*editedRow);
+        const bool rowGone = editMode && rowEdit && changed && !rowEdit->asRead;
         NotifyPosition(GridRowNotice::Moved);
         AfxMessageBox(e.Description() + (notChangedSuffix ? GridTexts::NotChangedSuffix : ""), MB_OK);
-        if (rowGone)
+        if (rowGone) {
+            // Back to browsing the list as it now stands: no other row
+            // takes the edit.
+            editMode = false;
             ShowListAsItStands();
-        else
+            UpdateStatusText();
+            UpdateRuleHint();
+            NotifyColumn(GridColumnNotice::Cancel);
+        } else if (editMode && rowEdit && rowEdit->asRead) {
+            ShowFocusRowAsRead();
+            ShowPendingInFocusRow();
+        } else
             RestorePosition();
         return false;
     }
@@ -344,9 +373,11 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         if (addMode)
             FillRowsFrom(lastPos + 1 - row);
         else
-            RefillAround(editedRow ? editedRow : FocusKey());
+            RefillAround(rowEdit ? std::optional<COleVariant>(rowEdit->key) : FocusKey());
     }
     ClearPending();
+    // Still editing the row: its edit goes on from the row as now written.
+    BeginRowEdit();
     return true;
 }
 

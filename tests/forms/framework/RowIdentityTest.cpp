@@ -50,6 +50,8 @@ std::string NameAt(CDaoDatabase& db, const std::string& sql, long position)
 }
 
 const char* const RecordDeleted = "Record is deleted: another person or process deleted it.";
+const char* const ChangedMeanwhile = "The record was changed by another person or process since you began "
+                                     "editing it; your changes were not saved.";
 
 struct RowIdentity : testing::Test
 {
@@ -286,7 +288,8 @@ TEST_F(RowIdentity, ARowRenamedToSortLastLeavesTheWholeListReachable)
         const std::string at600 = NameAt(s.db.Db(), sql, 600);
         auto grid = MakeGrid(owner, s.rs.get(), settings);
         if (byOther) {
-            s.other.Execute("UPDATE Supplier SET SupplName = 'zzz' WHERE SupplName = '" + SupplierName(4) + "'");
+            s.other.Execute("UPDATE Supplier SET SupplName = 'zzz' WHERE SupplName = '" + SupplierName(4) +
+                            "'");
         } else {
             for (int i = 0; i < 4; ++i)
                 grid->MoveNext();
@@ -304,6 +307,143 @@ TEST_F(RowIdentity, ARowRenamedToSortLastLeavesTheWholeListReachable)
         EXPECT_EQ(Shown(*grid, grid->FocusRow()), at600);
         ExpectFocusOnRecordset(*grid);
         if (grid->editMode) { EXPECT_TRUE(grid->EndEditPrompt(true, 1)); }
+        grid.reset();
+    }
+}
+
+// A save writes what the user typed in this edit and nothing else: a column
+// typed in an earlier edit of the row, and since changed by another user,
+// keeps the other user's value.
+TEST_F(RowIdentity, ASaveWritesOnlyWhatWasTypedInThisEdit)
+{
+    Shared s(5);
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    grid->BeginEdit();
+    Type(*grid, "Mine");
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    ASSERT_EQ(s.db.FieldOf("Mine", "Rating"), "1");
+    s.other.Execute("UPDATE Supplier SET SupplName = 'Theirs' WHERE SupplName = 'Mine'");
+    grid->BeginEdit();
+    boxes.Clear();
+    boxes.Answer(IDOK);
+    Key(*grid, Qt::Key_Left);
+    Key(*grid, Qt::Key_Left);
+    for (int i = 0; i < 6 && grid->FocusAbsoluteColumn() != 4; ++i)
+        Key(*grid, grid->FocusAbsoluteColumn() < 4 ? Qt::Key_Right : Qt::Key_Left);
+    ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
+    Type(*grid, "typed now");
+    EXPECT_EQ(boxes.Count(), 0);
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_EQ(s.db.FieldOf("Mine", "SupplName"), "<none>");
+    EXPECT_EQ(s.db.FieldOf("Theirs", "Notes"), "typed now");
+}
+
+// Told of another user's change, the user is shown the row as the file now
+// holds it before a second save can write; that save writes only the typed
+// column over it. A row another user deleted and replaced takes no write.
+TEST_F(RowIdentity, ASecondSaveAfterTheChangedMessageWritesOverTheRowAsShown)
+{
+    Shared s(5);
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    grid->MoveNext();
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right);
+    ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
+    Type(*grid, "typed");
+    s.other.Execute("UPDATE Supplier SET SupplName = 'Supplier 001b', Rating = 7 WHERE SupplName = '" +
+                    SupplierName(1) + "'");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Up);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith(ChangedMeanwhile)) << boxes.Last().text.toStdString();
+    EXPECT_EQ(s.db.FieldOf("Supplier 001b", "Notes"), "note 1");
+    // The row as it now stands, the typed text kept.
+    EXPECT_EQ(Shown(*grid, 1), "Supplier 001b");
+    EXPECT_EQ(grid->Cell(1, 1)->text().toStdString(), "7");
+    EXPECT_EQ(grid->Cell(1, 4)->text().toStdString(), "typed");
+    boxes.Clear();
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(s.db.FieldOf("Supplier 001b", "Notes"), "typed");
+    EXPECT_EQ(s.db.FieldOf("Supplier 001b", "Rating"), "7");
+
+    // The edited row deleted and another added in its place.
+    grid->BeginEdit();
+    Type(*grid, "typed again");
+    s.other.Execute("DELETE FROM Supplier WHERE SupplName = 'Supplier 001b'");
+    s.other.Execute("INSERT INTO Supplier (SupplName, Rating, Notes) VALUES ('Zenith Glass', 2, 'theirs')");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Up);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Records().front().text.startsWith(RecordDeleted)) << boxes.Last().text.toStdString();
+    grid->EndEditPrompt(true, 2);
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(s.db.FieldOf("Zenith Glass", "Notes"), "theirs");
+    EXPECT_EQ(s.db.Count("Supplier", "SupplName = 'typed again'"), 0);
+    EXPECT_EQ(s.db.Count("Supplier"), 5);
+}
+
+// After the record-deleted message the grid browses the list as it now
+// stands; the row that took the gone row's place is not in an edit, and
+// nothing of it is written, its NULLs included.
+TEST_F(RowIdentity, AfterTheEditedRowWasFoundDeletedTheGridBrowsesTheList)
+{
+    Shared s(5);
+    s.other.Execute("UPDATE Supplier SET Notes = NULL, PriceDate = NULL");
+    s.rs->Requery();
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    grid->MoveNext();
+    grid->MoveNext();
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    Type(*grid, "6");
+    s.OtherDeletes(2);
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Records().front().text.startsWith(RecordDeleted));
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_TRUE(grid->StatusLabel()->Text().contains(" - browse - rec: "))
+        << grid->StatusLabel()->Text().toStdString();
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
+    // Moves over the rows now write nothing.
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Down);
+    Key(*grid, Qt::Key_Up);
+    Key(*grid, Qt::Key_Up);
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Down);
+    EXPECT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_EQ(s.db.Count("Supplier", "Notes IS NULL AND PriceDate IS NULL"), 4);
+    EXPECT_EQ(s.db.Count("Supplier", "Rating = 6"), 0);
+}
+
+// A new row added after another user deleted a row of the last page stands
+// right under the list's last row.
+TEST_F(RowIdentity, AddModeAfterAnotherUsersDeleteOnTheLastPageShowsNoBlankRow)
+{
+    for (int rows : {4, 25}) {
+        SCOPED_TRACE(rows);
+        Shared s(rows);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        grid->MoveLast();
+        s.OtherDeletes(rows - 2);
+        grid->BeginAdd();
+        ASSERT_TRUE(grid->addMode);
+        const int row = grid->FocusRow();
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(Shown(*grid, row - 1), SupplierName(rows - 1));
+        EXPECT_EQ(grid->lastPos, rows - 2);
+        EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(rows)))
+            << grid->StatusLabel()->Text().toStdString();
+        Type(*grid, "New one");
+        ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+        EXPECT_EQ(s.db.Count("Supplier"), rows);
         grid.reset();
     }
 }

@@ -406,8 +406,14 @@ TEST(BillofQtyForm, TwoUsersChangingOneBillRowKeepEachOthersColumns)
     cell->selectAll();
     QTest::keyClicks(cell, "11");
     f.boxes.Answer(IDYES);
+    // The change came after the edit began: the user is told, nothing is
+    // written, and the row is shown as it now stands.
+    EXPECT_FALSE(f.view->OnCancelEdits());
+    EXPECT_TRUE(f.boxes.Last().text.startsWith("The record was changed by another person"))
+        << f.boxes.Last().text.toStdString();
+    EXPECT_EQ(f.Count("MaterialBillList", row + " AND NumItems = 11"), 0);
+    // Saved again, only the typed column is written: the other user's price stays.
     EXPECT_TRUE(f.view->OnCancelEdits());
-    // Only the typed column is written: the other user's price stays.
     EXPECT_EQ(f.Count("MaterialBillList", row + " AND NumItems = 11 AND UnitCost = 99.5"), 1);
     EXPECT_EQ(f.Count("MaterialBillList", ""), 20);
 }
