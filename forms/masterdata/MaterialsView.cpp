@@ -279,6 +279,25 @@ int CMaterialsView::CheckLinks(int tableKind)
     }
 }
 
+namespace {
+
+// A linked table that could not be read to check the links: the change or
+// the delete goes on at the user's risk, as the message says.
+void ShowLinksOpenError(int tableKind)
+{
+    const QString text =
+        tableKind == TableKind::Components
+            ? QStringLiteral("Could not open Components table to verify links !!\nChanging  this  field  "
+                             "is at your own risk. Verify\nthat  changes can be  done by  checking  "
+                             "the\nComponents table first !!")
+            : QStringLiteral("Could not open Materials BillList to verify links !!\nChanging this field is "
+                             "at your own risk.   Verify\nthat changes can  be  done by checking "
+                             "the\nMaterials BillList first !!");
+    AfxMessageBox(text, MB_OK, QStringLiteral("Open Error !!"));
+}
+
+} // namespace
+
 LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
 {
     if (!Grid) return 0;
@@ -288,11 +307,7 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
     if (Grid->IsEditing() && !lockCase) ApplyPriceRule();
     if (action == GridAction::RowSave) return 0;
     if (components == -1) {
-        AfxMessageBox(
-            QStringLiteral("Could not open Components table to verify links !!\nChanging  this  field  "
-                           "is at your own risk. Verify\nthat  changes can be  done by  checking  "
-                           "the\nComponents table first !!"),
-            MB_OK, QStringLiteral("Open Error !!"));
+        ShowLinksOpenError(TableKind::Components);
         return 0;
     }
     if (lockCase) {
@@ -313,11 +328,7 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
     if (column >= 2 && !DeleteInProgress) return 0;
     const int bill = CheckLinks(TableKind::MaterialBillList);
     if (bill == -1) {
-        AfxMessageBox(
-            QStringLiteral("Could not open Materials BillList to verify links !!\nChanging this field is "
-                           "at your own risk.   Verify\nthat changes can  be  done by checking "
-                           "the\nMaterials BillList first !!"),
-            MB_OK, QStringLiteral("Open Error !!"));
+        ShowLinksOpenError(TableKind::MaterialBillList);
         return 0;
     }
     const std::string tables = LinkedTablesText(bill, components);
@@ -363,20 +374,12 @@ LRESULT CMaterialsView::PlanDelete(DeletePlan& plan)
     if (Grid->FocusAbsoluteColumn() >= 2 && !DeleteInProgress) return 0;
     const int components = CheckLinks(TableKind::Components);
     if (components == -1) {
-        AfxMessageBox(
-            QStringLiteral("Could not open Components table to verify links !!\nChanging  this  field  "
-                           "is at your own risk. Verify\nthat  changes can be  done by  checking  "
-                           "the\nComponents table first !!"),
-            MB_OK, QStringLiteral("Open Error !!"));
+        ShowLinksOpenError(TableKind::Components);
         return 0;
     }
     const int bill = CheckLinks(TableKind::MaterialBillList);
     if (bill == -1) {
-        AfxMessageBox(
-            QStringLiteral("Could not open Materials BillList to verify links !!\nChanging this field is "
-                           "at your own risk.   Verify\nthat changes can  be  done by checking "
-                           "the\nMaterials BillList first !!"),
-            MB_OK, QStringLiteral("Open Error !!"));
+        ShowLinksOpenError(TableKind::MaterialBillList);
         return 0;
     }
     // A table that holds rows of the material by the time of the delete,
