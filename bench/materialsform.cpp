@@ -260,8 +260,12 @@ struct Form
         sqlite3_prepare_v2(
             bare, "SELECT * FROM Materials WHERE MaterialRef = 'M0000000' AND Supplier = 'Supplier 000'", -1,
             &asRead, nullptr);
+        // Found by name: the file's tables carry a key column of their own before the program's.
+        int at = 0;
+        while (at < sqlite3_column_count(asRead) && std::string(sqlite3_column_name(asRead, at)) != "Description")
+            ++at;
         const bool same = sqlite3_step(asRead) == SQLITE_ROW &&
-                          reinterpret_cast<const char*>(sqlite3_column_text(asRead, 2)) == bareDescription;
+                          reinterpret_cast<const char*>(sqlite3_column_text(asRead, at)) == bareDescription;
         sqlite3_finalize(asRead);
         if (!same) throw std::runtime_error("the bare side's material changed");
         sqlite3_stmt* parts = nullptr;
