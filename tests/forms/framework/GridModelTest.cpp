@@ -1,39 +1,62 @@
-// A seeded random walk of a user's grid steps (moves, pages, the last and
-// first record, thumb drags, edits of any column with or without a sideways
-// move first, adds, deletes, sorts and searches), with another user's
-// inserts, deletes and renames in between and inside the steps, on lists of
-// 300, 1,200 and 100,000 rows, read whole and from their ends, in an index's
-// order and in one the engine sorts. After every step the grid is held to a
-// reference kept by key: the focus row shows the recordset's record, an edit
-// or a delete changes exactly the row the user saw or nothing (with a
-// message), nothing else changes, the last record is the list's last row and
-// the count holds every row the list still has.
+// A seeded random walk of a user's steps on a list, with another user
+// writing into the same file in between and inside the steps, judged against
+// a reference of the test's own, never against the program's state.
 //
-// PARLOWEN_MODEL_STEPS sets the steps of the walk on 1,200 rows (the others
-// take their share of it); PARLOWEN_MODEL_SEED the seed. A failure prints
-// the seed and the steps that led to it.
+// The reference tells rows apart by a generation: every row the file ever
+// held gets one, read from a log that triggers keep of every write into the
+// table, whoever makes it. A row that takes the key of a deleted one is
+// another generation, so a write that lands on it is a write into another
+// row. "The row the user saw" is read from the screen: the record number of
+// the status line and the texts of the focus row, matched against the rows
+// the reference places at that number. The reference's order is the order
+// the list opened with (the rows other users deleted may still be counted
+// until the list comes to them) plus the user's own added rows; where a step
+// may read the list again, the list as the file now holds it is kept as a
+// second possibility, and every screen rules out the orders it contradicts.
+//
+// After every step: each write of the program is of the row the user saw,
+// changes only the columns the user typed in that edit (or deletes exactly
+// the rows shown), or nothing is written and the user is told why; a step
+// that only moves writes nothing; the focus row shows a row of the list at
+// its place, the first and last records are the list's ends; on the form, no
+// material names a supplier that is gone.
+//
+// The walks: a bare grid on lists of 300, 1,200 and 100,000 rows in an
+// index's order and in one the engine sorts, two columns in view; and the
+// Supplier form over a Materials table that names suppliers, with its
+// delete, block delete and search.
+//
+// PARLOWEN_MODEL_STEPS sets the steps of the grid walks on 300 and 1,200
+// rows (the others take their share of it); PARLOWEN_MODEL_SEED the seed. A
+// failure prints the seed and the steps that led to it.
 
+#include "FormDatabase.h"
 #include "GridFixture.h"
+#include "support/FormFixture.h"
 
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/masterdata/SupplierDoc.h"
+#include "forms/masterdata/SupplierView.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <optional>
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -43,36 +66,571 @@ long EnvNumber(const char* name, long fallback)
     return text && *text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
-struct Change
+// A value as SQLite's quote() gives it, back as the text a grid shows.
+std::string Shown(const std::string& quoted)
 {
-    std::int64_t key;
-    char op; // 'I', 'U', 'D'
+    if (quoted == "NULL") return "";
+    if (quoted.size() >= 2 && quoted.front() == '\'' && quoted.back() == '\'') {
+        std::string out;
+        for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+            out += quoted[i];
+            if (quoted[i] == '\'') ++i;
+        }
+        return out;
+    }
+    return quoted;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// One write into the watched table.
+struct Write
+{
+    std::int64_t id = 0;
+    std::int64_t key = 0;
+    std::int64_t generation = 0;
+    char op = 0;                            // 'I', 'U', 'D'
+    std::vector<std::string> before, after; // quote()d, by watched column
 };
 
-class Walk
+// Every row the table ever held, told apart by generation.
+class Ledger
 {
 public:
-    Walk(int rows, unsigned seed) : random(seed), rows(rows)
+    struct Row
+    {
+        std::int64_t key = 0;
+        bool alive = true;
+        std::vector<std::string> values;               // quote()d, as the file holds them now
+        std::vector<std::vector<std::string>> history; // every text each column ever showed
+    };
+
+    void Install(sqlite3* db, const std::string& table, const std::vector<std::string>& columns)
+    {
+        this->db = db;
+        this->columns = columns;
+        std::string cols, b, a, ob, na, nb;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            cols += ", b" + std::to_string(i) + ", a" + std::to_string(i);
+            b += ", b" + std::to_string(i);
+            a += ", a" + std::to_string(i);
+            ob += ", quote(old.[" + columns[i] + "])";
+            na += ", quote(new.[" + columns[i] + "])";
+        }
+        Run("CREATE TABLE Changes (id INTEGER PRIMARY KEY, k INTEGER, op TEXT" + cols + ")");
+        Run("CREATE TRIGGER ChangesI AFTER INSERT ON [" + table + "] BEGIN INSERT INTO Changes (k, op" + a +
+            ") VALUES (new.rowid, 'I'" + na + "); END");
+        Run("CREATE TRIGGER ChangesU AFTER UPDATE ON [" + table + "] BEGIN INSERT INTO Changes (k, op" + b +
+            a + ") VALUES (old.rowid, 'U'" + ob + na + "); END");
+        Run("CREATE TRIGGER ChangesD AFTER DELETE ON [" + table + "] BEGIN INSERT INTO Changes (k, op" + b +
+            ") VALUES (old.rowid, 'D'" + ob + "); END");
+        std::string select = "SELECT rowid";
+        for (const auto& c : columns)
+            select += ", quote([" + c + "])";
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, (select + " FROM [" + table + "]").c_str(), -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const std::int64_t key = sqlite3_column_int64(s, 0);
+            std::vector<std::string> values;
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                values.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, int(i) + 1)));
+            Born(key, key, values);
+        }
+        sqlite3_finalize(s);
+    }
+
+    // The writes since the last call, in their order.
+    std::vector<Write> Take()
+    {
+        std::vector<Write> out;
+        sqlite3_stmt* s = nullptr;
+        std::string select = "SELECT id, k, op";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            select += ", b" + std::to_string(i) + ", a" + std::to_string(i);
+        sqlite3_prepare_v2(
+            db, (select + " FROM Changes WHERE id > " + std::to_string(last) + " ORDER BY id").c_str(), -1,
+            &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            Write w;
+            w.id = sqlite3_column_int64(s, 0);
+            w.key = sqlite3_column_int64(s, 1);
+            w.op = reinterpret_cast<const char*>(sqlite3_column_text(s, 2))[0];
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const auto* b = sqlite3_column_text(s, 3 + 2 * int(i));
+                const auto* a = sqlite3_column_text(s, 4 + 2 * int(i));
+                w.before.push_back(b ? reinterpret_cast<const char*>(b) : "");
+                w.after.push_back(a ? reinterpret_cast<const char*>(a) : "");
+            }
+            last = w.id;
+            if (w.op == 'I') {
+                w.generation = NewGeneration + w.id;
+                Born(w.generation, w.key, w.after);
+            } else {
+                const auto it = live.find(w.key);
+                if (it == live.end()) {
+                    ADD_FAILURE() << "a write of key " << w.key << ", which no row held";
+                    continue;
+                }
+                w.generation = it->second;
+                Row& row = rows[w.generation];
+                if (w.op == 'U') {
+                    row.values = w.after;
+                    for (std::size_t i = 0; i < columns.size(); ++i)
+                        Remember(row, i, w.after[i]);
+                } else {
+                    row.alive = false;
+                    live.erase(it);
+                }
+            }
+            out.push_back(w);
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+    bool Alive(std::int64_t generation) const
+    {
+        const auto it = rows.find(generation);
+        return it != rows.end() && it->second.alive;
+    }
+    const Row& Of(std::int64_t generation) const { return rows.at(generation); }
+    std::optional<std::int64_t> Holding(std::int64_t key) const
+    {
+        const auto it = live.find(key);
+        if (it == live.end()) return std::nullopt;
+        return it->second;
+    }
+    const std::vector<std::string>& Columns() const { return columns; }
+    std::string Describe(std::int64_t generation) const
+    {
+        const auto it = rows.find(generation);
+        if (it == rows.end()) return "?";
+        std::string out = "#" + std::to_string(it->second.key) + (it->second.alive ? "" : " gone") + " (" +
+                          (generation >= NewGeneration ? "new " + std::to_string(generation - NewGeneration)
+                                                       : std::string("first")) +
+                          ")";
+        for (const auto& v : it->second.values)
+            out += " " + v;
+        return out;
+    }
+
+private:
+    static constexpr std::int64_t NewGeneration = 1'000'000'000;
+    void Run(const std::string& sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+            ADD_FAILURE() << sql << ": " << (error ? error : "");
+        sqlite3_free(error);
+    }
+    void Born(std::int64_t generation, std::int64_t key, const std::vector<std::string>& values)
+    {
+        Row& row = rows[generation];
+        row.key = key;
+        row.values = values;
+        row.history.resize(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            Remember(row, i, values[i]);
+        live[key] = generation;
+    }
+    static void Remember(Row& row, std::size_t column, const std::string& value)
+    {
+        auto& seen = row.history[column];
+        const std::string text = Shown(value);
+        if (std::find(seen.begin(), seen.end(), text) == seen.end()) seen.push_back(text);
+    }
+
+    sqlite3* db = nullptr;
+    std::vector<std::string> columns;
+    std::int64_t last = 0;
+    std::unordered_map<std::int64_t, Row> rows;
+    std::unordered_map<std::int64_t, std::int64_t> live; // key -> generation
+};
+
+// What the screen shows of the focus row.
+struct Screen
+{
+    char mode = '?'; // 'b'rowse, 'e'dit, 'a'dd
+    long position = -1;
+    std::map<int, std::string> cells; // by absolute column
+    std::string status;
+};
+
+// The walk's common part: the other user, the reference and the judgement.
+class Model
+{
+public:
+    virtual ~Model() { sqlite3_close(other); }
+
+protected:
+    explicit Model(unsigned seed) : random(seed) {}
+
+    virtual CTableGrid& Grid() = 0;
+    // The rows the list would show if read now, by key, in its order; a
+    // list without an order has the engine's, which the same terms give.
+    virtual std::string ListSql() const = 0;
+
+    // --- the other user ---
+
+    void Connect(const std::string& path)
+    {
+        sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(other, 3000);
+    }
+    void Exec(const std::string& sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+            ADD_FAILURE() << "another user's write failed: " << sql << ": " << (error ? error : "");
+        sqlite3_free(error);
+    }
+    std::int64_t OneNumber(const std::string& sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other, sql.c_str(), -1, &s, nullptr);
+        std::int64_t value = -1;
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return value;
+    }
+    // The other user's writes are taken into the ledger at once, so that
+    // whatever is left at the end of a step is the program's.
+    void OthersWrote()
+    {
+        for (const Write& w : ledger.Take()) {
+            othersWrites.push_back(w);
+            othersChanged.insert(w.generation);
+        }
+        othersInStep = true;
+    }
+    bool OthersTouched(std::int64_t generation, char op = 0) const
+    {
+        for (const Write& w : othersWrites)
+            if (w.generation == generation && (!op || w.op == op)) return true;
+        return false;
+    }
+
+    // A row of the list: the one the user sees, often.
+    std::optional<std::int64_t> SomeListedKey()
+    {
+        if (random() % 3 == 0)
+            if (const auto seen = SeenRow(); seen && ledger.Alive(*seen)) return ledger.Of(*seen).key;
+        const auto& list = lists.front();
+        for (int tries = 0; tries < 8 && !list.empty(); ++tries) {
+            const std::int64_t g = list[random() % list.size()];
+            if (ledger.Alive(g)) return ledger.Of(g).key;
+        }
+        return std::nullopt;
+    }
+
+    // --- the reference ---
+
+    std::vector<std::int64_t> ListNow()
+    {
+        std::vector<std::int64_t> out;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other, ListSql().c_str(), -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto g = ledger.Holding(sqlite3_column_int64(s, 0));
+            if (g) out.push_back(*g);
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+    void ListReadAgain() { lists = {ListNow()}; }
+    void ListMayBeReadAgain()
+    {
+        std::vector<std::int64_t> now = ListNow();
+        if (std::find(lists.begin(), lists.end(), now) == lists.end()) lists.push_back(std::move(now));
+    }
+    void Added(std::int64_t generation)
+    {
+        for (auto& list : lists)
+            if (std::find(list.begin(), list.end(), generation) == list.end()) list.push_back(generation);
+    }
+
+    Screen Read()
+    {
+        CTableGrid& g = Grid();
+        Screen s;
+        s.status = g.StatusLabel()->Text().toStdString();
+        s.mode = s.status.find(" - edit - ") != std::string::npos      ? 'e'
+                 : s.status.find(" - add new - ") != std::string::npos ? 'a'
+                 : s.status.find(" - browse - ") != std::string::npos  ? 'b'
+                                                                       : '?';
+        const auto at = s.status.rfind("rec: ");
+        if (at != std::string::npos) s.position = std::strtol(s.status.c_str() + at + 5, nullptr, 10) - 1;
+        for (int j = 0; j < g.VisibleColumns(); ++j) {
+            const int c = g.FirstColumn() + j;
+            if (std::find(identifying.begin(), identifying.end(), c) != identifying.end())
+                s.cells[c] = g.Cell(g.FocusRow(), j)->text().toStdString();
+        }
+        return s;
+    }
+    bool Shows(std::int64_t generation, const Screen& s) const
+    {
+        const Ledger::Row& row = ledger.Of(generation);
+        for (const auto& [c, text] : s.cells) {
+            const auto& seen = row.history[std::size_t(c)];
+            if (std::find(seen.begin(), seen.end(), text) == seen.end()) return false;
+        }
+        return true;
+    }
+    // The rows a list may show at the screen's record number: a row stands
+    // at any number between the rows before it that are still there and all
+    // the rows before it.
+    // (By their places in the list.)
+    std::vector<std::size_t> Candidates(const std::vector<std::int64_t>& list, const Screen& s) const
+    {
+        std::vector<std::size_t> out;
+        long alive = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (alive > s.position) break;
+            if (long(i) >= s.position && Shows(list[i], s)) out.push_back(i);
+            if (ledger.Alive(list[i])) ++alive;
+        }
+        return out;
+    }
+    std::optional<std::size_t> FirstAlive(const std::vector<std::int64_t>& list) const
+    {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (ledger.Alive(list[i])) return i;
+        return std::nullopt;
+    }
+    std::optional<std::size_t> LastAlive(const std::vector<std::int64_t>& list) const
+    {
+        for (std::size_t i = list.size(); i-- > 0;)
+            if (ledger.Alive(list[i])) return i;
+        return std::nullopt;
+    }
+
+    // The row the user sees at the focus, when the screen names one.
+    std::optional<std::int64_t> SeenRow()
+    {
+        const Screen s = Read();
+        if (s.mode != 'b' && s.mode != 'e') return std::nullopt;
+        std::set<std::int64_t> found;
+        for (const auto& list : lists)
+            for (std::size_t i : Candidates(list, s))
+                found.insert(list[i]);
+        if (found.size() != 1) return std::nullopt;
+        return *found.begin();
+    }
+
+    void Note(const std::string& step)
+    {
+        history.push_back(step);
+        if (history.size() > 14) history.pop_front();
+    }
+    std::string Said() const
+    {
+        std::string out;
+        for (const auto& box : boxes->Records())
+            out += "\n  box: " + box.text.toStdString();
+        return out;
+    }
+    // A box other than the questions the step's own commands ask.
+    bool Told(const std::vector<std::string>& questions) const
+    {
+        for (const auto& box : boxes->Records()) {
+            const std::string text = box.text.toStdString();
+            if (text.rfind("Save Edited Rec.No: ", 0) == 0 || text.rfind("Save Added New Rec.No: ", 0) == 0)
+                continue;
+            if (std::find(questions.begin(), questions.end(), text) == questions.end()) return true;
+        }
+        return false;
+    }
+    bool SaidWith(const char* part) const
+    {
+        for (const auto& box : boxes->Records())
+            if (box.text.toStdString().find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::string Around(const std::vector<std::int64_t>& list, long position) const
+    {
+        std::string out;
+        long alive = 0, all = 0;
+        for (std::int64_t g : list) {
+            if (all + 3 >= position && alive <= position + 3)
+                out += "\n    " + std::to_string(all) + ": " + ledger.Describe(g);
+            ++all;
+            if (ledger.Alive(g)) ++alive;
+            if (alive > position + 3) break;
+        }
+        return out;
+    }
+
+    void StepBegins()
+    {
+        boxes->Clear();
+        for (const Write& w : ledger.Take())
+            ADD_FAILURE() << "written between steps: " << w.op << " of " << ledger.Describe(w.generation);
+        othersWrites.clear();
+        othersInStep = false;
+        before = SeenRow();
+    }
+
+    struct Judged
+    {
+        bool first = false, last = false;
+        bool mayReadAgain = false; // the step may read the list again
+        bool readAgain = false;    // it does
+    };
+    // The screen after a step, against every order the list may have.
+    void CheckScreen(const Judged& j)
+    {
+        if (j.readAgain)
+            ListReadAgain();
+        else if (j.mayReadAgain || SaidWith("deleted it"))
+            ListMayBeReadAgain();
+        const Screen s = Read();
+        if (s.mode == 'a') return;
+        bool any = false;
+        for (const auto& list : lists)
+            any = any || FirstAlive(list);
+        if (!any) return;
+        EXPECT_EQ(s.mode, 'b') << "after the step the grid is not browsing: " << s.status;
+        // The grid learns that a row went when it acts on it: until then
+        // the row may show, at its place. Once told, the list is read as
+        // it stands.
+        const bool goneMayShow = !SaidWith("deleted it");
+        std::vector<std::vector<std::int64_t>> kept;
+        for (const auto& list : lists) {
+            bool fits = false;
+            for (std::size_t i : Candidates(list, s)) {
+                if (!ledger.Alive(list[i]) && !goneMayShow) continue;
+                // The ends: no row of the list still there before the first or after the last.
+                if (j.first && (s.position != 0 || i > *FirstAlive(list))) continue;
+                if (j.last && i < *LastAlive(list)) continue;
+                fits = true;
+            }
+            if (fits) kept.push_back(list);
+        }
+        if (kept.empty()) {
+            std::string cells;
+            for (const auto& [c, text] : s.cells)
+                cells += " [" + std::to_string(c) + "] '" + text + "'";
+            std::string orders;
+            for (const auto& list : lists)
+                orders +=
+                    "\n  a list of " + std::to_string(list.size()) + " rows:" + Around(list, s.position);
+            ADD_FAILURE() << "the focus row shows no row of the list at its place"
+                          << (j.first ? " (first)" : "") << (j.last ? " (last)" : "") << ": '" << s.status
+                          << "'" << cells << orders;
+            return;
+        }
+        lists = std::move(kept);
+    }
+
+    // An edit step's writes: only the typed columns of the row the user
+    // saw, or nothing with a word why.
+    void CheckEdit(const std::vector<Write>& own, std::int64_t seen, const std::map<int, std::string>& typed,
+                   std::size_t editBegan)
+    {
+        // Another user wrote a column the user then typed, after the edit began.
+        bool changedMidEdit = false;
+        for (std::size_t i = editBegan; i < othersWrites.size(); ++i) {
+            const Write& w = othersWrites[i];
+            if (w.generation != seen || w.op != 'U') continue;
+            for (const auto& [c, text] : typed)
+                changedMidEdit = changedMidEdit || w.before[std::size_t(c)] != w.after[std::size_t(c)];
+        }
+        for (const Write& w : own) {
+            EXPECT_EQ(w.op, 'U') << "an edit wrote " << w.op << " of " << ledger.Describe(w.generation);
+            if (w.op != 'U') continue;
+            EXPECT_EQ(w.generation, seen)
+                << "the edit wrote another row than the one the user saw: " << ledger.Describe(w.generation)
+                << ", seen " << ledger.Describe(seen);
+            for (std::size_t c = 0; c < w.before.size(); ++c) {
+                const auto t = typed.find(int(c));
+                if (t != typed.end())
+                    EXPECT_EQ(Shown(w.after[c]), t->second) << "column " << c << " as typed";
+                else
+                    EXPECT_EQ(w.after[c], w.before[c])
+                        << "the edit wrote column " << c << ", which was not typed";
+            }
+        }
+        if (!own.empty()) {
+            EXPECT_FALSE(changedMidEdit && !Told(questions))
+                << "another user's change during the edit was written over without a word";
+            return;
+        }
+        // A value typed as it stood changes nothing.
+        bool same = ledger.Alive(seen);
+        for (const auto& [c, text] : typed)
+            same = same && Shown(ledger.Of(seen).values[std::size_t(c)]) == text;
+        EXPECT_TRUE(same || Told(questions)) << "nothing written and nothing said";
+        EXPECT_FALSE(!same && ledger.Alive(seen) && !othersInStep && !othersChanged.count(seen))
+            << "refused with the row there as the user saw it" << Said();
+    }
+
+    // A delete's writes: exactly the rows asked for, or none with a word why.
+    void CheckDelete(const std::vector<Write>& own, const std::set<std::int64_t>& asked, bool mustHappen)
+    {
+        std::set<std::int64_t> deleted;
+        for (const Write& w : own) {
+            EXPECT_EQ(w.op, 'D') << "a delete wrote " << w.op << " of " << ledger.Describe(w.generation);
+            EXPECT_TRUE(asked.count(w.generation))
+                << "the delete took a row the user did not see: " << ledger.Describe(w.generation);
+            deleted.insert(w.generation);
+        }
+        std::set<std::int64_t> standing; // as the delete began
+        for (std::int64_t g : asked)
+            if (ledger.Alive(g) || deleted.count(g)) standing.insert(g);
+        if (deleted.empty()) {
+            // One row gone meanwhile is the record-deleted message; a block
+            // of rows all gone is deleted as asked.
+            EXPECT_TRUE(Told(questions) || (asked.size() > 1 && standing.empty()))
+                << "nothing deleted and nothing said";
+            EXPECT_FALSE(mustHappen && !othersInStep && !standing.empty())
+                << "a delete refused with the rows there as the user saw them" << Said();
+        }
+    }
+
+    std::mt19937 random;
+    sqlite3* other = nullptr;
+    Ledger ledger;
+    CMessageBoxHook* boxes = nullptr;
+    std::vector<int> identifying; // grid columns whose texts tell rows apart, as the ledger's columns
+    std::vector<std::string> questions;
+    std::vector<std::vector<std::int64_t>> lists; // the orders the list may have, of generations
+    std::vector<Write> othersWrites;
+    std::set<std::int64_t> othersChanged; // rows the other user ever wrote
+    bool othersInStep = false;
+    std::optional<std::int64_t> before; // the row seen as the step began
+    std::deque<std::string> history;
+    int counter = 0;
+};
+
+// --- a bare grid on a Supplier table ---
+
+class GridWalk : public Model
+{
+public:
+    GridWalk(int rows, unsigned seed) : Model(seed), rows(rows)
     {
         db.Share();
-        sqlite3_open_v2(db.Path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(other, 5000);
+        Connect(db.Path());
         Exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
              std::to_string(rows) +
              ") INSERT INTO Supplier (SupplName, Rating, Preferred, PriceDate, Notes, TableID) "
-             "SELECT printf('Supplier %03d', i), 1 + i % 10, i % 2 = 0, 832000 + i % 28, 'note ' || i, 10 FROM n");
-        // Every write into the list's table, whoever makes it, in order.
-        Exec("CREATE TABLE Changes (id INTEGER PRIMARY KEY, k INTEGER, op TEXT)");
-        Exec("CREATE TRIGGER ChangesI AFTER INSERT ON Supplier BEGIN "
-             "INSERT INTO Changes (k, op) VALUES (new.rowid, 'I'); END");
-        Exec("CREATE TRIGGER ChangesU AFTER UPDATE ON Supplier BEGIN "
-             "INSERT INTO Changes (k, op) VALUES (old.rowid, 'U'); END");
-        Exec("CREATE TRIGGER ChangesD AFTER DELETE ON Supplier BEGIN "
-             "INSERT INTO Changes (k, op) VALUES (old.rowid, 'D'); END");
+             "SELECT printf('Supplier %03d', i), 1 + i % 10, i % 2 = 0, 832000 + i % 28, 'note ' || i, 10 "
+             "FROM n");
+        ledger.Install(other, "Supplier", {"SupplName", "Rating", "Preferred", "PriceDate", "Notes"});
+        identifying = {0, 1, 4};
+        questions = {"Are You Sure ?"};
         settings.ColumnWidth(2) = 60;
         settings.ColumnWidth(4) = 80;
         setup.ownerWidth = 370; // two columns in view: the others come by a sideways move
-        boxes.SetResponder([this](const MessageBoxRecord& box) {
+        boxes = &hook;
+        hook.SetResponder([this](const MessageBoxRecord& box) {
             if (box.text == "Are You Sure ?" && duringQuestion) {
                 auto step = std::move(duringQuestion);
                 duringQuestion = nullptr;
@@ -80,21 +638,24 @@ public:
             }
             return IDYES;
         });
-        Reopen();
+        rs = std::make_unique<CDaoRecordset>(&db.Db());
+        rs->Open(dbOpenDynaset, "SELECT * FROM Supplier " + where + " " + order);
+        grid = MakeGrid(owner, rs.get(), settings, setup);
+        ListReadAgain();
     }
-    ~Walk()
+    ~GridWalk() override
     {
         grid.reset();
         rs.reset();
-        sqlite3_close(other);
     }
 
-    // Runs the steps; false at the first broken rule.
     bool Run(int steps)
     {
         for (int i = 0; i < steps; ++i) {
+            StepBegins();
             if (random() % 4 == 0) OtherUserStep();
-            GridStep();
+            Step();
+            if (random() % 4 != 0) QCoreApplication::processEvents();
             if (::testing::Test::HasFailure()) {
                 std::ostringstream out;
                 for (const std::string& s : history)
@@ -108,212 +669,77 @@ public:
     }
 
 private:
-    // --- the other user ---
+    CTableGrid& Grid() override { return *grid; }
+    std::string ListSql() const override
+    {
+        return "SELECT rowid FROM Supplier " +
+               std::string(where.empty() ? "" : "WHERE SupplName LIKE 'Supplier 1%' ") + order;
+    }
 
-    void Exec(const std::string& sql)
+    std::string NewName(char kind)
     {
-        char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << sql << ": " << (error ? error : "");
-    }
-    std::int64_t OneNumber(const std::string& sql)
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(other, sql.c_str(), -1, &s, nullptr);
-        std::int64_t value = -1;
-        if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        return value;
-    }
-    std::string OneText(const std::string& sql)
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(other, sql.c_str(), -1, &s, nullptr);
-        std::string value = "<none>";
-        if (sqlite3_step(s) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-        return value;
-    }
-    bool Exists(std::int64_t key) { return OneNumber("SELECT rowid FROM Supplier WHERE rowid = " + std::to_string(key)) == key; }
-    std::string Name(std::int64_t key) { return OneText("SELECT SupplName FROM Supplier WHERE rowid = " + std::to_string(key)); }
-
-    // A row of the list: the one the user is on, often.
-    std::int64_t SomeListedKey()
-    {
-        if (const auto shown = CurrentKey(); shown && random() % 3 == 0) return *shown;
-        if (list.empty()) return -1;
-        return list[random() % list.size()];
+        return "Supplier " + std::string(random() % 2 ? "0" : "1") + kind + std::to_string(++counter);
     }
 
     void OtherUserStep()
     {
-        const std::int64_t mark = LastChange();
-        const int kind = int(random() % 3);
+        const int kind = int(random() % 5);
         if (kind == 0) {
-            Exec("INSERT INTO Supplier (SupplName, Rating, Preferred, Notes, TableID) VALUES ('Supplier " +
-                 std::string(random() % 2 ? "0" : "1") + "o" + std::to_string(++counter) + "', 3, 1, 'other', 10)");
+            Exec("INSERT INTO Supplier (SupplName, Rating, Preferred, Notes, TableID) VALUES ('" +
+                 NewName('o') + "', 3, 1, 'other', 10)");
             Note("other inserts");
+        } else if (kind == 3) {
+            // The row with the highest key goes and a new row comes: an
+            // engine that hands keys out again gives it the same one.
+            const std::int64_t top = OneNumber("SELECT max(rowid) FROM Supplier");
+            if (top < 0) return;
+            Exec("DELETE FROM Supplier WHERE rowid = " + std::to_string(top));
+            Exec("INSERT INTO Supplier (SupplName, Rating, Preferred, Notes, TableID) VALUES ('" +
+                 NewName('o') + "', 4, 0, 'other', 10)");
+            Note("other deletes the last key " + std::to_string(top) + " and inserts");
         } else {
-            const std::int64_t key = SomeListedKey();
-            if (key < 0) return;
+            const auto key = SomeListedKey();
+            if (!key) return;
+            const std::string where = " WHERE rowid = " + std::to_string(*key);
             if (kind == 1) {
-                Exec("DELETE FROM Supplier WHERE rowid = " + std::to_string(key));
-                if (listSet.count(key)) gone.insert(key);
-                Note("other deletes " + std::to_string(key));
+                Exec("DELETE FROM Supplier" + where);
+                Note("other deletes " + std::to_string(*key));
+            } else if (kind == 2) {
+                Exec("UPDATE Supplier SET SupplName = '" + NewName('r') + "'" + where);
+                Note("other renames " + std::to_string(*key));
             } else {
-                renamed.insert(key);
-                formerNames[key].insert(Name(key));
-                // Sorts elsewhere, in or out of the search.
-                Exec("UPDATE Supplier SET SupplName = 'Supplier " + std::string(random() % 2 ? "0" : "1") + "r" +
-                     std::to_string(++counter) + "' WHERE rowid = " + std::to_string(key));
-                Note("other renames " + std::to_string(key));
+                Exec(random() % 2
+                         ? "UPDATE Supplier SET Rating = " + std::to_string(1 + random() % 10) + where
+                         : "UPDATE Supplier SET Notes = 'other " + std::to_string(++counter) + "'" + where);
+                Note("other changes a column of " + std::to_string(*key));
             }
         }
-        othersInStep = true;
-        for (const Change& c : Changes(mark)) {
-            otherChanges.push_back(c);
-            // A new row may take the row id of a deleted one of the list:
-            // whether the list holds it again depends on whether it came to
-            // the old one first.
-            if (c.op == 'I' && listSet.count(c.key)) {
-                reusedKey = true;
-                // Its key names another row than the one the grid read.
-                renamed.insert(c.key);
-            }
-        }
-    }
-
-    // --- what was written ---
-
-    std::int64_t LastChange() { return std::max<std::int64_t>(0, OneNumber("SELECT max(id) FROM Changes")); }
-    std::vector<Change> Changes(std::int64_t after)
-    {
-        std::vector<Change> out;
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(other, ("SELECT k, op FROM Changes WHERE id > " + std::to_string(after) + " ORDER BY id").c_str(),
-                           -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int64(s, 0), reinterpret_cast<const char*>(sqlite3_column_text(s, 1))[0]});
-        sqlite3_finalize(s);
-        return out;
-    }
-
-    // --- the user ---
-
-    void Reopen()
-    {
-        grid.reset();
-        rs = std::make_unique<CDaoRecordset>(&db.Db());
-        rs->Open(dbOpenDynaset, "SELECT * FROM Supplier " + where + " " + order);
-        grid = MakeGrid(owner, rs.get(), settings, setup);
-        Requeried();
-    }
-
-    // The list as the recordset reads it again: the reference starts anew,
-    // with the rows the list opened with. Most lists are counted at once
-    // (just after their first screen is painted); some only later, after
-    // other users' changes.
-    void Requeried()
-    {
-        list.clear();
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(other, ("SELECT rowid FROM Supplier " + TranslatedWhere() + " " + order).c_str(), -1,
-                           &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            list.push_back(sqlite3_column_int64(s, 0));
-        sqlite3_finalize(s);
-        listSet = std::set<std::int64_t>(list.begin(), list.end());
-        gone.clear();
-        reusedKey = false;
-        countedLate = random() % 3 == 0;
-        countedAtOnce = !countedLate;
-        if (!countedLate) rs->GetRecordCount();
-    }
-    std::string TranslatedWhere() const { return where.empty() ? "" : "WHERE SupplName LIKE 'Supplier 1%'"; }
-    std::optional<std::int64_t> Listed(bool fromEnd) const
-    {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::int64_t k = list[fromEnd ? list.size() - 1 - i : i];
-            if (!gone.count(k)) return k;
-        }
-        return std::nullopt;
-    }
-
-    std::optional<std::int64_t> CurrentKey()
-    {
-        if (!grid || grid->addMode || grid->lastPos < 0) return std::nullopt;
-        try {
-            if (rs->IsBOF() || rs->IsEOF()) return std::nullopt;
-            const COleVariant mark = rs->GetBookmark();
-            std::int64_t key = 0;
-            std::memcpy(&key, mark.binVal.data(), sizeof key);
-            return key;
-        } catch (const CDaoException&) {
-            return std::nullopt;
-        }
-    }
-
-    void Note(const std::string& step)
-    {
-        history.push_back(step);
-        if (history.size() > 12) history.pop_front();
-    }
-
-    // The reference and the recordset's rows, for a failure's message.
-    std::string Listing()
-    {
-        std::string out = "\n  reference:";
-        for (std::int64_t k : list)
-            out += " " + std::to_string(k) + (gone.count(k) ? "(gone)" : "");
-        if (list.size() > 40) return out;
-        out += "\n  recordset:";
-        const std::optional<COleVariant> mark = CurrentRowKey(rs.get());
-        try {
-            for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
-                out += " " + VariantText(rs->GetFieldValue(0));
-        } catch (const CDaoException& e) {
-            out += " " + e.Description();
-        }
-        out += "\n  where '" + where + "' order '" + order + "'";
-        return out;
-    }
-
-    std::string Said() const
-    {
-        std::string out;
-        for (const auto& box : boxes.Records())
-            out += "\n  box: " + box.text.toStdString();
-        return out;
+        OthersWrote();
     }
 
     void Key(Qt::Key key) { ::Key(*grid, key); }
     void Type(const std::string& text) { ::Type(*grid, text.c_str()); }
-
-    // Ends the grid's mode as Cancel Edits does, the answer forced; notes
-    // whether the list was read again (a list of one row is not).
+    // Ends the grid's mode as Cancel Edits does, the answer forced (1: no, 2: yes).
     void EndMode(int answer)
     {
-        if (!grid->IsEditing()) return;
-        const bool adding = grid->addMode;
-        const long before = grid->lastPos;
-        if (grid->EndEditPrompt(true, answer)) requeried = requeried || (adding && answer != 1 ? before >= 0 : before > 0);
+        if (grid->IsEditing()) grid->EndEditPrompt(true, answer);
+    }
+    bool Reach(int column)
+    {
+        for (int i = 0; i < 8 && grid->FocusAbsoluteColumn() != column; ++i) {
+            const int was = grid->FocusAbsoluteColumn();
+            grid->onMessage(WM_GRID_CELLKEY, was < column ? GridKey::Right : GridKey::Left, 0);
+            if (grid->FocusAbsoluteColumn() == was) break;
+        }
+        // A column the cursor keys step past is brought into view.
+        if (grid->FocusAbsoluteColumn() != column && column > 1) grid->FocusColumn(column);
+        return grid->FocusAbsoluteColumn() == column;
     }
 
-    void GridStep()
+    void Step()
     {
-        requeried = false;
-        const std::int64_t mark = LastChange();
-        boxes.Clear();
-        owner.Clear();
-        othersInStep = false;
-        otherChanges.clear();
         const int kind = int(random() % 100);
-        std::optional<std::int64_t> acted; // the row an edit or delete is of
-        bool actedStood = false;           // there, and as the grid read it, as the step began
-        char expectedOp = 0;
-        std::string typed;
-        int typedColumn = -1;
-        bool requeries = false, last = false, first = false;
+        Judged j;
         if (kind < 14) {
             Note("down");
             Key(Qt::Key_Down);
@@ -329,228 +755,532 @@ private:
         } else if (kind < 42) {
             Note("last");
             grid->MoveLast();
-            last = true;
+            j.last = true;
         } else if (kind < 46) {
             Note("first");
             grid->MoveFirst();
-            first = true;
-        } else if (kind < 54) {
+            j.first = true;
+        } else if (kind < 53) {
             QScrollBar* bar = grid->RecordBar();
             const int to = bar->maximum() > 0 ? int(random() % (bar->maximum() + 1)) : 0;
             Note("thumb to " + std::to_string(to));
             bar->setSliderPosition(to);
-        } else if (kind < 74) {
-            // An edit of one column, begun on the row the user sees.
-            acted = CurrentKey();
-            if (!acted) return;
-            actedStood = Exists(*acted) && !renamed.count(*acted);
-            grid->BeginEdit();
-            if (random() % 3 == 0) OtherUserStep();
-            static const int editable[] = {0, 1, 4};
-            typedColumn = editable[random() % 3];
-            // Sideways when it is out of view.
-            for (int i = 0; i < 8 && grid->FocusAbsoluteColumn() != typedColumn; ++i) {
-                const int before = grid->FocusAbsoluteColumn();
-                grid->onMessage(WM_GRID_CELLKEY, before < typedColumn ? GridKey::Right : GridKey::Left, 0);
-                if (grid->FocusAbsoluteColumn() == before) break;
-            }
-            // A column the cursor keys step past is brought into view.
-            if (grid->FocusAbsoluteColumn() != typedColumn && typedColumn > 1) grid->FocusColumn(typedColumn);
-            if (grid->FocusAbsoluteColumn() != typedColumn) {
-                Note("edit " + std::to_string(*acted) + " left: column " + std::to_string(typedColumn) + " not reached");
-                EndMode(1);
-                acted.reset();
-                Finish(mark, acted, false, 0, "", -1, requeried, false, false);
-                return;
-            }
-            typed = typedColumn == 0   ? "Supplier 2u" + std::to_string(++counter)
-                    : typedColumn == 1 ? std::to_string(1 + random() % 9)
-                                       : "typed " + std::to_string(++counter);
-            Note("edit " + std::to_string(*acted) + " column " + std::to_string(typedColumn) + " to " + typed);
-            Type(typed);
-            if (random() % 2)
-                Key(Qt::Key_Down);
-            else
-                EndMode(2);
-            EndMode(1);
-            expectedOp = 'U';
-            requeries = requeried;
-        } else if (kind < 84) {
-            acted = CurrentKey();
-            if (!acted) return;
-            actedStood = Exists(*acted);
-            Note("delete " + std::to_string(*acted));
-            const int meanwhile = int(random() % 4);
-            if (meanwhile == 0) OtherUserStep();
-            if (meanwhile == 1) duringQuestion = [this] { OtherUserStep(); };
-            grid->DeleteRow();
-            duringQuestion = nullptr;
-            expectedOp = 'D';
-            requeries = true;
+        } else if (kind < 75) {
+            if (!Edit()) return;
+            j.mayReadAgain = true;
+        } else if (kind < 85) {
+            if (!Delete()) return;
+            j.mayReadAgain = true;
         } else if (kind < 91) {
-            typed = "Supplier 1a" + std::to_string(++counter);
-            Note("add " + typed);
-            grid->BeginAdd();
-            if (!grid->addMode) return;
-            Type(typed);
-            EndMode(2);
-            expectedOp = 'I';
-            requeries = requeried;
-        } else if (kind < 96) {
-            static const char* const orders[] = {"ORDER BY SupplName", "ORDER BY Rating, SupplName", "",
-                                                 "ORDER BY SupplName DESC"};
-            order = orders[random() % 4];
-            Note("sort '" + order + "'");
-            rs->Close();
-            rs->Open(dbOpenDynaset, "SELECT * FROM Supplier " + where + " " + order);
-            grid->ResetToFirst(true);
-            requeries = true;
+            if (!Add()) return;
+            j.mayReadAgain = true;
         } else {
-            where = where.empty() ? "WHERE SupplName Like 'Supplier 1*'" : "";
-            Note("search '" + where + "'");
+            if (kind < 96) {
+                static const char* const orders[] = {"ORDER BY SupplName", "ORDER BY Rating, SupplName", "",
+                                                     "ORDER BY SupplName DESC"};
+                order = orders[random() % 4];
+                Note("sort '" + order + "'");
+            } else {
+                where = where.empty() ? "WHERE SupplName Like 'Supplier 1*'" : "";
+                Note("search '" + where + "'");
+            }
+            if (!where.empty() && order.empty()) order = "ORDER BY SupplName";
             rs->Close();
             rs->Open(dbOpenDynaset, "SELECT * FROM Supplier " + where + " " + order);
             grid->ResetToFirst(true);
-            requeries = true;
+            j.readAgain = true;
+            for (const Write& w : ledger.Take())
+                ADD_FAILURE() << "a sort or search wrote " << w.op << " of " << ledger.Describe(w.generation);
         }
-        Finish(mark, acted, actedStood, expectedOp, typed, typedColumn, requeries, last, first);
+        if (kind < 53)
+            for (const Write& w : ledger.Take())
+                ADD_FAILURE() << "a move wrote " << w.op << " of " << ledger.Describe(w.generation);
+        CheckScreen(j);
     }
 
-    void Finish(std::int64_t mark, std::optional<std::int64_t> acted, bool actedStood, char expectedOp,
-                const std::string& typed, int typedColumn, bool requeries, bool last, bool first)
+    // An edit of one or two columns, begun on the row the user sees, saved
+    // by a move down or by the save answer; after a change message, saved
+    // again at times.
+    bool Edit()
     {
-        // The other user's writes inside the step are told apart by the
-        // steps that made them: what is left is the grid's.
-        std::vector<Change> own;
-        for (const Change& c : Changes(mark))
-            if (!OtherMade(c)) own.push_back(c);
-        CheckWrites(own, acted, actedStood, expectedOp, typed, typedColumn);
-        for (const Change& c : own)
-            if (c.op == 'D' && listSet.count(c.key)) gone.insert(c.key);
-        // A refused delete leaves the list as it stood, without the gone row;
-        // a mode ended on a list of one row does not read it again.
-        if (expectedOp == 'D' && own.empty()) requeries = false;
-        if (!requeries)
-            for (const Change& c : own)
-                if (c.op == 'I') {
-                    reusedKey = reusedKey || listSet.count(c.key);
-                    list.push_back(c.key);
-                    listSet.insert(c.key);
-                }
-        if (requeries) Requeried();
-        if (countedLate && random() % 4 == 0) {
-            rs->GetRecordCount();
-            countedLate = false;
-        }
-        CheckShown(last, first);
-    }
-
-    // The writes of a step: exactly the row acted on, in the way asked, or
-    // nothing with a message saying why.
-    void CheckWrites(const std::vector<Change>& grids, std::optional<std::int64_t> acted, bool actedStood, char op,
-                     const std::string& typed, int typedColumn)
-    {
-        if (op == 0) {
-            EXPECT_TRUE(grids.empty()) << "a move wrote " << grids.size() << " rows";
-            return;
-        }
-        if (grids.empty()) {
-            bool told = false;
-            for (const auto& box : boxes.Records())
-                told = told || box.text != "Are You Sure ?";
-            // A rating typed as it stood changes nothing.
-            const bool same = op == 'U' && typedColumn == 1 && acted &&
-                              OneText("SELECT Rating FROM Supplier WHERE rowid = " + std::to_string(*acted)) == typed;
-            EXPECT_TRUE(same || told) << "nothing written and nothing said";
-            EXPECT_FALSE(!same && actedStood && !othersInStep) << "refused with the row there as the user saw it";
-            return;
-        }
-        ASSERT_EQ(grids.size(), 1u) << "the step wrote " << grids.size() << " rows";
-        EXPECT_EQ(grids[0].op, op);
-        if (op == 'I') {
-            EXPECT_EQ(Name(grids[0].key), typed);
-            return;
-        }
-        ASSERT_TRUE(acted);
-        EXPECT_EQ(grids[0].key, *acted) << "the step wrote another row than the one the user saw";
-        if (op == 'U' && grids[0].key == *acted) {
-            static const char* const names[] = {"SupplName", "Rating", "", "", "Notes"};
-            EXPECT_EQ(OneText(std::string("SELECT ") + names[typedColumn] + " FROM Supplier WHERE rowid = " +
-                              std::to_string(*acted)),
-                      typed);
-        }
-    }
-
-    bool OtherMade(const Change& c)
-    {
-        for (auto it = otherChanges.begin(); it != otherChanges.end(); ++it)
-            if (it->key == c.key && it->op == c.op) {
-                otherChanges.erase(it);
+        const auto seen = SeenRow();
+        if (!seen) return false;
+        grid->BeginEdit();
+        const std::size_t began = othersWrites.size();
+        if (random() % 3 == 0) OtherUserStep();
+        static const int editable[] = {0, 1, 4};
+        std::map<int, std::string> typed;
+        const int columns = random() % 3 == 0 ? 2 : 1;
+        std::string what = "edit " + ledger.Describe(*seen) + ":";
+        while (int(typed.size()) < columns) {
+            const int column = editable[random() % 3];
+            if (typed.count(column)) continue;
+            if (!Reach(column)) {
+                Note(what + " column " + std::to_string(column) + " not reached");
+                EndMode(1);
+                for (const Write& w : ledger.Take())
+                    ADD_FAILURE() << "an edit given up wrote " << w.op << " of "
+                                  << ledger.Describe(w.generation);
                 return true;
             }
-        return false;
+            const std::string text = column == 0   ? "Supplier 2u" + std::to_string(++counter)
+                                     : column == 1 ? std::to_string(1 + random() % 9)
+                                                   : "typed " + std::to_string(++counter);
+            Type(text);
+            typed[column] = text;
+            what += " [" + std::to_string(column) + "] " + text;
+        }
+        // Sideways over columns not typed before the save.
+        if (random() % 2) {
+            const int steps = 1 + int(random() % 3);
+            const int key = random() % 2 ? GridKey::Left : GridKey::Right;
+            for (int i = 0; i < steps; ++i)
+                grid->onMessage(WM_GRID_CELLKEY, key, 0);
+            what += " sideways " + std::to_string(steps);
+        }
+        const bool down = random() % 2;
+        Note(what + (down ? ", down" : ", save"));
+        if (down)
+            Key(Qt::Key_Down);
+        else
+            EndMode(2);
+        if (SaidWith("deleted it")) {
+            EXPECT_FALSE(grid->IsEditing()) << "the grid stays in edit mode after the row was found deleted";
+        }
+        if (grid->IsEditing() && SaidWith("changed by another") && random() % 2) {
+            Note("save again");
+            EndMode(2);
+        }
+        EndMode(1);
+        CheckEdit(ledger.Take(), *seen, typed, began);
+        return true;
     }
 
-    // The focus row shows the recordset's record at its place; the list's
-    // ends and count are those of its rows.
-    void CheckShown(bool last, bool first)
+    bool Delete()
     {
-        if (grid->addMode) return;
-        if (grid->lastPos < 0) {
-            EXPECT_EQ(rs->GetRecordCount(), 0) << "an empty grid on a list with rows";
-            return;
-        }
-        ASSERT_TRUE(!rs->IsBOF() && !rs->IsEOF()) << "the recordset is off its records";
-        EXPECT_EQ(rs->GetAbsolutePosition(), grid->currentPos);
-        EXPECT_LE(grid->currentPos, grid->lastPos);
-        EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(grid->currentPos + 1)))
-            << grid->StatusLabel()->Text().toStdString() << " at " << grid->currentPos;
-        for (int j = 0; j < grid->VisibleColumns(); ++j) {
-            const int c = grid->FirstColumn() + j;
-            if (c != 0 && c != 1 && c != 4) continue;
-            // The row as the grid read it, before another user renamed it, is still the row.
-            const std::string shown = grid->Cell(grid->FocusRow(), j)->text().toStdString();
-            const std::optional<std::int64_t> key = CurrentKey();
-            if (c == 0 && key && formerNames[*key].count(shown)) continue;
-            EXPECT_EQ(shown, VariantText(rs->GetFieldValue(c))) << "column " << c << " of the focus row";
-        }
-        if (countedLate || reusedKey) return;
-        // Every row the list opened with that is still there, and no other.
-        const long count = rs->GetRecordCount();
-        EXPECT_GE(count, long(list.size() - gone.size())) << Listing();
-        // Counted later, rows renamed into a search meanwhile may come in.
-        if (countedAtOnce) { EXPECT_LE(count, long(list.size())); }
-        // A row that went since the grid read it may still show where the
-        // step did not move: acting on it is refused.
-        const std::optional<std::int64_t> current = CurrentKey();
-        if (current && gone.count(*current)) return;
-        if (last) {
-            EXPECT_EQ(grid->currentPos, grid->lastPos);
-            EXPECT_EQ(grid->lastPos, count - 1);
-            EXPECT_EQ(CurrentKey(), Listed(true)) << "the last record is not the list's last row";
-        }
-        if (first) { EXPECT_EQ(CurrentKey(), Listed(false)) << "the first record is not the list's first row"; }
+        const auto seen = SeenRow();
+        if (!seen) return false;
+        Note("delete " + ledger.Describe(*seen));
+        const int meanwhile = int(random() % 4);
+        if (meanwhile == 0) OtherUserStep();
+        if (meanwhile == 1) duringQuestion = [this] { OtherUserStep(); };
+        grid->DeleteRow();
+        duringQuestion = nullptr;
+        CheckDelete(ledger.Take(), {*seen}, true);
+        return true;
     }
 
-    std::mt19937 random;
+    bool Add()
+    {
+        const std::string typed = "Supplier 1a" + std::to_string(++counter);
+        Note("add " + typed);
+        grid->BeginAdd();
+        if (Read().mode != 'a') {
+            EndMode(1);
+            return false;
+        }
+        Type(typed);
+        EndMode(2);
+        EndMode(1);
+        const auto own = ledger.Take();
+        if (own.empty()) {
+            EXPECT_TRUE(Told(questions)) << "a new row not saved and nothing said";
+            return true;
+        }
+        EXPECT_EQ(own.size(), 1u) << "an add wrote " << own.size() << " rows";
+        EXPECT_EQ(own[0].op, 'I');
+        EXPECT_EQ(Shown(own[0].after[0]), typed);
+        if (own[0].op == 'I') Added(own[0].generation);
+        return true;
+    }
+
     int rows;
+    CMessageBoxHook hook;
     GridTestDb db{0};
-    sqlite3* other = nullptr;
     TraceOwner owner;
     GridColumnSettings settings = EditableSettings();
     GridSetup setup;
-    CMessageBoxHook boxes;
     std::unique_ptr<CDaoRecordset> rs;
     std::unique_ptr<CTableGrid> grid;
     std::string where, order = "ORDER BY SupplName";
-    std::vector<std::int64_t> list; // the rows the list opened with, in its order
-    std::set<std::int64_t> listSet, gone, renamed;
-    std::map<std::int64_t, std::set<std::string>> formerNames;
-    std::vector<Change> otherChanges;
-    bool countedLate = false, countedAtOnce = true, othersInStep = false, requeried = false, reusedKey = false;
     std::function<void()> duringQuestion;
-    std::deque<std::string> history;
-    int counter = 0;
+};
+
+// --- the Supplier form over Materials ---
+
+struct SupplierFormFile : FormFile, FormFixture<>
+{
+    CSupplierView* view = nullptr;
+    CSupplierDoc* doc = nullptr;
+};
+
+class FormWalk : public Model
+{
+public:
+    FormWalk(int rows, unsigned seed) : Model(seed), rows(rows)
+    {
+        f.file.AddSupplierAndMaterials();
+        f.file.Share();
+        f.path = f.file.Path();
+        f.OpenDatabase();
+        Connect(f.path);
+        // Every supplier rated 10 is named by a material.
+        Exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
+             std::to_string(rows) +
+             ") INSERT INTO Supplier (SupplName, ContactName, Address, Rating, Preferred) "
+             "SELECT printf('Supplier %03d', i), 'contact ' || i, i || ' Main Rd', 1 + i % 10, i % 2 FROM n");
+        Exec("INSERT INTO Materials (MaterialRef, Supplier) SELECT 'M-' || rowid, SupplName FROM Supplier "
+             "WHERE "
+             "Rating = 10");
+        ledger.Install(other, "Supplier",
+                       {"SupplName", "ContactName", "Address", "WebSite", "Rating", "Preferred"});
+        identifying = {0, 1, 2, 4};
+        questions = {"The record with the cursor on will\nbe deleted !!", "Are You Sure ?",
+                     "Do yo wish to delete all the records displayed\nby the Search Engine ?"};
+        boxes = &f.boxes;
+        f.boxes.SetResponder([this](const MessageBoxRecord& box) {
+            const std::string text = box.text.toStdString();
+            const bool question = text == "Are You Sure ?" || text.rfind("Do yo wish", 0) == 0;
+            if (question && duringQuestion) {
+                auto step = std::move(duringQuestion);
+                duringQuestion = nullptr;
+                step();
+            }
+            if (text.rfind("Do yo wish", 0) == 0) return blockAnswer;
+            if (text.rfind("The record with the cursor", 0) == 0) return int(IDOK);
+            return int(IDYES);
+        });
+        f.ShowFrame(700);
+        f.AddForm<CSupplierDoc, CSupplierView>(DocTemplateId::Supplier, TemplateIndex::Supplier);
+        EXPECT_TRUE(f.OpenDirectly(FormIndex::Supplier, FormKind::Supplier, f.doc, f.view) && f.view->Grid);
+        ListReadAgain();
+    }
+
+    bool Run(int steps)
+    {
+        if (!f.view || !f.view->Grid) return false;
+        for (int i = 0; i < steps; ++i) {
+            StepBegins();
+            if (random() % 3 == 0) OtherUserStep();
+            Step();
+            if (random() % 4 != 0) QCoreApplication::processEvents();
+            EXPECT_EQ(
+                OneNumber(
+                    "SELECT count(*) FROM Materials WHERE Supplier NOT IN (SELECT SupplName FROM Supplier)"),
+                0)
+                << "materials name a supplier that is gone";
+            if (::testing::Test::HasFailure()) {
+                std::ostringstream out;
+                for (const std::string& s : history)
+                    out << "  " << s << "\n";
+                ADD_FAILURE() << "step " << i << " of the Supplier form's walk; the last steps:\n"
+                              << out.str();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    CTableGrid& Grid() override { return *f.view->Grid; }
+    std::string ListSql() const override
+    {
+        std::string sql = "SELECT rowid FROM Supplier";
+        if (search == 1) sql += " WHERE Rating <= 2";
+        if (search == 2) sql += " WHERE Rating >= 9";
+        if (search == 3) sql += " WHERE SupplName LIKE 'Supplier 0%'";
+        return sql + (sort == 0 ? "" : sort == 1 ? " ORDER BY SupplName" : " ORDER BY SupplName DESC");
+    }
+
+    std::string Name(std::int64_t key)
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other,
+                           ("SELECT SupplName FROM Supplier WHERE rowid = " + std::to_string(key)).c_str(),
+                           -1, &s, nullptr);
+        std::string name;
+        if (sqlite3_step(s) == SQLITE_ROW) name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return name;
+    }
+    void Insert(const std::string& contact)
+    {
+        ++counter;
+        Exec("INSERT INTO Supplier (SupplName, ContactName, Address, Rating, Preferred) VALUES ('Supplier " +
+             std::string(random() % 2 ? "0" : "1") + "o" + std::to_string(counter) + "', '" + contact +
+             "', '" + std::to_string(counter) + " Side St', " + std::to_string(1 + random() % 9) + ", 0)");
+    }
+    // A supplier goes with its materials, and its materials follow a new
+    // name, each in one transaction: the other user keeps the links whole.
+    void OtherUserStep()
+    {
+        const int kind = int(random() % 7);
+        if (kind == 0 || OneNumber("SELECT count(*) FROM Supplier") < rows / 2) {
+            Insert("other");
+            Note("other inserts");
+        } else if (kind == 1) {
+            const std::int64_t top = OneNumber("SELECT max(rowid) FROM Supplier");
+            const std::string name = Name(top);
+            Exec("BEGIN; DELETE FROM Materials WHERE Supplier = " + Quoted(name) +
+                 "; DELETE FROM Supplier WHERE rowid = " + std::to_string(top) + "; COMMIT");
+            Insert("other again");
+            Note("other deletes the last key " + std::to_string(top) + " and inserts");
+        } else {
+            const auto key = SomeListedKey();
+            if (!key) return;
+            const std::string name = Name(*key), at = " WHERE rowid = " + std::to_string(*key);
+            if (kind == 2) {
+                Exec("BEGIN; DELETE FROM Materials WHERE Supplier = " + Quoted(name) +
+                     "; DELETE FROM Supplier" + at + "; COMMIT");
+                Note("other deletes " + name);
+            } else if (kind == 3) {
+                const std::string renamed =
+                    "Supplier " + std::string(random() % 2 ? "0" : "1") + "r" + std::to_string(++counter);
+                Exec("BEGIN; UPDATE Materials SET Supplier = " + Quoted(renamed) + " WHERE Supplier = " +
+                     Quoted(name) + "; UPDATE Supplier SET SupplName = " + Quoted(renamed) + at + "; COMMIT");
+                Note("other renames " + name);
+            } else if (kind == 4) {
+                Exec("INSERT INTO Materials (MaterialRef, Supplier) VALUES ('O-" + std::to_string(++counter) +
+                     "', " + Quoted(name) + ")");
+                Note("other links a material to " + name);
+            } else {
+                Exec(random() % 2 ? "UPDATE Supplier SET Rating = " + std::to_string(1 + random() % 10) + at
+                                  : "UPDATE Supplier SET ContactName = 'other " + std::to_string(++counter) +
+                                        "'" + at);
+                Note("other changes a column of " + name);
+            }
+        }
+        OthersWrote();
+    }
+
+    void Command(unsigned id) { f.view->onMessage(id, 0, 0); }
+    bool Reach(int column)
+    {
+        CTableGrid& g = Grid();
+        for (int i = 0; i < 8 && g.FocusAbsoluteColumn() != column; ++i) {
+            const int was = g.FocusAbsoluteColumn();
+            g.onMessage(WM_GRID_CELLKEY, was < column ? GridKey::Right : GridKey::Left, 0);
+            if (g.FocusAbsoluteColumn() == was) break;
+        }
+        return g.FocusAbsoluteColumn() == column;
+    }
+    void Search(int which)
+    {
+        auto& v = *f.view;
+        for (auto& c : v.Criteria.criteria)
+            c.clear();
+        search = which;
+        if (which == 1) v.Criteria.criteria[4] = "~2";
+        if (which == 2) v.Criteria.criteria[4] = "9~";
+        if (which == 3) v.Criteria.criteria[0] = "Supplier 0";
+        if (which == 3 && sort == 0) sort = 1;
+        v.Criteria.sortPrecedence = {};
+        v.Criteria.sortSelected = {};
+        if (sort) {
+            v.Criteria.sortPrecedence[0] = 1;
+            v.Criteria.sortSelected[0] = true;
+        }
+        v.Criteria.ascending = sort != 2;
+        v.OrderSortColumns();
+        EXPECT_TRUE(v.RequeryTable(1, false)) << "the search was not run";
+    }
+
+    void Step()
+    {
+        CTableGrid& g = Grid();
+        const int kind = int(random() % 100);
+        Judged j;
+        if (kind < 14) {
+            Note("down");
+            ::Key(g, Qt::Key_Down);
+        } else if (kind < 22) {
+            Note("up");
+            ::Key(g, Qt::Key_Up);
+        } else if (kind < 28) {
+            Note("page down");
+            ::Key(g, Qt::Key_PageDown);
+        } else if (kind < 32) {
+            Note("page up");
+            ::Key(g, Qt::Key_PageUp);
+        } else if (kind < 37) {
+            Note("last");
+            g.MoveLast();
+            j.last = true;
+        } else if (kind < 41) {
+            Note("first");
+            g.MoveFirst();
+            j.first = true;
+        } else if (kind < 62) {
+            if (!Edit()) return;
+            j.mayReadAgain = true;
+        } else if (kind < 76) {
+            if (!Delete()) return;
+            j.mayReadAgain = true;
+        } else if (kind < 84) {
+            BlockDelete();
+            j.readAgain = true;
+        } else if (kind < 90) {
+            if (!Add()) return;
+            j.mayReadAgain = true;
+        } else {
+            const int which = int(random() % 4);
+            if (random() % 2) sort = int(random() % 3);
+            Note("search " + std::to_string(which) + " sort " + std::to_string(sort));
+            Search(which);
+            for (const Write& w : ledger.Take())
+                ADD_FAILURE() << "a search wrote " << w.op << " of " << ledger.Describe(w.generation);
+            j.readAgain = true;
+        }
+        if (kind < 41)
+            for (const Write& w : ledger.Take())
+                ADD_FAILURE() << "a move wrote " << w.op << " of " << ledger.Describe(w.generation);
+        CheckScreen(j);
+    }
+
+    void LeaveMode()
+    {
+        if (!Grid().IsEditing()) return;
+        f.view->ForcedCancelAnswer = 1;
+        Command(ID_CANCEL_EDITS);
+    }
+
+    bool Edit()
+    {
+        const auto seen = SeenRow();
+        if (!seen) return false;
+        Command(ID_EDIT_RECORD);
+        if (!Grid().IsEditing()) return false;
+        const std::size_t began = othersWrites.size();
+        if (random() % 3 == 0) OtherUserStep();
+        static const int editable[] = {1, 2, 4};
+        std::map<int, std::string> typed;
+        const int columns = random() % 3 == 0 ? 2 : 1;
+        std::string what = "edit " + ledger.Describe(*seen) + ":";
+        while (int(typed.size()) < columns) {
+            const int column = editable[random() % 3];
+            if (typed.count(column)) continue;
+            if (!Reach(column)) {
+                Note(what + " column " + std::to_string(column) + " not reached");
+                LeaveMode();
+                for (const Write& w : ledger.Take())
+                    ADD_FAILURE() << "an edit given up wrote " << w.op << " of "
+                                  << ledger.Describe(w.generation);
+                return true;
+            }
+            const std::string text =
+                column == 4 ? std::to_string(1 + random() % 9)
+                            : (column == 1 ? "contact " : "address ") + std::to_string(++counter);
+            ::Type(Grid(), text.c_str());
+            typed[column] = text;
+            what += " [" + std::to_string(column) + "] " + text;
+        }
+        if (random() % 2) {
+            const int steps = 1 + int(random() % 3);
+            const int key = random() % 2 ? GridKey::Left : GridKey::Right;
+            for (int i = 0; i < steps; ++i)
+                Grid().onMessage(WM_GRID_CELLKEY, key, 0);
+            what += " sideways " + std::to_string(steps);
+        }
+        const bool down = random() % 2;
+        Note(what + (down ? ", down" : ", save"));
+        if (down)
+            ::Key(Grid(), Qt::Key_Down);
+        else
+            Command(ID_CANCEL_EDITS); // "Save Edited Rec.No: n ?": yes
+        if (SaidWith("deleted it")) {
+            EXPECT_FALSE(Grid().IsEditing()) << "the grid stays in edit mode after the row was found deleted";
+        }
+        if (Grid().IsEditing() && SaidWith("changed by another") && random() % 2) {
+            Note("save again");
+            Command(ID_CANCEL_EDITS);
+        }
+        LeaveMode();
+        CheckEdit(ledger.Take(), *seen, typed, began);
+        return true;
+    }
+
+    bool Delete()
+    {
+        const auto seen = SeenRow();
+        if (!seen) return false;
+        Note("delete " + ledger.Describe(*seen));
+        const bool linked = OneNumber("SELECT count(*) FROM Materials WHERE Supplier = " +
+                                      Quoted(Name(ledger.Of(*seen).key))) > 0;
+        const int meanwhile = int(random() % 4);
+        if (meanwhile == 0) OtherUserStep();
+        if (meanwhile >= 1) duringQuestion = [this] { OtherUserStep(); };
+        Command(ID_DELETE_RECORD);
+        duringQuestion = nullptr;
+        CheckDelete(ledger.Take(), {*seen}, !linked);
+        return true;
+    }
+
+    // A search whose rows no material names, deleted as a block; another
+    // user may link one of them, add a row the search would find, delete
+    // one, or hand out the last key again while the question waits.
+    void BlockDelete()
+    {
+        Search(1);
+        ListReadAgain();
+        const auto seen = SeenRow();
+        std::set<std::int64_t> shown(lists.front().begin(), lists.front().end());
+        Note("block delete of " + std::to_string(shown.size()) + " rows");
+        if (random() % 2) duringQuestion = [this] { OtherUserStep(); };
+        blockAnswer = int(IDYES);
+        Command(ID_DELETE_RECORD);
+        blockAnswer = int(IDNO);
+        duringQuestion = nullptr;
+        const auto own = ledger.Take();
+        if (SaidWith("Do yo wish")) {
+            CheckDelete(own, shown, true);
+            std::set<std::int64_t> deleted;
+            for (const Write& w : own)
+                deleted.insert(w.generation);
+            if (!deleted.empty()) {
+                for (std::int64_t g : shown)
+                    EXPECT_TRUE(deleted.count(g) || OthersTouched(g, 'D'))
+                        << "a row shown and still there was left by the block delete: " << ledger.Describe(g);
+            }
+        } else {
+            // A linked row in the search: only the row at the cursor is offered.
+            if (seen)
+                CheckDelete(own, {*seen}, false);
+            else
+                EXPECT_TRUE(own.empty()) << "a delete with no row named on the screen wrote " << own.size();
+        }
+        if (f.view->SearchActive) Search(0);
+        search = 0;
+    }
+
+    bool Add()
+    {
+        Command(ID_ADD_RECORD);
+        if (Read().mode != 'a') {
+            LeaveMode();
+            return false;
+        }
+        const std::string name = "Supplier 1a" + std::to_string(++counter);
+        Note("add " + name);
+        ::Type(Grid(), name.c_str());
+        Command(ID_CANCEL_EDITS); // "Save Added New Rec.No: n ?": yes
+        LeaveMode();
+        const auto own = ledger.Take();
+        if (own.empty()) {
+            EXPECT_TRUE(Told(questions)) << "a new row not saved and nothing said" << Said();
+            return true;
+        }
+        EXPECT_EQ(own.size(), 1u) << "an add wrote " << own.size() << " rows";
+        EXPECT_EQ(own[0].op, 'I');
+        EXPECT_EQ(Shown(own[0].after[0]), name);
+        if (own[0].op == 'I') Added(own[0].generation);
+        return true;
+    }
+
+    int rows;
+    SupplierFormFile f;
+    int search = 0, sort = 0;
+    int blockAnswer = int(IDNO); // to the offer of a block delete
+    std::function<void()> duringQuestion;
 };
 
 } // namespace
@@ -566,10 +1296,13 @@ TEST(GridModel, EveryStepOfARandomWalkActsOnTheRowTheUserSawAndShowsTheListAsItS
     } walks[] = {{300, steps}, {1200, steps}, {100000, std::max(20L, steps / 8)}};
     for (const auto& w : walks) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(w.rows) + " rows");
-        Walk walk(w.rows, seed + unsigned(w.rows));
+        GridWalk walk(w.rows, seed + unsigned(w.rows));
         if (!walk.Run(int(w.steps))) {
             ADD_FAILURE() << "the walk's seed: " << seed;
             return;
         }
     }
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", the Supplier form");
+    FormWalk walk(60, seed);
+    if (!walk.Run(int(std::max(20L, steps / 2)))) ADD_FAILURE() << "the walk's seed: " << seed;
 }
