@@ -467,6 +467,15 @@ protected:
         return out;
     }
 
+    // Every row of a list has a name: the row above a new one is not blank.
+    void CheckAboveNewRow()
+    {
+        CTableGrid& g = Grid();
+        if (g.FocusRow() == 0 || g.FirstColumn() != 0) return;
+        EXPECT_FALSE(g.Cell(g.FocusRow() - 1, 0)->text().isEmpty())
+            << "a blank row above the new row, at row " << g.FocusRow() - 1 << " of the screen";
+    }
+
     void StepBegins()
     {
         boxes->Clear();
@@ -507,6 +516,7 @@ protected:
             for (std::size_t i : Candidates(list, s)) {
                 if (!ledger.Alive(list[i]) && !goneMayShow) continue;
                 // The ends: no row of the list still there before the first or after the last.
+                if (!FirstAlive(list)) continue;
                 if (j.first && (s.position != 0 || i > *FirstAlive(list))) continue;
                 if (j.last && i < *LastAlive(list)) continue;
                 fits = true;
@@ -879,6 +889,7 @@ private:
             EndMode(1);
             return false;
         }
+        CheckAboveNewRow();
         Type(typed);
         EndMode(2);
         EndMode(1);
@@ -1259,6 +1270,7 @@ private:
             LeaveMode();
             return false;
         }
+        CheckAboveNewRow();
         const std::string name = "Supplier 1a" + std::to_string(++counter);
         Note("add " + name);
         ::Type(Grid(), name.c_str());
