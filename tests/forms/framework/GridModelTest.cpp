@@ -582,7 +582,8 @@ protected:
     }
 
     // A delete's writes: exactly the rows asked for, or none with a word why.
-    void CheckDelete(const std::vector<Write>& own, const std::set<std::int64_t>& asked, bool mustHappen)
+    void CheckDelete(const std::vector<Write>& own, const std::set<std::int64_t>& asked, bool mustHappen,
+                     bool block = false)
     {
         std::set<std::int64_t> deleted;
         for (const Write& w : own) {
@@ -597,8 +598,7 @@ protected:
         if (deleted.empty()) {
             // One row gone meanwhile is the record-deleted message; a block
             // of rows all gone is deleted as asked.
-            EXPECT_TRUE(Told(questions) || (asked.size() > 1 && standing.empty()))
-                << "nothing deleted and nothing said";
+            EXPECT_TRUE(Told(questions) || (block && standing.empty())) << "nothing deleted and nothing said";
             EXPECT_FALSE(mustHappen && !othersInStep && !standing.empty())
                 << "a delete refused with the rows there as the user saw them" << Said();
         }
@@ -1243,7 +1243,7 @@ private:
         duringQuestion = nullptr;
         const auto own = ledger.Take();
         if (SaidWith("Do yo wish")) {
-            CheckDelete(own, shown, true);
+            CheckDelete(own, shown, true, true);
             std::set<std::int64_t> deleted;
             for (const Write& w : own)
                 deleted.insert(w.generation);
