@@ -506,13 +506,15 @@ protected:
             any = any || FirstAlive(list);
         if (!any) return;
         EXPECT_EQ(s.mode, 'b') << "after the step the grid is not browsing: " << s.status;
+        // No row at the focus: every name is a text.
+        const bool empty = s.cells.count(0) && s.cells.at(0).empty();
         // The grid learns that a row went when it acts on it: until then
         // the row may show, at its place. Once told, the list is read as
         // it stands.
         const bool goneMayShow = !SaidWith("deleted it");
         std::vector<std::vector<std::int64_t>> kept;
         for (const auto& list : lists) {
-            bool fits = false;
+            bool fits = empty && !FirstAlive(list);
             for (std::size_t i : Candidates(list, s)) {
                 if (!ledger.Alive(list[i]) && !goneMayShow) continue;
                 // The ends: no row of the list still there before the first or after the last.
@@ -593,13 +595,17 @@ protected:
             deleted.insert(w.generation);
         }
         std::set<std::int64_t> standing; // as the delete began
+        bool unchanged = true;           // by the other user, ever
         for (std::int64_t g : asked)
-            if (ledger.Alive(g) || deleted.count(g)) standing.insert(g);
+            if (ledger.Alive(g) || deleted.count(g)) {
+                standing.insert(g);
+                unchanged = unchanged && !othersChanged.count(g);
+            }
         if (deleted.empty()) {
             // One row gone meanwhile is the record-deleted message; a block
             // of rows all gone is deleted as asked.
             EXPECT_TRUE(Told(questions) || (block && standing.empty())) << "nothing deleted and nothing said";
-            EXPECT_FALSE(mustHappen && !othersInStep && !standing.empty())
+            EXPECT_FALSE(mustHappen && !othersInStep && unchanged && !standing.empty())
                 << "a delete refused with the rows there as the user saw them" << Said();
         }
     }
@@ -1145,6 +1151,11 @@ private:
         if (kind < 41)
             for (const Write& w : ledger.Take())
                 ADD_FAILURE() << "a move wrote " << w.op << " of " << ledger.Describe(w.generation);
+        // The form shows the whole table again when its search comes to no rows.
+        if (search && !f.view->SearchActive) {
+            search = 0;
+            j.mayReadAgain = true;
+        }
         CheckScreen(j);
     }
 
