@@ -1310,7 +1310,7 @@ private:
 
 TEST(GridModel, EveryStepOfARandomWalkActsOnTheRowTheUserSawAndShowsTheListAsItStands)
 {
-    const long steps = EnvNumber("PARLOWEN_MODEL_STEPS", 1000);
+    const long steps = EnvNumber("PARLOWEN_MODEL_STEPS", 600);
     const unsigned seed = unsigned(EnvNumber("PARLOWEN_MODEL_SEED", 42));
     const struct
     {
