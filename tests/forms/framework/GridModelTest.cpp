@@ -861,7 +861,8 @@ private:
         else
             EndMode(2);
         if (SaidWith("deleted it")) {
-            EXPECT_FALSE(grid->IsEditing()) << "the grid stays in edit mode after the row was found deleted";
+            EXPECT_NE(Read().mode, 'e')
+                << "the grid stays in edit mode after the row was found deleted" << Said();
         }
         if (grid->IsEditing() && SaidWith("changed by another") && random() % 2) {
             Note("save again");
@@ -1210,7 +1211,8 @@ private:
         else
             Command(ID_CANCEL_EDITS); // "Save Edited Rec.No: n ?": yes
         if (SaidWith("deleted it")) {
-            EXPECT_FALSE(Grid().IsEditing()) << "the grid stays in edit mode after the row was found deleted";
+            EXPECT_NE(Read().mode, 'e')
+                << "the grid stays in edit mode after the row was found deleted" << Said();
         }
         if (Grid().IsEditing() && SaidWith("changed by another") && random() % 2) {
             Note("save again");
