@@ -518,9 +518,10 @@ protected:
             for (std::size_t i : Candidates(list, s)) {
                 if (!ledger.Alive(list[i]) && !goneMayShow) continue;
                 // The ends: no row of the list still there before the first or after the last.
-                if (!FirstAlive(list)) continue;
-                if (j.first && (s.position != 0 || i > *FirstAlive(list))) continue;
-                if (j.last && i < *LastAlive(list)) continue;
+                // (A list whose rows all went may show one of them.)
+                const auto firstAlive = FirstAlive(list), lastAlive = LastAlive(list);
+                if (j.first && (s.position != 0 || (firstAlive && i > *firstAlive))) continue;
+                if (j.last && lastAlive && i < *lastAlive) continue;
                 fits = true;
             }
             if (fits) kept.push_back(list);
