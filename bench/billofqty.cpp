@@ -177,7 +177,7 @@ struct Form
     {
         view = form->Open<CBillofQtyView>(billTemplate, FormIndex::BillofQty);
         if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
-        if (view->BrowseGridOf(TableKind::MaterialBillList)->lastPos != ShownMaterialRows - 1)
+        if (view->BrowseGridOf(TableKind::MaterialBillList)->LastPos() != ShownMaterialRows - 1)
             throw std::runtime_error("the first project does not show its rows");
         Shown();
         Shown();

@@ -66,7 +66,7 @@ struct Bench
             TemplateIndex::BillofQty, DocTemplateId::BillOfQty);
         view = form->Open<CBillofQtyView>(t, FormIndex::BillofQty);
         if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
-        if (view->BrowseGridOf(TableKind::MaterialBillList)->lastPos != 399)
+        if (view->BrowseGridOf(TableKind::MaterialBillList)->LastPos() != 399)
             throw std::runtime_error("not 400 bill rows");
         form->boxes.SetResponder([](const MessageBoxRecord& box) {
             std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
@@ -74,7 +74,7 @@ struct Bench
         });
         // The user edits the project's materials bill list.
         view->onMessage(BillofQtyId::EditRecord, 0, 0);
-        if (!view->EditGridOf(TableKind::MaterialBillList)->editMode) throw std::runtime_error("no edit");
+        if (!view->EditGridOf(TableKind::MaterialBillList)->InEditMode()) throw std::runtime_error("no edit");
     }
     ~Bench()
     {
@@ -97,7 +97,7 @@ struct Bench
         view->onMessage(WM_NAVIGATE, pick % 2 ? NavigatorCommand::Next : NavigatorCommand::Prev,
                         BillofQtyId::BillNavigator);
         bench::Paint(view->GetParentFrame());
-        if (!edit.editMode || edit.saveFailed || edit.IsRowModified())
+        if (!edit.InEditMode() || edit.SaveFailed() || edit.IsRowModified())
             throw std::runtime_error("the save failed");
     }
 

@@ -129,7 +129,7 @@ struct Bench
     void ToClient()
     {
         view->RequeryTable(1, false);
-        for (long p = 0; p <= view->Grid->lastPos; ++p) {
+        for (long p = 0; p <= view->Grid->LastPos(); ++p) {
             view->Grid->GoToRecord(p);
             if (view->Grid->GetFieldText(0, true, false) == "C100") break;
         }

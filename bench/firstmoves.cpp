@@ -149,7 +149,7 @@ struct Form
              [this](bench::Stopwatch& w) {
                  Fresh(w, 0);
                  Key(GridKey::PageDown);
-                 Done(w, view->Grid->currentPos > 0);
+                 Done(w, view->Grid->CurrentPos() > 0);
              },
              [this](bench::Stopwatch& w) {
                  PeerFresh(w, 0);
@@ -159,9 +159,9 @@ struct Form
             {"page up after two, " + label,
              [this](bench::Stopwatch& w) {
                  Fresh(w, 2);
-                 const long before = view->Grid->currentPos;
+                 const long before = view->Grid->CurrentPos();
                  Key(GridKey::PageUp);
-                 Done(w, view->Grid->currentPos < before);
+                 Done(w, view->Grid->CurrentPos() < before);
              },
              [this](bench::Stopwatch& w) {
                  PeerFresh(w, 2);
@@ -173,7 +173,7 @@ struct Form
                  Fresh(w, 0);
                  view->Grid->GoToRecord(FarRecord);
                  bench::Paint(form->frame.get());
-                 Done(w, view->Grid->currentPos == FarRecord);
+                 Done(w, view->Grid->CurrentPos() == FarRecord);
              },
              [this](bench::Stopwatch& w) {
                  PeerFresh(w, 0);

@@ -67,7 +67,7 @@ struct Table
             columns += (c ? ", \"" : "\"") + info.m_strName + "\"";
         }
         grid = MakeGrid();
-        peer = std::make_unique<bench::TablePeer>(path, QSize(grid->width, grid->height));
+        peer = std::make_unique<bench::TablePeer>(path, QSize(grid->GridWidth(), grid->GridHeight()));
         peer->Show(PeerSql());
     }
     ~Table()
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
                                    2.0, "grid", "QTableView"});
             comparisons.push_back({"page down, " + n + " rows",
                                    [&t](bench::Stopwatch& w) {
-                                       if (t.grid->currentPos + VisibleRows * 2 > t.grid->lastPos)
+                                       if (t.grid->CurrentPos() + VisibleRows * 2 > t.grid->LastPos())
                                            w.Untimed([&] { t.grid->MoveFirst(); });
                                        SendMessage(t.grid.get(), WM_GRID_CELLKEY, GridKey::PageDown, 0);
                                        bench::Paint(&t.owner);

@@ -125,7 +125,7 @@ struct Bench
     void ToProject()
     {
         view->Criteria.criteria[0] = "Q001";
-        if (!view->RequeryTable(1, false) || view->Grid->lastPos != 0)
+        if (!view->RequeryTable(1, false) || view->Grid->LastPos() != 0)
             throw std::runtime_error("Q001 not found");
         bench::Paint(form->frame.get());
     }

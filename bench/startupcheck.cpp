@@ -109,7 +109,7 @@ struct Bench
             for (QMdiSubWindow* child : frame->MdiArea()->subWindowList())
                 if (!view) view = child->findChild<CClientView*>();
             if (!view || !view->Grid) throw std::runtime_error("the Client form did not open");
-            for (long p = 0; p <= view->Grid->lastPos; ++p) {
+            for (long p = 0; p <= view->Grid->LastPos(); ++p) {
                 view->Grid->GoToRecord(p);
                 if (view->Grid->GetFieldText(0, true, false) == "C100") break;
             }

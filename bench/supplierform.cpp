@@ -46,7 +46,7 @@ struct Form
         supplierTemplate =
             form->AddTemplate<CSupplierDoc, CChildFrame, CSupplierView>(TemplateIndex::Supplier, 302);
         CSupplierView* v = Open();
-        if (!v || !v->Grid || v->Grid->lastPos != rows - 1)
+        if (!v || !v->Grid || v->Grid->LastPos() != rows - 1)
             throw std::runtime_error("the Supplier form did not open on every row");
         for (int c = 0; c < v->ColumnCount; ++c) {
             CDaoFieldInfo info;
@@ -128,7 +128,7 @@ struct Form
                  view->RequeryTable(1, false);
                  bench::Paint(form->frame.get());
                  w.Untimed([&] {
-                     if (view->Grid->lastPos < 0) throw std::runtime_error("the search found nothing");
+                     if (view->Grid->LastPos() < 0) throw std::runtime_error("the search found nothing");
                      Close();
                  });
              },

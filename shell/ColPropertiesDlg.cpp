@@ -154,11 +154,11 @@ bool CColPropertiesDlg::OnInitDialog()
         params.recordset = config.get();
         params.visibleRows = visibleRows;
         params.columnSettings = &settings;
-        grid = std::make_unique<CTableGrid>(params);
         // The editor writes Config itself, from the definition, after each change.
-        grid->noUpdate = true;
+        params.ownerWrites = true;
+        grid = std::make_unique<CTableGrid>(params);
         grid->show();
-        navigator->SetState(grid->currentPos, grid->lastPos);
+        navigator->SetState(grid->CurrentPos(), grid->LastPos());
     }
     createdWidth = width();
     createdHeight = height();
@@ -296,7 +296,7 @@ ConfigRow CColPropertiesDlg::RowTexts()
 
 void CColPropertiesDlg::Restore()
 {
-    if (grid && grid->addMode) {
+    if (grid && grid->InAddMode()) {
         endAddMode = true;
         KeepTableIdLast();
         RefillConfig(true);
@@ -316,8 +316,8 @@ void CColPropertiesDlg::MoveWidth(int from, int to)
 void CColPropertiesDlg::ApplyRow()
 {
     if (!grid) return;
-    const int r = static_cast<int>(grid->currentPos);
-    const bool addMode = grid->addMode;
+    const int r = static_cast<int>(grid->CurrentPos());
+    const bool addMode = grid->InAddMode();
     const bool hasRecords = targetLastPos != -1;
     const ConfigRow row = RowTexts();
 
@@ -441,7 +441,7 @@ bool CColPropertiesDlg::ApplyToTableDef()
 
 void CColPropertiesDlg::KeepTableIdLast()
 {
-    if (!hasTableId || !IsDatabaseOpen() || !grid || !grid->editMode) return;
+    if (!hasTableId || !IsDatabaseOpen() || !grid || !grid->InEditMode()) return;
     try {
         CDaoTableDef def(database);
         def.Open(targetName);
@@ -459,7 +459,7 @@ bool CColPropertiesDlg::CheckLinkedRename(const std::string& oldName, const std:
                                           int oldPosition, int newPosition, int oldType)
 {
     const std::string question = LinkedRenameQuestion(targetName, oldName, newName, oldPosition, newPosition,
-                                                      oldType, grid && grid->addMode);
+                                                      oldType, grid && grid->InAddMode());
     if (question.empty()) return true;
     return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
@@ -470,7 +470,7 @@ void CColPropertiesDlg::OnAddColumn()
 {
     if (!grid) return;
     grid->BeginAdd();
-    if (grid->addMode) edited = true;
+    if (grid->InAddMode()) edited = true;
 }
 
 void CColPropertiesDlg::OnEditColumn()
@@ -488,22 +488,22 @@ void CColPropertiesDlg::OnEditColumn()
         AfxMessageBox(std::string(text), MB_OK);
     }
     grid->BeginEdit();
-    if (grid->editMode) edited = true;
+    if (grid->InEditMode()) edited = true;
 }
 
 void CColPropertiesDlg::OnDeleteColumn()
 {
-    if (!grid || grid->lastPos == -1) return;
-    const int r = static_cast<int>(grid->currentPos);
+    if (!grid || grid->LastPos() == -1) return;
+    const int r = static_cast<int>(grid->CurrentPos());
     if (r < indexedColumns) {
         AfxMessageBox("This is an indexed field !!\nDeleting this field is not allowed !!", MB_OK);
         Refocus();
         return;
     }
-    const long before = grid->lastPos;
+    const long before = grid->LastPos();
     grid->DeleteRow();
-    if (grid->lastPos == -1) grid->SetAddMode(false);
-    if (grid->lastPos < before) {
+    if (grid->LastPos() == -1) grid->SetAddMode(false);
+    if (grid->LastPos() < before) {
         entries[size_t(r)].changed = true;
         change = Change::Delete;
         ApplyToTableDef();
@@ -533,8 +533,8 @@ void CColPropertiesDlg::OnPrintSettings()
 {
     if (!grid || listed == 0) return;
     if (grid->IsEditing()) {
-        ShowWarning(grid->addMode ? "Table in Add Mode !!\nCancel first before continuing !!"
-                                  : "Table in Edit Mode !!\nCancel first before continuing !!");
+        ShowWarning(grid->InAddMode() ? "Table in Add Mode !!\nCancel first before continuing !!"
+                                      : "Table in Edit Mode !!\nCancel first before continuing !!");
         Refocus();
         return;
     }
@@ -568,11 +568,11 @@ LRESULT CColPropertiesDlg::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         grid->Navigate(int(wParam));
         break;
     case WM_GRID_STATECHANGED:
-        if (navigator) navigator->SetState(grid->currentPos, grid->lastPos);
+        if (navigator) navigator->SetState(grid->CurrentPos(), grid->LastPos());
         Refocus();
         break;
     case WM_GRID_ROWCHANGED:
-        if (grid->addMode) {
+        if (grid->InAddMode()) {
             const int columns = leadingColumns + listed + (hasTableId ? 1 : 0);
             if (columns > MaxTableColumns - leadingColumns) {
                 AfxMessageBox("Max fields allowed for this table reached\nField cannot be added !!",

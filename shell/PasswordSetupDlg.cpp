@@ -206,7 +206,7 @@ void CPasswordSetupDlg::OnEditRecord()
 {
     CTableGrid* grid = Grid();
     if (!grid) return;
-    if (grid->lastPos == -1)
+    if (grid->LastPos() == -1)
         grid->BeginAdd();
     else
         grid->BeginEdit();
@@ -294,7 +294,7 @@ void CPasswordSetupDlg::ReadBack()
     CDaoRecordset* rs = Recordset();
     CTableGrid* grid = Grid();
     if (!rs || !grid) return;
-    if (!grid->saveFailed && pendingSystemPassword) savedSystemPassword = pendingSystemPassword;
+    if (!grid->SaveFailed() && pendingSystemPassword) savedSystemPassword = pendingSystemPassword;
     pendingSystemPassword.reset();
     if (Columns.accessSwitch < 0) return;
     try {

@@ -114,8 +114,8 @@ void CSecuritySetupDlg::CreateGrid(GridCreateParams params)
     params.recordset = recordset.get();
     params.columnSettings = &ColumnSettings;
     grid = std::make_unique<CTableGrid>(params);
-    GridWidth = grid->width;
-    GridHeight = grid->height;
+    GridWidth = grid->GridWidth();
+    GridHeight = grid->GridHeight();
     grid->setVisible(TableShown);
 }
 

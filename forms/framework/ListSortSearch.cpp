@@ -18,7 +18,7 @@ const QString NoRecordsFound = QStringLiteral("NO RECORDS FOUND !!\n\nSet search
 
 bool IsEmpty(const CTableGrid* grid)
 {
-    return !grid || grid->lastPos == -1;
+    return !grid || grid->LastPos() == -1;
 }
 
 } // namespace

@@ -159,7 +159,7 @@ void CPickList::ClearSearch()
 
 bool CPickList::HasRows() const
 {
-    return ListGrid && ListGrid->lastPos != -1;
+    return ListGrid && ListGrid->LastPos() != -1;
 }
 
 CTableGrid* CPickList::ShownGrid(bool oneColumnShown) const

@@ -73,7 +73,7 @@ void CPickListFormView::CreateFormWindows()
 {
     auto* doc = GetFormDocument();
     if (!doc || !Grid) return;
-    GridBottom = GridY + Grid->height;
+    GridBottom = GridY + Grid->GridHeight();
     const QPoint at(pickLayout.listAt.x(), GridBottom + pickLayout.listAt.y());
     for (auto& list : PickLists) {
         try {
@@ -286,7 +286,7 @@ std::vector<std::string> CPickListFormView::PickKeyValues()
             const std::string& picked = pick.PickedKey[static_cast<std::size_t>(i)];
             if (!picked.empty())
                 value = picked;
-            else if (Grid->editMode)
+            else if (Grid->InEditMode())
                 value = Grid->GetColumnText(column);
         }
         values.push_back(value);
@@ -302,7 +302,7 @@ std::string CPickListFormView::OneColumnRestriction()
     const int k = PickListLinkedColumn(OneColumnList);
     if (k == -1) return {};
     const auto values = PickKeyValues();
-    const bool noRow = Grid->lastPos == -1 && !Grid->IsEditing();
+    const bool noRow = Grid->LastPos() == -1 && !Grid->IsEditing();
     std::string terms;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int column = k + static_cast<int>(i);
@@ -345,10 +345,10 @@ bool CPickListFormView::FindPickKey()
 {
     if (OneColumnList == -1 || PickListLinkedColumn(OneColumnList) == -1) return false;
     const auto values = PickKeyValues();
-    if (Grid->addMode && (values.empty() || values.front().empty())) return false;
+    if (Grid->InAddMode() && (values.empty() || values.front().empty())) return false;
     SyncPickKey();
     const auto* grid = PickLists[OneColumnList].OneColumnGrid;
-    return grid && grid->lastPos != -1;
+    return grid && grid->LastPos() != -1;
 }
 
 void CPickListFormView::ActivateGrid(int target, bool firstColumn)

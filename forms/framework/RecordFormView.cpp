@@ -325,8 +325,8 @@ void CRecordFormView::ResetSearch()
     RequeryTable(1, false);
     ForcedCancelAnswer = 0;
     OnCancelEdits();
-    if (Grid && Grid->lastPos == -1) {
-        if (!Grid->addMode) Grid->BeginAdd();
+    if (Grid && Grid->LastPos() == -1) {
+        if (!Grid->InAddMode()) Grid->BeginAdd();
         ResetSort();
     }
     if (Grid) Grid->FocusColumn(0);
@@ -479,7 +479,7 @@ void CRecordFormView::showEvent(QShowEvent* event)
 bool CRecordFormView::RefuseWhileEditing()
 {
     if (!Grid || !Grid->IsEditing()) return false;
-    const std::string mode = Grid->addMode ? "Add" : "Edit";
+    const std::string mode = Grid->InAddMode() ? "Add" : "Edit";
     ShowWarning((layout.label.empty() ? "Table" : layout.label + " table") + " in " + mode +
                     " Mode !!\nCancel first before continuing !!",
                 UserMessage::Icon::Exclamation);
@@ -564,15 +564,15 @@ void CRecordFormView::OnGridNavigate(WPARAM command)
 void CRecordFormView::OnGridStateChanged()
 {
     if (!Grid) return;
-    if (Navigator) Navigator->SetState(Grid->currentPos, Grid->lastPos);
+    if (Navigator) Navigator->SetState(Grid->CurrentPos(), Grid->LastPos());
     FormOpening = false;
-    const bool empty = Grid->lastPos == -1;
+    const bool empty = Grid->LastPos() == -1;
     const bool editing = Grid->IsEditing();
     if (PrintButton) PrintButton->SetEnabledLook(!empty);
     if (AddButton) AddButton->SetEnabledLook(!editing && !SearchActive);
     if (EditButton) EditButton->SetEnabledLook(!editing && !empty);
     if (CancelButton) CancelButton->SetEnabledLook(editing);
-    if (DeleteButton) DeleteButton->SetEnabledLook(!Grid->addMode && !empty);
+    if (DeleteButton) DeleteButton->SetEnabledLook(!Grid->InAddMode() && !empty);
     if (SortButton && (!empty || !SortActive)) SortButton->SetEnabledLook(!empty);
     if (SearchButton && (!empty || !SearchActive)) SearchButton->SetEnabledLook(!empty);
     DrawSearchSortStatus();
@@ -826,13 +826,13 @@ void CRecordFormView::OnDeleteRecord()
     ResizeNoteArmed = true;
     if (!Grid) return;
     if (!App().CheckAccess(FormRights, 'D')) return;
-    if (Grid->editMode) {
+    if (Grid->InEditMode()) {
         AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK,
                       QStringLiteral("Table in Edit Mode !!"));
         Grid->FocusColumn(-1);
         return;
     }
-    if (SearchActive && Grid->lastPos != -1 && CanBlockDelete()) {
+    if (SearchActive && Grid->LastPos() != -1 && CanBlockDelete()) {
         const int answer = AfxMessageBox(
             QStringLiteral("Do yo wish to delete all the records displayed\nby the Search Engine ?"),
             MB_YESNOCANCEL | MB_ICONQUESTION, QStringLiteral("Block Delete"));
@@ -861,7 +861,7 @@ void CRecordFormView::OnDeleteRecord()
     Grid->DeleteRow();
     Grid->FocusColumn(-1);
     DeleteInProgress = false;
-    if (Grid->lastPos == -1 && SearchActive) {
+    if (Grid->LastPos() == -1 && SearchActive) {
         Grid->SetAddMode(false);
         ResetSearch();
     }

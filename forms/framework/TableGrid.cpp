@@ -59,6 +59,7 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
       wholeCaptions(p.wholeCaptions), readOnly(p.readOnly), addAllowed(p.addAllowed)
 {
     setObjectName(QStringLiteral("grid%1").arg(gridId));
+    ownerWrites = p.ownerWrites;
     for (int c : p.maskedColumns)
         if (c >= 0 && c < GridColumnSettings::MaxColumns) masked[size_t(c)] = true;
     visibleRows = ClampVisibleRows(p.visibleRows);
@@ -119,9 +120,7 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
         caption = ToQ((columns.empty() ? std::string() : columns[0].sourceTable) + " Table");
 
     size = ComputeGridSize(Shape(), VisibleWidths());
-    width = size.width;
-    height = size.height;
-    setGeometry(p.x, p.y, width, height);
+    setGeometry(p.x, p.y, size.width, size.height);
     setAutoFillBackground(false);
     // The grid paints all of itself (white, then its lines): what lies
     // behind it is not painted each time a cell changes.

@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,6 +118,9 @@ struct GridCreateParams
     // Columns whose stored values are never shown or read back through the
     // grid (passwords): a set value shows as a mask, and typing replaces it.
     std::vector<int> maskedColumns;
+    // The owner writes the table itself, from what the grid's save leaves in
+    // the row's buffer; the grid's save writes nothing.
+    bool ownerWrites = false;
 };
 
 // What a masked cell shows for a value that is set, whatever its length.
@@ -132,16 +136,22 @@ public:
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
 
-    // --- what owners read (and the flag they set) ---
-    int width = 0;
-    int height = 0;
-    long currentPos = 0;
-    long lastPos = -1;
-    bool addMode = false;
-    bool editMode = false;
-    bool invalidEntry = false;
-    bool saveFailed = false;
-    bool noUpdate = false;
+    // --- where the grid stands ---
+    // The size the grid laid itself out at when it was made: owners place
+    // their controls around it.
+    int GridWidth() const { return size.width; }
+    int GridHeight() const { return size.height; }
+    // The position of the current row in the list, and of the list's last
+    // row (-1: the list holds no row).
+    long CurrentPos() const { return currentPos; }
+    long LastPos() const { return lastPos; }
+    bool InAddMode() const { return addMode; }
+    bool InEditMode() const { return editMode; }
+    // The last save or delete was refused or rolled back: nothing of it
+    // reached the file.
+    bool SaveFailed() const { return saveFailed; }
+    // The last value checked was refused (the user was told).
+    bool InvalidEntry() const { return invalidEntry; }
 
     // Automatic add mode (created on an empty table, last row deleted)
     // happens only while this is set; owners give it the user's right to add
@@ -186,6 +196,10 @@ public:
     // --- modes ---
     void BeginEdit();
     void BeginAdd();
+    // The owner's preparation for a new row (its layout for a list being
+    // edited, the lists read again) runs with the grid already counting as
+    // in add mode; then the new row opens.
+    void BeginAddAfter(const std::function<void()>& prepare);
     bool EndEditPrompt(bool refresh, int forcedAnswer = 0);
     void DeleteRow();
 
@@ -270,7 +284,7 @@ private:
     // the new end, follow the list. True when the count shrank.
     bool FitToRecordCount();
     void RestorePosition();
-    long CurrentPosition() const; // the recordset's, -1 off its records
+    long RecordsetPosition() const; // -1 off its records
     long TopRecord() const;
     std::string StoredText(int absoluteColumn);
     void ShowPendingInFocusRow();
@@ -415,6 +429,16 @@ private:
     void ShowError(const std::string& text);
     // Lets go of the file before a message, if a read scope holds it.
     void EndReadScope();
+
+    long currentPos = 0;
+    long lastPos = -1;
+    bool addMode = false;
+    bool editMode = false;
+    bool invalidEntry = false;
+    bool saveFailed = false;
+    // The owner writes the table itself: a save fills the row's buffer and
+    // tells the owner, and writes nothing.
+    bool ownerWrites = false;
 
     // creation parameters and layout state
     QWidget* owner = nullptr;

@@ -216,9 +216,10 @@ void CTableGrid::FillPageFrom(long top)
             // Stepping back over the rows just read finds the focus record
             // without reading the page a second time.
             const long target = addMode ? lastPos : std::max(0L, currentPos);
-            for (int steps = filled; steps > 0 && (recordset->IsEOF() || CurrentPosition() > target); --steps)
+            for (int steps = filled; steps > 0 && (recordset->IsEOF() || RecordsetPosition() > target);
+                 --steps)
                 recordset->MovePrev();
-            restored = CurrentPosition() == target;
+            restored = RecordsetPosition() == target;
         } catch (const CDaoException&) {
         }
         if (!restored) RestorePosition();
@@ -226,7 +227,7 @@ void CTableGrid::FillPageFrom(long top)
     ClearRows(filled);
 }
 
-long CTableGrid::CurrentPosition() const
+long CTableGrid::RecordsetPosition() const
 {
     if (recordset->IsBOF() || recordset->IsEOF()) return -1;
     return recordset->GetAbsolutePosition();

@@ -105,6 +105,14 @@ void CTableGrid::BeginAdd()
     AddNewRow(true);
 }
 
+void CTableGrid::BeginAddAfter(const std::function<void()>& prepare)
+{
+    addMode = true;
+    prepare();
+    addMode = false;
+    BeginAdd();
+}
+
 bool CTableGrid::AddNewRow(bool enterMode)
 {
     if (!CommitFocusCell()) {

@@ -112,7 +112,7 @@ bool CTableGrid::SeekRecord(long position)
 {
     try {
         // A step to a neighbour within the page uses the rows the page was read with.
-        const long at = CurrentPosition();
+        const long at = RecordsetPosition();
         if (at != -1 && at == position - 1)
             recordset->MoveNext();
         else if (at != -1 && at == position + 1)

@@ -67,7 +67,7 @@ void CTableGrid::paintEvent(QPaintEvent* event)
         const int hint = settings->HasHintLine() ? r : 0;
         const GridLayout layout = LayOutGrid(Shape(), size, VisibleWidths(), lastColumnStretch);
         if (!oneRowLayout) {
-            const int right = width - GridMetrics::VerticalBarWidth;
+            const int right = size.width - GridMetrics::VerticalBarWidth;
             // In the one-pixel gap under each row: a cell covers its own last line.
             for (int row = 0; row < visibleRows; ++row) {
                 const int y = layout.dataTop + row * (r + 1) + r;

@@ -340,7 +340,7 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
             NotifyPosition(GridRowNotice::Moved);
         }
         NotifyBeforeUpdate();
-        if (!noUpdate && recordset->GetEditMode() != dbEditNone) recordset->Update();
+        if (!ownerWrites && recordset->GetEditMode() != dbEditNone) recordset->Update();
         if (tx) tx->Commit();
     } catch (const CDaoException& e) {
         saveFailed = true;

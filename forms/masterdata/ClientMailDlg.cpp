@@ -200,8 +200,8 @@ void CClientMailDlg::EditChanged(QLineEdit* edit, std::string& text)
 
 void CClientMailDlg::OnSelectAddress()
 {
-    const int gridHeight = grid ? grid->height + 18 : 0;
-    const int gridWidth = grid ? grid->width + 7 : 0;
+    const int gridHeight = grid ? grid->GridHeight() + 18 : 0;
+    const int gridWidth = grid ? grid->GridWidth() + 7 : 0;
     setFixedSize(std::max(createdWidth, GridX + gridWidth), createdHeight + gridHeight);
     move(238, 123);
     if (grid) grid->show();
@@ -212,7 +212,7 @@ void CClientMailDlg::OnSelectAddress()
 
 void CClientMailDlg::FillFromCurrentRow()
 {
-    if (!grid || grid->lastPos == -1) return;
+    if (!grid || grid->LastPos() == -1) return;
     // Each text from its own column: a contact column whose name also holds
     // NAME no longer takes the client's name's place.
     const auto text = [this](int role) {

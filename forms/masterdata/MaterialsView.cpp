@@ -159,7 +159,7 @@ int CMaterialsView::DefaultColumnWidth(const std::string& upperName) const
 
 bool CMaterialsView::IsAdding() const
 {
-    return Grid && Grid->addMode;
+    return Grid && Grid->InAddMode();
 }
 
 void CMaterialsView::WarnRemoteUpdate()
@@ -251,7 +251,7 @@ std::string CMaterialsView::LinkFilterOf(int tableKind)
     CDaoFieldInfo key1, key2;
     Recordset->GetFieldInfo(k1, key1, AFX_DAO_ALL_INFO);
     Recordset->GetFieldInfo(k2, key2, AFX_DAO_ALL_INFO);
-    if (Grid->lastPos == -1 || Recordset->IsBOF() || Recordset->IsEOF()) return {};
+    if (Grid->LastPos() == -1 || Recordset->IsBOF() || Recordset->IsEOF()) return {};
     const std::string value1 = Grid->GetFieldText(k1, true, false);
     const std::string value2 = Grid->GetFieldText(k2, true, false);
     return BuildLinkFilter(SourceName(linked1), value1, key1.m_nType) + "And " +
@@ -302,7 +302,7 @@ LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
 {
     if (!Grid) return 0;
     const int components = CheckLinks(TableKind::Components);
-    const bool lockCase = components == 1 && Grid->editMode && column >= 2 && !DeleteInProgress &&
+    const bool lockCase = components == 1 && Grid->InEditMode() && column >= 2 && !DeleteInProgress &&
                           action == GridAction::KeyChange;
     if (Grid->IsEditing() && !lockCase) ApplyPriceRule();
     if (action == GridAction::RowSave) return 0;
@@ -458,7 +458,7 @@ void CMaterialsView::SendChangeNotices()
 {
     // The pattern asks for new rows too; a new material changes nothing
     // beyond itself, even where a bill row was left with its key.
-    if (!Grid || !Grid->editMode) return;
+    if (!Grid || !Grid->InEditMode()) return;
     PendingBillNotice = CopyIntoBillList() ? 1 : 0;
     // The grid writes the material after this, in the same transaction: the
     // other forms are told once it has been committed, so that they read the
@@ -473,7 +473,8 @@ LRESULT CMaterialsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     // A save the database refused was rolled back whole: nobody is told of it.
-    if (msg == WM_GRID_ROWCHANGED && static_cast<int>(wParam) == Layout().gridId && Grid && Grid->saveFailed)
+    if (msg == WM_GRID_ROWCHANGED && static_cast<int>(wParam) == Layout().gridId && Grid &&
+        Grid->SaveFailed())
         PendingBillNotice = -1;
     return CPickListFormView::onMessage(msg, wParam, lParam);
 }

@@ -211,7 +211,7 @@ LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     if (Grid && msg == WM_GRID_ROWCHANGED && static_cast<int>(wParam) == Layout().gridId) {
         // The grid tells its owner where it stands after a write it could
         // not make: what this form wrote for the row is gone again.
-        if (Grid->saveFailed && !Notices.Empty()) Notices.ResendAfterRollback();
+        if (Grid->SaveFailed() && !Notices.Empty()) Notices.ResendAfterRollback();
         return 0;
     }
     if (msg == WM_MASTER_ROW_GONE) {
@@ -246,7 +246,7 @@ void CPartsView::OnMaterialGone()
 
 void CPartsView::KeepEditedRow()
 {
-    if (!Grid || !Recordset || !Grid->editMode || Grid->lastPos == -1) return;
+    if (!Grid || !Recordset || !Grid->InEditMode() || Grid->LastPos() == -1) return;
     if (!EditedRowStored.empty() && EditedRowKey && EditedRowKey == CurrentRowKey(Recordset)) return;
     auto* rollUpRows = RollUp();
     if (!rollUpRows) return;
@@ -288,7 +288,7 @@ void CPartsView::FillFromSameCode(bool toRecord)
     for (const auto& row : rows)
         identities.push_back(r->AsComponentRow(row).identity);
     std::vector<std::string> edited;
-    if (Grid->editMode && !EditedRowStored.empty()) edited = r->AsComponentRow(EditedRowStored).identity;
+    if (Grid->InEditMode() && !EditedRowStored.empty()) edited = r->AsComponentRow(EditedRowStored).identity;
     const auto chosen = ChooseFillRow(identities, edited);
     if (!chosen) return;
     const ComponentValues& source = rows[*chosen];
@@ -354,13 +354,13 @@ void CPartsView::OnGridBeforeUpdate()
         ComponentValues stored;
         if (deleting)
             stored = ReadComponentValues(*Recordset, count);
-        else if (Grid->editMode && EditedRowKey && EditedRowKey == CurrentRowKey(Recordset))
+        else if (Grid->InEditMode() && EditedRowKey && EditedRowKey == CurrentRowKey(Recordset))
             stored = EditedRowStored;
         if (changed) FillFromSameCode(true);
         const ComponentValues written = deleting ? ComponentValues{} : ReadComponentValues(*Recordset, count);
-        const ComponentChange change = deleting       ? ComponentChange::Delete
-                                       : Grid->addMode ? ComponentChange::Add
-                                                       : ComponentChange::Edit;
+        const ComponentChange change = deleting            ? ComponentChange::Delete
+                                       : Grid->InAddMode() ? ComponentChange::Add
+                                                           : ComponentChange::Edit;
         // A material picked from the list that is gone now was deleted by
         // another user; one the list never showed is saved as typed. Read in
         // the row's own transaction: the delete cannot come between this and

@@ -98,7 +98,7 @@ QString CPriceListView::NewLinkRefusal() const
 void CPriceListView::OnGridBeforeUpdate()
 {
     // A new row has no bill-list rows yet; an unchanged one has nothing to copy.
-    if (!Grid || !Grid->editMode || Grid->addMode || !Grid->IsRowModified()) return;
+    if (!Grid || !Grid->InEditMode() || Grid->InAddMode() || !Grid->IsRowModified()) return;
     const int links = CheckLinks();
     if (links == 0) return;
     int updated = 0;

@@ -72,7 +72,7 @@ void CBillofQtyView::AddPickedRow(int pickKind)
         const int checked = CheckedKind();
         // A row being edited is not left behind in a hidden grid: the edit
         // ends as Cancel Edits ends it, with its save question.
-        if (EditGridOf(checked)->editMode && !OnCancelEdits()) return;
+        if (EditGridOf(checked)->InEditMode() && !OnCancelEdits()) return;
         LayoutLock = 1;
         EditGridOf(checked)->SetAddMode(false);
         BrowseGridOf(checked)->SetAddMode(false);
@@ -80,11 +80,11 @@ void CBillofQtyView::AddPickedRow(int pickKind)
         AddButton->SetEnabledLook(true);
         LayoutLock = 0;
     };
-    if (ProjectsGrid->lastPos == -1) {
+    if (ProjectsGrid->LastPos() == -1) {
         refuse("No Projects available for Bill Lists setup !!\n\n OPERATION CANCELLED !!\n\n");
         return;
     }
-    if (const CTableGrid* checked = PickGridOf(CheckedKind()); !checked || checked->lastPos == -1) {
+    if (const CTableGrid* checked = PickGridOf(CheckedKind()); !checked || checked->LastPos() == -1) {
         refuse(PickListOf(CheckedKind())->Setup().emptyPickText);
         return;
     }
@@ -126,7 +126,7 @@ bool CBillofQtyView::FindPickRow(int billKind)
             const int m = links.At(c, 0);
             if (m < 0 || m >= static_cast<int>(pickNames.size()) || edit->GetLinkColumn(c) == -1) return false;
             const std::string value = edit->GetColumnText(c, false);
-            if (value.empty() && edit->addMode) return false;
+            if (value.empty() && edit->InAddMode()) return false;
             CDaoFieldInfo info;
             pickSet->GetFieldInfo(m, info, AFX_DAO_ALL_INFO);
             if (!criterion.empty()) criterion += " And ";
@@ -168,13 +168,13 @@ bool CBillofQtyView::SavePendingEdits(int billKind, bool refresh)
     // A list whose edit grid is not made yet is not being edited.
     CTableGrid* edit = EditGridIfMade(billKind);
     if (billKind == CheckedKind() && edit && edit->IsEditing()) {
-        if (edit->editMode && refresh) {
+        if (edit->InEditMode() && refresh) {
             if (OnCancelEdits())
                 RefreshGrid(billKind, false, true);
             else
                 RefreshPickedColumns(billKind);
         }
-        if (edit->addMode) {
+        if (edit->InAddMode()) {
             if (refresh) RequeryTable(billKind);
             RefreshPickedColumns(billKind);
         }
@@ -251,7 +251,7 @@ void CBillofQtyView::UpdateStockOnHand(CTableGrid& grid)
     std::optional<BillStockItem> before, after;
     if (grid.IsEditing()) {
         after = item();
-        if (grid.editMode) {
+        if (grid.InEditMode()) {
             // The row as stored, read inside the row's own transaction: what
             // it took before is what it gives back.
             const int keyAt = doc->MaterialBillKeyColumns[0];
@@ -295,9 +295,9 @@ bool CBillofQtyView::ConfirmBillDelete()
             return true;
         return backToList();
     };
-    if (!BillOf(kind)->SearchOn || shown->lastPos == -1) return single();
+    if (!BillOf(kind)->SearchOn || shown->LastPos() == -1) return single();
     CTableGrid* edit = EditGridOf(kind);
-    if (!BrowseLayout && edit->editMode) {
+    if (!BrowseLayout && edit->InEditMode()) {
         AfxMessageBox("Cancel mode before continuing", MB_OK, "Table in Edit Mode !!");
         ActivateGrid(edit->GridId());
         return false;

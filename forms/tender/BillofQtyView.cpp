@@ -466,7 +466,7 @@ void CBillofQtyView::CreateGrids()
                                              BillofQtyPlaces::ProjectsNavigatorY);
     ProjectsGrid = MakeGrid(Id::ProjectsGrid, BillofQtyPlaces::ProjectsGridY, ProjectsList.Recordset,
                             Rows.projects, ProjectsGridSettings, 0, true);
-    heights.projects = ProjectsGrid->height;
+    heights.projects = ProjectsGrid->GridHeight();
     places = PlaceBillofQty(heights);
 
     // The bill lists follow the first project before their grids read them;
@@ -488,13 +488,13 @@ void CBillofQtyView::CreateGrids()
         if (b == 0) {
             bill.EditGrid = MakeGrid(EditGridIds[b], places.billEditY, bill.Recordset, Rows.billEdit,
                                      bill.EditSettings, bill.Hidden, false);
-            heights.materialBillEdit = bill.EditGrid->height;
+            heights.materialBillEdit = bill.EditGrid->GridHeight();
         }
         places = PlaceBillofQty(heights);
         bill.BrowseGrid = MakeGrid(browseIds[b], places.browseY[size_t(b)], bill.Recordset, Rows.billBrowse,
                                    bill.BrowseSettings, bill.Hidden, true);
-        if (b == 0) heights.materialBillBrowse = bill.BrowseGrid->height;
-        if (b == 1) heights.plantBillBrowse = bill.BrowseGrid->height;
+        if (b == 0) heights.materialBillBrowse = bill.BrowseGrid->GridHeight();
+        if (b == 1) heights.plantBillBrowse = bill.BrowseGrid->GridHeight();
         places = PlaceBillofQty(heights);
     }
     scope.reset();
@@ -592,7 +592,7 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GRID_ROWCHANGED:
         // Told where the grid stands after a write it could not make.
-        if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->saveFailed)
+        if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->SaveFailed())
             StockWriteTakenBack();
         OnGridRowChanged(static_cast<int>(wParam), lParam);
         return 0;
@@ -641,7 +641,7 @@ ProjectKey CBillofQtyView::CurrentProjectKey(int column) const
         CDaoFieldInfo info;
         projects->GetFieldInfo(column, info, AFX_DAO_ALL_INFO);
         key.type = info.m_nType;
-        if (ProjectsGrid && ProjectsGrid->lastPos != -1 && !projects->IsBOF() && !projects->IsEOF()) {
+        if (ProjectsGrid && ProjectsGrid->LastPos() != -1 && !projects->IsBOF() && !projects->IsEOF()) {
             key.noProject = false;
             key.value = KeyLiteralText(ToDbValue(projects->GetFieldValue(column)));
         }
@@ -854,7 +854,8 @@ void CBillofQtyView::ActivateGrid(int gridId)
     activeGridId = gridId;
     grid->FocusColumn(-1);
     for (int kind : BillKinds) {
-        if (grid == EditGridIfMade(kind)) DeleteButton->SetEnabledLook(!grid->addMode && grid->lastPos != -1);
+        if (grid == EditGridIfMade(kind))
+            DeleteButton->SetEnabledLook(!grid->InAddMode() && grid->LastPos() != -1);
         if (grid == BrowseGridOf(kind)) RefreshBillNavigator();
     }
 }
@@ -918,8 +919,9 @@ void CBillofQtyView::UpdateDeleteButton(int gridId)
     CTableGrid* grid = GridOfId(gridId);
     if (!grid || !DeleteButton) return;
     for (int kind : BillKinds) {
-        if (grid == EditGridIfMade(kind)) DeleteButton->SetEnabledLook(grid->lastPos != -1 && !grid->addMode);
-        if (grid == BrowseGridOf(kind)) DeleteButton->SetEnabledLook(grid->lastPos != -1);
+        if (grid == EditGridIfMade(kind))
+            DeleteButton->SetEnabledLook(grid->LastPos() != -1 && !grid->InAddMode());
+        if (grid == BrowseGridOf(kind)) DeleteButton->SetEnabledLook(grid->LastPos() != -1);
     }
 }
 
@@ -933,18 +935,18 @@ void CBillofQtyView::UpdateButtons()
     CTableGrid* browse = BrowseGridOf(kind);
     // A pick list not made yet is not shown, nor are its buttons.
     const CTableGrid* pick = PickListOf(kind)->ListGrid;
-    const bool noProjects = ProjectsGrid->lastPos == -1;
+    const bool noProjects = ProjectsGrid->LastPos() == -1;
     const bool unlocked = LayoutLock == 0;
     AddButton->SetEnabledLook(
         !((!BrowseLayout && unlocked && editing) || Bills[CheckedBill].SearchOn || noProjects));
     if (BrowseLayout)
-        EditButton->SetEnabledLook(browse->lastPos != -1);
+        EditButton->SetEnabledLook(browse->LastPos() != -1);
     else if (unlocked)
-        EditButton->SetEnabledLook(!(editing || !edit || edit->lastPos == -1 || noProjects));
+        EditButton->SetEnabledLook(!(editing || !edit || edit->LastPos() == -1 || noProjects));
     else
         EditButton->SetEnabledLook(true);
     CancelEditsButton->SetEnabledLook(!BrowseLayout && unlocked && editing);
-    if (pick && pick->lastPos != -1) {
+    if (pick && pick->LastPos() != -1) {
         PickSortButton->SetEnabledLook(true);
         PickSearchButton->SetEnabledLook(true);
     } else {
@@ -954,9 +956,9 @@ void CBillofQtyView::UpdateButtons()
     // Something to print: a project with rows in at least one of its lists.
     bool anyBillRows = false;
     for (int k : BillKinds)
-        anyBillRows = anyBillRows || BrowseGridOf(k)->lastPos != -1;
+        anyBillRows = anyBillRows || BrowseGridOf(k)->LastPos() != -1;
     PrintButton->SetEnabledLook(!noProjects && anyBillRows);
-    if (ProjectsGrid->lastPos != -1)
+    if (ProjectsGrid->LastPos() != -1)
         ProjectsSortButton->SetEnabledLook(true);
     else if (!ProjectsList.SortOn)
         ProjectsSortButton->SetEnabledLook(false);
@@ -1036,11 +1038,11 @@ void CBillofQtyView::OnGridStateChanged(int gridId)
             Initialising = false;
             RefreshBillNavigator();
         } else {
-            BillNavigator->SetState(grid->currentPos, grid->lastPos);
+            BillNavigator->SetState(grid->CurrentPos(), grid->LastPos());
             if (!Initialising) UpdateDeleteButton(gridId);
         }
     } else if (grid == ProjectsGrid) {
-        ProjectsNavigator->SetState(grid->currentPos, grid->lastPos);
+        ProjectsNavigator->SetState(grid->CurrentPos(), grid->LastPos());
     }
     Repaint();
 }
@@ -1069,7 +1071,7 @@ void CBillofQtyView::OnGridClicked(int gridId)
         RefreshBillNavigator();
         return;
     }
-    if (!(ProjectsList.SearchOn && ProjectsGrid->lastPos == -1)) OnMasterRowChanged();
+    if (!(ProjectsList.SearchOn && ProjectsGrid->LastPos() == -1)) OnMasterRowChanged();
 }
 
 void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
@@ -1116,7 +1118,7 @@ void CBillofQtyView::OnGridColumnNotify(int gridId, LPARAM lParam)
         OnMasterRowChanged();
         return;
     }
-    if (!(ProjectsList.SearchOn && ProjectsGrid->lastPos == -1)) {
+    if (!(ProjectsList.SearchOn && ProjectsGrid->LastPos() == -1)) {
         OnMasterRowChanged();
         RefreshBillNavigator();
     }
@@ -1138,7 +1140,7 @@ int CBillofQtyView::BillKeyColumn(int billKind) const
 bool CBillofQtyView::TakeProjectKey()
 {
     PickedProjectKey.Clear();
-    if (!ProjectsGrid || ProjectsGrid->lastPos == -1) return false;
+    if (!ProjectsGrid || ProjectsGrid->LastPos() == -1) return false;
     PickedProjectKey.Capture(ProjectsList.Recordset, GetLinkedColumn(TableKind::Projects));
     return !PickedProjectKey.Value().IsNullOrEmpty();
 }
@@ -1147,7 +1149,7 @@ void CBillofQtyView::PutProjectKey(int billKind)
 {
     CTableGrid* edit = EditGridIfMade(billKind);
     const int column = BillKeyColumn(billKind);
-    if (!edit || !edit->addMode || column == -1 || PickedProjectKey.Value().IsNullOrEmpty()) return;
+    if (!edit || !edit->InAddMode() || column == -1 || PickedProjectKey.Value().IsNullOrEmpty()) return;
     // The text the project list shows, which the grid reads back like typed
     // text; the stored value itself is written as the row is saved.
     const int k = GetLinkedColumn(TableKind::Projects);
@@ -1161,7 +1163,7 @@ void CBillofQtyView::OnGridRowChanged(int gridId, LPARAM notice)
     if (!HasGrids() || notice != GridRowNotice::NewBlankRow) return;
     for (int kind : BillKinds) {
         const CTableGrid* edit = EditGridIfMade(kind);
-        if (!edit || gridId != edit->GridId() || !edit->addMode) continue;
+        if (!edit || gridId != edit->GridId() || !edit->InAddMode()) continue;
         TakeProjectKey();
         PutProjectKey(kind);
     }
@@ -1172,7 +1174,7 @@ void CBillofQtyView::WriteProjectKey(int gridId)
     if (!HasGrids() || GetLinkedColumn(TableKind::Projects) == -1) return;
     for (int kind : BillKinds) {
         CTableGrid* edit = EditGridIfMade(kind);
-        if (!edit || gridId != edit->GridId() || !edit->addMode) continue;
+        if (!edit || gridId != edit->GridId() || !edit->InAddMode()) continue;
         const int column = BillKeyColumn(kind);
         CDaoRecordset* set = BillOf(kind)->Recordset;
         // The stored value, not its display text: a key keeps its type.
@@ -1187,7 +1189,7 @@ void CBillofQtyView::RefuseRowOfDeletedProject(int gridId)
 {
     auto* doc = GetBillofQtyDocument();
     CTableGrid* grid = GridOfId(gridId);
-    if (!doc || !grid || !grid->addMode || !doc->IsDatabaseOpen()) return;
+    if (!doc || !grid || !grid->InAddMode() || !doc->IsDatabaseOpen()) return;
     if (PickedProjectKey.MasterStands(*doc->GetDatabase())) return;
     // The grid shows the refusal; the lists are read again after it.
     PostMessage(this, WM_MASTER_ROW_GONE, WPARAM(gridId), 0);
@@ -1233,14 +1235,13 @@ void CBillofQtyView::OnAddRecord()
     const int kind = CheckedKind();
     if (!MadePickList(kind)) return;
     CTableGrid* edit = EditGridOf(kind);
-    // The flag lets the layout see the list as being edited before the new row opens.
-    edit->addMode = true;
-    LayoutBillLists();
-    RefreshGrid(kind, false, false);
-    if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(BillofQtyPickKind(kind), false, true);
-    ActivateGrid(edit->GridId());
-    edit->addMode = false;
-    edit->BeginAdd();
+    // The layout sees the list as being edited before the new row opens.
+    edit->BeginAddAfter([&] {
+        LayoutBillLists();
+        RefreshGrid(kind, false, false);
+        if (PickSortOn(kind) || PickSearchOn(kind)) RefreshGrid(BillofQtyPickKind(kind), false, true);
+        ActivateGrid(edit->GridId());
+    });
     UpdateButtons();
 }
 
@@ -1266,8 +1267,8 @@ void CBillofQtyView::OnDeleteRecord()
     CTableGrid* grid = GridOfId(activeGridId);
     if (grid && grid == EditGridIfMade(kind)) {
         grid->DeleteRow();
-        if (grid->saveFailed) StockWriteTakenBack();
-        if (grid->lastPos == -1) {
+        if (grid->SaveFailed()) StockWriteTakenBack();
+        if (grid->LastPos() == -1) {
             LayoutLock = 1;
             LayoutBillLists();
             LayoutLock = 0;
@@ -1278,12 +1279,12 @@ void CBillofQtyView::OnDeleteRecord()
         }
     } else if (grid == BrowseGridOf(kind)) {
         grid->DeleteRow();
-        if (grid->saveFailed) StockWriteTakenBack();
+        if (grid->SaveFailed()) StockWriteTakenBack();
         ActivateGrid(grid->GridId());
     }
     if (BrowseLayout) {
         const int checked = CheckedKind();
-        if (BrowseGridOf(checked)->lastPos == -1) {
+        if (BrowseGridOf(checked)->LastPos() == -1) {
             BrowseGridOf(checked)->SetAddMode(false);
             ResetSearch(checked, false);
         }
@@ -1330,9 +1331,9 @@ bool CBillofQtyView::OnCancelEdits()
 bool CBillofQtyView::RefuseProjectsWhileEditing()
 {
     CTableGrid* edit = EditGridIfMade(CheckedKind());
-    if (!edit || !edit->IsEditing() || edit->lastPos == -1) return false;
+    if (!edit || !edit->IsEditing() || edit->LastPos() == -1) return false;
     ShowWarning(std::string(BillNames[CheckedBill].projects) + " table in " +
-                (edit->addMode ? "Add" : "Edit") + " Mode !!\nCancel first before continuing !!");
+                (edit->InAddMode() ? "Add" : "Edit") + " Mode !!\nCancel first before continuing !!");
     ProjectsGrid->FocusColumn(-1);
     return true;
 }
@@ -1342,7 +1343,7 @@ bool CBillofQtyView::RefuseBillWhileEditing(int kind)
     CTableGrid* edit = EditGridIfMade(kind);
     const auto b = BillIndex(kind);
     if (!edit || !edit->IsEditing() || !b) return false;
-    ShowWarning(std::string(BillNames[*b].own) + " table in " + (edit->addMode ? "Add" : "Edit") +
+    ShowWarning(std::string(BillNames[*b].own) + " table in " + (edit->InAddMode() ? "Add" : "Edit") +
                 " Mode !!\nCancel first before continuing !!");
     ActivateGrid(edit->GridId());
     return true;
@@ -1652,7 +1653,7 @@ void CBillofQtyView::DrawPickHint(QPainter& painter)
     if (BrowseLayout) return;
     const int kind = CheckedKind();
     const CTableGrid* pick = PickListOf(kind)->ListGrid;
-    const bool possible = pick && pick->lastPos != -1 && EditGridOf(kind)->GetLinkColumn(-1) != -1;
+    const bool possible = pick && pick->LastPos() != -1 && EditGridOf(kind)->GetLinkColumn(-1) != -1;
     DrawLabel(painter, 5, places.billEditBottom + 12, PickHintText, &FormTextFont(),
               possible ? QColor(120, 0, 0) : QColor(128, 128, 128));
 }

@@ -8,7 +8,7 @@ std::optional<COleVariant> CMasterProject::CurrentKey(const CTableGrid& projects
 {
     // The grid leaves its recordset on the record of its current row.
     const CDaoRecordset* rs = projects.Recordset();
-    if (projects.lastPos == -1 || !rs || !rs->IsOpen()) return std::nullopt;
+    if (projects.LastPos() == -1 || !rs || !rs->IsOpen()) return std::nullopt;
     try {
         if (rs->IsBOF() || rs->IsEOF()) return std::nullopt;
         return rs->GetBookmark();

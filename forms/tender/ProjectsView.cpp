@@ -234,7 +234,7 @@ void CProjectsView::LoadMemos()
 {
     if (!Grid || !Recordset) return;
     ClearMemos();
-    if (Grid->lastPos == -1) return;
+    if (Grid->LastPos() == -1) return;
     loadingMemos = true;
     try {
         if (!Recordset->IsBOF() && !Recordset->IsEOF()) {
@@ -288,12 +288,12 @@ void CProjectsView::OnGridStateChanged()
     CPickListFormView::OnGridStateChanged();
     if (!Grid) return;
     const bool editing = Grid->IsEditing();
-    if (memosWritten && !Grid->saveFailed) {
+    if (memosWritten && !Grid->SaveFailed()) {
         // The row with its memos is stored: a new row starts with empty edits.
         memosWritten = false;
         Memo1Changed = Memo2Changed = false;
-        if (Grid->addMode) ClearMemos();
-    } else if (Grid->saveFailed) {
+        if (Grid->InAddMode()) ClearMemos();
+    } else if (Grid->SaveFailed()) {
         memosWritten = false;
     }
     if (!editing && !Memo1Changed && !Memo2Changed) LoadMemos();
@@ -381,7 +381,7 @@ int CProjectsView::CheckLinks(int tableKind, int column)
     const int linked = doc->LinkMap.At(column, link);
     if (table.empty() || linked >= static_cast<int>(names.size())) return -1;
     try {
-        if (Grid->lastPos == -1 || Recordset->IsBOF() || Recordset->IsEOF()) return 0;
+        if (Grid->LastPos() == -1 || Recordset->IsBOF() || Recordset->IsEOF()) return 0;
         // The stored value: during an edit, the key as it was before it.
         const COleVariant value = Recordset->GetFieldValue(column);
         if (value.IsNullOrEmpty()) return 0; // a NULL key names no row
@@ -418,7 +418,7 @@ int CProjectsView::CheckLinks()
 
 LRESULT CProjectsView::OnGridQueryChange(int column, int action)
 {
-    if (!Grid || Grid->addMode || action != GridAction::KeyChange || column < 0) return 0;
+    if (!Grid || Grid->InAddMode() || action != GridAction::KeyChange || column < 0) return 0;
     // A key change is checked for the column being changed, in every table it keys.
     bool linked[ProjectDependent::Count];
     if (!LinkedDependents(column, linked)) return 0;
@@ -473,7 +473,7 @@ std::optional<std::vector<RowLink>> CProjectsView::RowLinks()
 
 LRESULT CProjectsView::PlanDelete(DeletePlan& plan)
 {
-    if (!Grid || Grid->addMode) return 0;
+    if (!Grid || Grid->InAddMode()) return 0;
     // A delete is checked through each table's first linked column.
     bool linked[ProjectDependent::Count];
     if (!LinkedDependents(-1, linked)) return 0;
@@ -546,5 +546,5 @@ void CProjectsView::OnDeleteRecord()
     CPickListFormView::OnDeleteRecord();
     // The project row's delete failed: the stock given back was taken back
     // with it, and the Materials form reads it as it stands again.
-    if (Grid && Grid->saveFailed) cascadeNotices.ResendAfterRollback();
+    if (Grid && Grid->SaveFailed()) cascadeNotices.ResendAfterRollback();
 }

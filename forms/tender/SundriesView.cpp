@@ -159,7 +159,7 @@ void CSundriesView::CreateFormWindows()
     ProjectsList.CreateGrids(this, QPoint(5, ProjectsGridTop));
     ProjectsGrid = ProjectsList.ListGrid;
     ProjectsList.Show(false);
-    ProjectsGridBottom = ProjectsGridTop + ProjectsGrid->height;
+    ProjectsGridBottom = ProjectsGridTop + ProjectsGrid->GridHeight();
     // Everything of the sundries stands below the project list.
     MutableLayout() = SundriesViewLayout(ProjectsGridBottom);
     const RecordViewLayout& placed = Layout();
@@ -172,7 +172,7 @@ void CSundriesView::CreateFormWindows()
     for (QWidget* w : {static_cast<QWidget*>(ProjectsNavigator), static_cast<QWidget*>(ProjectsSortButton),
                        static_cast<QWidget*>(ProjectsSearchButton)})
         w->show();
-    ProjectsNavigator->SetState(ProjectsGrid->currentPos, ProjectsGrid->lastPos);
+    ProjectsNavigator->SetState(ProjectsGrid->CurrentPos(), ProjectsGrid->LastPos());
 }
 
 LRESULT CSundriesView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -196,14 +196,14 @@ LRESULT CSundriesView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         if (!HasGrids()) return 0;
         ProjectsGrid->Navigate(static_cast<int>(wParam));
         OnMasterRowChanged();
-        ProjectsNavigator->SetState(ProjectsGrid->currentPos, ProjectsGrid->lastPos);
+        ProjectsNavigator->SetState(ProjectsGrid->CurrentPos(), ProjectsGrid->LastPos());
         UpdateButtons();
         if (!Grid->IsEditing()) ProjectsGrid->FocusColumn(-1);
         return 0;
     case WM_GRID_STATECHANGED:
         if (static_cast<int>(wParam) != Id::ProjectsGrid) break;
         if (ProjectsNavigator && ProjectsGrid)
-            ProjectsNavigator->SetState(ProjectsGrid->currentPos, ProjectsGrid->lastPos);
+            ProjectsNavigator->SetState(ProjectsGrid->CurrentPos(), ProjectsGrid->LastPos());
         FormOpening = false;
         UpdateButtons();
         ResizeNoteArmed = true;
@@ -211,7 +211,8 @@ LRESULT CSundriesView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GRID_COLUMNNOTIFY:
         if (!HasGrids()) return 0;
         if (static_cast<int>(wParam) == Id::ProjectsGrid) {
-            if (ProjectsGrid->lastPos == -1 && (ProjectsList.SearchActive || Grid->lastPos == -1)) return -1;
+            if (ProjectsGrid->LastPos() == -1 && (ProjectsList.SearchActive || Grid->LastPos() == -1))
+                return -1;
             OnMasterRowChanged();
             OnGridStateChanged();
         } else if (static_cast<int>(wParam) == Id::SundriesGrid) {
@@ -248,7 +249,7 @@ ProjectKey CSundriesView::CurrentProjectKey() const
     key.type = k < static_cast<int>(doc->ProjectsTypes.size()) ? doc->ProjectsTypes[size_t(k)] : 0;
     const CDaoRecordset* projects = ProjectsList.Recordset.get();
     try {
-        const bool listed = ProjectsGrid ? ProjectsGrid->lastPos != -1 : true;
+        const bool listed = ProjectsGrid ? ProjectsGrid->LastPos() != -1 : true;
         if (listed && projects && projects->IsOpen() && !projects->IsBOF() && !projects->IsEOF()) {
             key.noProject = false;
             // The stored value, written as a literal of its type: never the display text.
@@ -306,14 +307,14 @@ bool CSundriesView::RefreshGrid(int tableKind, bool skipRequery, int first, bool
 
 void CSundriesView::StartAddIfEmpty()
 {
-    if (Grid->lastPos == -1 && !Grid->addMode && Grid->AddAllowed() && ProjectsGrid->lastPos != -1)
+    if (Grid->LastPos() == -1 && !Grid->InAddMode() && Grid->AddAllowed() && ProjectsGrid->LastPos() != -1)
         Grid->BeginAdd();
     ShowNewRowKey();
 }
 
 void CSundriesView::ShowNewRowKey()
 {
-    if (!HasGrids() || !Grid->addMode) return;
+    if (!HasGrids() || !Grid->InAddMode()) return;
     StoreProjectKey();
     auto* doc = GetSundriesDocument();
     const int field = doc ? doc->SundriesKeyColumn() : -1;
@@ -332,7 +333,7 @@ void CSundriesView::ResetSearch()
     OnCancelEdits();
     IgnoreCancelNotice = false;
     RefreshSundries();
-    if (Grid->lastPos == -1) {
+    if (Grid->LastPos() == -1) {
         StartAddIfEmpty();
         ResetSort();
     }
@@ -342,7 +343,7 @@ void CSundriesView::ResetSearch()
 
 bool CSundriesView::EndPendingRow()
 {
-    if (ProjectsGrid->lastPos == -1 && Grid->lastPos == -1) {
+    if (ProjectsGrid->LastPos() == -1 && Grid->LastPos() == -1) {
         Grid->FocusColumn(-1);
         return true;
     }
@@ -366,8 +367,9 @@ void CSundriesView::OnDeleteRecord()
 {
     ResizeNoteArmed = true;
     if (!HasGrids()) return;
-    if ((ProjectsGrid->lastPos == -1 && Grid->lastPos == -1) || !App().CheckAccess(FormRights, 'D')) return;
-    if (Grid->addMode) {
+    if ((ProjectsGrid->LastPos() == -1 && Grid->LastPos() == -1) || !App().CheckAccess(FormRights, 'D'))
+        return;
+    if (Grid->InAddMode()) {
         AfxMessageBox(QStringLiteral("Cancel mode before continuing"), MB_OK, QStringLiteral("Table in Add Mode !!"));
         Grid->FocusColumn(-1);
         return;
@@ -399,8 +401,8 @@ bool CSundriesView::RefreshProjects()
 
 bool CSundriesView::RefuseWhilePending(CTableGrid* refocus)
 {
-    if (!Grid->IsEditing() || Grid->lastPos == -1) return false;
-    ShowWarning(std::string("Sundries table in ") + (Grid->addMode ? "Add" : "Edit") +
+    if (!Grid->IsEditing() || Grid->LastPos() == -1) return false;
+    ShowWarning(std::string("Sundries table in ") + (Grid->InAddMode() ? "Add" : "Edit") +
                 " Mode !!\nCancel first before continuing !!");
     refocus->FocusColumn(-1);
     return true;
@@ -440,7 +442,7 @@ void CSundriesView::OnMasterRowChanged()
     if (Grid->IsEditing()) {
         // A row with something typed into it is saved or dropped by the user
         // before the list moves to another project; a blank new row just goes.
-        const bool typed = Grid->editMode ? Grid->IsRowModified() : Grid->HasTypedNewRow();
+        const bool typed = Grid->InEditMode() ? Grid->IsRowModified() : Grid->HasTypedNewRow();
         if (typed) {
             IgnoreCancelNotice = true;
             const bool ended = EndPendingRow();
@@ -468,7 +470,7 @@ void CSundriesView::StoreProjectKey()
 {
     auto* doc = GetSundriesDocument();
     const int k = doc ? doc->ProjectKeyColumn() : -1;
-    if (!HasGrids() || !Grid->addMode || ProjectsGrid->lastPos == -1 || k == -1) {
+    if (!HasGrids() || !Grid->InAddMode() || ProjectsGrid->LastPos() == -1 || k == -1) {
         NewRowKey.Clear();
         return;
     }
@@ -503,7 +505,7 @@ LRESULT CSundriesView::OnGridQueryChange(int, int)
 
 void CSundriesView::OnGridBeforeUpdate()
 {
-    if (!HasGrids() || !Grid->addMode) return;
+    if (!HasGrids() || !Grid->InAddMode()) return;
     auto* doc = GetSundriesDocument();
     StoreProjectKey();
     const int field = doc ? doc->SundriesKeyColumn() : -1;
@@ -543,8 +545,8 @@ void CSundriesView::UpdateButtons()
 {
     if (!HasGrids() || !AddButton) return;
     const bool editing = Grid->IsEditing();
-    const bool sundries = Grid->lastPos != -1;
-    const bool projects = ProjectsGrid->lastPos != -1;
+    const bool sundries = Grid->LastPos() != -1;
+    const bool projects = ProjectsGrid->LastPos() != -1;
     AddButton->SetEnabledLook(!editing && !SearchActive && projects);
     EditButton->SetEnabledLook(!editing && sundries && projects);
     DeleteButton->SetEnabledLook(sundries);
@@ -605,7 +607,7 @@ void CSundriesView::OnPrintList()
 {
     ResizeNoteArmed = true;
     if (!HasGrids()) return;
-    if (ProjectsGrid->lastPos == -1) {
+    if (ProjectsGrid->LastPos() == -1) {
         ShowWarning("No Projects records found to print !!");
         ProjectsGrid->FocusColumn(-1);
         return;

@@ -225,7 +225,7 @@ void CBillofQtyView::OnPrintList()
 {
     UserAction = true;
     if (!HasGrids()) return;
-    if (ProjectsGrid->lastPos == -1) {
+    if (ProjectsGrid->LastPos() == -1) {
         ShowWarning("No Projects records found to print !!", UserMessage::Icon::Exclamation);
         ActivateGrid(BillofQtyId::ProjectsGrid);
         return;
@@ -235,8 +235,8 @@ void CBillofQtyView::OnPrintList()
     const int kinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList};
     for (int b = 0; b < 3; ++b) {
         CTableGrid* grid = EditGridOf(kinds[b]);
-        if (!grid || !grid->IsEditing() || grid->lastPos == -1) continue;
-        ShowWarning(grid->addMode ? AddModeTexts[b] : EditModeTexts[b], UserMessage::Icon::Exclamation);
+        if (!grid || !grid->IsEditing() || grid->LastPos() == -1) continue;
+        ShowWarning(grid->InAddMode() ? AddModeTexts[b] : EditModeTexts[b], UserMessage::Icon::Exclamation);
         ActivateGrid(grid->GridId());
         return;
     }

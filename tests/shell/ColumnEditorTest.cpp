@@ -112,14 +112,14 @@ public:
     void Add(const ConfigRow& row)
     {
         Click(ColPropId::AddColumn);
-        ASSERT_TRUE(Grid().addMode);
+        ASSERT_TRUE(Grid().InAddMode());
         Save(row);
     }
     void Edit(int row, int column, const std::string& text)
     {
         Grid().GoToRecord(row);
         Click(ColPropId::EditColumn);
-        ASSERT_TRUE(Grid().editMode);
+        ASSERT_TRUE(Grid().InEditMode());
         Grid().SetColumnText(text, column);
         Grid().EndEditPrompt(true, 2);
     }
@@ -157,7 +157,7 @@ TEST_F(ColumnEditorTest, ConfigListsEveryColumnButTableIdAndTheFirstStayIndexed)
     EXPECT_EQ(ConfigNames(), (std::vector<std::string>{"MaterialRef", "Description", "UnitCost", "Unit"}));
     EXPECT_TRUE(editor->HasTableId());
     EXPECT_EQ(editor->TargetLastPosition(), -1);
-    EXPECT_EQ(Grid().lastPos, 3);
+    EXPECT_EQ(Grid().LastPos(), 3);
     EXPECT_EQ(Grid().GetColumnText(ConfigColumn::DataType), "Text");
     EXPECT_EQ(Grid().GetColumnText(ConfigColumn::GridColWidth), "100");
     // The indexed key column may not go.
@@ -354,7 +354,7 @@ TEST_F(ColumnEditorTest, EditingATableWithRowsChangesOnlyTheGridWidth)
     Click(ColPropId::EditColumn);
     EXPECT_TRUE(boxes.Last().text.contains("This Materials table contain active records"))
         << boxes.Last().text.toStdString();
-    ASSERT_TRUE(Grid().editMode);
+    ASSERT_TRUE(Grid().InEditMode());
     Grid().SetColumnText("Descr", ConfigColumn::ColName);
     Grid().SetColumnText("140", ConfigColumn::GridColWidth);
     Grid().EndEditPrompt(true, 2);

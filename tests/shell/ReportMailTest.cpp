@@ -117,7 +117,7 @@ void PickClient(CClientMailDlg* d, const std::string& id)
     CTableGrid* grid = d->Grid();
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->isVisible());
-    for (long row = 0; row <= grid->lastPos; ++row) {
+    for (long row = 0; row <= grid->LastPos(); ++row) {
         grid->GoToRecord(row);
         d->FillFromCurrentRow();
         if (d->NameText.find(id) != std::string::npos) return;

@@ -271,7 +271,7 @@ TEST_F(SecurityDialogsTest, AnUnwritableSecurityFileLeavesDatabaseRowAndFileAsTh
             EXPECT_EQ(boundGrid->Recordset(), boundRecordset);
             EXPECT_TRUE(boundRecordset->IsOpen());
             EXPECT_TRUE(dialog->RowRestored);
-            EXPECT_EQ(boundGrid->lastPos, 0);
+            EXPECT_EQ(boundGrid->LastPos(), 0);
         },
         "old");
     EXPECT_EQ(result, IDCANCEL);
@@ -399,7 +399,7 @@ TEST_F(SecurityDialogsTest, RightsAreStoredInCapitalsAndClosingAlwaysTellsOfTheR
 
         Click(dialog->AddRecordButton);
         CTableGrid* grid = dialog->Grid();
-        ASSERT_TRUE(grid->addMode);
+        ASSERT_TRUE(grid->InAddMode());
         const int row = grid->FocusRow();
         TypeInto(grid, row, 0, "Jo Smith");
         TypeInto(grid, row, 1, "rec");

@@ -391,7 +391,7 @@ TEST(FormNotices, ABillOfQuantitiesFormOnceActiveIsRefreshedByItsSendersOnlyWhil
     ASSERT_NE(materials->Grid, nullptr);
     calls.clear();
     materials->onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(materials->Grid->editMode);
+    ASSERT_TRUE(materials->Grid->InEditMode());
     CTableGrid& grid = *materials->Grid;
     grid.FocusColumn(2);
     CGridCell* cell = grid.Cell(grid.FocusRow(), 2 - grid.FirstColumn());
@@ -429,34 +429,34 @@ TEST(FormNotices, TheMaterialsFormRequeriesWhenTheBillOrComponentsFormsChangeIts
         if (auto* v = child->findChild<CMaterialsView*>()) view = v;
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(p.Enabled(ID_SETUP_DEPENDENCY_DISPLAYS));
-    const long rows = view->Grid->lastPos;
+    const long rows = view->Grid->LastPos();
 
     // Another user's new material shows once the bill form says so.
     Execute(p.sample, "INSERT INTO Materials (MaterialRef, Supplier, Description, TableID) "
                       "VALUES ('ZZ-NEW', 'x', 'From elsewhere', 12)");
     SendMessage(p.frame, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
-    EXPECT_EQ(view->Grid->lastPos, rows + 1);
+    EXPECT_EQ(view->Grid->LastPos(), rows + 1);
     EXPECT_EQ(p.boxes.Count(), 0);
 
     // An edit in progress is reset, with the warning.
     view->onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(view->Grid->editMode);
+    ASSERT_TRUE(view->Grid->InEditMode());
     SendMessage(p.frame, WM_REFRESH_MATERIALS, FormTemplateId::BillOfQty, 0);
     ASSERT_EQ(p.boxes.Count(), 1);
     EXPECT_EQ(p.boxes.Last().text.toStdString(),
               "Materials table in Edit Mode !!\nDoing remote update. Edits will\nbe reset !!");
-    EXPECT_FALSE(view->Grid->editMode);
+    EXPECT_FALSE(view->Grid->InEditMode());
 
     // A row being added stays, without a warning, when the Components form saves.
     p.boxes.Clear();
     view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(view->Grid->addMode);
+    ASSERT_TRUE(view->Grid->InAddMode());
     SendMessage(p.frame, WM_REFRESH_MATERIALS, FormTemplateId::Parts, 0);
     EXPECT_EQ(p.boxes.Count(), 0);
-    EXPECT_TRUE(view->Grid->addMode);
+    EXPECT_TRUE(view->Grid->InAddMode());
     // Senders the Materials form does not hear from change nothing.
     SendMessage(p.frame, WM_REFRESH_MATERIALS, FormTemplateId::Client, 0);
-    EXPECT_TRUE(view->Grid->addMode);
+    EXPECT_TRUE(view->Grid->InAddMode());
     p.boxes.Answer(IDNO);
     view->onMessage(ID_CANCEL_EDITS, 0, 0);
     p.CloseForms();
@@ -511,7 +511,7 @@ TEST(FormNotices, ASavedProjectRefreshesTheBillFormBehindTheProjectsForm)
 
     projects->onMessage(ID_ADD_RECORD, 0, 0);
     CTableGrid& grid = *projects->Grid;
-    ASSERT_TRUE(grid.addMode);
+    ASSERT_TRUE(grid.InAddMode());
     grid.SetColumnText("P2001", 0);
     grid.SetColumnText("C005", 1);
     // Moving on saves the row and opens another.
@@ -520,7 +520,7 @@ TEST(FormNotices, ASavedProjectRefreshesTheBillFormBehindTheProjectsForm)
     ASSERT_EQ(p.boxes.Count(), 0) << p.boxes.Last().text.toStdString();
     EXPECT_EQ(CountRows(*p.app.Database, "Projects", "ProjNo = 'P2001'"), 1);
     EXPECT_EQ(p.frame->MDIGetActive(), projectsFrame);
-    EXPECT_TRUE(grid.addMode);
+    EXPECT_TRUE(grid.InAddMode());
     p.CloseForms();
 }
 

@@ -95,7 +95,7 @@ TEST(StartUp, OpensTheSampleDatabaseOnTheSupplierFormAndShutsDownCleanly)
         CSupplierView* view = OpenSupplierView(*frame);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->Grid, nullptr);
-        EXPECT_EQ(view->Grid->lastPos, 6); // the seven sample suppliers
+        EXPECT_EQ(view->Grid->LastPos(), 6); // the seven sample suppliers
         EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("sampledb.mdb")))
             << frame->windowTitle().toStdString();
 

@@ -76,7 +76,7 @@ inline void RunRawSql(const std::string& path, const std::string& sql)
 inline std::vector<std::string> ColumnTexts(CTableGrid& grid, int column)
 {
     std::vector<std::string> values;
-    for (long p = 0; p <= grid.lastPos; ++p) {
+    for (long p = 0; p <= grid.LastPos(); ++p) {
         grid.GoToRecord(p);
         values.push_back(grid.GetFieldText(column, true, false));
     }
@@ -86,16 +86,16 @@ inline std::vector<std::string> ColumnTexts(CTableGrid& grid, int column)
 // The same, with the grid put back on the row it was on.
 inline std::vector<std::string> ColumnTextsInPlace(CTableGrid& grid, int column)
 {
-    const long keep = grid.currentPos;
+    const long keep = grid.CurrentPos();
     std::vector<std::string> values = ColumnTexts(grid, column);
-    if (grid.lastPos >= 0) grid.GoToRecord(keep);
+    if (grid.LastPos() >= 0) grid.GoToRecord(keep);
     return values;
 }
 
 // Moves the grid onto the first row whose shown column holds the text.
 inline void GoToRow(CTableGrid& grid, const std::string& text, int column = 0)
 {
-    for (long p = 0; p <= grid.lastPos; ++p) {
+    for (long p = 0; p <= grid.LastPos(); ++p) {
         grid.GoToRecord(p);
         if (grid.GetFieldText(column, true, false) == text) return;
     }

@@ -167,6 +167,7 @@ std::unique_ptr<CTableGrid> MakeGrid(TraceOwner& owner, CDaoRecordset* rs, GridC
     p.readOnly = setup.readOnly;
     p.columnsPerView = setup.columnsPerView;
     p.addAllowed = setup.addAllowed;
+    p.ownerWrites = setup.ownerWrites;
     auto grid = std::make_unique<CTableGrid>(p);
     owner.grid = grid.get();
     return grid;

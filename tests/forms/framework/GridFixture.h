@@ -61,6 +61,7 @@ struct GridSetup
     bool addAllowed = true;
     int columnsPerView = 5;
     int ownerWidth = 900;
+    bool ownerWrites = false;
 };
 
 // The focus cell's edit, a key pressed in it, and its text replaced by typing.

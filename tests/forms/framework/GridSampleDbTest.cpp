@@ -54,13 +54,13 @@ TEST(GridSampleDb, EveryTableShowsInBothLayoutsAndBrowsesToItsEnd)
             const long last = GetLastRecordPosition(&rs);
             rs.MoveFirst();
             if (last >= 0) grid->GoToRecord(0);
-            EXPECT_EQ(grid->lastPos, last) << info.m_strName;
-            EXPECT_EQ(grid->addMode, last == -1) << info.m_strName;
+            EXPECT_EQ(grid->LastPos(), last) << info.m_strName;
+            EXPECT_EQ(grid->InAddMode(), last == -1) << info.m_strName;
             if (last >= 0) {
                 EXPECT_EQ(grid->Cell(0, 0)->text().toStdString(), GetFieldDisplayText(&rs, 0))
                     << info.m_strName;
                 grid->MoveLast();
-                EXPECT_EQ(grid->currentPos, last) << info.m_strName;
+                EXPECT_EQ(grid->CurrentPos(), last) << info.m_strName;
                 EXPECT_EQ(rs.GetAbsolutePosition(), last) << info.m_strName;
                 EXPECT_EQ(grid->Cell(grid->FocusRow(), 0)->text().toStdString(), GetFieldDisplayText(&rs, 0))
                     << info.m_strName;
@@ -98,7 +98,7 @@ struct NavigatingOwner : TraceOwner
                 }
             }
             if ((msg == WM_GRID_ROWCHANGED || msg == WM_GRID_STATECHANGED) && grid)
-                navigator->SetState(grid->currentPos, grid->lastPos);
+                navigator->SetState(grid->CurrentPos(), grid->LastPos());
             return -1;
         };
     }
@@ -112,18 +112,18 @@ TEST(GridNavigator, TheNavigatorMovesTheGridAndGreysWithIt)
     GridColumnSettings settings = EditableSettings();
     auto rs = data.OpenSupplier();
     auto grid = MakeGrid(owner, rs.get(), settings);
-    owner.navigator->SetState(grid->currentPos, grid->lastPos);
+    owner.navigator->SetState(grid->CurrentPos(), grid->LastPos());
     EXPECT_FALSE(owner.navigator->IsActive(2)); // Prev grey on the first record
     owner.navigator->ActiveFace(3)->click();
-    EXPECT_EQ(grid->currentPos, 24);
+    EXPECT_EQ(grid->CurrentPos(), 24);
     EXPECT_FALSE(owner.navigator->IsActive(1));
     EXPECT_TRUE(owner.navigator->IsActive(2));
     owner.navigator->ActiveFace(2)->click();
-    EXPECT_EQ(grid->currentPos, 23);
+    EXPECT_EQ(grid->CurrentPos(), 23);
     EXPECT_EQ(grid->Cell(grid->FocusRow(), 0)->text().toStdString(), SupplierName(23));
     owner.navigator->ActiveFace(0)->click();
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
     owner.navigator->ActiveFace(1)->click();
-    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(grid->CurrentPos(), 1);
     EXPECT_EQ(rs->GetAbsolutePosition(), 1);
 }

@@ -42,7 +42,7 @@ TEST(GridCell, RightAtTheEndOfTypedTextLeavesTheCellOnTheSecondPressOnly)
     EXPECT_EQ(locked->text().toStdString(), "1");
     EXPECT_FALSE(locked->IsModified());
     QTest::keyClick(locked, Qt::Key_Down);
-    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(grid->CurrentPos(), 1);
     EXPECT_EQ(data.FieldOf("Supplier 000x", "Rating"), "1");
 }
 

@@ -118,7 +118,7 @@ TEST(MaterialsFormView, EditedMaterialIsPricedAndItsBillRowsFollowInOneSave)
     ASSERT_TRUE(f.Open());
     f.GoTo("CEM-425");
     f.view->onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().editMode);
+    ASSERT_TRUE(f.Grid().InEditMode());
     f.Type(2, "Cement 42.5N");
     f.Type(3, "100");
     f.Type(4, "10");
@@ -220,25 +220,25 @@ TEST(MaterialsFormView, SearchSortAndPickASupplierForANewMaterialThenStoreItPric
     EXPECT_TRUE(f.view->SortActive);
     EXPECT_EQ(f.Refs(), (std::vector<std::string>{"DRS-813", "CEM-425", "BLT-10"}));
     f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Last, IDC_MATERIALS_NAVIGATOR);
-    EXPECT_EQ(suppliers.OneColumnGrid->lastPos, 0);
+    EXPECT_EQ(suppliers.OneColumnGrid->LastPos(), 0);
     EXPECT_EQ(suppliers.OneColumnGrid->GetFieldText(0, true), "Bolt & Nut");
     f.Search(dialogs, ID_SEARCH_RECORDS, 0, "CEM");
     EXPECT_EQ(f.Refs(), std::vector<std::string>{"CEM-425"});
     EXPECT_EQ(suppliers.OneColumnGrid->GetFieldText(0, true), "Acme");
     f.view->ResetSearch();
-    ASSERT_EQ(f.Grid().lastPos, 2);
+    ASSERT_EQ(f.Grid().LastPos(), 2);
 
     // A new material: on its supplier column the full list shows, narrowed by its own search.
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Type(0, "BLT-12");
     EXPECT_EQ(f.Grid().FocusAbsoluteColumn(), 1);
     EXPECT_FALSE(f.view->OneColumnShown);
     EXPECT_FALSE(suppliers.ListGrid->isHidden());
-    EXPECT_EQ(suppliers.ListGrid->lastPos, 1);
+    EXPECT_EQ(suppliers.ListGrid->LastPos(), 1);
     f.Search(dialogs, ID_MATERIALS_PICK_SEARCH, 0, "Bolt");
     EXPECT_TRUE(suppliers.SearchActive);
-    ASSERT_EQ(suppliers.ListGrid->lastPos, 0);
+    ASSERT_EQ(suppliers.ListGrid->LastPos(), 0);
 
     // The pick fills the supplier column, which the user cannot type into.
     CGridCell* picked = suppliers.ListGrid->Cell(0, 0);
@@ -274,7 +274,7 @@ TEST(MaterialsFormView, ANewMaterialLeavesTheBillRowsLeftWithItsKeyAsTheyAre)
     f.file.AddRow("MaterialBillList", {"NULL", "BLT-12", "Acme", "Old bolts", "P1001", "2.5"});
     ASSERT_TRUE(f.Open());
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Grid().SetColumnText("BLT-12", 0);
     f.Grid().SetColumnText("Acme", 1);
     f.Grid().SetColumnText("Bolts M12", 2);
@@ -297,13 +297,13 @@ TEST(MaterialsFormView, AnEmptySupplierListRefusesThePickAndKeepsTheRowBeingAdde
     f.Type(0, "NEW-2");
     auto& suppliers = f.Suppliers();
     ASSERT_FALSE(f.view->OneColumnShown);
-    EXPECT_EQ(suppliers.ListGrid->lastPos, -1);
+    EXPECT_EQ(suppliers.ListGrid->LastPos(), -1);
     // A key in the empty list asks for a pick.
     f.view->onMessage(WM_GRID_COLUMNNOTIFY, IDC_MATERIALS_SUPPLIER_LIST, 0);
     ASSERT_GE(f.boxes.Count(), 1);
     EXPECT_EQ(f.boxes.Last().text, QStringLiteral("No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"));
     EXPECT_EQ(f.boxes.Last().caption, QStringLiteral("WARNING"));
-    EXPECT_TRUE(f.Grid().addMode);
+    EXPECT_TRUE(f.Grid().InAddMode());
     EXPECT_EQ(f.Grid().GetColumnText(0), "NEW-2");
     f.Type(2, "Kept");
     f.boxes.Answer(IDYES);
@@ -316,9 +316,9 @@ TEST(MaterialsFormView, TheFirstMaterialOfAnEmptyTableIsPricedFromItsAddRow)
     MaterialsForm f;
     f.file.Db().Execute("DELETE FROM Materials");
     ASSERT_TRUE(f.Open());
-    ASSERT_EQ(f.Grid().lastPos, -1);
-    if (!f.Grid().addMode) f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_EQ(f.Grid().LastPos(), -1);
+    if (!f.Grid().InAddMode()) f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Type(0, "FIRST");
     f.Type(2, "Sand");
     f.Type(3, "10");

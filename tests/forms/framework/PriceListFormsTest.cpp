@@ -146,7 +146,7 @@ struct PriceListForm : FormFile, FormFixture<BillNoticeFrame>
     void EditAndSave(const std::vector<std::pair<int, std::string>>& values)
     {
         view->onMessage(ID_EDIT_RECORD, 0, 0);
-        ASSERT_TRUE(Grid().editMode);
+        ASSERT_TRUE(Grid().InEditMode());
         for (const auto& [column, text] : values)
             Grid().SetColumnText(text, column);
         boxes.Answer(IDYES); // save the changes
@@ -201,7 +201,7 @@ TEST(PriceListForms, ANewRowOrARowNoBillUsesSendsNoNotice)
     f.GoTo("A-3");
     f.EditAndSave({{3, "1300"}});
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Grid().SetColumnText("A-4", 0);
     f.Grid().SetColumnText("Roller", 1);
     f.boxes.Answer(IDYES);
@@ -225,8 +225,8 @@ TEST(PriceListForms, ARowWhoseSaveFailsLeavesItsBillRowsAsTheyWere)
         f.app.FormOpen[FormIndex::BillofQty] = 1;
         f.GoTo("A-3");
         f.EditAndSave({{0, "A-1"}, {3, "999"}});
-        EXPECT_TRUE(f.Grid().saveFailed);
-        EXPECT_TRUE(f.Grid().editMode) << "the typed values stay";
+        EXPECT_TRUE(f.Grid().SaveFailed());
+        EXPECT_TRUE(f.Grid().InEditMode()) << "the typed values stay";
         EXPECT_EQ(f.Bills(kind.rate + " = 999 Or Description = 'Crane'"), 0);
         EXPECT_EQ(f.Bills(kind.ref + " = 'A-1'"), 3);
         EXPECT_EQ(f.file.Count(kind.table, kind.ref + " = 'A-3' And " + kind.rate + " = 1250"), 1);
@@ -244,7 +244,7 @@ TEST(PriceListForms, ABillRowThatCannotTakeTheValuesStopsTheSaveWholeAndSaysWhy)
     f.GoTo("A-1");
     f.boxes.Clear();
     f.EditAndSave({{1, "Backhoe loader with bucket"}, {3, "500"}});
-    EXPECT_TRUE(f.Grid().saveFailed);
+    EXPECT_TRUE(f.Grid().SaveFailed());
     EXPECT_TRUE(f.Shown("The field 'LabourBillList.Description' is too small"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.frame->notices.empty());
@@ -425,7 +425,7 @@ TEST(PriceListForms, OpenFromTheirCommandsOnceAndKeepAnotherUsersBillChangesThro
         v.Criteria.ascending = false;
         v.OrderSortColumns();
         ASSERT_TRUE(v.RequeryTable(1, false));
-        ASSERT_EQ(f.Grid().lastPos, 2);
+        ASSERT_EQ(f.Grid().LastPos(), 2);
         f.Grid().GoToRecord(1);
         ASSERT_EQ(f.Grid().GetFieldText(0, true, false), "A-1");
 

@@ -31,8 +31,8 @@ void ExpectFocusOnRecordset(CTableGrid& g)
             EXPECT_EQ(g.Cell(g.FocusRow(), j)->text().toStdString(), VariantText(g.Recordset()->GetFieldValue(c)));
         }
     }
-    EXPECT_EQ(g.Recordset()->GetAbsolutePosition(), g.currentPos);
-    EXPECT_TRUE(g.StatusLabel()->Text().endsWith(" rec: " + QString::number(g.currentPos + 1)))
+    EXPECT_EQ(g.Recordset()->GetAbsolutePosition(), g.CurrentPos());
+    EXPECT_TRUE(g.StatusLabel()->Text().endsWith(" rec: " + QString::number(g.CurrentPos() + 1)))
         << g.StatusLabel()->Text().toStdString();
 }
 
@@ -105,7 +105,7 @@ TEST_F(RowIdentity, ADeleteOfARowAnotherUserDeletedDeletesNoOtherRow)
         EXPECT_EQ(s.db.Count("Supplier"), 4);
         EXPECT_EQ(s.db.FieldOf(SupplierName(3), "SupplName"), SupplierName(3));
         // The list as it now stands, the focus where the gone row was.
-        EXPECT_EQ(grid->lastPos, 3);
+        EXPECT_EQ(grid->LastPos(), 3);
         EXPECT_EQ(Shown(*grid, 2), SupplierName(3));
         ExpectFocusOnRecordset(*grid);
         grid.reset();
@@ -122,7 +122,7 @@ TEST_F(RowIdentity, ADeleteNeverRemovesARowAnotherUserAddedInTheShownRowsPlace)
         SCOPED_TRACE(whileAsked ? "under its key while asked" : "before");
         Shared s(5);
         auto grid = MakeGrid(owner, s.rs.get(), settings);
-        while (Shown(*grid, grid->FocusRow()) != SupplierName(4) && grid->currentPos < grid->lastPos)
+        while (Shown(*grid, grid->FocusRow()) != SupplierName(4) && grid->CurrentPos() < grid->LastPos())
             grid->MoveNext();
         ASSERT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(4));
         const auto replace = [&] {
@@ -205,8 +205,8 @@ TEST_F(RowIdentity, DeletingTheLastRecordAfterAnotherUsersDeleteLeavesTheFocusOn
         boxes.Answer(IDYES);
         grid->DeleteRow();
         EXPECT_EQ(s.db.Count("Supplier"), rows - 2);
-        EXPECT_EQ(grid->lastPos, rows - 3);
-        EXPECT_EQ(grid->currentPos, grid->lastPos);
+        EXPECT_EQ(grid->LastPos(), rows - 3);
+        EXPECT_EQ(grid->CurrentPos(), grid->LastPos());
         EXPECT_EQ(Shown(*grid, grid->FocusRow()), before);
         ExpectFocusOnRecordset(*grid);
         // An edit there and a second delete act on that record.
@@ -272,7 +272,7 @@ TEST_F(RowIdentity, ASaveAfterAnotherUserDeletedEveryRowSaysTheRecordIsDeleted)
     EXPECT_TRUE(boxes.Records().front().text.startsWith(RecordDeleted))
         << boxes.Records().front().text.toStdString();
     EXPECT_EQ(s.db.Count("Supplier"), 0);
-    EXPECT_EQ(grid->lastPos, -1);
+    EXPECT_EQ(grid->LastPos(), -1);
 }
 
 TEST_F(RowIdentity, ARowRenamedToSortLastLeavesTheWholeListReachable)
@@ -299,14 +299,16 @@ TEST_F(RowIdentity, ARowRenamedToSortLastLeavesTheWholeListReachable)
             ASSERT_EQ(s.db.FieldOf("zzz", "SupplName"), "zzz");
         }
         grid->MoveLast();
-        EXPECT_EQ(grid->lastPos, rows - 1);
-        EXPECT_EQ(grid->currentPos, rows - 1);
+        EXPECT_EQ(grid->LastPos(), rows - 1);
+        EXPECT_EQ(grid->CurrentPos(), rows - 1);
         ExpectFocusOnRecordset(*grid);
         EXPECT_EQ(s.rs->GetRecordCount(), rows);
         grid->GoToRecord(600);
         EXPECT_EQ(Shown(*grid, grid->FocusRow()), at600);
         ExpectFocusOnRecordset(*grid);
-        if (grid->editMode) { EXPECT_TRUE(grid->EndEditPrompt(true, 1)); }
+        if (grid->InEditMode()) {
+            EXPECT_TRUE(grid->EndEditPrompt(true, 1));
+        }
         grid.reset();
     }
 }
@@ -434,11 +436,11 @@ TEST_F(RowIdentity, AddModeAfterAnotherUsersDeleteOnTheLastPageShowsNoBlankRow)
         grid->MoveLast();
         s.OtherDeletes(rows - 2);
         grid->BeginAdd();
-        ASSERT_TRUE(grid->addMode);
+        ASSERT_TRUE(grid->InAddMode());
         const int row = grid->FocusRow();
         ASSERT_GT(row, 0);
         EXPECT_EQ(Shown(*grid, row - 1), SupplierName(rows - 1));
-        EXPECT_EQ(grid->lastPos, rows - 2);
+        EXPECT_EQ(grid->LastPos(), rows - 2);
         EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(rows)))
             << grid->StatusLabel()->Text().toStdString();
         Type(*grid, "New one");

@@ -90,7 +90,7 @@ TEST(SupplierFormView, OpensOnTheTableWithItsColumnsLinksAndButtons)
     SupplierForm f;
     ASSERT_TRUE(f.Open());
     EXPECT_EQ(f.view->ColumnCount, 6);
-    EXPECT_EQ(f.Grid().lastPos, 3);
+    EXPECT_EQ(f.Grid().LastPos(), 3);
     EXPECT_EQ(f.view->HyperlinkColumn, 3);
     EXPECT_TRUE(f.view->ColumnSettings.IsLink(0));
     EXPECT_FALSE(f.view->ColumnSettings.IsLink(1));
@@ -127,14 +127,14 @@ TEST(SupplierFormView, SearchesAndSortsWithSafeLiteralsAndShowsNoRowsForNothingF
     v.Criteria.criteria[1].clear();
     v.Criteria.criteria[4] = "1 Or 1=1";
     ASSERT_TRUE(v.RequeryTable(1, false));
-    EXPECT_EQ(f.Grid().lastPos, -1);
+    EXPECT_EQ(f.Grid().LastPos(), -1);
     EXPECT_TRUE(v.Recordset->IsOpen());
 
     // Nothing found with a Like term: the second attempt matches no row.
     v.Criteria.criteria[4].clear();
     v.Criteria.criteria[0] = "zzz";
     ASSERT_TRUE(v.RequeryTable(1, false));
-    EXPECT_EQ(f.Grid().lastPos, -1);
+    EXPECT_EQ(f.Grid().LastPos(), -1);
     EXPECT_NE(v.Recordset->GetSQL().find("= '#$*&!ErE!@%#'"), std::string::npos);
 
     v.Criteria.criteria[0].clear();
@@ -215,7 +215,7 @@ TEST(SupplierFormView, DeletesAnUnreferencedSupplierAfterBothQuestions)
     EXPECT_EQ(f.boxes.Records()[0].text, "The record with the cursor on will\nbe deleted !!");
     EXPECT_EQ(f.boxes.Records()[1].text, "Are You Sure ?");
     EXPECT_EQ(f.file.Count("Supplier"), 3);
-    EXPECT_EQ(f.Grid().lastPos, 2);
+    EXPECT_EQ(f.Grid().LastPos(), 2);
 }
 
 TEST(SupplierFormView, ASupplierAnotherUserGaveAMaterialWhileTheQuestionWaitedIsKept)
@@ -236,7 +236,7 @@ TEST(SupplierFormView, ASupplierAnotherUserGaveAMaterialWhileTheQuestionWaitedIs
                   "This record is linked to the Materials tables and\ncannot be  deleted !!", 0),
               0u)
         << f.boxes.Last().text.toStdString();
-    EXPECT_EQ(f.Grid().lastPos, 3);
+    EXPECT_EQ(f.Grid().LastPos(), 3);
     EXPECT_EQ(f.Grid().GetFieldText(0, true, false), "Sunset Paint Centre");
 }
 
@@ -259,7 +259,7 @@ TEST(SupplierFormView, BlockDeletesASearchResultOnlyWhenNoRowIsLinked)
     f.boxes.Clear();
     v.Criteria.criteria[4] = "~4";
     ASSERT_TRUE(v.RequeryTable(1, false));
-    ASSERT_EQ(f.Grid().lastPos, 0);
+    ASSERT_EQ(f.Grid().LastPos(), 0);
     f.boxes.Answer(IDYES);
     f.boxes.Answer(IDYES);
     v.onMessage(ID_DELETE_RECORD, 0, 0);
@@ -270,7 +270,7 @@ TEST(SupplierFormView, BlockDeletesASearchResultOnlyWhenNoRowIsLinked)
     EXPECT_EQ(f.file.Count("Supplier"), 3);
     EXPECT_EQ(f.file.Count("Supplier", "SupplName = 'Sunset Paint Centre'"), 0);
     EXPECT_FALSE(v.SearchActive);
-    EXPECT_EQ(f.Grid().lastPos, 2);
+    EXPECT_EQ(f.Grid().LastPos(), 2);
 }
 
 TEST(SupplierFormView, BlockDeleteTakesExactlyTheRowsShownAndNoneLinkedMeanwhile)
@@ -301,7 +301,7 @@ TEST(SupplierFormView, BlockDeleteTakesExactlyTheRowsShownAndNoneLinkedMeanwhile
         auto& v = *f.view;
         v.Criteria.criteria[4] = "~4";
         ASSERT_TRUE(v.RequeryTable(1, false));
-        ASSERT_EQ(f.Grid().lastPos, 0) << c.what;
+        ASSERT_EQ(f.Grid().LastPos(), 0) << c.what;
         const long suppliers = f.file.Count("Supplier") + static_cast<long>(c.supplierRows.size());
         f.boxes.SetResponder([&](const MessageBoxRecord& box) {
             if (box.text != "Are You Sure ?") return IDYES;
@@ -329,7 +329,7 @@ TEST(SupplierFormView, RefusesSortSearchAndPrintWhileARowIsAdded)
     SupplierForm f;
     ASSERT_TRUE(f.Open());
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     for (unsigned id : {ID_SORT_RECORDS, ID_SEARCH_RECORDS, ID_PRINT_LIST}) {
         f.boxes.Clear();
         f.view->onMessage(id, 0, 0);
@@ -457,7 +457,7 @@ TEST(SupplierFormView, ButtonsFollowTheUsersRights)
     g.app.Rights[RightsIndex::Supplier] = "RE";
     ASSERT_TRUE(g.Open());
     g.view->onMessage(ID_EDIT_RECORD, 0, 0);
-    EXPECT_TRUE(g.Grid().editMode);
+    EXPECT_TRUE(g.Grid().InEditMode());
     g.boxes.Answer(IDNO);
     g.view->onMessage(ID_CANCEL_EDITS, 0, 0);
     EXPECT_FALSE(g.Grid().IsEditing());
@@ -495,7 +495,7 @@ TEST(SupplierFormView, ASavedSupplierRefreshesTheOpenMaterialsFormAfterTheRowIsW
         notices->notices.clear();
         f.app.FormOpen[FormIndex::Materials] = materialsOpen;
         f.view->onMessage(ID_EDIT_RECORD, 0, 0);
-        ASSERT_TRUE(f.Grid().editMode);
+        ASSERT_TRUE(f.Grid().InEditMode());
         f.Grid().SetColumnText(materialsOpen ? "Mike J." : "M. Jacobs", 1);
         f.boxes.Answer(IDYES);
         f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
@@ -521,15 +521,15 @@ TEST(SupplierFormView, DeletingTheLastRowOfASearchShowsTheWholeTableAgain)
     auto& v = *f.view;
     v.Criteria.criteria[0] = "Sunset";
     ASSERT_TRUE(v.RequeryTable(1, false));
-    ASSERT_EQ(f.Grid().lastPos, 0);
+    ASSERT_EQ(f.Grid().LastPos(), 0);
     f.boxes.Answer(IDNO);  // no block delete
     f.boxes.Answer(IDOK);  // the row with the cursor
     f.boxes.Answer(IDYES); // Are You Sure ?
     v.onMessage(ID_DELETE_RECORD, 0, 0);
     EXPECT_EQ(f.file.Count("Supplier"), 3);
     EXPECT_FALSE(v.SearchActive);
-    EXPECT_FALSE(f.Grid().addMode);
-    EXPECT_EQ(f.Grid().lastPos, 2);
+    EXPECT_FALSE(f.Grid().InAddMode());
+    EXPECT_EQ(f.Grid().LastPos(), 2);
 }
 
 TEST(SupplierFormView, SearchThatFindsNothingOffersToResetTheSearchEngine)
@@ -553,11 +553,11 @@ TEST(SupplierFormView, SearchThatFindsNothingOffersToResetTheSearchEngine)
         EXPECT_EQ(f.boxes.Last().text.toStdString().rfind("NO RECORDS FOUND !!\n\nSet search criteria", 0),
                   0u);
         if (answer == IDNO) {
-            EXPECT_EQ(f.Grid().lastPos, -1);
+            EXPECT_EQ(f.Grid().LastPos(), -1);
             EXPECT_TRUE(f.view->SearchActive);
-            EXPECT_FALSE(f.Grid().addMode); // so that Search can be asked again
+            EXPECT_FALSE(f.Grid().InAddMode()); // so that Search can be asked again
         } else {
-            EXPECT_EQ(f.Grid().lastPos, 3);
+            EXPECT_EQ(f.Grid().LastPos(), 3);
             EXPECT_FALSE(f.view->SearchActive);
         }
     }
@@ -604,7 +604,7 @@ TEST(SupplierFormView, AnEmptyTableGreysPrintEditAndDelete)
     f.file.Db().Execute("DELETE FROM [Supplier] WHERE [Rating] >= 0");
     ASSERT_EQ(f.file.Count("Supplier"), 0);
     ASSERT_TRUE(f.Open());
-    EXPECT_EQ(f.Grid().lastPos, -1);
+    EXPECT_EQ(f.Grid().LastPos(), -1);
     EXPECT_FALSE(f.view->PrintButton->HasEnabledLook());
     EXPECT_FALSE(f.view->EditButton->HasEnabledLook());
     EXPECT_FALSE(f.view->DeleteButton->HasEnabledLook());
@@ -662,7 +662,7 @@ TEST(SupplierFormView, TypingANewNameOverALinkedSupplierIsRefusedAndKeepsTheRow)
     ASSERT_TRUE(f.Open());
     f.GoTo("Acme Building Supplies");
     f.view->onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().editMode);
+    ASSERT_TRUE(f.Grid().InEditMode());
     f.Grid().FocusColumn(0);
     CGridCell* cell = f.Grid().Cell(f.Grid().FocusRow(), 0);
     ASSERT_NE(cell, nullptr);
@@ -702,7 +702,7 @@ TEST(SupplierFormView, NumbersKeepTheirPointUnderACommaDecimalLocale)
 
     // A rate typed as the program writes numbers is saved, not refused.
     f.view->onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().editMode);
+    ASSERT_TRUE(f.Grid().InEditMode());
     f.Grid().FocusColumn(1);
     CGridCell* cell = f.Grid().Cell(f.Grid().FocusRow(), 1);
     ASSERT_NE(cell, nullptr);
@@ -787,9 +787,9 @@ TEST(SupplierFormView, AnEditAfterASortOrSearchLandsInTheRowClicked)
              f.boxes.Answer(IDNO);
              Press(f.view->SearchButton);
              EXPECT_EQ(f.boxes.Last().text.left(19), "NO RECORDS FOUND !!");
-             EXPECT_EQ(f.Grid().lastPos, -1);
+             EXPECT_EQ(f.Grid().LastPos(), -1);
              // Nothing found is not a new row: the search is still on.
-             EXPECT_FALSE(f.Grid().addMode);
+             EXPECT_FALSE(f.Grid().InAddMode());
              EXPECT_TRUE(f.Grid().StatusLabel()->Text().contains(" - browse - rec: "));
              EXPECT_LE(CurrentCells(f.Grid()), 1);
              dialogs.Push([](QDialog* d) {
@@ -879,7 +879,7 @@ TEST(SupplierFormView, AClosingFormWhoseEditIsRefusedStaysOpenWithTheTypedText)
         EXPECT_EQ(f.boxes.Count(), 1) << c.what; // the check's own message
         ASSERT_TRUE(f.app.FormOpen[FormIndex::Supplier]) << c.what;
         EXPECT_TRUE(f.view->GetParentFrame()->isVisible()) << c.what;
-        EXPECT_TRUE(f.Grid().editMode) << c.what;
+        EXPECT_TRUE(f.Grid().InEditMode()) << c.what;
         EXPECT_EQ(contact->text(), tooLong) << c.what;
         EXPECT_EQ(f.file.Count("Supplier", "ContactName = 'Mike Jacobs'"), 1) << c.what;
 
@@ -971,22 +971,22 @@ TEST(SupplierFormView, ASearchOverALongListIsCountedBehindItsFirstScreen)
         ASSERT_TRUE(v.RequeryTable(1, false));
         EXPECT_TRUE(v.SearchActive);
         EXPECT_EQ(grid.GetFieldText(0, true, false), "Bulk Supplier 0000");
-        EXPECT_EQ(grid.currentPos, 0);
+        EXPECT_EQ(grid.CurrentPos(), 0);
     };
 
     search();
-    EXPECT_LT(grid.lastPos, 1199); // an estimate from the keys read
+    EXPECT_LT(grid.LastPos(), 1199); // an estimate from the keys read
     QApplication::processEvents(); // the paint
     QApplication::processEvents(); // the count behind it
-    EXPECT_EQ(grid.lastPos, 1199);
+    EXPECT_EQ(grid.LastPos(), 1199);
     EXPECT_EQ(grid.RecordBar()->maximum(), 1199);
     EXPECT_EQ(grid.RecordBar()->value(), 0);
 
     // The last record straight after the search, before any paint.
     search();
     grid.Navigate(NavigatorCommand::Last);
-    EXPECT_EQ(grid.lastPos, 1199);
-    EXPECT_EQ(grid.currentPos, 1199);
+    EXPECT_EQ(grid.LastPos(), 1199);
+    EXPECT_EQ(grid.CurrentPos(), 1199);
     EXPECT_EQ(grid.RecordBar()->value(), 1199);
     EXPECT_EQ(grid.GetFieldText(0, true, false), "Bulk Supplier 1199");
 
@@ -1002,7 +1002,7 @@ TEST(SupplierFormView, ASearchOverALongListIsCountedBehindItsFirstScreen)
     v.onMessage(ID_SEARCH_RECORDS, 0, 0);
     ASSERT_EQ(f.boxes.Count(), 2);
     EXPECT_EQ(f.boxes.Last().text.toStdString().rfind("NO RECORDS FOUND !!\n\nSet search criteria", 0), 0u);
-    EXPECT_EQ(grid.lastPos, -1);
+    EXPECT_EQ(grid.LastPos(), -1);
     EXPECT_TRUE(v.SearchActive);
 }
 

@@ -51,9 +51,9 @@ TEST_F(GridTest, ShowsTheFirstPageInCellsMadeFromTheFieldInformation)
 {
     auto grid = MakeGrid(owner, rs.get(), settings);
     EXPECT_EQ(grid->ColumnCount(), 5);
-    EXPECT_EQ(grid->lastPos, 299);
-    EXPECT_EQ(grid->currentPos, 0);
-    EXPECT_FALSE(grid->addMode);
+    EXPECT_EQ(grid->LastPos(), 299);
+    EXPECT_EQ(grid->CurrentPos(), 0);
+    EXPECT_FALSE(grid->InAddMode());
     EXPECT_EQ(settings.ColumnWidth(0), 200); // Text(50), written back
     EXPECT_EQ(settings.ColumnWidth(1), 80);
     EXPECT_EQ(settings.ColumnWidth(3), 68); // a Long date
@@ -67,8 +67,8 @@ TEST_F(GridTest, ShowsTheFirstPageInCellsMadeFromTheFieldInformation)
     EXPECT_EQ(grid->HeaderLabel(0)->Text(), "SupplName");
     EXPECT_EQ(RecordsetPos(*grid), 0);
     EXPECT_EQ(grid->RecordBar()->maximum(), 299);
-    EXPECT_EQ(grid->width, 11 + 200 + 80 + 4 + 68 + 80 + 5 + 18);
-    EXPECT_EQ(grid->height, 10 * 17 + 32 + 6);
+    EXPECT_EQ(grid->GridWidth(), 11 + 200 + 80 + 4 + 68 + 80 + 5 + 18);
+    EXPECT_EQ(grid->GridHeight(), 10 * 17 + 32 + 6);
     EXPECT_TRUE(boxes.Records().empty());
 }
 
@@ -89,14 +89,14 @@ TEST_F(GridTest, ShortTablesBlankTheRowsBelowAndRefuseClicksThere)
     QTest::mouseClick(grid->Cell(2, 1), Qt::LeftButton);
     EXPECT_EQ(grid->FocusRow(), 2);
     EXPECT_EQ(grid->FocusVisibleColumn(), 1);
-    EXPECT_EQ(grid->currentPos, 2);
+    EXPECT_EQ(grid->CurrentPos(), 2);
     EXPECT_EQ(RecordsetPos(*grid), 2);
     EXPECT_TRUE(grid->RowMarker(2)->BitmapShown());
     EXPECT_FALSE(grid->RowMarker(0)->BitmapShown());
 
     owner.Clear();
     Key(*grid, Qt::Key_Down); // at the last record: nothing moves, the position is reported
-    EXPECT_EQ(grid->currentPos, 2);
+    EXPECT_EQ(grid->CurrentPos(), 2);
     EXPECT_EQ(owner.Joined(), "1131:0 1128:1 1134:20@1");
 }
 
@@ -119,7 +119,7 @@ TEST_F(GridTest, KeysMoveWithinThePageAndRefillPastItsEdges)
     for (const auto& s : steps) {
         Key(*grid, s.key);
         const int row = std::min(s.row, 9);
-        EXPECT_EQ(grid->currentPos, s.pos) << QTest::toString(s.key);
+        EXPECT_EQ(grid->CurrentPos(), s.pos) << QTest::toString(s.key);
         EXPECT_EQ(grid->FocusRow(), row) << s.pos;
         EXPECT_EQ(Text(*grid, 0, 0), s.top) << s.pos;
         EXPECT_EQ(Text(*grid, row, 0), SupplierName(int(s.pos))) << s.pos;
@@ -127,12 +127,12 @@ TEST_F(GridTest, KeysMoveWithinThePageAndRefillPastItsEdges)
         EXPECT_EQ(grid->RecordBar()->value(), s.pos);
     }
     grid->MoveLast();
-    EXPECT_EQ(grid->currentPos, 299);
+    EXPECT_EQ(grid->CurrentPos(), 299);
     EXPECT_EQ(grid->FocusRow(), 9);
     EXPECT_EQ(Text(*grid, 0, 0), SupplierName(290));
     EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - browse - rec: 300");
     grid->MoveFirst();
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
     EXPECT_EQ(Text(*grid, 0, 0), SupplierName(0));
 
     Key(*grid, Qt::Key_Right); // Right and Left leave an untyped cell at once
@@ -140,7 +140,7 @@ TEST_F(GridTest, KeysMoveWithinThePageAndRefillPastItsEdges)
     Key(*grid, Qt::Key_Left);
     Key(*grid, Qt::Key_Left); // past the first column: the last column of the previous record (none here)
     EXPECT_EQ(grid->FocusVisibleColumn(), 4);
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
 }
 
 TEST_F(GridTest, ScrollBarMovesRecordsAndAThumbJumps)
@@ -148,13 +148,13 @@ TEST_F(GridTest, ScrollBarMovesRecordsAndAThumbJumps)
     auto grid = MakeGrid(owner, rs.get(), settings);
     QScrollBar* bar = grid->RecordBar();
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(grid->CurrentPos(), 1);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(grid->currentPos, 10);
+    EXPECT_EQ(grid->CurrentPos(), 10);
     EXPECT_EQ(bar->value(), 10);
     // A thumb dragged with the focus in the bottom row lands on the record.
     bar->setSliderPosition(150);
-    EXPECT_EQ(grid->currentPos, 150);
+    EXPECT_EQ(grid->CurrentPos(), 150);
     EXPECT_EQ(grid->FocusRow(), 9);
     EXPECT_EQ(Text(*grid, 9, 0), SupplierName(150));
     EXPECT_EQ(RecordsetPos(*grid), 150);
@@ -173,7 +173,7 @@ TEST(GridScrollScale, MoreThan32766RecordsAreScaledOntoTheBar)
     QScrollBar* bar = grid->RecordBar();
     EXPECT_EQ(bar->maximum(), 32766);
     grid->MoveLast();
-    EXPECT_EQ(grid->currentPos, 32999);
+    EXPECT_EQ(grid->CurrentPos(), 32999);
     EXPECT_EQ(bar->value(), 32766);
     grid->GoToRecord(16500);
     EXPECT_EQ(bar->value(), int(16500LL * 32766 / 32999));
@@ -200,7 +200,7 @@ TEST_F(GridTest, EditingSavesTheRowBeforeTheMoveInTheOwnersOrder)
     EXPECT_EQ(positionAtBeforeUpdate, 0);
     EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "7");
     EXPECT_EQ(Text(*grid, 0, 1), "7");
-    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(grid->CurrentPos(), 1);
     EXPECT_FALSE(grid->IsRowModified());
     EXPECT_EQ(grid->PendingValue(1), "NULL");
 
@@ -222,8 +222,8 @@ TEST_F(GridTest, ARefusedValueKeepsTheFocusAndTheTypedText)
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().text.toStdString(),
               "Invalid Entry !!\nNumbr not within the Validation Rule range.");
-    EXPECT_TRUE(grid->invalidEntry);
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_TRUE(grid->InvalidEntry());
+    EXPECT_EQ(grid->CurrentPos(), 0);
     EXPECT_EQ(grid->FocusVisibleColumn(), 1);
     EXPECT_EQ(Text(*grid, 0, 1), "11");
     EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
@@ -236,7 +236,7 @@ TEST_F(GridTest, ARefusedValueKeepsTheFocusAndTheTypedText)
     Key(*grid, Qt::Key_Down);
     EXPECT_EQ(owner.trace.front(), "1134:10@1");
     EXPECT_EQ(Text(*grid, 0, 1), "1");
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
 }
 
 TEST_F(GridTest, TypingIntoTheHighlightedCellReplacesItsTextAndHomeOrEndEditItInPlace)
@@ -297,9 +297,9 @@ TEST_F(GridTest, AFailedSaveRollsBackTheOwnersWritesAndKeepsTheRow)
     Key(*grid, Qt::Key_Down);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().text.toStdString().find("RECORD NOT CHANGED"), std::string::npos);
-    EXPECT_TRUE(grid->saveFailed);
+    EXPECT_TRUE(grid->SaveFailed());
     EXPECT_EQ(owner.Joined(), "1134:20@0 1132 1133 1131:0 1128:0 1134:20@0");
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
     EXPECT_EQ(Text(*grid, 0, 0), SupplierName(5));
     EXPECT_EQ(grid->PendingValue(0), SupplierName(5));
     EXPECT_EQ(data.Count("Log"), 0);
@@ -310,7 +310,7 @@ TEST_F(GridTest, AFailedSaveRollsBackTheOwnersWritesAndKeepsTheRow)
     Key(*grid, Qt::Key_Down);
     EXPECT_EQ(data.FieldOf("Renamed", "SupplName"), "Renamed");
     EXPECT_EQ(data.Count("Log"), 1);
-    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(grid->CurrentPos(), 1);
 }
 
 TEST_F(GridTest, EditsOnAReadOnlyRecordsetAreRefusedNotDropped)
@@ -323,8 +323,8 @@ TEST_F(GridTest, EditsOnAReadOnlyRecordsetAreRefusedNotDropped)
     Key(*grid, Qt::Key_Down);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_NE(boxes.Last().text.toStdString().find("______RECORD NOT CHANGED !!______"), std::string::npos);
-    EXPECT_TRUE(grid->saveFailed);
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_TRUE(grid->SaveFailed());
+    EXPECT_EQ(grid->CurrentPos(), 0);
     EXPECT_EQ(Text(*grid, 0, 0), "Changed");
 }
 
@@ -335,7 +335,7 @@ TEST_F(GridTest, AddModeFillsDefaultsSavesOnMoveAndAsksAtTheEnd)
     auto grid = MakeGrid(owner, rs3.get(), settings);
     owner.Clear();
     grid->BeginAdd();
-    EXPECT_TRUE(grid->addMode);
+    EXPECT_TRUE(grid->InAddMode());
     EXPECT_EQ(grid->FocusRow(), 3);
     EXPECT_EQ(Text(*grid, 3, 1), "5");  // the field's default
     EXPECT_EQ(Text(*grid, 3, 2), "No"); // a Boolean default as the rule writes it
@@ -348,10 +348,10 @@ TEST_F(GridTest, AddModeFillsDefaultsSavesOnMoveAndAsksAtTheEnd)
     EXPECT_EQ(small.FieldOf("New One", "Rating"), "5");
     EXPECT_EQ(small.FieldOf("New One", "Preferred"), "False");
     EXPECT_EQ(small.FieldOf("New One", "TableID"), "10");
-    EXPECT_EQ(grid->lastPos, 3);
+    EXPECT_EQ(grid->LastPos(), 3);
     EXPECT_EQ(grid->FocusRow(), 4);
     EXPECT_EQ(Text(*grid, 3, 0), "New One");
-    EXPECT_TRUE(grid->addMode);
+    EXPECT_TRUE(grid->InAddMode());
 
     // A required column cleared to empty fails the Required check on leaving.
     Type(*grid, "x");
@@ -371,22 +371,22 @@ TEST_F(GridTest, AddModeFillsDefaultsSavesOnMoveAndAsksAtTheEnd)
     bool addModeAtCancel = false;
     owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
         if (msg == WM_GRID_COLUMNNOTIFY && l == reinterpret_cast<LPARAM>(GridCancelText))
-            addModeAtCancel = grid->addMode;
+            addModeAtCancel = grid->InAddMode();
         return -1;
     };
     EXPECT_FALSE(grid->EndEditPrompt(true));
     EXPECT_EQ(boxes.Last().text.toStdString(), "Save Added New Rec.No: 5 ?");
     EXPECT_TRUE(addModeAtCancel);
-    EXPECT_TRUE(grid->addMode);
+    EXPECT_TRUE(grid->InAddMode());
 
     // Yes saves and leaves; "CANCEL" then comes with the flags already cleared.
     boxes.Answer(IDYES);
     owner.Clear();
     EXPECT_TRUE(grid->EndEditPrompt(true));
     EXPECT_FALSE(addModeAtCancel);
-    EXPECT_FALSE(grid->addMode);
+    EXPECT_FALSE(grid->InAddMode());
     EXPECT_EQ(small.Count("Supplier"), 5);
-    EXPECT_EQ(grid->currentPos, 4);
+    EXPECT_EQ(grid->CurrentPos(), 4);
     EXPECT_EQ(grid->FocusRow(), 4);
     EXPECT_EQ(owner.trace.back(), "1131:0");
     EXPECT_TRUE(owner.Has("1128:CANCEL"));
@@ -396,7 +396,7 @@ TEST_F(GridTest, AddModeFillsDefaultsSavesOnMoveAndAsksAtTheEnd)
     boxes.Clear();
     EXPECT_TRUE(grid->EndEditPrompt(true));
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_FALSE(grid->editMode);
+    EXPECT_FALSE(grid->InEditMode());
 }
 
 TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
@@ -421,7 +421,7 @@ TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
     EXPECT_EQ(data.Count("Supplier"), 299);
     EXPECT_EQ(data.FieldOf(SupplierName(2), "SupplName"), "<none>");
     EXPECT_EQ(Text(*grid, 2, 0), SupplierName(3));
-    EXPECT_EQ(grid->lastPos, 298);
+    EXPECT_EQ(grid->LastPos(), 298);
     EXPECT_EQ(RecordsetPos(*grid), 2);
     EXPECT_EQ(owner.Joined(), "1133 1127 1128:0 1134:20@0 1131:0");
 
@@ -485,24 +485,24 @@ TEST_F(GridTest, DeletingTheLastRowEntersAddModeOnlyWhenTheUserMayAdd)
         boxes.Answer(IDYES);
         grid->DeleteRow();
         EXPECT_EQ(one.Count("Supplier"), 0);
-        EXPECT_EQ(grid->lastPos, -1);
-        EXPECT_EQ(grid->addMode, allowed);
+        EXPECT_EQ(grid->LastPos(), -1);
+        EXPECT_EQ(grid->InAddMode(), allowed);
         EXPECT_EQ(Text(*grid, 0, 1), allowed ? "5" : "");
         if (allowed) {
             grid->BeginEdit(); // adding to an empty table: Edit does nothing
-            EXPECT_FALSE(grid->editMode);
+            EXPECT_FALSE(grid->InEditMode());
         }
 
         // A new grid on an empty table starts in add mode likewise.
         auto again = one.OpenSupplier();
         TraceOwner own2;
         auto second = MakeGrid(own2, again.get(), settings, setup);
-        EXPECT_EQ(second->addMode, allowed);
+        EXPECT_EQ(second->InAddMode(), allowed);
         EXPECT_EQ(second->StatusLabel()->Text().toStdString(),
                   std::string("Supplier Table - ") + (allowed ? "add new" : "browse") + " - rec: 1");
         if (allowed) { // the right refused after creation takes the list out of add mode too
             second->SetAddAllowed(false);
-            EXPECT_FALSE(second->addMode);
+            EXPECT_FALSE(second->InAddMode());
             EXPECT_EQ(second->Cell(0, 1)->text().toStdString(), "");
             second->SetAddAllowed(true);
         }
@@ -576,7 +576,7 @@ TEST(GridStorageWarning, AWrongStorageIsToldOncePerColumnOnDisplayAndEveryCommit
     EXPECT_EQ(
         boxes.Last().text.toStdString(),
         "Field type incorrect for \"DELIVERYDATE\". Must be \"Long \" !!\n Use menu commands to correct.");
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
 }
 
 TEST_F(GridTest, ColumnsThatDoNotFitScrollAndShiftWithTheFocus)
@@ -605,7 +605,7 @@ TEST_F(GridTest, ColumnsThatDoNotFitScrollAndShiftWithTheFocus)
     while (grid->FirstColumn() != 0)
         Key(*grid, Qt::Key_Left);
     Key(*grid, Qt::Key_Left); // column 0 of record 1: the last columns of record 0
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
     EXPECT_EQ(grid->FocusAbsoluteColumn(), 4);
     EXPECT_EQ(grid->FirstColumn(), 3);
 }
@@ -617,17 +617,17 @@ TEST_F(GridTest, SingleRecordLayoutMovesColumnsUpAndDownAndRecordsSideways)
     setup.columnsPerView = 3;
     auto grid = MakeGrid(owner, rs.get(), settings, setup);
     EXPECT_TRUE(grid->OneRowLayout());
-    EXPECT_EQ(grid->width, 3 * 120 + 17);
-    EXPECT_EQ(grid->height, 17 * 3 + 16 + 6 + 12);
+    EXPECT_EQ(grid->GridWidth(), 3 * 120 + 17);
+    EXPECT_EQ(grid->GridHeight(), 17 * 3 + 16 + 6 + 12);
     EXPECT_EQ(grid->RecordBar()->orientation(), Qt::Horizontal);
     EXPECT_EQ(grid->ColumnBar()->orientation(), Qt::Vertical);
     Key(*grid, Qt::Key_Down);
     EXPECT_EQ(grid->FocusVisibleColumn(), 1);
     Key(*grid, Qt::Key_Right);
-    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_EQ(grid->CurrentPos(), 1);
     EXPECT_EQ(Text(*grid, 0, 0), SupplierName(1));
     Key(*grid, Qt::Key_Left);
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
 
     GridSetup lookup = setup;
     lookup.readOnly = true;
@@ -635,7 +635,7 @@ TEST_F(GridTest, SingleRecordLayoutMovesColumnsUpAndDownAndRecordsSideways)
     auto rs2 = data.OpenSupplier();
     auto list = MakeGrid(own2, rs2.get(), settings, lookup);
     Key(*list, Qt::Key_Right);
-    EXPECT_EQ(list->currentPos, 0);
+    EXPECT_EQ(list->CurrentPos(), 0);
 }
 
 TEST_F(GridTest, AddingToALongTableOpensTheNewRowAtTheBottomOfTheLastPage)
@@ -658,15 +658,15 @@ TEST_F(GridTest, AddingToALongTableOpensTheNewRowAtTheBottomOfTheLastPage)
     EXPECT_EQ(data.Count("Supplier"), 301);
     EXPECT_EQ(Text(*grid, 8, 0), "Zeta");
     EXPECT_EQ(grid->FocusRow(), 9);
-    EXPECT_EQ(grid->lastPos, 300);
+    EXPECT_EQ(grid->LastPos(), 300);
 
     boxes.Answer(IDNO); // MovePrev offers to end the mode first; No drops the new row
     Type(*grid, "Dropped");
     Key(*grid, Qt::Key_Up);
     EXPECT_EQ(boxes.Last().text.toStdString(), "Save Added New Rec.No: 302 ?");
-    EXPECT_FALSE(grid->addMode);
+    EXPECT_FALSE(grid->InAddMode());
     EXPECT_EQ(data.Count("Supplier"), 301);
-    EXPECT_EQ(grid->currentPos, 299);
+    EXPECT_EQ(grid->CurrentPos(), 299);
     EXPECT_EQ(Text(*grid, grid->FocusRow(), 0), SupplierName(299));
 }
 
@@ -684,8 +684,8 @@ TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndAnEmptyResultStays
         rsReset->Open(dbOpenDynaset, "SELECT * FROM Supplier WHERE SupplName = 'nobody'");
         own.Clear();
         grid->ResetToFirst(false);
-        EXPECT_EQ(grid->lastPos, -1);
-        EXPECT_FALSE(grid->addMode) << allowed;
+        EXPECT_EQ(grid->LastPos(), -1);
+        EXPECT_FALSE(grid->InAddMode()) << allowed;
         EXPECT_EQ(grid->StatusLabel()->Text().toStdString(), "Supplier Table - browse - rec: 1");
         EXPECT_EQ(Text(*grid, 0, 0), "");
         EXPECT_EQ(own.trace.back(), "1131:0");
@@ -693,9 +693,9 @@ TEST_F(GridTest, AResetAfterARequeryReturnsToTheFirstRecordAndAnEmptyResultStays
         rsReset->Close();
         rsReset->Open(dbOpenDynaset, "SELECT * FROM Supplier");
         grid->ResetToFirst(true);
-        EXPECT_FALSE(grid->addMode);
-        EXPECT_EQ(grid->lastPos, 299);
-        EXPECT_EQ(grid->currentPos, 0);
+        EXPECT_FALSE(grid->InAddMode());
+        EXPECT_EQ(grid->LastPos(), 299);
+        EXPECT_EQ(grid->CurrentPos(), 0);
         EXPECT_EQ(grid->FocusRow(), 0);
         EXPECT_EQ(grid->FocusVisibleColumn(), 0);
         EXPECT_EQ(Text(*grid, 0, 0), SupplierName(0));
@@ -792,7 +792,7 @@ TEST_F(GridTest, AListReadAgainLeavesTheKeyboardInTheOtherListTheUserIsIn)
     EXPECT_EQ(QApplication::focusWidget(), master->Cell(2, 1));
     EXPECT_TRUE(detail->Cell(0, 0)->IsCurrent());
     EXPECT_TRUE(detail->Cell(0, 0)->IsSelected());
-    EXPECT_EQ(detail->currentPos, 0);
+    EXPECT_EQ(detail->CurrentPos(), 0);
 
     // Read again while the user is in it, or while the keyboard is in no list,
     // the list takes the keyboard at its first row.
@@ -818,7 +818,7 @@ TEST_F(GridTest, TheHintLineShowsTheFocusColumnsRuleOrFormatWhileEditing)
 {
     settings[GridColumnSettings::HintLine] = 1;
     auto grid = MakeGrid(owner, rs.get(), settings);
-    EXPECT_EQ(grid->height, 10 * 17 + 32 + 6 + 16);
+    EXPECT_EQ(grid->GridHeight(), 10 * 17 + 32 + 6 + 16);
     ASSERT_NE(grid->HintLabel(), nullptr);
     EXPECT_EQ(grid->HintLabel()->Text(), "");
     grid->BeginEdit();
@@ -879,7 +879,7 @@ TEST_F(GridTest, PageKeysOfASingleRecordGridPageOverItsColumns)
     Key(*grid, Qt::Key_PageUp);
     EXPECT_EQ(grid->FirstColumn(), 0);
     EXPECT_EQ(grid->FocusAbsoluteColumn(), 0);
-    EXPECT_EQ(grid->currentPos, 0);
+    EXPECT_EQ(grid->CurrentPos(), 0);
 
     // The column thumb moves one column per step towards where it is dragged.
     grid->ColumnBar()->setSliderPosition(4);
@@ -887,10 +887,9 @@ TEST_F(GridTest, PageKeysOfASingleRecordGridPageOverItsColumns)
     EXPECT_EQ(grid->ColumnBar()->value(), 1);
 }
 
-TEST_F(GridTest, WithNoUpdateTheOwnerFindsTheTypedValuesInTheRecordAndNothingIsWritten)
+TEST_F(GridTest, WhenTheOwnerWritesTheRowItFindsTheTypedValuesInTheRecordAndTheGridWritesNothing)
 {
-    auto grid = MakeGrid(owner, rs.get(), settings);
-    grid->noUpdate = true;
+    auto grid = MakeGrid(owner, rs.get(), settings, {.ownerWrites = true});
     std::string ratingAtBeforeUpdate, nameAtBeforeUpdate;
     owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
         if (msg == WM_GRID_BEFOREUPDATE) {
@@ -907,8 +906,8 @@ TEST_F(GridTest, WithNoUpdateTheOwnerFindsTheTypedValuesInTheRecordAndNothingIsW
     EXPECT_EQ(ratingAtBeforeUpdate, "7");
     EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_FALSE(grid->saveFailed);
-    EXPECT_EQ(grid->currentPos, 1);
+    EXPECT_FALSE(grid->SaveFailed());
+    EXPECT_EQ(grid->CurrentPos(), 1);
     EXPECT_EQ(grid->PendingValue(1), "NULL");
     EXPECT_FALSE(grid->IsRowModified());
     EXPECT_EQ(Text(*grid, 0, 1), "1"); // the rows show what is stored
@@ -932,7 +931,7 @@ TEST_F(GridTest, AnOwnerClaimingEditsIsAskedAboutAtTheEndOfTheModeAndWritesThemW
     bool editModeWhenTold = false;
     owner.handler = [&](UINT msg, WPARAM, LPARAM l) -> LRESULT {
         // Told to put its edits in: the edit buffer of the row is open.
-        if (msg == WM_GRID_ROWCHANGED && l == 0 && grid->editMode) {
+        if (msg == WM_GRID_ROWCHANGED && l == 0 && grid->InEditMode()) {
             editModeWhenTold = true;
             grid->Recordset()->SetFieldValue(4, COleVariant(std::string("kept by the form")));
         }
@@ -946,7 +945,7 @@ TEST_F(GridTest, AnOwnerClaimingEditsIsAskedAboutAtTheEndOfTheModeAndWritesThemW
     EXPECT_EQ(boxes.Last().text.toStdString(), "Save Edited Rec.No: 1 ?");
     EXPECT_EQ(owner.Joined(), "1132 1134:20@0 1132 1132 1131:0 1133 1127 1127 1128:CANCEL 1134:20@0 1131:0");
     EXPECT_TRUE(editModeWhenTold);
-    EXPECT_FALSE(grid->editMode);
+    EXPECT_FALSE(grid->InEditMode());
     EXPECT_EQ(data.FieldOf(SupplierName(0), "Notes"), "kept by the form");
 
     // No drops the row's edits: nothing is written, the owner is not told to put its own in.
@@ -959,14 +958,14 @@ TEST_F(GridTest, AnOwnerClaimingEditsIsAskedAboutAtTheEndOfTheModeAndWritesThemW
     EXPECT_EQ(boxes.Count(), 1);
     EXPECT_FALSE(owner.Has("1133"));
     EXPECT_FALSE(editModeWhenTold);
-    EXPECT_FALSE(grid->editMode);
+    EXPECT_FALSE(grid->InEditMode());
 
     // A forced answer asks nothing.
     grid->BeginEdit();
     boxes.Clear();
     EXPECT_TRUE(grid->EndEditPrompt(true, 1));
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_FALSE(grid->editMode);
+    EXPECT_FALSE(grid->InEditMode());
 }
 
 TEST_F(GridTest, DottedLinesShowBetweenTheRowsAndTheColumns)
@@ -1039,8 +1038,8 @@ TEST_F(GridTest, ASaveOfARowAnotherUserDeletedSaysItIsDeletedAndShowsTheListAsIt
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.startsWith("Record is deleted: another person or process deleted it."))
         << boxes.Last().text.toStdString();
-    EXPECT_EQ(grid->currentPos, 0);
-    EXPECT_EQ(grid->lastPos, 3);
+    EXPECT_EQ(grid->CurrentPos(), 0);
+    EXPECT_EQ(grid->LastPos(), 3);
     EXPECT_EQ(Text(*grid, 0, 0), SupplierName(1));
     EXPECT_EQ(grid->GetFieldText(0, true, false), SupplierName(1));
     EXPECT_FALSE(grid->IsRowModified());
@@ -1076,7 +1075,7 @@ TEST_F(GridTest, AnotherUsersChangeOfTheRowBeingEditedIsNotOverwritten)
         {"Notes = 'the other user''s note'", false},
     };
     for (const auto& c : cases) {
-        for (int i = 0; i < 10 && grid->currentPos > 0; ++i)
+        for (int i = 0; i < 10 && grid->CurrentPos() > 0; ++i)
             Key(*grid, Qt::Key_Up);
         for (int i = 0; i < 10 && grid->FocusVisibleColumn() != 1; ++i)
             Key(*grid, grid->FocusVisibleColumn() > 1 ? Qt::Key_Left : Qt::Key_Right);
@@ -1094,7 +1093,7 @@ TEST_F(GridTest, AnotherUsersChangeOfTheRowBeingEditedIsNotOverwritten)
                                                  "you began editing it; your changes were not saved."))
             << boxes.Last().text.toStdString();
         EXPECT_EQ(shared.FieldOf(SupplierName(0), "Rating"), theirs) << c.otherChange;
-        EXPECT_EQ(grid->currentPos, 0);
+        EXPECT_EQ(grid->CurrentPos(), 0);
         EXPECT_EQ(Text(*grid, 0, 1), "8");
         EXPECT_TRUE(grid->IsRowModified());
         boxes.Clear();
@@ -1135,16 +1134,16 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
     {
         Open o(settings);
         CTableGrid& grid = *o.grid;
-        EXPECT_EQ(grid.lastPos, 255);
+        EXPECT_EQ(grid.LastPos(), 255);
         EXPECT_EQ(grid.RecordBar()->maximum(), 255);
         EXPECT_EQ(Text(grid, 0, 0), SupplierName(0));
         o.owner.show();
         QApplication::processEvents(); // the paint
         QApplication::processEvents(); // what follows it
-        EXPECT_EQ(grid.lastPos, 1199);
+        EXPECT_EQ(grid.LastPos(), 1199);
         EXPECT_EQ(grid.RecordBar()->maximum(), 1199);
         EXPECT_EQ(grid.RecordBar()->value(), 0);
-        EXPECT_EQ(grid.currentPos, 0);
+        EXPECT_EQ(grid.CurrentPos(), 0);
     }
     const struct
     {
@@ -1157,7 +1156,7 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
              QScrollBar* bar = g.RecordBar();
              bar->setSliderDown(true);
              // The thumb moves over the whole list from the press on.
-             EXPECT_EQ(bar->maximum(), g.lastPos);
+             EXPECT_EQ(bar->maximum(), g.LastPos());
              // Down to the bottom row of the page, then to the end.
              for (int p = 1; p < g.VisibleRows(); ++p)
                  bar->setSliderPosition(p);
@@ -1181,8 +1180,8 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
             }
             s.run(*o.grid);
             CTableGrid& grid = *o.grid;
-            EXPECT_EQ(grid.lastPos, lastPos);
-            EXPECT_EQ(grid.currentPos, lastPos);
+            EXPECT_EQ(grid.LastPos(), lastPos);
+            EXPECT_EQ(grid.CurrentPos(), lastPos);
             EXPECT_EQ(grid.RecordBar()->maximum(), lastPos);
             EXPECT_EQ(grid.RecordBar()->value(), lastPos);
             EXPECT_EQ(Text(grid, grid.FocusRow(), 0), SupplierName(1199));
@@ -1200,7 +1199,7 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
         Type(grid, "Zeta");
         Key(grid, Qt::Key_PageDown);
         EXPECT_EQ(o.data.Count("Supplier"), 1201);
-        EXPECT_EQ(grid.lastPos, 1200);
+        EXPECT_EQ(grid.LastPos(), 1200);
         EXPECT_EQ(Text(grid, grid.FocusRow() - 1, 0), "Zeta");
     }
 }
@@ -1214,7 +1213,7 @@ TEST(GridOthersDeletes, TheGridEndsOnTheRealLastRecordAfterAnotherUsersDelete)
 {
     GridColumnSettings settings = EditableSettings();
     const auto pageDownToTheEnd = [](CTableGrid& g) {
-        for (int i = 0; i < 200 && g.currentPos < g.lastPos; ++i)
+        for (int i = 0; i < 200 && g.CurrentPos() < g.LastPos(); ++i)
             Key(g, Qt::Key_PageDown);
     };
     const struct
@@ -1265,14 +1264,14 @@ TEST(GridOthersDeletes, TheGridEndsOnTheRealLastRecordAfterAnotherUsersDelete)
             const std::string lastName = data.NameAt(list.rows - 2);
             const std::string lastButOne = data.NameAt(list.rows - 3);
             // Each step comes to the gone row: it is no longer counted.
-            EXPECT_EQ(g.lastPos, list.rows - 2);
-            EXPECT_EQ(g.currentPos, g.lastPos);
+            EXPECT_EQ(g.LastPos(), list.rows - 2);
+            EXPECT_EQ(g.CurrentPos(), g.LastPos());
             EXPECT_EQ(rs->GetRecordCount(), list.rows - 1);
-            EXPECT_EQ(RecordsetPos(g), g.currentPos);
-            EXPECT_EQ(g.RecordBar()->maximum(), g.lastPos);
-            EXPECT_EQ(g.RecordBar()->value(), g.lastPos);
+            EXPECT_EQ(RecordsetPos(g), g.CurrentPos());
+            EXPECT_EQ(g.RecordBar()->maximum(), g.LastPos());
+            EXPECT_EQ(g.RecordBar()->value(), g.LastPos());
             EXPECT_EQ(g.StatusLabel()->Text().toStdString(),
-                      "Supplier Table - browse - rec: " + std::to_string(g.lastPos + 1));
+                      "Supplier Table - browse - rec: " + std::to_string(g.LastPos() + 1));
             EXPECT_EQ(Text(g, g.FocusRow(), 0), lastName);
             EXPECT_EQ(rs->GetFieldValue(0).strVal, lastName);
             if (g.FocusRow() > 0) {

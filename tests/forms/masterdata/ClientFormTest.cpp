@@ -100,7 +100,7 @@ TEST(ClientForm, OpensFromItsCommandWithItsLayoutDefaultWidthsAndHyperlinkColumn
     EXPECT_EQ(f.app.FormOpen[FormIndex::Client], 1);
     EXPECT_FALSE(f.Enabled(ID_CLIENT)); // one Client form at a time
     EXPECT_EQ(f.doc->GetTitle(), "Client Form");
-    EXPECT_EQ(f.Grid().lastPos, 7);
+    EXPECT_EQ(f.Grid().LastPos(), 7);
     EXPECT_EQ(f.view->Criteria.columnNames[6], "E_MAIL_ADDRESS");
     EXPECT_EQ(f.view->HyperlinkColumn, 8);
     EXPECT_TRUE(f.view->ColumnSettings.IsLink(0));
@@ -195,7 +195,7 @@ TEST(ClientForm, DeletingAClientTakesItsProjectsBillRowsAndSundriesAndGivesTheSt
     EXPECT_EQ(f.Stock("CEM-425"), std::make_pair(cement.first + 200, cement.second));
     EXPECT_EQ(f.Stock("GTE-3000"), std::make_pair(gate.first + 1, gate.second));
     EXPECT_EQ(f.Stock("PLY-18"), ply);
-    EXPECT_EQ(f.Grid().lastPos, 6);
+    EXPECT_EQ(f.Grid().LastPos(), 6);
 }
 
 TEST(ClientForm, AClientWithoutProjectsIsDeletedAfterThePatternsTwoQuestions)
@@ -247,7 +247,7 @@ TEST(ClientForm, ADeleteReadsTheClientsProjectsAgainUnderTheWriteLock)
         EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P2001'"), c.deleted ? 0 : 1);
         if (!c.deleted) {
             EXPECT_EQ(f.Texts().back(), "This record is linked to the Projects tables !!");
-            EXPECT_EQ(f.Grid().lastPos, 7);
+            EXPECT_EQ(f.Grid().LastPos(), 7);
             EXPECT_EQ(f.Grid().GetFieldText(0, true, false), c.client);
         }
         other.Close();
@@ -306,7 +306,7 @@ TEST(ClientForm, ACascadeThatCannotRunWhollyDeletesNothing)
         ExpectTextsFrom(texts, 2, c.texts, c.what);
         EXPECT_EQ(f.dialogs.Count(), c.notices) << c.what;
         EXPECT_EQ(f.Snapshot(), before) << c.what;
-        EXPECT_EQ(f.Grid().lastPos, 7) << c.what;
+        EXPECT_EQ(f.Grid().LastPos(), 7) << c.what;
         f.app.FormOpen[FormIndex::Projects] = 0;
     }
 }
@@ -333,7 +333,7 @@ TEST(ClientForm, SearchSortEditAndASavedClientRefreshesTheOpenProjectsForm)
         f.app.FormOpen[FormIndex::Projects] = projectsOpen;
         f.GoTo("C006");
         v.onMessage(ID_EDIT_RECORD, 0, 0);
-        ASSERT_TRUE(f.Grid().editMode);
+        ASSERT_TRUE(f.Grid().InEditMode());
         f.Grid().SetColumnText(projectsOpen ? "Plot 18" : "Plot 19", 2);
         f.boxes.Answer(IDYES);
         v.onMessage(ID_CANCEL_EDITS, 0, 0);
@@ -362,7 +362,7 @@ TEST(ClientForm, PrintsTheSearchedClientsIntoAReportThatPrintsToPaper)
     v.Criteria.sortPrecedence[1] = 1;
     v.OrderSortColumns();
     ASSERT_TRUE(v.RequeryTable(1, false));
-    ASSERT_EQ(f.Grid().lastPos, 3);
+    ASSERT_EQ(f.Grid().LastPos(), 3);
 
     f.frame->SkipReportPrompt = 1;
     v.onMessage(ID_PRINT_LIST, 0, 0);

@@ -132,7 +132,7 @@ TEST(MaterialsKeyboard, TheSupplierListBelowNeverTakesTheKeyboardFromTheMaterial
     // A new material typed in, its supplier picked with the mouse, its
     // prices typed: the net price and the unit cost follow as the cells are left.
     QTest::mouseClick(v.AddButton->NormalFace(), Qt::LeftButton);
-    ASSERT_TRUE(grid.addMode);
+    ASSERT_TRUE(grid.InAddMode());
     EXPECT_TRUE(InGrid(grid));
     Type("TST-100");
     Leave();
@@ -179,7 +179,7 @@ TEST(MaterialsKeyboard, TheSupplierRowBelowAnEditShowsTheMaterialsOwnSupplierAft
     const auto editAndPick = [&](const char* ref, int supplierRow) {
         GoToRow(grid, ref);
         QTest::mouseClick(v.EditButton->NormalFace(), Qt::LeftButton);
-        ASSERT_TRUE(grid.editMode) << ref;
+        ASSERT_TRUE(grid.InEditMode()) << ref;
         QTest::mouseClick(grid.Cell(grid.FocusRow(), 1), Qt::LeftButton);
         ASSERT_TRUE(v.PickLists[0].ListGrid->isVisible()) << ref;
         QTest::mouseClick(v.PickLists[0].ListGrid->Cell(supplierRow, 0), Qt::LeftButton);
@@ -241,7 +241,7 @@ TEST(MaterialsKeyboard, F1ShowsTheFormsPageAndContextHelpThePageOfTheFormClicked
     EXPECT_EQ(page(), "98420.html");
     EXPECT_FALSE(grid.IsEditing());
     QTest::mouseClick(v.EditButton->NormalFace(), Qt::LeftButton);
-    EXPECT_TRUE(grid.editMode) << "the next click is the button's again";
+    EXPECT_TRUE(grid.InEditMode()) << "the next click is the button's again";
     f.boxes.Answer(IDNO);
     QTest::mouseClick(v.CancelButton->NormalFace(), Qt::LeftButton);
 

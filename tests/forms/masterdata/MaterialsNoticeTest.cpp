@@ -90,7 +90,7 @@ struct MaterialsWithBill : FormFixture<NoticeFrame>
     {
         bill->onMessage(BillofQtyId::EditRecord, 0, 0);
         CTableGrid& edit = *bill->EditGridOf(TableKind::MaterialBillList);
-        ASSERT_TRUE(edit.editMode);
+        ASSERT_TRUE(edit.InEditMode());
         GoToRow(edit, "BRK-CLY");
         ASSERT_EQ(edit.GetColumnText(0, false), "BRK-CLY");
         edit.FocusColumn(BrickCountColumn);
@@ -114,14 +114,14 @@ struct MaterialsWithBill : FormFixture<NoticeFrame>
     void EditCementListPrice(const char* price)
     {
         CTableGrid& grid = *materials->Grid;
-        for (long p = 0; p <= grid.lastPos; ++p) {
+        for (long p = 0; p <= grid.LastPos(); ++p) {
             grid.GoToRecord(p);
             if (grid.GetFieldText(0, true, false) == "CEM-425" && grid.GetFieldText(1, true, false) == Acme)
                 break;
         }
         ASSERT_EQ(grid.GetFieldText(0, true, false), "CEM-425");
         materials->onMessage(ID_EDIT_RECORD, 0, 0);
-        ASSERT_TRUE(grid.editMode);
+        ASSERT_TRUE(grid.InEditMode());
         const int column = MaterialsColumn("ListPrice");
         grid.FocusColumn(column);
         CGridCell* cell = grid.Cell(grid.FocusRow(), column - grid.FirstColumn());
@@ -179,7 +179,7 @@ TEST(MaterialsNotices, TheBillOfQuantitiesFormHearsOfASavedMaterialOnceItIsCommi
     // 100 less 5 % and 2.5 %, plus the 20 % markup.
     EXPECT_EQ(StoredMaterial(f.path, "CEM-425", "UnitCost"), "111");
     EXPECT_TRUE(f.frame->notices.empty()) << "no notice inside the save";
-    EXPECT_TRUE(f.bill->EditGridOf(TableKind::MaterialBillList)->editMode)
+    EXPECT_TRUE(f.bill->EditGridOf(TableKind::MaterialBillList)->InEditMode())
         << "the pending edit waits for the notice";
     EXPECT_EQ(f.BillCell("Materials = 'BRK-CLY'", "NumItems"), countBefore);
 
@@ -231,7 +231,7 @@ TEST(MaterialsNotices, AMaterialSaveTheDatabaseRefusesTellsNoFormAndLeavesTheirE
     EXPECT_EQ(StoredMaterial(f.path, "CEM-425", "UnitCost"), "106.56");
     EXPECT_EQ(f.BillCell("Materials = 'CEM-425'", "UnitCost"), costBefore);
     // The Bill of Quantities form still holds its edit, unsaved.
-    ASSERT_TRUE(f.bill->EditGridOf(TableKind::MaterialBillList)->editMode);
+    ASSERT_TRUE(f.bill->EditGridOf(TableKind::MaterialBillList)->InEditMode());
     EXPECT_EQ(f.bill->EditGridOf(TableKind::MaterialBillList)
                   ->GetColumnText(MaterialsWithBill::BrickCountColumn, false),
               "25");

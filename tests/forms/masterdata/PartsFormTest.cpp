@@ -82,7 +82,7 @@ struct PartsForm : FormFixture<NoticeFrame>
     CTableGrid& Grid() { return *view->Grid; }
     void GoTo(const std::string& part, const std::string& material)
     {
-        for (long p = 0; p <= Grid().lastPos; ++p) {
+        for (long p = 0; p <= Grid().LastPos(); ++p) {
             Grid().GoToRecord(p);
             if (Grid().GetFieldText(PartRef, true, false) == part &&
                 Grid().GetFieldText(MaterialRef, true, false) == material)
@@ -119,7 +119,7 @@ struct PartsForm : FormFixture<NoticeFrame>
     void Pick(int list, const std::string& first)
     {
         CTableGrid& grid = *List(list).ListGrid;
-        for (long p = 0; p <= grid.lastPos; ++p) {
+        for (long p = 0; p <= grid.LastPos(); ++p) {
             grid.GoToRecord(p);
             for (int row = 0; row < grid.VisibleRows(); ++row) {
                 CGridCell* cell = grid.Cell(row, 0);
@@ -225,7 +225,7 @@ TEST(PartsForm, OpensFromItsCommandWithItsTablesLinksAndLayout)
     EXPECT_EQ(f.doc->BuildTableSql(TableKind::RollUpMaterialBillList, "", false),
               "SELECT * FROM [MaterialBillList] ");
     EXPECT_EQ(f.doc->BuildTableSql(TableKind::RollUpMaterials, "", false), "SELECT * FROM [Materials] ");
-    EXPECT_EQ(f.Grid().lastPos, 11);
+    EXPECT_EQ(f.Grid().LastPos(), 11);
     EXPECT_EQ(f.view->Layout().gridId, 32799);
     EXPECT_EQ(f.view->AddButton->geometry().topLeft(), QPoint(100, 8));
     EXPECT_EQ(f.view->PrintButton->geometry().topLeft(), QPoint(501, 36));
@@ -240,7 +240,7 @@ TEST(PartsForm, SavingAndDeletingComponentsRollTheCostUpIntoTheMaterialAndItsBil
     PartsForm f(KitMaterial);
     ASSERT_TRUE(f.Open()) << f.AllTexts();
     f.Command(ID_ADD_RECORD);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Save({{PartRef, "P-B"},
             {MaterialRef, "KIT-1"},
             {MatSupplier, "Acme Building Supplies"},
@@ -294,7 +294,7 @@ TEST(PartsForm, MovingAComponentRollsUpBothMaterials)
     for (const auto& c : cases) {
         f.GoTo(c.part, c.from);
         f.Command(ID_EDIT_RECORD);
-        ASSERT_TRUE(f.Grid().editMode);
+        ASSERT_TRUE(f.Grid().InEditMode());
         f.Save({{MaterialRef, c.to}, {MatSupplier, c.toSupplier}});
         EXPECT_FALSE(f.Grid().IsEditing()) << f.AllTexts();
         EXPECT_EQ(f.Cost(c.from), c.fromCost) << c.part;
@@ -378,7 +378,7 @@ TEST(PartsForm, ASaveTheDatabaseRefusesTakesEveryRollUpBackAndTellsTheOpenFormsA
 
     // The refused row stays in the grid for the user; dropped, a delete that
     // fails is taken back the same way.
-    EXPECT_TRUE(f.Grid().editMode);
+    EXPECT_TRUE(f.Grid().InEditMode());
     f.boxes.Answer(IDNO);
     f.Command(ID_CANCEL_EDITS);
     ASSERT_FALSE(f.Grid().IsEditing());
@@ -425,7 +425,7 @@ TEST(PartsForm, ANewComponentOfAMaterialAnotherUserDeletedIsRefusedWithNoCostWri
     PartsForm f(KitMaterial);
     ASSERT_TRUE(f.Open()) << f.AllTexts();
     f.Command(ID_ADD_RECORD);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Type(PartRef, "P-B");
     f.StepOnto(MaterialRef);
     f.Pick(CPartsView::MaterialsList, "KIT-1");
@@ -454,7 +454,7 @@ TEST(PartsForm, ANewComponentOfAMaterialAnotherUserDeletedIsRefusedWithNoCostWri
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.Grid().IsEditing());
     // The component the other user deleted with the material is gone from the list too.
-    EXPECT_EQ(f.Grid().lastPos + 1, f.Count("Components"));
+    EXPECT_EQ(f.Grid().LastPos() + 1, f.Count("Components"));
 }
 
 TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)
@@ -471,7 +471,7 @@ TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)
         f.view->onMessage(WM_NAVIGATE, command, IDC_PARTS_NAVIGATOR);
         EXPECT_EQ(materials.OneColumnGrid->GetFieldText(0, true), f.Grid().GetFieldText(MaterialRef, true, false));
     }
-    EXPECT_EQ(f.Grid().currentPos, 1);
+    EXPECT_EQ(f.Grid().CurrentPos(), 1);
 
     // The components of one material, in descending order of part code.
     f.Search(ID_SEARCH_RECORDS, MaterialRef, "DRS-813");
@@ -484,11 +484,11 @@ TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)
     EXPECT_EQ(f.Column(PartRef), (std::vector<std::string>{"P-FRM813", "P-FIXPACK", "P-DOOR813"}));
     f.view->ResetSearch();
     f.view->ResetSort();
-    ASSERT_EQ(f.Grid().lastPos, 11);
+    ASSERT_EQ(f.Grid().LastPos(), 11);
 
     // A new part of the sliding gate: its material and supplier are picked.
     f.Command(ID_ADD_RECORD);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Type(PartRef, "P-HINGE");
     f.StepOnto(MaterialRef);
     EXPECT_FALSE(f.view->OneColumnShown);
@@ -496,7 +496,7 @@ TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)
     EXPECT_FALSE(f.view->ColumnSettings.IsEditable(MaterialRef));
     f.Search(ID_PARTS_SEARCH_PICKLIST, 0, "GTE*");
     EXPECT_TRUE(materials.SearchActive);
-    ASSERT_EQ(materials.ListGrid->lastPos, 0);
+    ASSERT_EQ(materials.ListGrid->LastPos(), 0);
     f.Pick(CPartsView::MaterialsList, "GTE-3000");
     EXPECT_EQ(f.Grid().GetColumnText(MaterialRef), "GTE-3000");
     EXPECT_EQ(f.Grid().GetColumnText(MatSupplier), "Metro Steel Traders");
@@ -567,12 +567,12 @@ TEST(PartsForm, AnEmptyListRefusesItsOwnPickAndKeepsTheRow)
     other.Close();
     f.StepOnto(Supplier);
     auto& suppliers = f.List(CPartsView::SupplierList);
-    ASSERT_EQ(suppliers.ListGrid->lastPos, -1);
+    ASSERT_EQ(suppliers.ListGrid->LastPos(), -1);
     f.boxes.Clear();
     f.view->onMessage(WM_GRID_COLUMNNOTIFY, IDC_PARTS_SUPPLIER_LIST, 0);
     ASSERT_EQ(f.boxes.Count(), 1);
     EXPECT_EQ(f.boxes.Last().text, QStringLiteral("No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"));
-    EXPECT_TRUE(f.Grid().addMode);
+    EXPECT_TRUE(f.Grid().InAddMode());
     EXPECT_EQ(f.Grid().GetColumnText(PartRef), "P-KEPT");
     // The Materials list is not empty: its pick goes through.
     f.StepOnto(MaterialRef);
@@ -616,9 +616,9 @@ TEST(PartsForm, TheFirstComponentOfAnEmptyTableIsPricedAndCostsItsMaterialItsOwn
 {
     PartsForm f("DELETE FROM Components;");
     ASSERT_TRUE(f.Open()) << f.AllTexts();
-    ASSERT_EQ(f.Grid().lastPos, -1);
-    if (!f.Grid().addMode) f.Command(ID_ADD_RECORD);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_EQ(f.Grid().LastPos(), -1);
+    if (!f.Grid().InAddMode()) f.Command(ID_ADD_RECORD);
+    ASSERT_TRUE(f.Grid().InAddMode());
     f.Type(PartRef, "P-ONE");
     f.StepOnto(MaterialRef);
     f.Pick(CPartsView::MaterialsList, "DRS-813");

@@ -66,7 +66,7 @@ TEST(PartsPrint, SearchedComponentsPrintGroupedUnderTheirMaterialsOntoPaper)
     v.Criteria.sortPrecedence[4] = 1;
     v.OrderSortColumns();
     ASSERT_TRUE(v.RequeryTable(1, false));
-    ASSERT_EQ(f.view->Grid->lastPos, 5);
+    ASSERT_EQ(f.view->Grid->LastPos(), 5);
     f.Print(1);
     EXPECT_FALSE(f.Asked(WholeTableQuestion)); // a search is active
     const std::string text = f.ReportText();

@@ -139,21 +139,21 @@ TEST(BillofQtyForm, OpensOnTheSampleWithItsTablesListsAndTheMaterialsListFirst)
     EXPECT_TRUE(f.view->BillCheck(TableKind::MaterialBillList)->isChecked());
     EXPECT_FALSE(f.view->BillCheck(TableKind::PlantBillList)->isChecked());
     EXPECT_EQ(f.view->ActiveGridId(), Id::ProjectsGrid);
-    EXPECT_EQ(f.view->ProjectsGrid->lastPos, 3);
+    EXPECT_EQ(f.view->ProjectsGrid->LastPos(), 3);
     EXPECT_EQ(f.CurrentProject(), "P1001");
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, 5);
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->lastPos, 2);
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->lastPos, 2);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos(), 5);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->LastPos(), 2);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->LastPos(), 2);
     for (CTableGrid* g :
          {f.view->EditGridOf(TableKind::MaterialBillList), f.view->PickGridOf(TableKind::MaterialBillList),
           f.view->PickGridOf(TableKind::PlantBillList)})
         EXPECT_FALSE(g->isVisible());
     const auto& p = f.view->Places();
-    EXPECT_EQ(p.projectsGridBottom, 62 + f.view->ProjectsGrid->height);
+    EXPECT_EQ(p.projectsGridBottom, 62 + f.view->ProjectsGrid->GridHeight());
     EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->y(), p.projectsGridBottom + 36);
     EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->y(),
               f.view->BrowseGridOf(TableKind::MaterialBillList)->y() +
-                  f.view->BrowseGridOf(TableKind::MaterialBillList)->height + 1);
+                  f.view->BrowseGridOf(TableKind::MaterialBillList)->GridHeight() + 1);
     EXPECT_EQ(f.view->AddButton->geometry().topLeft(), QPoint(185, p.projectsGridBottom + 9));
     // The project key is typed by nobody: it and the picked columns are link columns.
     EXPECT_TRUE(f.view->BillOf(TableKind::MaterialBillList)->EditSettings.IsLink(4));
@@ -189,7 +189,7 @@ TEST(BillofQtyForm, ABillListTheProjectKeyDoesNotReachIsShownWholeAndTheOthersSt
     for (const char* project : {"P1001", "P1002"}) {
         ASSERT_EQ(f.CurrentProject(), project);
         CTableGrid& plant = *f.view->BrowseGridOf(TableKind::PlantBillList);
-        EXPECT_EQ(plant.lastPos + 1, f.Count("PlantBillList", "1 = 1")) << project;
+        EXPECT_EQ(plant.LastPos() + 1, f.Count("PlantBillList", "1 = 1")) << project;
         for (const auto& b : {Bills[0], Bills[2]}) {
             const int keyColumn = f.doc->ProjectsLinks.At(0, b.list - BillofQtyList::MaterialBill);
             ASSERT_GE(keyColumn, 0) << b.table;
@@ -215,7 +215,7 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
     EXPECT_FALSE(f.view->BillCheck(TableKind::MaterialBillList)->isChecked());
     EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->y(), f.view->Places().browseY[0]);
     EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->y(), f.view->Places().browseY[2]);
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->lastPos, 1); // PL-EXC15, PL-TIP6
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->LastPos(), 1); // PL-EXC15, PL-TIP6
 
     // Sort the plant list by PlantRef descending, then search it for the tipper.
     f.dialogs.Push([](QDialog* d) {
@@ -244,12 +244,12 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
     // Edit the row's hours: the edit layout shows the plant pick list.
     f.view->onMessage(Id::EditRecord, 0, 0);
     CTableGrid& edit = *f.view->EditGridOf(TableKind::PlantBillList);
-    ASSERT_TRUE(edit.editMode);
+    ASSERT_TRUE(edit.InEditMode());
     EXPECT_FALSE(f.view->BrowseLayout);
     EXPECT_TRUE(edit.isVisible());
     EXPECT_TRUE(f.view->PickGridOf(TableKind::PlantBillList)->isVisible());
     EXPECT_FALSE(f.view->BrowseGridOf(TableKind::PlantBillList)->isVisible());
-    EXPECT_EQ(f.view->PickGridOf(TableKind::PlantBillList)->lastPos, 7);
+    EXPECT_EQ(f.view->PickGridOf(TableKind::PlantBillList)->LastPos(), 7);
     edit.FocusColumn(3); // NumHours
     CGridCell* cell = edit.Cell(edit.FocusRow(), edit.FocusVisibleColumn());
     ASSERT_NE(cell, nullptr);
@@ -270,7 +270,7 @@ TEST(BillofQtyForm, AUserSwitchesProjectAndListSearchesSortsAndEditsABillRow)
         EXPECT_FALSE(f.view->BillOf(b.kind)->SortOn) << b.table;
         EXPECT_FALSE(f.view->BillOf(b.kind)->SearchOn) << b.table;
     }
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->lastPos, 1);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->LastPos(), 1);
 }
 
 TEST(BillofQtyForm, APickListSearchThatFindsNothingIsResetWithoutAQuestionAndKeepsTheSort)
@@ -284,7 +284,7 @@ TEST(BillofQtyForm, APickListSearchThatFindsNothingIsResetWithoutAQuestionAndKee
     ASSERT_FALSE(f.view->BrowseLayout);
     CTableGrid& pick = *f.view->PickGridOf(TableKind::PlantBillList);
     const CPickList& list = f.view->PickLists[1];
-    ASSERT_EQ(pick.lastPos, 7);
+    ASSERT_EQ(pick.LastPos(), 7);
 
     f.dialogs.Push([](QDialog* d) { d->reject(); });
     f.view->onMessage(Id::PickSort, 0, 0);
@@ -316,7 +316,7 @@ TEST(BillofQtyForm, APickListSearchThatFindsNothingIsResetWithoutAQuestionAndKee
     EXPECT_EQ(f.boxes.Last().flags & (MB_YESNO | MB_OKCANCEL), 0u);
     EXPECT_FALSE(list.SearchActive);
     EXPECT_TRUE(list.SortActive);
-    EXPECT_EQ(pick.lastPos, 7);
+    EXPECT_EQ(pick.LastPos(), 7);
     EXPECT_EQ(ColumnTextsInPlace(pick, 0), sorted);
     EXPECT_TRUE(f.view->OnCancelEdits());
 }
@@ -336,14 +336,14 @@ TEST(BillofQtyForm, ClickingTheProjectShownOrChoosingAnotherListKeepsTheBillRows
     QTest::mouseClick(f.view->ProjectsGrid->Cell(0, 1), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.CurrentProject(), "P1001");
-    EXPECT_EQ(materials.currentPos, 3);
-    EXPECT_EQ(labour.currentPos, 2);
+    EXPECT_EQ(materials.CurrentPos(), 3);
+    EXPECT_EQ(labour.CurrentPos(), 2);
     // Another list chosen only moves the grids: the rows read stay.
     f.view->BillCheck(TableKind::PlantBillList)->click();
     EXPECT_EQ(f.view->BrowseGridOf(TableKind::PlantBillList)->y(), f.view->Places().browseY[0]);
     EXPECT_EQ(materials.y(), f.view->Places().browseY[2]);
-    EXPECT_EQ(materials.currentPos, 3);
-    EXPECT_EQ(labour.currentPos, 2);
+    EXPECT_EQ(materials.CurrentPos(), 3);
+    EXPECT_EQ(labour.CurrentPos(), 2);
     EXPECT_EQ(ColumnTextsInPlace(materials, 0).size(), 6u);
     // After a project change the next choice shows that project's rows.
     f.NextProject();
@@ -364,9 +364,9 @@ TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
     f.boxes.Answer(IDNO);  // no reset
     f.view->onMessage(Id::ProjectsSearch, 0, 0);
     EXPECT_EQ(f.boxes.Last().text.left(19), "NO RECORDS FOUND !!");
-    EXPECT_EQ(f.view->ProjectsGrid->lastPos, -1);
+    EXPECT_EQ(f.view->ProjectsGrid->LastPos(), -1);
     for (const auto& b : Bills)
-        EXPECT_EQ(f.view->BrowseGridOf(b.kind)->lastPos, -1) << b.table;
+        EXPECT_EQ(f.view->BrowseGridOf(b.kind)->LastPos(), -1) << b.table;
     EXPECT_EQ(f.view->BillOf(TableKind::MaterialBillList)->LastClause.text, "[ProjNo] = ' ' ");
 
     f.dialogs.Push([](QDialog* d) {
@@ -377,7 +377,7 @@ TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
     f.boxes.Answer(IDYES);
     f.view->onMessage(Id::ProjectsSearch, 0, 0);
     EXPECT_EQ(f.CurrentProject(), "P1002");
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, 3);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos(), 3);
 }
 
 TEST(BillofQtyForm, TwoUsersChangingOneBillRowKeepEachOthersColumns)
@@ -386,7 +386,7 @@ TEST(BillofQtyForm, TwoUsersChangingOneBillRowKeepEachOthersColumns)
     ASSERT_TRUE(f.Open());
     f.view->onMessage(Id::EditRecord, 0, 0);
     CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
-    ASSERT_TRUE(edit.editMode);
+    ASSERT_TRUE(edit.InEditMode());
     const std::string row = "ProjNo = 'P1001' AND Materials = '" + edit.GetFieldText(0, true, false) + "'";
 
     // Another copy of the program changes the row's price while this one edits its count.
@@ -589,7 +589,7 @@ void BlockDeleteSearched(BillForm& f, const char* description)
 // Picks the pick list's row of that reference with a click on it.
 void PickRow(BillForm& f, CTableGrid& pick, const std::string& ref, const std::string& supplier)
 {
-    for (long p = 0; p <= pick.lastPos; ++p) {
+    for (long p = 0; p <= pick.LastPos(); ++p) {
         pick.GoToRecord(p);
         if (pick.GetFieldText(0, true, false) == ref &&
             (supplier.empty() || pick.GetFieldText(1, true, false) == supplier))
@@ -631,7 +631,7 @@ void BeginNewRow(BillForm& f, const NewBillRow& row)
     f.view->BillCheck(row.kind)->click();
     f.view->onMessage(Id::AddRecord, 0, 0);
     CTableGrid& edit = *f.view->EditGridOf(row.kind);
-    ASSERT_TRUE(edit.addMode) << row.table;
+    ASSERT_TRUE(edit.InAddMode()) << row.table;
     PickRow(f, *f.view->PickGridOf(row.kind), row.item, row.supplier);
     ASSERT_EQ(edit.GetColumnText(0), row.item) << row.table;
     TypeInto(edit, row.quantityColumn, row.quantity);
@@ -657,7 +657,7 @@ void ExpectShownUnderItsProjectOnly(BillForm& f, const NewBillRow& row, const st
         ASSERT_EQ(f.CurrentProject(), project);
         CTableGrid& grid = *f.view->BrowseGridOf(row.kind);
         const std::string key = quotedKeys ? "'" + project + "'" : project;
-        EXPECT_EQ(grid.lastPos + 1, f.Count(row.table, "ProjNo = " + key)) << project << " " << row.table;
+        EXPECT_EQ(grid.LastPos() + 1, f.Count(row.table, "ProjNo = " + key)) << project << " " << row.table;
         EXPECT_EQ(Shows(grid, row), project == owner) << project << " " << row.table;
         f.NextProject();
     }
@@ -733,7 +733,7 @@ TEST(BillofQtyForm, StockFollowsEveryChangeOfAMaterialsBillRowExactly)
              EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001'"), 5);
              EXPECT_EQ(f.Count("MaterialBillList", "Materials = 'CEM-425'"), 1); // P1003's stays
              EXPECT_FALSE(f.view->BillOf(TableKind::MaterialBillList)->SearchOn);
-             EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, 4);
+             EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos(), 4);
          },
          {7, 0}},
         {"a refused block delete keeps the rows and the stock",
@@ -914,7 +914,7 @@ TEST(BillofQtyForm, ANewRowHoldingOnlyItsProjectKeyIsNotWrittenWhenTheFormCloses
             if (bill.kind != TableKind::MaterialBillList) f.view->BillCheck(bill.kind)->click();
             f.view->onMessage(Id::AddRecord, 0, 0);
             CTableGrid& edit = *f.view->EditGridOf(bill.kind);
-            ASSERT_TRUE(edit.addMode) << c.what << " " << bill.table;
+            ASSERT_TRUE(edit.InAddMode()) << c.what << " " << bill.table;
             EXPECT_EQ(edit.GetColumnText(f.view->BillKeyColumn(bill.kind)), "P1001") << bill.table;
             const long before = f.Count(bill.table, "");
             f.boxes.Clear();
@@ -981,7 +981,7 @@ TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
     using Level = std::pair<long, long>;
     const auto addCement = [&](const char* count) {
         f.view->onMessage(Id::AddRecord, 0, 0);
-        ASSERT_TRUE(edit.addMode);
+        ASSERT_TRUE(edit.InAddMode());
         PickRow(f, *f.view->PickGridOf(TableKind::MaterialBillList), "CEM-425", Acme);
         TypeInto(edit, NumItemsColumn, count);
         f.boxes.Answer(IDYES); // Save Added New Rec.No ?
@@ -1022,7 +1022,7 @@ TEST(BillofQtyForm, ACountTypedRightAfterAPickReplacesTheZeroTheCountCellShows)
     const long before =
         f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 7");
     f.view->onMessage(Id::AddRecord, 0, 0);
-    ASSERT_TRUE(edit.addMode);
+    ASSERT_TRUE(edit.InAddMode());
     PickRow(f, *f.view->PickGridOf(TableKind::MaterialBillList), "CEM-425", Acme);
     // The user types where the pick left the focus.
     ASSERT_EQ(edit.FocusAbsoluteColumn(), NumItemsColumn);
@@ -1052,7 +1052,7 @@ TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterial
 
     // An empty new row has no key: nothing is copied into it.
     f.view->onMessage(Id::AddRecord, 0, 0);
-    ASSERT_TRUE(edit.addMode);
+    ASSERT_TRUE(edit.InAddMode());
     materialsSaved("Description = 'Stone 19 mm'");
     EXPECT_EQ(edit.GetColumnText(2, false), "");
 
@@ -1062,7 +1062,7 @@ TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterial
     // Another form changes the picked material: the pending row follows it
     // and keeps what the user typed.
     materialsSaved("Description = 'Crushed stone 19 mm', Unit = 'm3'");
-    EXPECT_TRUE(edit.addMode);
+    EXPECT_TRUE(edit.InAddMode());
     EXPECT_EQ(edit.GetColumnText(0, false), "STN-19");
     EXPECT_EQ(edit.GetColumnText(2, false), "Crushed stone 19 mm");
     EXPECT_EQ(edit.GetColumnText(3, false), "m3");
@@ -1130,7 +1130,7 @@ TEST(BillofQtyForm, TheMainFrameBringsTheOpenFormUpToDateWhenOtherFormsSaveRows)
             other.Execute(std::string("DELETE FROM ") + t + " WHERE ProjNo = 'P1001'", dbFailOnError);
     }
     f.frame->onMessage(WM_REFRESH_BILLOFQTY, WPARAM(FormTemplateId::Projects), 0);
-    EXPECT_EQ(f.view->ProjectsGrid->lastPos, 2);
+    EXPECT_EQ(f.view->ProjectsGrid->LastPos(), 2);
     EXPECT_EQ(f.CurrentProject(), "P1002");
     ExpectBillListsOf(f, "P1002");
 }
@@ -1167,7 +1167,7 @@ TEST(BillofQtyForm, APickListFirstShownAfterOtherUsersChangesOffersThemAndThePic
         BeginNewRow(f, row);
         CTableGrid& pick = *f.view->PickGridOf(row.kind);
         EXPECT_TRUE(pick.isVisible()) << row.table;
-        EXPECT_EQ(pick.lastPos + 1, f.Count(tables[i], "")) << row.table;
+        EXPECT_EQ(pick.LastPos() + 1, f.Count(tables[i], "")) << row.table;
         f.boxes.Answer(IDYES); // Save Added New Rec.No ?
         EXPECT_TRUE(f.view->OnCancelEdits()) << row.table;
         EXPECT_EQ(f.Count(row.table, std::string(row.rowWhere) + " AND ProjNo = 'P1001'"), 1) << row.table;
@@ -1224,7 +1224,7 @@ TEST(BillofQtyForm, APickFromAnEmptyPriceListIsRefusedAndTheFormGoesBackToBrowsi
     f.view->BillCheck(TableKind::PlantBillList)->click();
     f.view->onMessage(Id::EditRecord, 0, 0);
     ASSERT_FALSE(f.view->BrowseLayout);
-    ASSERT_EQ(f.view->PickGridOf(TableKind::PlantBillList)->lastPos, -1);
+    ASSERT_EQ(f.view->PickGridOf(TableKind::PlantBillList)->LastPos(), -1);
     // The notice a scroll of the empty list sends.
     f.view->onMessage(WM_GRID_COLUMNNOTIFY, Id::PlantListPickGrid, 0);
     EXPECT_EQ(f.boxes.Last().text, "No Plants available for selection !!\n\n OPERATION CANCELLED !!\n\n");
@@ -1241,7 +1241,7 @@ TEST(BillofQtyForm, AProjectSwitchShowsWhatAnotherUserCommittedSinceTheLastOne)
 {
     BillForm f;
     ASSERT_TRUE(f.Open());
-    const long before = f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos;
+    const long before = f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos();
     f.NextProject();
     ASSERT_EQ(f.CurrentProject(), "P1002");
     {
@@ -1253,8 +1253,8 @@ TEST(BillofQtyForm, AProjectSwitchShowsWhatAnotherUserCommittedSinceTheLastOne)
     }
     f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Prev, Id::ProjectsNavigator);
     ASSERT_EQ(f.CurrentProject(), "P1001");
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->lastPos, before + 1);
-    EXPECT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->lastPos, -1);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos(), before + 1);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->LastPos(), -1);
     ExpectBillListsOf(f, "P1001");
     f.NextProject();
     ExpectBillListsOf(f, "P1002");
@@ -1270,7 +1270,7 @@ TEST(BillofQtyForm, AProjectAnotherCopyDeletedIsNeverTakenForTheOneNowAtItsPlace
     f.NextProject();
     f.NextProject();
     ASSERT_EQ(f.CurrentProject(), "P1003");
-    ASSERT_EQ(f.view->ProjectsGrid->currentPos, 2);
+    ASSERT_EQ(f.view->ProjectsGrid->CurrentPos(), 2);
     {
         CDaoDatabase other;
         other.Open(f.path);
@@ -1284,7 +1284,7 @@ TEST(BillofQtyForm, AProjectAnotherCopyDeletedIsNeverTakenForTheOneNowAtItsPlace
     }
     f.NextProject();
     ASSERT_EQ(f.CurrentProject(), "P1004");
-    ASSERT_EQ(f.view->ProjectsGrid->currentPos, 2) << "the project takes the deleted one's place";
+    ASSERT_EQ(f.view->ProjectsGrid->CurrentPos(), 2) << "the project takes the deleted one's place";
     ExpectBillListsOf(f, "P1004");
 }
 
@@ -1437,18 +1437,18 @@ TEST(BillofQtyForm, ARowWithoutAProjectKeyOrAKnownMaterialLeavesTheStockAndThePi
         ASSERT_TRUE(f.Open());
         f.view->onMessage(Id::EditRecord, 0, 0);
         CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
-        ASSERT_TRUE(edit.editMode);
+        ASSERT_TRUE(edit.InEditMode());
         ASSERT_EQ(edit.GetColumnText(NumItemsColumn, false), "5");
         CTableGrid& pick = *f.view->PickGridOf(TableKind::MaterialBillList);
         pick.GoToRecord(3);
-        ASSERT_EQ(pick.currentPos, 3);
+        ASSERT_EQ(pick.CurrentPos(), 3);
         TypeInto(edit, NumItemsColumn, "6");
         f.boxes.Answer(IDYES); // Save Edited Rec.No: 1 ?
         EXPECT_TRUE(f.view->OnCancelEdits());
         EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1 AND NumItems = 6"), 1);
         EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Acme), (std::pair<long, long>{8, 0}));
         EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Other), (std::pair<long, long>{50, 0}));
-        EXPECT_EQ(pick.currentPos, 3) << "the pick list stays where it was";
+        EXPECT_EQ(pick.CurrentPos(), 3) << "the pick list stays where it was";
     }
 }
 

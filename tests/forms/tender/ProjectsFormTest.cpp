@@ -120,7 +120,7 @@ TEST(ProjectsForm, OpensFromItsCommandWithItsMemoEditsClientLinksAndHyperlink)
     ASSERT_TRUE(f.Open());
     EXPECT_EQ(f.app.FormOpen[FormIndex::Projects], 1);
     EXPECT_EQ(f.doc->GetTitle(), "Projects Form");
-    EXPECT_EQ(f.Grid().lastPos, 3);
+    EXPECT_EQ(f.Grid().LastPos(), 3);
     // Scope and Notes stand last, kept out of the grid's cells; the
     // hyperlink stays in its place.
     const auto& names = f.doc->ColumnNames();
@@ -210,7 +210,7 @@ TEST(ProjectsForm, AMemoIsStoredWithItsRowAndOnlyWithIt)
         f.GoTo("P1002");
         EXPECT_EQ(f.view->MemoEdit1->toPlainText(), "") << c.what;
         f.view->onMessage(ID_EDIT_RECORD, 0, 0);
-        ASSERT_TRUE(f.Grid().editMode) << c.what;
+        ASSERT_TRUE(f.Grid().InEditMode()) << c.what;
         EXPECT_FALSE(f.view->MemoEdit1->isReadOnly());
         f.view->MemoEdit1->setPlainText(QStringLiteral("Partition walls"));
         if (c.status) f.Grid().SetColumnText(c.status, f.Column("Status"));
@@ -313,7 +313,7 @@ TEST(ProjectsForm, DeletingAProjectTakesItsBillRowsAndSundriesAndGivesTheStockBa
     EXPECT_EQ(f.Stock("CEM-425"), std::make_pair(cement.first + 120, cement.second));
     EXPECT_EQ(f.Stock("DRS-813"), std::make_pair(doors.first + 8, doors.second));
     EXPECT_EQ(f.Stock("BLK-140"), blocks); // P1003's
-    EXPECT_EQ(f.Grid().lastPos, 2);
+    EXPECT_EQ(f.Grid().LastPos(), 2);
 
     // A project without bill rows goes with the grid's own question only.
     f.Grid().BeginAdd();
@@ -341,7 +341,7 @@ TEST(ProjectsForm, ADeleteThatCommittedIsNotReportedAsTakenBack)
     f.view->onMessage(ID_DELETE_RECORD, 0, 0);
     failing.Stop();
     f.boxes.SetResponder(nullptr);
-    EXPECT_FALSE(f.Grid().saveFailed);
+    EXPECT_FALSE(f.Grid().SaveFailed());
     for (const char* t : {"Projects", "MaterialBillList", "Sundries"})
         EXPECT_EQ(f.Count(t, "ProjNo = 'P1001'"), 0) << t;
     const auto texts = f.Texts();
@@ -412,7 +412,7 @@ TEST(ProjectsForm, ACascadeThatCannotRunWhollyDeletesNothing)
         ExpectTextsFrom(texts, 2, c.texts, c.what);
         EXPECT_EQ(f.dialogs.Count(), c.notices) << c.what;
         EXPECT_EQ(f.Snapshot(), before) << c.what;
-        EXPECT_EQ(f.Grid().lastPos, 3) << c.what;
+        EXPECT_EQ(f.Grid().LastPos(), 3) << c.what;
         f.app.FormOpen[FormIndex::BillofQty] = 0;
     }
 }
@@ -435,14 +435,14 @@ TEST(ProjectsForm, AUserSearchesSortsPicksAClientAndEditsTheStoredRows)
     // Greenfield Schools Trust fills both client columns.
     f.GoTo("P1003");
     v.onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().editMode);
+    ASSERT_TRUE(f.Grid().InEditMode());
     f.Grid().FocusColumn(1);
     v.OnGridColumnNotify(IDC_PROJECTS_GRID, 1);
     EXPECT_FALSE(v.OneColumnShown);
     CTableGrid& list = *v.PickLists[0].ListGrid;
     EXPECT_TRUE(list.isVisible());
-    EXPECT_EQ(list.lastPos, 7);
-    for (long p = 0; p <= list.lastPos; ++p) {
+    EXPECT_EQ(list.LastPos(), 7);
+    for (long p = 0; p <= list.LastPos(); ++p) {
         list.GoToRecord(p);
         if (list.GetFieldText(0, true, false) == "C004") break;
     }
@@ -464,7 +464,7 @@ TEST(ProjectsForm, AUserSearchesSortsPicksAClientAndEditsTheStoredRows)
     // A new project takes the keyboard: the client row read for it keeps none.
     f.frame->activateWindow();
     v.onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Grid().addMode);
+    ASSERT_TRUE(f.Grid().InAddMode());
     QWidget* focus = QApplication::focusWidget();
     if (focus) { EXPECT_TRUE(f.Grid().isAncestorOf(focus)) << focus->metaObject()->className(); }
 }
@@ -486,7 +486,7 @@ TEST(ProjectsForm, ASecondUserChangingTheRowMeanwhileIsNotOverwritten)
     f.boxes.Answer(IDOK);
     f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
     EXPECT_EQ(f.Stored("Notes", "P1004"), "Lost on price");
-    EXPECT_TRUE(f.Grid().editMode); // the typed memo waits to be saved again or cancelled
+    EXPECT_TRUE(f.Grid().InEditMode()); // the typed memo waits to be saved again or cancelled
     EXPECT_EQ(f.view->MemoEdit2->toPlainText(), "Re-tender in June");
 }
 

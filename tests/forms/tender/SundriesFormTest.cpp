@@ -165,12 +165,12 @@ TEST(SundriesForm, OpensWithTheProjectListOverTheFirstProjectsSundries)
     EXPECT_TRUE(f.view->ColumnSettings.IsEditable(1));
     EXPECT_TRUE(f.view->ProjectsList.ListSettings.IsLink(0));
 
-    EXPECT_EQ(f.Projects().lastPos, 3);
+    EXPECT_EQ(f.Projects().LastPos(), 3);
     EXPECT_EQ(f.CurrentProject(), "P1001");
     EXPECT_EQ(ColumnTextsInPlace(f.Sundries(), 1),
               (std::vector<std::string>{"Toilet hire", "Skip bins", "Plan copies"}));
     // Everything of the sundries stands under the project list.
-    const int pb = 77 + f.Projects().height;
+    const int pb = 77 + f.Projects().GridHeight();
     EXPECT_EQ(f.view->ProjectsGridBottom, pb);
     EXPECT_EQ(f.Sundries().y(), pb + 64);
     EXPECT_EQ(f.view->AddButton->geometry().topLeft(), QPoint(185, pb + 9));
@@ -191,7 +191,7 @@ TEST(SundriesForm, EachProjectShowsExactlyItsOwnSundriesAndAnEmptyOneStartsAddin
         for (const auto& key : keys)
             EXPECT_EQ(key, project);
         if (std::string(project) == "P1003") {
-            EXPECT_TRUE(f.Sundries().addMode);
+            EXPECT_TRUE(f.Sundries().InAddMode());
             EXPECT_FALSE(f.view->AddButton->HasEnabledLook());
             EXPECT_TRUE(f.view->CancelButton->HasEnabledLook());
         } else {
@@ -216,7 +216,7 @@ TEST(SundriesForm, ANewSundryIsSavedUnderTheCurrentProjectsStoredKey)
         f.GoToProject(key);
         const long before = f.Count("");
         f.view->onMessage(ID_ADD_RECORD, 0, 0);
-        ASSERT_TRUE(f.Sundries().addMode) << key;
+        ASSERT_TRUE(f.Sundries().InAddMode()) << key;
         // The new row shows its project from the start: its required key column is never blank.
         EXPECT_EQ(f.Sundries().PendingValue(0), key);
         EXPECT_FALSE(f.Sundries().HasTypedNewRow());
@@ -247,7 +247,7 @@ TEST(SundriesForm, ANewSundryForAProjectAnotherUserDeletedIsRefusedAndTheListsAr
         f.GoToProject(key);
         const long before = f.Count("");
         f.view->onMessage(ID_ADD_RECORD, 0, 0);
-        ASSERT_TRUE(f.Sundries().addMode) << key;
+        ASSERT_TRUE(f.Sundries().InAddMode()) << key;
         SundriesForm::Type(f.Sundries(), 1, "Crane permit");
         // Another copy of the program deletes the project with its sundries meanwhile.
         {
@@ -284,11 +284,11 @@ TEST(SundriesForm, WithoutAProjectLinkANewRowIsRefusedAndNothingIsWritten)
     ASSERT_TRUE(f.Open());
     EXPECT_EQ(f.doc->ProjectKeyColumn(), -1);
     // The whole table shows, and searching it changes nothing.
-    EXPECT_EQ(f.Sundries().lastPos + 1, f.Count(""));
+    EXPECT_EQ(f.Sundries().LastPos() + 1, f.Count(""));
     EXPECT_EQ(f.view->BuildSearchSortClause(), "");
     const long before = f.Count("");
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Sundries().addMode);
+    ASSERT_TRUE(f.Sundries().InAddMode());
     SundriesForm::Type(f.Sundries(), 0, "Orphan item");
     f.boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
     f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
@@ -323,7 +323,7 @@ TEST(SundriesForm, AUserSearchesSortsAndEditsWithinTheProject)
 
     // Edit the cost of the first row shown.
     f.view->onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(f.Sundries().editMode);
+    ASSERT_TRUE(f.Sundries().InEditMode());
     SundriesForm::Type(f.Sundries(), 2, "5000");
     f.boxes.Answer(IDYES); // Save Edited Rec.No: 1 ?
     f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
@@ -334,7 +334,7 @@ TEST(SundriesForm, AUserSearchesSortsAndEditsWithinTheProject)
     // A search that finds nothing in the project: the list shows no rows, the
     // project term still in front of the never-matching criterion.
     f.Search(1, "Toilet", {IDNO});
-    EXPECT_EQ(f.Sundries().lastPos, -1);
+    EXPECT_EQ(f.Sundries().LastPos(), -1);
     EXPECT_TRUE(f.Asked("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\napostrophes, forward slashes "
                         "etc.\n\nDo yo wish to reset the Search Engine?"));
 }
@@ -345,7 +345,7 @@ TEST(SundriesForm, AFailedSearchRetriesWithinTheProjectEvenWhenTheKeyHoldsLike)
     ASSERT_TRUE(f.Open());
     f.GoToProject("Like 9");
     f.Search(1, "Nothing", {IDNO});
-    EXPECT_EQ(f.Sundries().lastPos, -1);
+    EXPECT_EQ(f.Sundries().LastPos(), -1);
     EXPECT_EQ(f.view->LastClause.text, "[ProjNo] = 'Like 9' And [Item] Like 'Nothing*' ");
     // No database error: the retry cut the clause at the search's Like, not the key's.
     ASSERT_EQ(f.boxes.Count(), 2);
@@ -365,7 +365,7 @@ TEST(SundriesForm, ABlockDeleteRemovesOnlyTheCurrentProjectsSearchedRows)
         const long total = f.Count("");
         const long projectRows = long(ColumnTextsInPlace(f.Sundries(), 0).size());
         f.Search(1, "Pla");
-        ASSERT_EQ(f.Sundries().lastPos, 0) << project;
+        ASSERT_EQ(f.Sundries().LastPos(), 0) << project;
         f.boxes.Clear();
         f.boxes.Answer(IDYES); // delete all the records displayed
         f.boxes.Answer(IDYES); // absolutely sure
@@ -377,7 +377,7 @@ TEST(SundriesForm, ABlockDeleteRemovesOnlyTheCurrentProjectsSearchedRows)
         EXPECT_EQ(f.Count("Item LIKE 'Pla*'"), 2) << project;
         // The search is reset: the project's other rows show.
         EXPECT_FALSE(f.view->SearchActive);
-        EXPECT_EQ(f.Sundries().lastPos + 1, projectRows - 1) << project;
+        EXPECT_EQ(f.Sundries().LastPos() + 1, projectRows - 1) << project;
     }
 }
 
@@ -391,9 +391,9 @@ TEST(SundriesForm, MovingToAnotherProjectWithATypedNewRowAsksFirst)
     f.MoveProject(NavigatorCommand::Next);
     EXPECT_EQ(f.boxes.Count(), 0);
     ASSERT_EQ(f.CurrentProject(), "P1002");
-    EXPECT_EQ(f.Sundries().lastPos, 1);
+    EXPECT_EQ(f.Sundries().LastPos(), 1);
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Sundries().addMode);
+    ASSERT_TRUE(f.Sundries().InAddMode());
     EXPECT_EQ(f.Sundries().PendingValue(0), "P1002");
     SundriesForm::Type(f.Sundries(), 1, "Scaffold");
     // Cancel keeps the row and the project.
@@ -401,7 +401,7 @@ TEST(SundriesForm, MovingToAnotherProjectWithATypedNewRowAsksFirst)
     f.MoveProject(NavigatorCommand::Next);
     EXPECT_EQ(f.boxes.Last().text.left(20), "Save Added New Rec.N");
     EXPECT_EQ(f.CurrentProject(), "P1002");
-    EXPECT_TRUE(f.Sundries().addMode);
+    EXPECT_TRUE(f.Sundries().InAddMode());
     // Yes saves it under the project it was typed for, then moves on.
     f.boxes.Answer(IDYES);
     f.MoveProject(NavigatorCommand::Next);
@@ -415,7 +415,7 @@ TEST(SundriesForm, TwoUsersChangingOneSundryKeepEachOthersColumns)
     SundriesForm f;
     ASSERT_TRUE(f.Open());
     f.view->onMessage(ID_EDIT_RECORD, 0, 0);
-    ASSERT_TRUE(f.Sundries().editMode);
+    ASSERT_TRUE(f.Sundries().InEditMode());
     {
         CDaoDatabase other;
         other.Open(f.path);
@@ -426,7 +426,7 @@ TEST(SundriesForm, TwoUsersChangingOneSundryKeepEachOthersColumns)
     f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
     // Told of the other user's change, the user keeps the typed text and saves again.
     EXPECT_EQ(f.boxes.Last().text.left(40), "The record was changed by another person");
-    EXPECT_TRUE(f.Sundries().editMode);
+    EXPECT_TRUE(f.Sundries().InEditMode());
     EXPECT_EQ(f.Count("Item = 'Toilet hire' AND Cost = 1400"), 1);
     f.boxes.Answer(IDYES);
     f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
@@ -489,7 +489,7 @@ TEST(SundriesForm, AProjectAnotherCopyDeletedIsNeverTakenForTheOneNowAtItsPlace)
         SundriesForm f;
         ASSERT_TRUE(f.Open());
         f.GoToProject("P1003");
-        ASSERT_EQ(f.Projects().currentPos, 2);
+        ASSERT_EQ(f.Projects().CurrentPos(), 2);
         {
             CDaoDatabase other;
             other.Open(f.path);
@@ -501,13 +501,13 @@ TEST(SundriesForm, AProjectAnotherCopyDeletedIsNeverTakenForTheOneNowAtItsPlace)
         }
         f.MoveProject(command);
         ASSERT_EQ(f.CurrentProject(), "P1004") << command;
-        ASSERT_EQ(f.Projects().currentPos, 2) << "the project takes the deleted one's place";
+        ASSERT_EQ(f.Projects().CurrentPos(), 2) << "the project takes the deleted one's place";
         const auto keys = ColumnTextsInPlace(f.Sundries(), 0);
         EXPECT_EQ(long(keys.size()), f.Count("ProjNo = 'P1004'")) << command;
         for (const auto& key : keys)
             EXPECT_EQ(key, "P1004") << command;
         f.view->onMessage(ID_ADD_RECORD, 0, 0);
-        ASSERT_TRUE(f.Sundries().addMode);
+        ASSERT_TRUE(f.Sundries().InAddMode());
         EXPECT_EQ(f.Sundries().PendingValue(0), "P1004") << command;
     }
 }
@@ -528,13 +528,13 @@ TEST(SundriesForm, AKeptRowTakesTheListBackToItsOwnProjectWhereverItNowStands)
         tx.Commit();
     }
     f.view->onMessage(ID_ADD_RECORD, 0, 0);
-    ASSERT_TRUE(f.Sundries().addMode);
+    ASSERT_TRUE(f.Sundries().InAddMode());
     SundriesForm::Type(f.Sundries(), 1, "Scaffold");
     f.boxes.Answer(IDCANCEL);
     f.MoveProject(NavigatorCommand::Next);
     EXPECT_EQ(f.boxes.Last().text.left(20), "Save Added New Rec.N");
     EXPECT_EQ(f.CurrentProject(), "P1003");
-    EXPECT_TRUE(f.Sundries().addMode);
+    EXPECT_TRUE(f.Sundries().InAddMode());
     EXPECT_EQ(f.Sundries().PendingValue(0), "P1003");
     // Saved, it goes under the project it was typed for.
     f.boxes.Answer(IDYES);

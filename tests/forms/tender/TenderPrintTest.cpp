@@ -266,11 +266,11 @@ TEST(TenderPrint, AHalfEditedListOrCancelPrintsNothingAndAnEmptyListInAddModeDoe
     // P1003 without labour rows: its empty labour list waits in its automatic add mode.
     TenderForm f([](CDaoDatabase& db) { db.Execute("DELETE FROM LabourBillList WHERE ProjNo = 'P1003'"); });
     ASSERT_TRUE(f.Open());
-    ASSERT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->lastPos, -1);
+    ASSERT_EQ(f.view->BrowseGridOf(TableKind::LabourBillList)->LastPos(), -1);
     f.view->BillCheck(TableKind::LabourBillList)->click();
     f.view->onMessage(BillofQtyId::AddRecord, 0, 0);
-    ASSERT_TRUE(f.view->EditGridOf(TableKind::LabourBillList)->addMode);
-    ASSERT_EQ(f.view->EditGridOf(TableKind::LabourBillList)->lastPos, -1);
+    ASSERT_TRUE(f.view->EditGridOf(TableKind::LabourBillList)->InAddMode());
+    ASSERT_EQ(f.view->EditGridOf(TableKind::LabourBillList)->LastPos(), -1);
     f.boxes.Clear();
 
     // The Plant list left adding with rows refuses the print though another list is the checked one.
@@ -425,7 +425,7 @@ TEST(TenderPrint, ASundryAddedThroughTheSundriesFormPrintsInTheTenderAndRaisesIt
     ASSERT_EQ(projectList.GetFieldText(0, true, false), "P1003");
     sundries->onMessage(ID_ADD_RECORD, 0, 0);
     CTableGrid& grid = *sundries->Grid;
-    ASSERT_TRUE(grid.addMode);
+    ASSERT_TRUE(grid.InAddMode());
     grid.FocusColumn(1);
     CGridCell* cell = grid.Cell(grid.FocusRow(), grid.FocusVisibleColumn());
     ASSERT_NE(cell, nullptr);
