@@ -1,8 +1,9 @@
 // How long the Supplier form's block delete holds the file's write lock, the
 // time in which every other copy's save waits, against a bare SQLite DELETE
-// of the same rows by their keys, when a search shows 1,000, 10,000 and
-// 100,000 suppliers of a table twice that size (Materials name suppliers
-// inside and outside the result). The lock is timed where it is taken: a
+// of the same rows by their keys (one statement prepared before it takes
+// the lock, the keys bound to it as one array, the layer's page cache),
+// when a search shows 1,000, 10,000 and 100,000 suppliers of a table twice
+// that size (Materials name suppliers inside and outside the result). The lock is timed where it is taken: a
 // file system under the engine notes when a connection's lock on the file
 // rises to a write lock and when it falls again. Both sides run in turns,
 // each first in every other round, on the same rows put back between rounds;
@@ -193,7 +194,8 @@ struct Bench
     CDocTemplate* supplierTemplate = nullptr;
     std::unique_ptr<bench::SavedRows> saved;
     sqlite3* bare = nullptr;
-    std::string bareDelete;
+    sqlite3_stmt* bareDelete = nullptr;
+    std::string keys; // the rows shown, as a JSON array of their row ids
 
     explicit Bench(const Sizes& s) : sizes(s)
     {
@@ -203,8 +205,9 @@ struct Bench
         saved = std::make_unique<bench::SavedRows>(
             s.path, s.savePath, std::vector<std::pair<std::string, std::string>>{{"Supplier", Shown}});
         bare = bench::OpenBare(s.path);
-        // The same keys as one statement's list, made once.
-        std::string keys;
+        // The page cache the layer gives its connections: the same work on both sides.
+        bench::ExecSql(bare, "PRAGMA cache_size = -65536");
+        // The same keys, made once.
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(bare, (std::string("SELECT rowid FROM Supplier WHERE ") + Shown).c_str(), -1, &st,
                            nullptr);
@@ -215,10 +218,14 @@ struct Bench
         }
         sqlite3_finalize(st);
         if (count != s.shown) throw std::runtime_error("the search does not show the rows meant");
-        bareDelete = "BEGIN IMMEDIATE; DELETE FROM Supplier WHERE rowid IN (" + keys + "); COMMIT";
+        keys = "[" + keys + "]";
+        if (sqlite3_prepare_v2(bare, "DELETE FROM Supplier WHERE rowid IN (SELECT value FROM json_each(?1))", -1,
+                               &bareDelete, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(bare));
     }
     ~Bench()
     {
+        sqlite3_finalize(bareDelete);
         sqlite3_close(bare);
         saved.reset();
         form.reset();
@@ -262,7 +269,17 @@ struct Bench
 
     double Bare()
     {
-        return LockTimer::Held([&] { bench::ExecSql(bare, bareDelete); });
+        return LockTimer::Held([&] {
+            bench::ExecSql(bare, "BEGIN IMMEDIATE");
+            sqlite3_bind_text(bareDelete, 1, keys.c_str(), static_cast<int>(keys.size()), SQLITE_STATIC);
+            const int rc = sqlite3_step(bareDelete);
+            sqlite3_reset(bareDelete);
+            if (rc != SQLITE_DONE) {
+                bench::ExecSql(bare, "ROLLBACK");
+                throw std::runtime_error(sqlite3_errmsg(bare));
+            }
+            bench::ExecSql(bare, "COMMIT");
+        });
     }
 
     // Runs one side and puts its rows back; the delete must have taken exactly the rows shown.

@@ -115,6 +115,12 @@ void PrepareConnection(sqlite3* db, const std::string& path)
 {
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
+    // Room for every page a large write changes (a block delete of 100,000
+    // rows changes some 10,000, their index's scattered over the file): with
+    // SQLite's 2 MB the pages spill to the file while the write lock is held,
+    // each spill syncing the journal, and are read back for the next row.
+    // Memory is taken only as pages are read.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // Without them a search or a sort would go by SQLite's own rules, which
     // know the case of ASCII letters only: such a connection is not used.
     if (sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
@@ -1295,11 +1301,13 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
 
 namespace {
 
-// The row ids the bookmarks hold, as an SQL list: integers only, so that a
-// list of any length is one statement's text.
-std::string RowIdList(const std::vector<COleVariant>& bookmarks)
+// The row ids the bookmarks hold, as one JSON array bound to a statement
+// that reads it through json_each: a list of any length is then one short
+// statement, prepared at once, where a list written out in the text would be
+// parsed number by number while the statement holds the write lock.
+std::string RowIdArray(const std::vector<COleVariant>& bookmarks)
 {
-    std::string list = "(";
+    std::string list = "[";
     list.reserve(bookmarks.size() * 8 + 2);
     char number[24];
     for (const COleVariant& b : bookmarks) {
@@ -1310,8 +1318,11 @@ std::string RowIdList(const std::vector<COleVariant>& bookmarks)
         if (list.size() > 1) list += ',';
         list.append(number, end);
     }
-    return list + ")";
+    return list + "]";
 }
+
+// The rows of the array bound as ?1, for "rowid IN".
+constexpr const char* kBoundRowIds = "(SELECT value FROM json_each(?1))";
 
 std::string FieldNameOf(const TableMeta& table, const std::string& name)
 {
@@ -1329,9 +1340,10 @@ long CDaoDatabase::DeleteRows(const std::string& table, const std::vector<COleVa
     const TableMeta t = m_impl->Table(table);
     m_impl->recordsAffected = 0;
     if (bookmarks.empty()) return 0;
-    const std::string sql = "DELETE FROM " + QuoteIdent(t.name) + " WHERE rowid IN " + RowIdList(bookmarks);
+    const std::string keys = RowIdArray(bookmarks);
+    Stmt s(db, "DELETE FROM " + QuoteIdent(t.name) + " WHERE rowid IN " + kBoundRowIds);
+    s.BindText(1, keys);
     m_impl->Atomic([&] {
-        Stmt s(db, sql);
         s.Exec();
         m_impl->recordsAffected = sqlite3_changes(db);
     });
@@ -1346,18 +1358,23 @@ bool CDaoDatabase::AnyRowRefers(const std::string& table, const std::vector<COle
     if (bookmarks.empty() || columns.empty()) return false;
     const TableMeta t = m_impl->Table(table);
     const TableMeta l = m_impl->Table(linkedTable);
-    std::string on;
-    for (const auto& [linked, own] : columns) {
+    // The linked table's values are gathered once into a set that each row
+    // named looks itself up in: a join would let the engine, which cannot
+    // tell how many rows the bound array names, scan the linked table once
+    // for each of them.
+    std::string own, linkedValues;
+    for (const auto& [linked, ownColumn] : columns) {
         const int at = l.FieldIndex(linked);
         if (at < 0) Throw(daoErrItemNotFound, "Item not found in this collection: " + linked + ".");
         const short type = l.fields[static_cast<std::size_t>(at)].info.m_nType;
-        on += (on.empty() ? "" : " AND ") + std::string("l.") +
-              QuoteIdent(l.fields[static_cast<std::size_t>(at)].info.m_strName) + " = t." +
-              QuoteIdent(FieldNameOf(t, own));
-        if (type == dbText || type == dbMemo) on += std::string(" COLLATE ") + kCaseFoldCollation;
+        own += (own.empty() ? "" : ", ") + std::string("t.") + QuoteIdent(FieldNameOf(t, ownColumn));
+        if (type == dbText || type == dbMemo) own += std::string(" COLLATE ") + kCaseFoldCollation;
+        linkedValues += (linkedValues.empty() ? "" : ", ") + std::string("l.") +
+                        QuoteIdent(l.fields[static_cast<std::size_t>(at)].info.m_strName);
     }
-    Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t JOIN " + QuoteIdent(l.name) +
-                   " AS l ON " + on + " WHERE t.rowid IN " + RowIdList(bookmarks) + ")");
+    Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t WHERE t.rowid IN " + kBoundRowIds +
+                   " AND (" + own + ") IN (SELECT " + linkedValues + " FROM " + QuoteIdent(l.name) + " AS l))");
+    s.BindText(1, RowIdArray(bookmarks));
     return s.Step() && s.Int(0) != 0;
 }
 
