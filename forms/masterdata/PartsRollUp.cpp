@@ -131,7 +131,7 @@ double CPartsRollUp::Cost(const ComponentValues& materialOf, const ComponentValu
                         pending, columns.quantity >= 0);
 }
 
-std::string CPartsRollUp::BillListFilter(const ComponentValues& row) const
+std::vector<std::pair<int, std::string>> CPartsRollUp::BillListColumns() const
 {
     const int k = columns.billKey;
     if (k < 0 || doc.TableName(2).empty()) return {};
@@ -140,10 +140,10 @@ std::string CPartsRollUp::BillListFilter(const ComponentValues& row) const
         const int f = doc.LinkMap.At(c, CPartsDoc::BillListLink);
         return f >= 0 && f < static_cast<int>(names.size()) ? names[size_t(f)] : std::string();
     };
-    return KeyFilter({{k, linked(k)}, {k + 1, linked(k + 1)}}, row);
+    return {{k, linked(k)}, {k + 1, linked(k + 1)}};
 }
 
-std::string CPartsRollUp::MaterialsFilter(const ComponentValues& row) const
+std::vector<std::pair<int, std::string>> CPartsRollUp::MaterialsColumns() const
 {
     const int k = columns.materialKey;
     if (k < 0 || doc.TableName(1).empty()) return {};
@@ -152,7 +152,33 @@ std::string CPartsRollUp::MaterialsFilter(const ComponentValues& row) const
         const int p = doc.LinkMap.At(c, CPartsDoc::MaterialsLink);
         return p >= 0 && p < static_cast<int>(names.size()) ? names[size_t(p)] : std::string();
     };
-    return KeyFilter({{k, linked(k)}, {k + 1, linked(k + 1)}}, row);
+    return {{k, linked(k)}, {k + 1, linked(k + 1)}};
+}
+
+std::string CPartsRollUp::BillListFilter(const ComponentValues& row) const
+{
+    return KeyFilter(BillListColumns(), row);
+}
+
+std::string CPartsRollUp::MaterialsFilter(const ComponentValues& row) const
+{
+    return KeyFilter(MaterialsColumns(), row);
+}
+
+std::vector<MaterialRowsLink> CPartsRollUp::MaterialRowsLinks() const
+{
+    std::vector<MaterialRowsLink> links;
+    const auto add = [&](int tableIndex, const std::vector<std::pair<int, std::string>>& tableColumns) {
+        MaterialRowsLink link{doc.TableName(tableIndex), {}};
+        // The columns KeyFilter compares, and no other.
+        for (const auto& [c, name] : tableColumns)
+            if (c >= 0 && c < columns.count && !name.empty())
+                link.columns.emplace_back(name, columns.names[size_t(c)]);
+        if (!link.columns.empty()) links.push_back(std::move(link));
+    };
+    add(2, BillListColumns());
+    add(1, MaterialsColumns());
+    return links;
 }
 
 bool CPartsRollUp::RowsExist(int tableKind, const std::string& filter)

@@ -34,6 +34,14 @@ struct PartsColumns
     int count = 0; // the columns the rules read (the hidden trailing ones are not)
 };
 
+// A table whose rows name a material, and the column pairs (its column,
+// the Components column) that name it.
+struct MaterialRowsLink
+{
+    std::string table;
+    std::vector<std::pair<std::string, std::string>> columns;
+};
+
 PartsColumns FindPartsColumns(const CPartsDoc& doc, const CDaoRecordset& components, int columnCount);
 
 // The display texts of a recordset's current row (its buffer while editing).
@@ -67,6 +75,9 @@ public:
     bool WriteMaterialsCost(const ComponentValues& materialOf, double cost);
     // The material has bill-list rows or a Materials row.
     bool MaterialHasRows(const ComponentValues& materialOf);
+    // The tables and columns MaterialHasRows looks through, for a check of
+    // many rows in one statement.
+    std::vector<MaterialRowsLink> MaterialRowsLinks() const;
     // The material the row names has its Materials row; true where the row
     // names no material the Materials table can be searched for.
     bool MaterialStands(const ComponentValues& row);
@@ -80,6 +91,10 @@ private:
     std::string KeyFilter(const std::vector<std::pair<int, std::string>>& tableColumns,
                           const ComponentValues& row) const;
     std::string CodeFilter(const std::string& code) const;
+    // The Components columns (position, linked table's column) that name the
+    // material in the bill list and in Materials; empty without that table.
+    std::vector<std::pair<int, std::string>> BillListColumns() const;
+    std::vector<std::pair<int, std::string>> MaterialsColumns() const;
     std::string BillListFilter(const ComponentValues& row) const;
     std::string MaterialsFilter(const ComponentValues& row) const;
     bool RowsExist(int tableKind, const std::string& filter);

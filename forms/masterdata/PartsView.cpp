@@ -388,6 +388,16 @@ void CPartsView::OnGridBeforeUpdate()
     ActivateGrid(ActiveGrid, false);
 }
 
+std::optional<std::vector<RowLink>> CPartsView::RowLinks()
+{
+    std::vector<RowLink> links;
+    auto* r = RollUp();
+    if (!r || !Recordset) return links;
+    for (auto& link : r->MaterialRowsLinks())
+        links.push_back({std::move(link.table), std::move(link.columns)});
+    return links;
+}
+
 int CPartsView::CheckLinks()
 {
     auto* r = RollUp();

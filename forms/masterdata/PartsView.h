@@ -52,8 +52,8 @@ public:
     // 1: the current component's material has a Materials row or bill-list
     // rows; -1: they could not be read.
     int CheckLinks() override;
-    // A component's links are its material's rows, found row by row.
-    std::optional<std::vector<RowLink>> RowLinks() override { return std::nullopt; }
+    // A component's links are its material's bill-list rows and Materials row.
+    std::optional<std::vector<RowLink>> RowLinks() override;
 
     // The part-code auto-fill: into the grid's row (what the user sees) or
     // into the record about to be written.

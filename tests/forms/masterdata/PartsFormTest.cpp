@@ -630,3 +630,71 @@ TEST(PartsForm, TheFirstComponentOfAnEmptyTableIsPricedAndCostsItsMaterialItsOwn
     EXPECT_EQ(f.Count("Components", "PartRef = 'P-ONE' AND UnitCost = 120"), 1) << f.AllTexts();
     EXPECT_EQ(f.Cost("DRS-813"), "240.00");
 }
+
+TEST(PartsForm, BlockDeleteChecksTheMaterialsOfAllRowsShownAgainWhenItTakesTheWriteLock)
+{
+    // Two components of a material with no Materials row and no bill rows,
+    // which the block delete may take; while "Are You Sure ?" waits another
+    // copy of the program gives that material rows, or rows of another
+    // material that shares one of its two key columns only.
+    const char* const Orphans =
+        "INSERT INTO Components (PartRef, MaterialRef, MatSupplier, Supplier, Description, NumItems, UnitCost, "
+        "ListPrice, Discount, SettlmDiscnt, NetPrice, Markup, TableID) VALUES "
+        "('P-ORPH1', 'ORPH-1', 'Acme Building Supplies', 'Acme Building Supplies', 'Part 1', 1, 10, 0, 0, 0, "
+        "0, 0, 13), "
+        "('P-ORPH2', 'ORPH-1', 'Acme Building Supplies', 'Acme Building Supplies', 'Part 2', 1, 10, 0, 0, 0, "
+        "0, 0, 13);";
+    const std::string material =
+        "INSERT INTO Materials (MaterialRef, Supplier, Description, Unit, ListPrice, Discount, SettlmDiscnt, "
+        "NetPrice, Markup, UnitCost, StockOnHand, StockOnOrder, PriceDate, Picture, TableID) VALUES ";
+    const std::string billRow = "INSERT INTO MaterialBillList VALUES ";
+    struct Case
+    {
+        const char* what;
+        std::string meanwhile; // empty: nothing
+        bool deleted;
+    } cases[] = {
+        {"nothing", "", true},
+        {"the material's Materials row",
+         material + "('orph-1', 'ACME BUILDING SUPPLIES', 'Kit', 'each', 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 12)",
+         false},
+        {"a bill row of the material", billRow + "(100, 'ORPH-1', 'Acme Building Supplies', 'Kit', 'each', "
+                                                 "'P1002', 3, 60, 17)",
+         false},
+        {"a Materials row of the reference from another supplier",
+         material + "('ORPH-1', 'Coastal Timber', 'Kit', 'each', 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 12)", true},
+        {"a bill row of another material from the supplier",
+         billRow + "(100, 'ORPH-2', 'Acme Building Supplies', 'Kit', 'each', 'P1002', 3, 60, 17)", true},
+    };
+    for (const auto& c : cases) {
+        PartsForm f(Orphans);
+        ASSERT_TRUE(f.Open()) << f.AllTexts();
+        const long components = f.Count("Components");
+        f.view->Criteria.criteria[MaterialRef] = "ORPH-1";
+        ASSERT_TRUE(f.view->RequeryTable(1, false));
+        ASSERT_EQ(f.Grid().LastPos(), 1) << c.what;
+        f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+            if (box.text == "Are You Sure ?" && !c.meanwhile.empty()) f.Sql(c.meanwhile.c_str());
+            return IDYES;
+        });
+        f.Command(ID_DELETE_RECORD);
+        f.boxes.SetResponder(nullptr);
+        ASSERT_GE(f.boxes.Count(), 2) << c.what;
+        EXPECT_EQ(f.boxes.Records()[0].text, "Do yo wish to delete all the records displayed\nby the Search Engine ?")
+            << c.what;
+        EXPECT_EQ(f.Count("Components", "MaterialRef = 'ORPH-1'"), c.deleted ? 0 : 2) << c.what;
+        EXPECT_EQ(f.Count("Components"), components - (c.deleted ? 2 : 0)) << c.what;
+        EXPECT_EQ(f.boxes.Last().text == "Records could not be deleted !!", !c.deleted) << c.what;
+    }
+
+    // A shown row whose material has rows already: no block delete is offered.
+    PartsForm f(Orphans);
+    ASSERT_TRUE(f.Open()) << f.AllTexts();
+    f.view->Criteria.criteria[MaterialRef] = "BTH-KIT~ORPH-1";
+    ASSERT_TRUE(f.view->RequeryTable(1, false));
+    ASSERT_GT(f.Grid().LastPos(), 1);
+    f.boxes.Answer(IDCANCEL);
+    f.Command(ID_DELETE_RECORD);
+    ASSERT_EQ(f.boxes.Count(), 1);
+    EXPECT_EQ(f.boxes.Last().text, "The record with the cursor on will\nbe deleted !!");
+}
