@@ -231,7 +231,14 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     try {
         if (lastPos > 0) {
             recordset->Requery();
-            lastPos = GetLastPosition();
+            // Counted, not moved to: a long list whose keys still stand after
+            // the save knows its length without reading every key.
+            long last = -1;
+            try {
+                last = recordset->GetRecordCount() - 1;
+            } catch (const CDaoException&) {
+            }
+            lastPos = last;
             UpdateScrollRange();
         }
         addMode = false;
