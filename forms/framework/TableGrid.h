@@ -4,19 +4,32 @@
 // under a status line, an optional rule-hint line and a row of captions, with
 // row markers on the left and scroll bars for records and columns.
 //
-// The grid reads only the visible page and always leaves the recordset on the
-// record of the focus row (in add mode on the last record), because owners
-// read that record while they answer. Each row shown keeps the key of its
-// record: an edit or a delete acts on the row the user sees, or on none when
-// another user deleted it. An edit is of one row: its key, the row as the
-// file held it when the edit began, and the columns typed since; its save
-// writes those columns of that key, or says why not, and after another
-// user's change shows the row as it now stands before a second save. It
-// tells its owner everything through numbered messages, sent synchronously
-// and in a fixed order; owners may call back into the grid from their
-// handlers, so the grid's state is consistent at every send. Every record
-// move commits the focus cell and saves the row first; when either fails,
-// nothing moves and the typed text stays in its cell.
+// The grid reads only the visible page, and each row shown keeps the key of
+// its record. The current row is one key, the focus row's: it is what an
+// edit or a delete acts on (or none, when another user deleted it), and the
+// recordset is put back on it by that key (in add mode on the last record),
+// because owners read that record while they answer. The current and last
+// positions, the status line's number and the record bar are places in the
+// list, for the steps and for display; when the list is read again the
+// current row is found by its key, never taken from its old place, so a row
+// another user deleted, re-sorted or replaced is not taken for it.
+//
+// An edit is one small object: its key, the row as the file held it when the
+// edit began, and the columns typed since. Its save writes those columns of
+// that key, or says why not, and after another user's change shows the row
+// as it now stands before a second save. A delete is one plan (DeletePlan.h):
+// the owner's checks and questions first, while other users can write; then,
+// under the write lock, the row by its key as it was read, the owner's checks
+// again, its cascade and the delete; what follows the commit never reports
+// the delete as undone.
+//
+// The grid tells its owner everything through numbered messages, sent
+// synchronously and in a fixed order; owners may call back into the grid
+// from their handlers, so the grid's state is consistent at every send.
+// Owners read where it stands through its methods and change it only by
+// asking for what they want. Every record move commits the focus cell and
+// saves the row first; when either fails, nothing moves and the typed text
+// stays in its cell.
 
 #include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/FieldKind.h"
@@ -342,6 +355,9 @@ private:
     std::optional<COleVariant> FocusKey() const;
     // The record of key is still there; the recordset is left on it.
     bool RowStands(const COleVariant& key);
+    // Where the record of key stands in the list; none when it is gone. The
+    // recordset is left on it.
+    std::optional<long> PositionOf(const COleVariant& key);
     // After a step: the focus row shows the recordset's record (a row gone
     // meanwhile was passed over), and an edit goes on with that row.
     void TrackFocusRow();

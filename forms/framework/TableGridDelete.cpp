@@ -144,16 +144,9 @@ void CTableGrid::DeleteRow()
         UpdateScrollPos();
     } else {
         int row = focusRow;
-        long at = -1;
-        if (next) {
-            try {
-                recordset->SetBookmark(*next);
-                at = recordset->GetAbsolutePosition();
-            } catch (const CDaoException&) {
-            }
-        }
-        if (at >= 0) {
-            currentPos = at;
+        const std::optional<long> at = next ? PositionOf(*next) : std::nullopt;
+        if (at) {
+            currentPos = *at;
         } else if (!next) {
             // The last record went: the one before it is the last now.
             ClearRows(row);

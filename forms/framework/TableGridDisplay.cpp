@@ -158,10 +158,13 @@ void CTableGrid::RestorePosition()
 {
     if (lastPos == -1) return;
     try {
-        if (addMode)
+        if (addMode) {
             recordset->MoveLast();
-        else
-            recordset->SetAbsolutePosition(std::max(0L, currentPos));
+            return;
+        }
+        // By the focus row's key: the place may hold another row by now.
+        if (const std::optional<COleVariant> key = FocusKey(); key && RowStands(*key)) return;
+        recordset->SetAbsolutePosition(std::max(0L, currentPos));
     } catch (const CDaoException&) {
     }
 }

@@ -228,6 +228,10 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         return true;
     }
     int row = focusRow;
+    // The list read again may have the rows in other places (another user's
+    // deletes and changes before it): the row the user was on stays the
+    // current row, found by its key, and its old place only shows.
+    const std::optional<COleVariant> key = FocusKey();
     try {
         if (lastPos > 0) {
             recordset->Requery();
@@ -252,12 +256,13 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
             } else
                 row = int(currentPos);
         } else {
+            if (key) currentPos = PositionOf(*key).value_or(currentPos);
             currentPos = std::min(currentPos, lastPos);
             top = std::max(0L, currentPos - focusRow);
             row = int(currentPos - top);
         }
         FillRowsFrom(top);
-        recordset->SetAbsolutePosition(currentPos);
+        if (!key || !RowStands(*key)) recordset->SetAbsolutePosition(currentPos);
     } catch (const CDaoException& e) {
         ShowError(e.Description());
         try {

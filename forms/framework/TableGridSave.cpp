@@ -193,20 +193,33 @@ void CTableGrid::TrackFocusRow()
     if (editMode && (!rowEdit || rowEdit->key != FocusKey())) BeginRowEdit();
 }
 
+std::optional<long> CTableGrid::PositionOf(const COleVariant& key)
+{
+    try {
+        recordset->SetBookmark(key);
+        const long at = recordset->GetAbsolutePosition();
+        if (at >= 0) return at;
+    } catch (const CDaoException&) {
+    }
+    return std::nullopt;
+}
+
 void CTableGrid::RefillAround(const std::optional<COleVariant>& key)
 {
-    if (key && !addMode) {
-        try {
-            recordset->SetBookmark(*key);
-            const long at = recordset->GetAbsolutePosition();
-            if (at >= 0) currentPos = at;
-        } catch (const CDaoException&) {
-            // Gone: the page is read where the focus row stood.
-        }
+    // A row gone meanwhile: the page is read where the focus row stood.
+    const bool byKey = key && !addMode;
+    if (byKey) currentPos = PositionOf(*key).value_or(currentPos);
+    for (int round = 0;; ++round) {
+        if (currentPos >= 0 && currentPos < focusRow)
+            SetFocusCell(int(currentPos), focusColumn, liveEdit && liveEdit->hasFocus());
+        FillRows();
+        // Reading the page drops the rows other users deleted before the
+        // row of key, which moves it up: its old place shows another row.
+        if (!byKey || FocusKey() == key || round == 8) return;
+        const std::optional<long> at = PositionOf(*key);
+        if (!at || *at == currentPos) return;
+        currentPos = *at;
     }
-    if (currentPos >= 0 && currentPos < focusRow)
-        SetFocusCell(int(currentPos), focusColumn, liveEdit && liveEdit->hasFocus());
-    FillRows();
 }
 
 void CTableGrid::ShowListAsItStands()

@@ -449,3 +449,50 @@ TEST_F(RowIdentity, AddModeAfterAnotherUsersDeleteOnTheLastPageShowsNoBlankRow)
         grid.reset();
     }
 }
+
+// Ending an edit reads the list again: the row the user was on stays the
+// current row, at its new place, whatever another user deleted or re-sorted
+// before it meanwhile; no other row is taken for it by its old place.
+TEST_F(RowIdentity, EndingAnEditKeepsTheRowTheUserWasOnWhenTheRowsBeforeItMoved)
+{
+    struct Case
+    {
+        const char* what;
+        const char* sql;
+        const char* change;
+    } cases[] = {
+        {"an earlier row deleted", "SELECT * FROM Supplier",
+         "DELETE FROM Supplier WHERE SupplName = 'Supplier 000'"},
+        {"an earlier row re-sorted past it", "SELECT * FROM Supplier ORDER BY Rating",
+         "UPDATE Supplier SET Rating = 9 WHERE SupplName = 'Supplier 000'"},
+    };
+    for (const Case& c : cases)
+        for (bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (typed ? ", saved" : ", nothing typed"));
+            Shared s(6, c.sql);
+            auto grid = MakeGrid(owner, s.rs.get(), settings);
+            for (int i = 0; i < 3; ++i)
+                grid->MoveNext();
+            ASSERT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
+            grid->BeginEdit();
+            if (typed) {
+                for (int i = 0; i < 6 && grid->FocusAbsoluteColumn() != 4; ++i)
+                    Key(*grid, Qt::Key_Right);
+                ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
+                Type(*grid, "typed");
+            }
+            s.other.Execute(c.change);
+            boxes.Clear();
+            ASSERT_TRUE(grid->EndEditPrompt(true, typed ? 2 : 1));
+            EXPECT_EQ(boxes.Count(), 0);
+            EXPECT_FALSE(grid->IsEditing());
+            EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
+            EXPECT_EQ(grid->CurrentPos(), 2);
+            ExpectFocusOnRecordset(*grid);
+            if (typed) {
+                EXPECT_EQ(s.db.FieldOf(SupplierName(3), "Notes"), "typed");
+            }
+            EXPECT_EQ(s.db.Count("Supplier", "Notes = 'typed'"), typed ? 1 : 0);
+            grid.reset();
+        }
+}
