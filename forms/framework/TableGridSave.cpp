@@ -270,8 +270,11 @@ void CTableGrid::ClearPending()
         defaultOnly[size_t(c)] = false;
         if (c < columnCount) settings->SetModified(c, false);
     }
-    if (!cells.empty())
-        for (GridCellState& cell : cells[size_t(focusRow)])
+    // Every row's: a save that read the page again may have moved the focus
+    // row, and a flag left behind would make a later edit write a column
+    // nobody typed.
+    for (auto& cellRow : cells)
+        for (GridCellState& cell : cellRow)
             cell.modified = false;
 }
 

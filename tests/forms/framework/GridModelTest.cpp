@@ -635,10 +635,13 @@ public:
     {
         db.Share();
         Connect(db.Path());
+        // The price dates are days of April 2000 (year * 416 + month * 32 +
+        // day): a stored date the cell check refuses would rightly hold the
+        // focus when the user passes over it, typed or not.
         Exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
              std::to_string(rows) +
              ") INSERT INTO Supplier (SupplName, Rating, Preferred, PriceDate, Notes, TableID) "
-             "SELECT printf('Supplier %03d', i), 1 + i % 10, i % 2 = 0, 832000 + i % 28, 'note ' || i, 10 "
+             "SELECT printf('Supplier %03d', i), 1 + i % 10, i % 2 = 0, 832000 + 4 * 32 + 1 + i % 28, 'note ' || i, 10 "
              "FROM n");
         ledger.Install(other, "Supplier", {"SupplName", "Rating", "Preferred", "PriceDate", "Notes"});
         identifying = {0, 1, 4};

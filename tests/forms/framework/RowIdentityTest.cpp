@@ -340,6 +340,49 @@ TEST_F(RowIdentity, ASaveWritesOnlyWhatWasTypedInThisEdit)
     EXPECT_EQ(s.db.FieldOf("Theirs", "Notes"), "typed now");
 }
 
+// Another user deletes a row above the one being edited, and the save finds
+// the row higher in the list. The column typed there leaves no mark on the
+// screen row below: the next edit there, passing over the column in that
+// place, does not write back the value it showed over the other user's
+// newer one.
+TEST_F(RowIdentity, AColumnTypedInOneRowIsNotWrittenIntoTheNextRowsEdit)
+{
+    Shared s(6);
+    GridSetup setup;
+    settings.ColumnWidth(2) = 60;
+    setup.ownerWidth = 500; // four columns in view: Notes comes by a sideways move
+    auto grid = MakeGrid(owner, s.rs.get(), settings, setup);
+    ASSERT_EQ(grid->VisibleColumns(), 4);
+    const auto sideways = [&](int key, int times) {
+        for (int i = 0; i < times; ++i)
+            grid->onMessage(WM_GRID_CELLKEY, key, 0);
+    };
+    for (int i = 0; i < 3; ++i)
+        grid->MoveNext();
+    grid->BeginEdit();
+    s.OtherDeletes(0);
+    sideways(GridKey::Right, 4);
+    ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
+    Type(*grid, "mine");
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    ASSERT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
+
+    const long theirs = 2006L * 416 + 5 * 32 + 20;
+    s.other.Execute("UPDATE Supplier SET PriceDate = " + std::to_string(theirs));
+    Key(*grid, Qt::Key_Down);
+    const std::string name = Shown(*grid, grid->FocusRow());
+    grid->BeginEdit();
+    sideways(GridKey::Right, 1);
+    Type(*grid, "8");
+    sideways(GridKey::Right, 3); // over Preferred and PriceDate
+    boxes.Clear();
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(s.db.FieldOf(name, "Rating"), "8");
+    EXPECT_EQ(s.db.FieldOf(name, "PriceDate"), std::to_string(theirs));
+    EXPECT_EQ(s.db.Count("Supplier", "PriceDate = " + std::to_string(theirs)), 5);
+}
+
 // Told of another user's change, the user is shown the row as the file now
 // holds it before a second save can write; that save writes only the typed
 // column over it. A row another user deleted and replaced takes no write.

@@ -239,6 +239,35 @@ TEST_F(GridTest, ARefusedValueKeepsTheFocusAndTheTypedText)
     EXPECT_EQ(grid->CurrentPos(), 0);
 }
 
+// The check is of the cell's text, typed or not: a stored date with no month
+// holds the focus when the user passes over it, and the row is not written
+// until the date is put right or the edit is cancelled.
+TEST_F(GridTest, AStoredValueTheCheckRefusesHoldsTheFocusTypedOrNot)
+{
+    data.Db().Execute("UPDATE Supplier SET PriceDate = " + std::to_string(2006L * 416 + 11) +
+                      " WHERE SupplName = '" + SupplierName(0) + "'");
+    rs->Requery();
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    Type(*grid, "7");
+    for (int i = 0; i < 2; ++i)
+        grid->onMessage(WM_GRID_CELLKEY, GridKey::Right, 0);
+    ASSERT_EQ(grid->FocusAbsoluteColumn(), 3);
+    EXPECT_EQ(Text(*grid, 0, 3), "11/00/2006");
+    boxes.Clear();
+    grid->onMessage(WM_GRID_CELLKEY, GridKey::Right, 0);
+    Key(*grid, Qt::Key_Down);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().text.startsWith("Date not in correct format or invalid !!"))
+        << boxes.Last().text.toStdString();
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 3);
+    EXPECT_EQ(grid->FocusRow(), 0);
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
+    EXPECT_TRUE(grid->EndEditPrompt(true, 1));
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
+}
+
 TEST_F(GridTest, TypingIntoTheHighlightedCellReplacesItsTextAndHomeOrEndEditItInPlace)
 {
     auto grid = MakeGrid(owner, rs.get(), settings);
