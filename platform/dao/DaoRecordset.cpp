@@ -171,6 +171,11 @@ struct DaoRecordsetImpl
     long pos = -1;
     bool bof = true, eof = true;
     bool currentDeleted = false;
+    // At the last place of a long list counted without its keys: the
+    // record is found, its key and values read, when it is first looked at
+    // (a count by MoveLast and GetAbsolutePosition needs neither).
+    bool landPending = false;
+    bool firstLanding = false; // the landing of BuildKeyset, in its own read scope
     Row current;
     // The key of the current record: what Edit, Delete and a bookmark act
     // on, whatever its place has become.
@@ -304,6 +309,21 @@ struct DaoRecordsetImpl
         return r;
     }
 
+    // The recordset's fields of one row, by its key.
+    std::optional<Row> ReadOne(std::int64_t key)
+    {
+        Db();
+        Stmt& one = OneStmt();
+        one.BindInt(1, key);
+        struct Done
+        {
+            Stmt& s;
+            ~Done() { s.Reset(); }
+        } done{one};
+        if (!one.Step()) return std::nullopt;
+        return ReadRow(one.get());
+    }
+
     std::optional<Row> ReadFull(std::int64_t key)
     {
         sqlite3* db = Db();
@@ -331,10 +351,10 @@ struct DaoRecordsetImpl
         counted.reset();
         DropWindow();
         keysStand = false;
+        // The first keys, the largest key and the first rows are read as one
+        // look at the file: the rest of the list is fitted to them later.
+        CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
         if (!(options & dbAppendOnly)) {
-            // The first keys and the largest key are read as one look at the
-            // file: the rest of the list is fitted to them later.
-            CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
             NoteKeyset();
             if (ReadKeys(kFirstKeys)) {
                 // Only keys that stand can be read on from where the read
@@ -348,6 +368,14 @@ struct DaoRecordsetImpl
                 }
             }
         }
+        // One batch, whatever scope holds the file: the rest of a short list
+        // is read when it is asked for.
+        firstLanding = true;
+        struct Landed
+        {
+            bool& b;
+            ~Landed() { b = false; }
+        } landed{firstLanding};
         Restart();
     }
 
@@ -571,6 +599,7 @@ struct DaoRecordsetImpl
     void Restart()
     {
         DropWindow();
+        landPending = false;
         currentDeleted = false;
         current.clear();
         currentKey.reset();
@@ -608,6 +637,14 @@ struct DaoRecordsetImpl
     {
         return !window.empty() && Clock::now() - winTime < kBatchLifetime &&
                winChanges == owner.m_pDatabase->Impl().ChangeMark();
+    }
+
+    // The rows of the batch read since the keys, while the keys stand and
+    // the connection wrote nothing since: no copy has committed since they
+    // were read, so they are the rows as they stand.
+    bool WindowStands()
+    {
+        return !window.empty() && winChanges == owner.m_pDatabase->Impl().ChangeMark() && KeysStand();
     }
 
     bool WindowReadInThisScope() const
@@ -689,9 +726,12 @@ struct DaoRecordsetImpl
     // Makes key index p the current record, reading its values. Rows that
     // have gone (deleted by another user) leave the keyset and the move goes
     // on in its direction. sequential: a step of MoveNext or MovePrev, which
-    // may use the rows of the last batch.
-    void Land(long p, int direction, bool sequential)
+    // may use the rows of the last batch. alone: a row outside the batch is
+    // read by itself and the batch stays (the last record, looked at on the
+    // way back to the first page).
+    void Land(long p, int direction, bool sequential, bool alone = false)
     {
+        landPending = false;
         currentDeleted = false;
         currentKey.reset();
         while (true) {
@@ -712,7 +752,22 @@ struct DaoRecordsetImpl
                 return;
             }
             bool inWindow = p >= winStart && p < winStart + static_cast<long>(window.size());
-            if (!(inWindow && ((sequential && WindowFresh()) || WindowReadInThisScope()))) {
+            if (alone && !inWindow) {
+                std::optional<Row> row = ReadOne(keys[static_cast<std::size_t>(p)]);
+                if (row) {
+                    current = std::move(*row);
+                    pos = p;
+                    currentKey = keys[static_cast<std::size_t>(p)];
+                    bof = eof = false;
+                    nextBatch = kFirstBatch;
+                    return;
+                }
+                keys.Erase(static_cast<std::size_t>(p));
+                if (p < winStart) --winStart;
+                if (direction < 0) --p;
+                continue;
+            }
+            if (!(inWindow && ((sequential && WindowFresh()) || WindowReadInThisScope() || WindowStands()))) {
                 std::size_t count = sequential ? nextBatch : kFirstBatch;
                 if (sequential)
                     nextBatch = std::min(kMaxBatch, nextBatch * 2);
@@ -721,7 +776,8 @@ struct DaoRecordsetImpl
                 long from = direction >= 0 ? p : p - static_cast<long>(count) + 1;
                 // In a read scope a short list is read whole: its last row and
                 // its first page, asked for next, then come from this read.
-                if (keys.whole && keys.size() <= kWholeInScope && owner.m_pDatabase->Impl().ReadHeld()) {
+                if (keys.whole && keys.size() <= kWholeInScope && !firstLanding &&
+                    owner.m_pDatabase->Impl().ReadHeld()) {
                     from = 0;
                     count = keys.size();
                 }
@@ -747,8 +803,31 @@ struct DaoRecordsetImpl
         }
     }
 
-    void RequireCurrent() const
+    // The last record of a long list counted without its keys: its place
+    // is known, the record not yet read.
+    void LandPendingAt(long p)
     {
+        currentDeleted = false;
+        currentKey.reset();
+        current.clear();
+        pos = p;
+        bof = eof = false;
+        landPending = true;
+    }
+
+    // The pending last record found and read: the list's last as it stands
+    // now, which is the one counted while nobody has changed the file since.
+    void Settle()
+    {
+        if (!landPending) return;
+        landPending = false;
+        CompleteKeys();
+        Land(static_cast<long>(keys.size()) - 1, -1, false, true);
+    }
+
+    void RequireCurrent()
+    {
+        Settle();
         if (!open) Throw(daoErrEngine, "The recordset is not open.");
         if (currentDeleted) Throw(daoErrRecordDeleted, "Record is deleted.");
         if (bof || eof || pos < 0 || !currentKey) NoCurrentRecord();
@@ -820,6 +899,9 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
     sqlite3* db = m_pDatabase->Impl().Db();
     if (openType == AFX_DAO_USE_DEFAULT_TYPE) openType = dbOpenDynaset;
     SelectParts parts = ParseSelect(sql);
+    // The table's definition checked against the file in the same look as
+    // the keys and the first rows.
+    CDaoDatabase::ReadScope scope(*m_pDatabase);
     TableMeta table = m_pDatabase->Impl().Table(parts.table);
     std::vector<int> cols;
     std::vector<CDaoFieldInfo> infos;
@@ -951,6 +1033,7 @@ void CDaoRecordset::Close()
     r.ReturnKeys();
     r.window.clear();
     r.current.clear();
+    r.landPending = false;
     // The statements stay for an Open on the same table and columns, the way
     // the forms requery (finalized when the recordset goes).
     r.bof = r.eof = true;
@@ -1017,8 +1100,15 @@ void CDaoRecordset::MoveLast()
     r.Db();
     r.EndEdit();
     if (r.keys.empty()) NoCurrentRecord();
+    // A long list whose keys stand is counted, not read to its end: the
+    // last record is read when it is looked at.
+    if (!r.keys.whole)
+        if (const std::optional<std::size_t> n = r.CountWithoutKeys(); n && *n > r.keys.size()) {
+            r.LandPendingAt(static_cast<long>(*n) - 1);
+            return;
+        }
     r.CompleteKeys();
-    r.Land(static_cast<long>(r.keys.size()) - 1, -1, false);
+    r.Land(static_cast<long>(r.keys.size()) - 1, -1, false, true);
 }
 
 void CDaoRecordset::MoveNext()
@@ -1145,6 +1235,7 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
     if (!row) {
         r.keys.Erase(static_cast<std::size_t>(p));
         r.DropWindow();
+        r.landPending = false;
         r.pos = p;
         r.bof = r.eof = false;
         r.currentDeleted = true;
@@ -1160,6 +1251,7 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
 {
     DaoRecordsetImpl& r = *m_impl;
     sqlite3* db = r.Db();
+    r.Settle();
     std::string crit = TranslateExpression(criteria);
     std::string q = "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + crit + ")";
     if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
@@ -1254,7 +1346,7 @@ int CDaoRecordset::GetFieldIndex(const std::string& name) const
 
 COleVariant CDaoRecordset::GetFieldValue(int index) const
 {
-    const DaoRecordsetImpl& r = *m_impl;
+    DaoRecordsetImpl& r = *m_impl;
     r.RequireField(index);
     if (r.editMode != dbEditNone) return r.buffer[r.cols[index]];
     r.RequireCurrent();
@@ -1336,6 +1428,8 @@ void CDaoRecordset::AddNew()
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
     if (!r.Updatable()) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+    // The record current now stays so after the add.
+    r.Settle();
     r.EndEdit();
     r.editMode = dbEditAdd;
     r.buffer.clear();

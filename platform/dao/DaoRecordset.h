@@ -67,6 +67,8 @@ public:
     void MoveFirst();
     void MoveNext();
     void MovePrev();
+    // On a long list nobody has changed since its keys were read, the list
+    // is counted and the last record read when it is first looked at.
     void MoveLast();
     void Move(long rows);
     long GetAbsolutePosition() const; // -1 with no current record

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -448,6 +449,79 @@ TEST_F(LongListTest, ARequeryAfterAnEditOfTheIndexAListWalksShowsTheRowsInTheirN
     rs.Update();
     rs.Requery();
     EXPECT_EQ(Walk(rs), Expected(""));
+}
+
+TEST_F(LongListTest, ACountAndTheRowsReadStandOnlyUntilAnyConnectionWrites)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    const std::string tail = "WHERE Grp >= 1"; // well past the first keys, in the order of an index
+    const std::string sql = "SELECT N, Grp, Name FROM Numbers " + tail;
+    const auto name = [](CDaoRecordset& rs) { return rs.GetFieldValue(2).strVal; };
+    // The writes come from another copy on the same file, and from this
+    // connection outside the recordset.
+    const struct
+    {
+        const char* who;
+        std::function<void(const std::string&)> write;
+    } writers[] = {
+        {"another connection", [&](const std::string& sql) { Exec(sql); }},
+        {"this connection's own statement", [&](const std::string& sql) { db.Execute(sql); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.who);
+        {
+            // The count, kept while nothing has changed: a row of the list
+            // past the keys read goes.
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, sql);
+            const std::vector<long> before = Expected(tail);
+            ASSERT_EQ(rs.GetRecordCount(), static_cast<long>(before.size()));
+            w.write("DELETE FROM Numbers WHERE N = " + std::to_string(before[700]));
+            EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(before.size()) - 1);
+            rs.SetAbsolutePosition(699);
+            rs.MoveNext();
+            EXPECT_EQ(N(rs), before[701]);
+        }
+        {
+            // The last record, counted and not yet read: the last row goes
+            // before it is looked at.
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, sql);
+            rs.MoveLast();
+            const std::vector<long> before = Expected(tail);
+            ASSERT_EQ(rs.GetAbsolutePosition(), static_cast<long>(before.size()) - 1);
+            w.write("DELETE FROM Numbers WHERE N = " + std::to_string(before.back()));
+            EXPECT_EQ(N(rs), before[before.size() - 2]);
+            EXPECT_EQ(rs.GetAbsolutePosition(), static_cast<long>(before.size()) - 2);
+            EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(before.size()) - 1);
+            rs.MoveNext();
+            EXPECT_TRUE(rs.IsEOF());
+        }
+        {
+            // The first rows, read at the open and again on the way back
+            // from the last record: two of them change meanwhile.
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, sql);
+            rs.MoveLast();
+            const long last = rs.GetAbsolutePosition();
+            rs.MoveFirst();
+            rs.SetAbsolutePosition(3);
+            const std::vector<long> order = Expected(tail);
+            w.write("UPDATE Numbers SET Name = 'changed' WHERE N IN (" + std::to_string(order[0]) + ", " +
+                    std::to_string(order[3]) + ")");
+            rs.MoveFirst();
+            EXPECT_EQ(name(rs), "changed");
+            rs.SetAbsolutePosition(3);
+            EXPECT_EQ(name(rs), "changed");
+            rs.SetAbsolutePosition(2);
+            EXPECT_NE(name(rs), "changed");
+            rs.MoveLast();
+            EXPECT_EQ(rs.GetAbsolutePosition(), last);
+            EXPECT_EQ(N(rs), order.back());
+        }
+    }
 }
 
 } // namespace
