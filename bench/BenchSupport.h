@@ -497,12 +497,12 @@ inline int PrintGrowth(const char* title, const std::vector<std::string>& steps,
     return missed;
 }
 
-// What a form's benchmark on a small and a large database names: the two
-// databases, and the steps whose growth from the small to the large one is
-// checked against the goal.
+// What a form's benchmark on databases from small to large names: the
+// databases, smallest first, and the steps whose growth from the smallest to
+// each larger one is checked against the goal.
 struct SmallAndLarge
 {
-    std::array<std::string, 2> labels;
+    std::vector<std::string> labels;
     std::string growthTitle;
     std::vector<std::string> steps;
     double goal = 0;
@@ -510,7 +510,7 @@ struct SmallAndLarge
 
 // The whole run of such a benchmark (offscreen without a display): prepare
 // makes the databases in the folder, make(d) the form on database d (0 the
-// small one) whose Comparisons(label) run in turns with the other's; then the
+// smallest) whose Comparisons(label) run in turns with the others'; then the
 // steps' growth. 1 when a goal was missed, 2 when the run failed.
 template <typename Form>
 int RunSmallAndLarge(int argc, char** argv, int rounds, const SmallAndLarge& what,
@@ -525,7 +525,7 @@ int RunSmallAndLarge(int argc, char** argv, int rounds, const SmallAndLarge& wha
         prepare(dir);
         std::unique_ptr<Form> form;
         const auto results = RunInTurns(
-            2, Rounds(argc, argv, rounds),
+            what.labels.size(), Rounds(argc, argv, rounds),
             [&](std::size_t d) {
                 form = make(d);
                 return form->Comparisons(what.labels[d]);
@@ -533,7 +533,13 @@ int RunSmallAndLarge(int argc, char** argv, int rounds, const SmallAndLarge& wha
             [&] { form.reset(); });
         for (const auto& r : results)
             missed += r.missed;
-        missed += PrintGrowth(what.growthTitle.c_str(), what.steps, results[0], results[1], what.goal);
+        for (std::size_t d = 1; d < results.size(); ++d) {
+            // With more than two sizes each growth line says which it is.
+            const std::string title = results.size() == 2 ? what.growthTitle
+                                                           : what.growthTitle + ": " + what.labels[d] +
+                                                                 " against " + what.labels[0];
+            missed += PrintGrowth(title.c_str(), what.steps, results[0], results[d], what.goal);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -1,14 +1,15 @@
-// What the Supplier form costs on Supplier tables of 1,000 and 100,000 rows
-// of the program's own columns, painting included: opening the form, a
-// search and a sort, each against a QTableView over a QSqlQueryModel showing
-// the same rows in a window made once, as the form's main window is; and the
-// same search through the database layer alone against bare SQLite (the
-// matching rows counted and the first page of values). The two sides of
-// each figure run in turns, the two databases in turns of a few rounds;
-// medians and ratios are printed, and each step's growth from 1,000 to
-// 100,000 rows.
+// What the Supplier form costs on Supplier tables of 1,000, 10,000 and
+// 100,000 rows of the program's own columns, painting included: opening the
+// form, a search and a sort, each against a QTableView over a QSqlQueryModel
+// showing the same rows in a window made once, as the form's main window is;
+// and the same search through the database layer alone against bare SQLite
+// (the matching rows counted and the first page of values). The two sides of
+// each figure run in turns, the databases in turns of a few rounds; medians
+// and ratios are printed, and each step's growth from 1,000 rows to each
+// larger table.
 // Goals: the form within 2x the QTableView, the layer within 2x bare SQLite,
-// the form's open on 100,000 rows within 1.3x of the same on 1,000.
+// the form's open on 10,000 and on 100,000 rows within 1.3x of the same on
+// 1,000.
 //
 //     build/bench_supplierform [--rounds=N]    (offscreen when there is no display)
 
@@ -156,13 +157,14 @@ struct Form
 
 int main(int argc, char** argv)
 {
-    const long sizes[] = {1000, 100000};
-    std::string paths[2];
+    const long sizes[] = {1000, 10000, 100000};
+    constexpr std::size_t databases = sizeof sizes / sizeof sizes[0];
+    std::string paths[databases];
     return bench::RunSmallAndLarge<Form>(
         argc, argv, 11,
-        {{"1,000 rows", "100,000 rows"}, "the form on 100,000 rows against 1,000", {"open the form"}, 1.3},
+        {{"1,000 rows", "10,000 rows", "100,000 rows"}, "the form's growth", {"open the form"}, 1.3},
         [&](const QTemporaryDir& dir) {
-            for (int d = 0; d < 2; ++d) {
+            for (std::size_t d = 0; d < databases; ++d) {
                 paths[d] = dir.filePath(QStringLiteral("suppliers%1.mdb").arg(sizes[d])).toStdString();
                 bench::MakeSupplierDatabase(paths[d], sizes[d]);
             }
