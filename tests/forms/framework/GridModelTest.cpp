@@ -476,6 +476,125 @@ protected:
             << "a blank row above the new row, at row " << g.FocusRow() - 1 << " of the screen";
     }
 
+    // --- the steps both walks take, each through its own commands ---
+
+    virtual void Step() = 0;
+    virtual void OtherUserStep() = 0;
+    // The mode as the user begins it; false: none began.
+    virtual bool BeginEditing() = 0;
+    virtual void BeginAdding() = 0;
+    // The mode ended as Cancel Edits ends it, the save question answered
+    // yes, or no.
+    virtual void SaveMode() = 0;
+    virtual void LeaveMode() = 0;
+    // The focus brought to an absolute column; false where it cannot go.
+    virtual bool Reach(int column) = 0;
+    // A text the user types into one of the editable columns.
+    virtual std::string TypedText(int column) = 0;
+    // A check of the whole file after every step.
+    virtual void CheckFile() {}
+
+    // One step of the user's after another, another user's write before it
+    // at one step in othersShare, the events let through at most.
+    bool Walk(int steps, const std::string& name, unsigned othersShare)
+    {
+        for (int i = 0; i < steps; ++i) {
+            StepBegins();
+            if (random() % othersShare == 0) OtherUserStep();
+            Step();
+            if (random() % 4 != 0) QCoreApplication::processEvents();
+            CheckFile();
+            if (::testing::Test::HasFailure()) {
+                std::ostringstream out;
+                for (const std::string& s : history)
+                    out << "  " << s << "\n";
+                ADD_FAILURE() << "step " << i << " of " << name << "; the last steps:\n" << out.str();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // An edit of one or two columns, begun on the row the user sees, moved
+    // sideways over columns not typed at times, saved by a move down or by
+    // the save answer; after a change message, saved again at times.
+    bool Edit()
+    {
+        const auto seen = SeenRow();
+        if (!seen || !BeginEditing()) return false;
+        const std::size_t began = othersWrites.size();
+        if (random() % 3 == 0) OtherUserStep();
+        std::map<int, std::string> typed;
+        const int columns = random() % 3 == 0 ? 2 : 1;
+        std::string what = "edit " + ledger.Describe(*seen) + ":";
+        while (int(typed.size()) < columns) {
+            const int column = editable[random() % editable.size()];
+            if (typed.count(column)) continue;
+            if (!Reach(column)) {
+                Note(what + " column " + std::to_string(column) + " not reached");
+                LeaveMode();
+                for (const Write& w : ledger.Take())
+                    ADD_FAILURE() << "an edit given up wrote " << w.op << " of "
+                                  << ledger.Describe(w.generation);
+                return true;
+            }
+            const std::string text = TypedText(column);
+            ::Type(Grid(), text.c_str());
+            typed[column] = text;
+            what += " [" + std::to_string(column) + "] " + text;
+        }
+        if (random() % 2) {
+            const int steps = 1 + int(random() % 3);
+            const bool left = random() % 2;
+            for (int i = 0; i < steps; ++i)
+                Grid().onMessage(WM_GRID_CELLKEY, left ? GridKey::Left : GridKey::Right, 0);
+            what += (left ? " left " : " right ") + std::to_string(steps);
+        }
+        const bool down = random() % 2;
+        Note(what + (down ? ", down" : ", save"));
+        if (down)
+            ::Key(Grid(), Qt::Key_Down);
+        else
+            SaveMode(); // "Save Edited Rec.No: n ?": yes
+        if (SaidWith("deleted it")) {
+            EXPECT_NE(Read().mode, 'e')
+                << "the grid stays in edit mode after the row was found deleted" << Said();
+        }
+        if (Grid().IsEditing() && SaidWith("changed by another") && random() % 2) {
+            Note("save again");
+            SaveMode();
+        }
+        LeaveMode();
+        CheckEdit(ledger.Take(), *seen, typed, began);
+        return true;
+    }
+
+    // A new row with a name, saved by the save answer.
+    bool Add()
+    {
+        BeginAdding();
+        if (Read().mode != 'a') {
+            LeaveMode();
+            return false;
+        }
+        CheckAboveNewRow();
+        const std::string name = "Supplier 1a" + std::to_string(++counter);
+        Note("add " + name);
+        ::Type(Grid(), name.c_str());
+        SaveMode(); // "Save Added New Rec.No: n ?": yes
+        LeaveMode();
+        const auto own = ledger.Take();
+        if (own.empty()) {
+            EXPECT_TRUE(Told(questions)) << "a new row not saved and nothing said" << Said();
+            return true;
+        }
+        EXPECT_EQ(own.size(), 1u) << "an add wrote " << own.size() << " rows";
+        EXPECT_EQ(own[0].op, 'I');
+        EXPECT_EQ(Shown(own[0].after[0]), name);
+        if (own[0].op == 'I') Added(own[0].generation);
+        return true;
+    }
+
     void StepBegins()
     {
         boxes->Clear();
@@ -616,6 +735,7 @@ protected:
     Ledger ledger;
     CMessageBoxHook* boxes = nullptr;
     std::vector<int> identifying; // grid columns whose texts tell rows apart, as the ledger's columns
+    std::vector<int> editable;    // the columns an edit types into
     std::vector<std::string> questions;
     std::vector<std::vector<std::int64_t>> lists; // the orders the list may have, of generations
     std::vector<Write> othersWrites;
@@ -641,10 +761,12 @@ public:
         Exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
              std::to_string(rows) +
              ") INSERT INTO Supplier (SupplName, Rating, Preferred, PriceDate, Notes, TableID) "
-             "SELECT printf('Supplier %03d', i), 1 + i % 10, i % 2 = 0, 832000 + 4 * 32 + 1 + i % 28, 'note ' || i, 10 "
+             "SELECT printf('Supplier %03d', i), 1 + i % 10, i % 2 = 0, 832000 + 4 * 32 + 1 + i % 28, "
+             "'note ' || i, 10 "
              "FROM n");
         ledger.Install(other, "Supplier", {"SupplName", "Rating", "Preferred", "PriceDate", "Notes"});
         identifying = {0, 1, 4};
+        editable = {0, 1, 4};
         questions = {"Are You Sure ?"};
         settings.ColumnWidth(2) = 60;
         settings.ColumnWidth(4) = 80;
@@ -669,24 +791,7 @@ public:
         rs.reset();
     }
 
-    bool Run(int steps)
-    {
-        for (int i = 0; i < steps; ++i) {
-            StepBegins();
-            if (random() % 4 == 0) OtherUserStep();
-            Step();
-            if (random() % 4 != 0) QCoreApplication::processEvents();
-            if (::testing::Test::HasFailure()) {
-                std::ostringstream out;
-                for (const std::string& s : history)
-                    out << "  " << s << "\n";
-                ADD_FAILURE() << "step " << i << " of the walk on " << rows << " rows; the last steps:\n"
-                              << out.str();
-                return false;
-            }
-        }
-        return true;
-    }
+    bool Run(int steps) { return Walk(steps, "the walk on " + std::to_string(rows) + " rows", 4); }
 
 private:
     CTableGrid& Grid() override { return *grid; }
@@ -701,7 +806,7 @@ private:
         return "Supplier " + std::string(random() % 2 ? "0" : "1") + kind + std::to_string(++counter);
     }
 
-    void OtherUserStep()
+    void OtherUserStep() override
     {
         const int kind = int(random() % 5);
         if (kind == 0) {
@@ -738,13 +843,26 @@ private:
     }
 
     void Key(Qt::Key key) { ::Key(*grid, key); }
-    void Type(const std::string& text) { ::Type(*grid, text.c_str()); }
     // Ends the grid's mode as Cancel Edits does, the answer forced (1: no, 2: yes).
     void EndMode(int answer)
     {
         if (grid->IsEditing()) grid->EndEditPrompt(true, answer);
     }
-    bool Reach(int column)
+    bool BeginEditing() override
+    {
+        grid->BeginEdit();
+        return true;
+    }
+    void BeginAdding() override { grid->BeginAdd(); }
+    void SaveMode() override { EndMode(2); }
+    void LeaveMode() override { EndMode(1); }
+    std::string TypedText(int column) override
+    {
+        return column == 0   ? "Supplier 2u" + std::to_string(++counter)
+               : column == 1 ? std::to_string(1 + random() % 9)
+                             : "typed " + std::to_string(++counter);
+    }
+    bool Reach(int column) override
     {
         for (int i = 0; i < 8 && grid->FocusAbsoluteColumn() != column; ++i) {
             const int was = grid->FocusAbsoluteColumn();
@@ -756,7 +874,7 @@ private:
         return grid->FocusAbsoluteColumn() == column;
     }
 
-    void Step()
+    void Step() override
     {
         const int kind = int(random() % 100);
         Judged j;
@@ -818,65 +936,6 @@ private:
         CheckScreen(j);
     }
 
-    // An edit of one or two columns, begun on the row the user sees, saved
-    // by a move down or by the save answer; after a change message, saved
-    // again at times.
-    bool Edit()
-    {
-        const auto seen = SeenRow();
-        if (!seen) return false;
-        grid->BeginEdit();
-        const std::size_t began = othersWrites.size();
-        if (random() % 3 == 0) OtherUserStep();
-        static const int editable[] = {0, 1, 4};
-        std::map<int, std::string> typed;
-        const int columns = random() % 3 == 0 ? 2 : 1;
-        std::string what = "edit " + ledger.Describe(*seen) + ":";
-        while (int(typed.size()) < columns) {
-            const int column = editable[random() % 3];
-            if (typed.count(column)) continue;
-            if (!Reach(column)) {
-                Note(what + " column " + std::to_string(column) + " not reached");
-                EndMode(1);
-                for (const Write& w : ledger.Take())
-                    ADD_FAILURE() << "an edit given up wrote " << w.op << " of "
-                                  << ledger.Describe(w.generation);
-                return true;
-            }
-            const std::string text = column == 0   ? "Supplier 2u" + std::to_string(++counter)
-                                     : column == 1 ? std::to_string(1 + random() % 9)
-                                                   : "typed " + std::to_string(++counter);
-            Type(text);
-            typed[column] = text;
-            what += " [" + std::to_string(column) + "] " + text;
-        }
-        // Sideways over columns not typed before the save.
-        if (random() % 2) {
-            const int steps = 1 + int(random() % 3);
-            const int key = random() % 2 ? GridKey::Left : GridKey::Right;
-            for (int i = 0; i < steps; ++i)
-                grid->onMessage(WM_GRID_CELLKEY, key, 0);
-            what += " sideways " + std::to_string(steps);
-        }
-        const bool down = random() % 2;
-        Note(what + (down ? ", down" : ", save"));
-        if (down)
-            Key(Qt::Key_Down);
-        else
-            EndMode(2);
-        if (SaidWith("deleted it")) {
-            EXPECT_NE(Read().mode, 'e')
-                << "the grid stays in edit mode after the row was found deleted" << Said();
-        }
-        if (grid->IsEditing() && SaidWith("changed by another") && random() % 2) {
-            Note("save again");
-            EndMode(2);
-        }
-        EndMode(1);
-        CheckEdit(ledger.Take(), *seen, typed, began);
-        return true;
-    }
-
     bool Delete()
     {
         const auto seen = SeenRow();
@@ -888,31 +947,6 @@ private:
         grid->DeleteRow();
         duringQuestion = nullptr;
         CheckDelete(ledger.Take(), {*seen}, true);
-        return true;
-    }
-
-    bool Add()
-    {
-        const std::string typed = "Supplier 1a" + std::to_string(++counter);
-        Note("add " + typed);
-        grid->BeginAdd();
-        if (Read().mode != 'a') {
-            EndMode(1);
-            return false;
-        }
-        CheckAboveNewRow();
-        Type(typed);
-        EndMode(2);
-        EndMode(1);
-        const auto own = ledger.Take();
-        if (own.empty()) {
-            EXPECT_TRUE(Told(questions)) << "a new row not saved and nothing said";
-            return true;
-        }
-        EXPECT_EQ(own.size(), 1u) << "an add wrote " << own.size() << " rows";
-        EXPECT_EQ(own[0].op, 'I');
-        EXPECT_EQ(Shown(own[0].after[0]), typed);
-        if (own[0].op == 'I') Added(own[0].generation);
         return true;
     }
 
@@ -957,6 +991,7 @@ public:
         ledger.Install(other, "Supplier",
                        {"SupplName", "ContactName", "Address", "WebSite", "Rating", "Preferred"});
         identifying = {0, 1, 2, 4};
+        editable = {1, 2, 4};
         questions = {"The record with the cursor on will\nbe deleted !!", "Are You Sure ?",
                      "Do yo wish to delete all the records displayed\nby the Search Engine ?"};
         boxes = &f.boxes;
@@ -978,30 +1013,7 @@ public:
         ListReadAgain();
     }
 
-    bool Run(int steps)
-    {
-        if (!f.view || !f.view->Grid) return false;
-        for (int i = 0; i < steps; ++i) {
-            StepBegins();
-            if (random() % 3 == 0) OtherUserStep();
-            Step();
-            if (random() % 4 != 0) QCoreApplication::processEvents();
-            EXPECT_EQ(
-                OneNumber(
-                    "SELECT count(*) FROM Materials WHERE Supplier NOT IN (SELECT SupplName FROM Supplier)"),
-                0)
-                << "materials name a supplier that is gone";
-            if (::testing::Test::HasFailure()) {
-                std::ostringstream out;
-                for (const std::string& s : history)
-                    out << "  " << s << "\n";
-                ADD_FAILURE() << "step " << i << " of the Supplier form's walk; the last steps:\n"
-                              << out.str();
-                return false;
-            }
-        }
-        return true;
-    }
+    bool Run(int steps) { return f.view && f.view->Grid && Walk(steps, "the Supplier form's walk", 3); }
 
 private:
     CTableGrid& Grid() override { return *f.view->Grid; }
@@ -1034,7 +1046,7 @@ private:
     }
     // A supplier goes with its materials, and its materials follow a new
     // name, each in one transaction: the other user keeps the links whole.
-    void OtherUserStep()
+    void OtherUserStep() override
     {
         const int kind = int(random() % 7);
         if (kind == 0 || OneNumber("SELECT count(*) FROM Supplier") < rows / 2) {
@@ -1076,7 +1088,7 @@ private:
     }
 
     void Command(unsigned id) { f.view->onMessage(id, 0, 0); }
-    bool Reach(int column)
+    bool Reach(int column) override
     {
         CTableGrid& g = Grid();
         for (int i = 0; i < 8 && g.FocusAbsoluteColumn() != column; ++i) {
@@ -1107,7 +1119,7 @@ private:
         EXPECT_TRUE(v.RequeryTable(1, false)) << "the search was not run";
     }
 
-    void Step()
+    void Step() override
     {
         CTableGrid& g = Grid();
         const int kind = int(random() % 100);
@@ -1164,67 +1176,31 @@ private:
         CheckScreen(j);
     }
 
-    void LeaveMode()
+    void CheckFile() override
+    {
+        EXPECT_EQ(
+            OneNumber(
+                "SELECT count(*) FROM Materials WHERE Supplier NOT IN (SELECT SupplName FROM Supplier)"),
+            0)
+            << "materials name a supplier that is gone";
+    }
+    bool BeginEditing() override
+    {
+        Command(ID_EDIT_RECORD);
+        return Grid().IsEditing();
+    }
+    void BeginAdding() override { Command(ID_ADD_RECORD); }
+    void SaveMode() override { Command(ID_CANCEL_EDITS); }
+    void LeaveMode() override
     {
         if (!Grid().IsEditing()) return;
         f.view->ForcedCancelAnswer = 1;
         Command(ID_CANCEL_EDITS);
     }
-
-    bool Edit()
+    std::string TypedText(int column) override
     {
-        const auto seen = SeenRow();
-        if (!seen) return false;
-        Command(ID_EDIT_RECORD);
-        if (!Grid().IsEditing()) return false;
-        const std::size_t began = othersWrites.size();
-        if (random() % 3 == 0) OtherUserStep();
-        static const int editable[] = {1, 2, 4};
-        std::map<int, std::string> typed;
-        const int columns = random() % 3 == 0 ? 2 : 1;
-        std::string what = "edit " + ledger.Describe(*seen) + ":";
-        while (int(typed.size()) < columns) {
-            const int column = editable[random() % 3];
-            if (typed.count(column)) continue;
-            if (!Reach(column)) {
-                Note(what + " column " + std::to_string(column) + " not reached");
-                LeaveMode();
-                for (const Write& w : ledger.Take())
-                    ADD_FAILURE() << "an edit given up wrote " << w.op << " of "
-                                  << ledger.Describe(w.generation);
-                return true;
-            }
-            const std::string text =
-                column == 4 ? std::to_string(1 + random() % 9)
-                            : (column == 1 ? "contact " : "address ") + std::to_string(++counter);
-            ::Type(Grid(), text.c_str());
-            typed[column] = text;
-            what += " [" + std::to_string(column) + "] " + text;
-        }
-        if (random() % 2) {
-            const int steps = 1 + int(random() % 3);
-            const int key = random() % 2 ? GridKey::Left : GridKey::Right;
-            for (int i = 0; i < steps; ++i)
-                Grid().onMessage(WM_GRID_CELLKEY, key, 0);
-            what += " sideways " + std::to_string(steps);
-        }
-        const bool down = random() % 2;
-        Note(what + (down ? ", down" : ", save"));
-        if (down)
-            ::Key(Grid(), Qt::Key_Down);
-        else
-            Command(ID_CANCEL_EDITS); // "Save Edited Rec.No: n ?": yes
-        if (SaidWith("deleted it")) {
-            EXPECT_NE(Read().mode, 'e')
-                << "the grid stays in edit mode after the row was found deleted" << Said();
-        }
-        if (Grid().IsEditing() && SaidWith("changed by another") && random() % 2) {
-            Note("save again");
-            Command(ID_CANCEL_EDITS);
-        }
-        LeaveMode();
-        CheckEdit(ledger.Take(), *seen, typed, began);
-        return true;
+        return column == 4 ? std::to_string(1 + random() % 9)
+                           : (column == 1 ? "contact " : "address ") + std::to_string(++counter);
     }
 
     bool Delete()
@@ -1278,31 +1254,6 @@ private:
         }
         if (f.view->SearchActive) Search(0);
         search = 0;
-    }
-
-    bool Add()
-    {
-        Command(ID_ADD_RECORD);
-        if (Read().mode != 'a') {
-            LeaveMode();
-            return false;
-        }
-        CheckAboveNewRow();
-        const std::string name = "Supplier 1a" + std::to_string(++counter);
-        Note("add " + name);
-        ::Type(Grid(), name.c_str());
-        Command(ID_CANCEL_EDITS); // "Save Added New Rec.No: n ?": yes
-        LeaveMode();
-        const auto own = ledger.Take();
-        if (own.empty()) {
-            EXPECT_TRUE(Told(questions)) << "a new row not saved and nothing said" << Said();
-            return true;
-        }
-        EXPECT_EQ(own.size(), 1u) << "an add wrote " << own.size() << " rows";
-        EXPECT_EQ(own[0].op, 'I');
-        EXPECT_EQ(Shown(own[0].after[0]), name);
-        if (own[0].op == 'I') Added(own[0].generation);
-        return true;
     }
 
     int rows;
