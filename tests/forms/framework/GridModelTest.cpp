@@ -543,6 +543,16 @@ protected:
             typed[column] = text;
             what += " [" + std::to_string(column) + "] " + text;
         }
+        // The user typed into the row being edited: the focus row shows it,
+        // whatever the moves to the columns read again.
+        if (ledger.Alive(*seen)) {
+            Screen now = Read();
+            for (const auto& [c, text] : typed)
+                now.cells.erase(c);
+            EXPECT_TRUE(now.mode != 'e' || Shows(*seen, now))
+                << "the focus row shows another row than the one being edited, " << ledger.Describe(*seen)
+                << ": '" << now.status << "'";
+        }
         if (random() % 2) {
             const int steps = 1 + int(random() % 3);
             const bool left = random() % 2;

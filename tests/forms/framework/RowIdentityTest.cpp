@@ -539,3 +539,29 @@ TEST_F(RowIdentity, EndingAnEditKeepsTheRowTheUserWasOnWhenTheRowsBeforeItMoved)
             grid.reset();
         }
 }
+
+// Another user deletes a row above the one being edited; a sideways move
+// that scrolls the columns reads the page again, and the row moves up. The
+// focus row follows it: what the user types goes into the row shown.
+TEST_F(RowIdentity, AnEditedRowMovedUpByAnotherUsersDeleteStaysTheFocusRowAsTheColumnsScroll)
+{
+    Shared s(6);
+    GridSetup setup;
+    settings.ColumnWidth(2) = 60;
+    setup.ownerWidth = 500; // four columns in view: Notes comes by a sideways move
+    auto grid = MakeGrid(owner, s.rs.get(), settings, setup);
+    for (int i = 0; i < 3; ++i)
+        grid->MoveNext();
+    grid->BeginEdit();
+    s.OtherDeletes(0);
+    for (int i = 0; i < 4; ++i)
+        grid->onMessage(WM_GRID_CELLKEY, GridKey::Right, 0);
+    ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
+    ASSERT_EQ(grid->FirstColumn(), 1);
+    EXPECT_EQ(grid->Cell(grid->FocusRow(), 0)->text().toStdString(), "4"); // Supplier 003's Rating
+    EXPECT_EQ(grid->Cell(grid->FocusRow(), 3)->text().toStdString(), "note 3");
+    Type(*grid, "mine");
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_EQ(s.db.FieldOf(SupplierName(3), "Notes"), "mine");
+    EXPECT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
+}
