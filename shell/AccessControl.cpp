@@ -3,6 +3,7 @@
 
 #include "shell/TenderApp.h"
 
+#include "app/DaoErrorBox.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/core/SqlText.h"
 #include "platform/dao/Dao.h"
@@ -100,7 +101,7 @@ bool CTenderApp::LoadPasswords(QWidget* owner)
     try {
         rs.Open(dbOpenDynaset, "SELECT * FROM PASSWORD");
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         return true;
     }
     try {
@@ -121,7 +122,7 @@ bool CTenderApp::LoadPasswords(QWidget* owner)
                 if (const auto on = ParseAccessSwitch(sw)) AccessControlOn = *on ? 1 : 0;
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
     }
     if (!AppPassword.empty()) {
         CAppPasswordDlg dialog(owner);
@@ -147,7 +148,7 @@ void CTenderApp::LoadUserAccessRights()
             columns = FindAccessControlColumns(ColumnNames(rs));
             rs.Close();
         } catch (const CDaoException& e) {
-            AfxMessageBox(e.Description(), MB_OK);
+            DaoErrorBox(e, MB_OK);
             return;
         }
     }
@@ -168,7 +169,7 @@ void CTenderApp::LoadUserAccessRights()
         }
         rs.Close();
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         CloseRecordset(&rs);
     }
 }

@@ -1,5 +1,6 @@
 #include "shell/ColPropertiesDlg.h"
 
+#include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Roles.h"
 #include "forms/framework/RecordNavigator.h"
@@ -167,7 +168,7 @@ bool CColPropertiesDlg::OnInitDialog()
 
 void CColPropertiesDlg::ShowDaoError(const CDaoException& e) const
 {
-    AfxMessageBox(e.Description(), MB_OK);
+    DaoErrorBox(e, MB_OK);
 }
 
 void CColPropertiesDlg::Refocus()

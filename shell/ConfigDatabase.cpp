@@ -1,6 +1,7 @@
 // Config Database: the launcher of the column-properties editor, and the
 // work table it makes.
 
+#include "app/DaoErrorBox.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "platform/dao/Dao.h"
@@ -43,7 +44,7 @@ bool CColPropertiesDlg::CreateConfigTable(CDaoDatabase& db)
         }
         def.Append();
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         return false;
     }
     return true;

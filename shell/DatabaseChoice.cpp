@@ -3,6 +3,7 @@
 
 #include "shell/TenderApp.h"
 
+#include "app/DaoErrorBox.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "platform/dao/Dao.h"
@@ -279,7 +280,7 @@ bool CTenderApp::OpenAnotherDatabase()
         try {
             OpenSharedWaiting();
         } catch (const CDaoException& e) {
-            AfxMessageBox(e.Description(), MB_OK);
+            DaoErrorBox(e, MB_OK);
             return false;
         }
         if (Database->IsOpen()) return true;
@@ -292,7 +293,7 @@ bool CTenderApp::OpenDatabaseExclusively()
     try {
         if (OpenWithPassword(true)) return true;
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK | MB_ICONEXCLAMATION);
+        DaoErrorBox(e, MB_OK | MB_ICONEXCLAMATION);
     }
     OpenDatabase();
     return false;
@@ -522,7 +523,7 @@ bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string
         Database->Open(path, true, false, Connect(oldPassword));
     } catch (const CDaoException& e) {
         CloseDatabase();
-        AfxMessageBox(e.Description() + ExclusiveUseText, MB_OK | MB_ICONEXCLAMATION);
+        DaoErrorBox(e, MB_OK | MB_ICONEXCLAMATION, ExclusiveUseText);
         OpenDatabase();
         return false;
     }
@@ -542,7 +543,7 @@ bool CTenderApp::ChangeSystemPassword(const std::string& path, const std::string
     } catch (const CDaoException& e) {
         DiscardPendingSecurityFile();
         CloseDatabase();
-        AfxMessageBox(e.Description() + ExclusiveUseText, MB_OK | MB_ICONEXCLAMATION);
+        DaoErrorBox(e, MB_OK | MB_ICONEXCLAMATION, ExclusiveUseText);
         OpenDatabase();
         return false;
     }
@@ -587,7 +588,7 @@ bool CTenderApp::WidenPasswordColumns()
             if (f.m_nType == dbText && f.m_lSize < PasswordHashFieldSize) narrow.push_back(f.m_strName);
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         return false;
     }
     if (narrow.empty()) return true;
@@ -607,11 +608,10 @@ bool CTenderApp::WidenPasswordColumns()
         tx.Commit();
         widened = true;
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description() +
-                          "\n\nThe passwords of this older database can only be kept safely once its "
-                          "PASSWORD table has been widened." +
-                          ExclusiveUseText,
-                      MB_OK | MB_ICONEXCLAMATION);
+        DaoErrorBox(e, MB_OK | MB_ICONEXCLAMATION,
+                    "\n\nThe passwords of this older database can only be kept safely once its "
+                    "PASSWORD table has been widened." +
+                        std::string(ExclusiveUseText));
     }
     CloseDatabase();
     return OpenDatabase() && widened;

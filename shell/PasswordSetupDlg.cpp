@@ -1,5 +1,6 @@
 #include "shell/PasswordSetupDlg.h"
 
+#include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
@@ -88,7 +89,7 @@ bool CPasswordSetupDlg::OpenPasswordTable()
         Columns = FindPasswordSetupColumns(names);
         ApplicationColumn = FindPasswordColumns(names).application;
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         CloseTable();
         return false;
     }
@@ -273,7 +274,7 @@ void CPasswordSetupDlg::RestoreRow()
         changedSystemPassword.clear();
     } catch (const CDaoException& e) {
         // Table and database now disagree: the user must know.
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         try {
             rs.CancelUpdate();
         } catch (const CDaoException&) {

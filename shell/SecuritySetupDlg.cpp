@@ -1,5 +1,6 @@
 #include "shell/SecuritySetupDlg.h"
 
+#include "app/DaoErrorBox.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "platform/dao/Dao.h"
@@ -91,7 +92,7 @@ bool CSecuritySetupDlg::OpenTable(const char* sql)
     try {
         rs->Open(dbOpenDynaset, sql);
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         CloseRecordsetQuietly(rs.get());
         return false;
     }

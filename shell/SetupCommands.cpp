@@ -4,6 +4,7 @@
 
 #include "shell/MainFrame.h"
 
+#include "app/DaoErrorBox.h"
 #include "forms/framework/ColWidthSelectDlg.h"
 #include "forms/framework/ColWidthTableSelDlg.h"
 #include "forms/framework/RecordValues.h"
@@ -237,7 +238,7 @@ bool CMainFrame::LoadColumnNames(const std::string& tableName,
             fields.push_back({info.m_strName, info.m_nType == dbLongBinary});
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         return false;
     } catch (const std::invalid_argument& e) {
         AfxMessageBox(e.what(), MB_OK);

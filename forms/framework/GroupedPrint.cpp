@@ -2,6 +2,7 @@
 
 #include "app/AppFrame.h"
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/PrintList.h"
 #include "app/core/Roles.h"
 #include "forms/framework/PrintOrderDlg.h"
@@ -118,7 +119,7 @@ bool OpenPrintSetPair(CDaoDatabase* db, std::unique_ptr<CDaoRecordset>& main,
         main->Open(dbOpenDynaset, mainSql);
         parent->Open(dbOpenDynaset, parentSql);
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         dropBoth();
         return false;
     } catch (const std::invalid_argument& e) {

@@ -1,5 +1,6 @@
 #include "forms/framework/PickList.h"
 
+#include "app/DaoErrorBox.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/Requery.h"
@@ -115,7 +116,7 @@ bool CPickList::Requery(const CRecordFormDoc& doc, const std::string& restrictio
         try {
             Open(doc);
         } catch (const CDaoException& e) {
-            AfxMessageBox(e.Description());
+            DaoErrorBox(e);
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "forms/framework/PickListFormView.h"
 
+#include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/ListSortSearch.h"
 #include "forms/framework/RecordFormDoc.h"
@@ -80,7 +81,7 @@ void CPickListFormView::CreateFormWindows()
             list.Open(*doc);
             list.Prepare(doc->LinkMap, ColumnCount);
         } catch (const CDaoException& e) {
-            AfxMessageBox(e.Description());
+            DaoErrorBox(e);
             continue;
         }
         list.CreateGrids(this, at);

@@ -1,6 +1,7 @@
 #include "forms/framework/RecordFormDoc.h"
 
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/Roles.h"
 #include "forms/framework/RecordFormView.h"
 #include "forms/framework/RecordValues.h"
@@ -15,7 +16,7 @@ namespace {
 
 void ShowDaoError(const CDaoException& e)
 {
-    AfxMessageBox(e.Description());
+    DaoErrorBox(e);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/AppFrame.h"
 #include "app/Application.h"
 #include "app/Bitmaps.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
@@ -42,7 +43,7 @@ namespace {
 
 void ShowDaoError(const CDaoException& e)
 {
-    AfxMessageBox(e.Description());
+    DaoErrorBox(e);
 }
 
 std::string SourceName(const CDaoFieldInfo& info)

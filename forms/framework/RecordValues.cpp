@@ -1,5 +1,6 @@
 #include "forms/framework/RecordValues.h"
 
+#include "app/DaoErrorBox.h"
 #include "forms/framework/core/FieldKind.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
@@ -154,7 +155,7 @@ bool CloseRecordset(CDaoRecordset* recordset)
         recordset->Close();
         return true;
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "forms/framework/Requery.h"
 
+#include "app/DaoErrorBox.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
@@ -10,7 +11,7 @@ namespace {
 void ShowReadError(CDaoRecordset& recordset, const CDaoException& e)
 {
     if (recordset.m_pDatabase) recordset.m_pDatabase->EndReadScope();
-    AfxMessageBox(e.Description());
+    DaoErrorBox(e);
 }
 
 } // namespace

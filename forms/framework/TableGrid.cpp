@@ -1,6 +1,7 @@
 #include "forms/framework/TableGrid.h"
 
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
@@ -463,6 +464,12 @@ void CTableGrid::ShowError(const std::string& text)
 {
     EndReadScope();
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CTableGrid::ShowError(const CDaoException& e)
+{
+    EndReadScope();
+    DaoErrorBox(e, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTableGrid::EndReadScope()

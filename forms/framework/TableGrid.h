@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+class CDaoException;
 class CDaoRecordset;
 class CGridCell;
 class CGridLabel;
@@ -443,6 +444,7 @@ private:
     void EnterAutomaticAddMode();
 
     void ShowError(const std::string& text);
+    void ShowError(const CDaoException& e);
     // Lets go of the file before a message, if a read scope holds it.
     void EndReadScope();
 

@@ -42,8 +42,8 @@ void CTableGrid::DeleteRow()
     // where its owner may have left the recordset): if it went meanwhile
     // nothing else goes in its place.
     const std::optional<COleVariant> key = FocusKey() ? FocusKey() : CurrentRowKey(recordset);
-    const auto rowGone = [this](const std::string& text) {
-        ShowError(text);
+    const auto rowGone = [this](const CDaoException& e) {
+        ShowError(e);
         ShowListAsItStands();
         NotifyPosition(GridRowNotice::Moved);
     };
@@ -54,7 +54,7 @@ void CTableGrid::DeleteRow()
         recordset->SetBookmark(*key);
         asRead = RecordAsRead();
     } catch (const CDaoException& e) {
-        rowGone(e.Description());
+        rowGone(e);
         return;
     }
     // Every question comes before the transaction: while one waits, the
@@ -87,10 +87,10 @@ void CTableGrid::DeleteRow()
         // The owner reads this to know that what it wrote for the row was taken back.
         saveFailed = true;
         if (e.ErrorCode() == daoErrRecordDeleted && !RowStands(*key)) {
-            rowGone(e.Description());
+            rowGone(e);
             return;
         }
-        ShowError(e.Description());
+        ShowError(e);
         lastPos = GetLastPosition();
         try {
             if (lastPos != -1) recordset->MoveFirst();
@@ -126,7 +126,7 @@ void CTableGrid::DeleteRow()
         lastPosEstimated = false;
         UpdateScrollRange();
     } catch (const CDaoException& e) {
-        ShowError(e.Description());
+        ShowError(e);
         ShowListAsItStands();
         NotifyPosition(GridRowNotice::Moved);
         return;

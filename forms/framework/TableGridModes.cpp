@@ -264,7 +264,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         FillRowsFrom(top);
         if (!key || !RowStands(*key)) recordset->SetAbsolutePosition(currentPos);
     } catch (const CDaoException& e) {
-        ShowError(e.Description());
+        ShowError(e);
         try {
             recordset->MoveFirst();
         } catch (const CDaoException&) {

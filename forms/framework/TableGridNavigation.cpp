@@ -121,7 +121,7 @@ bool CTableGrid::SeekRecord(long position)
             recordset->SetAbsolutePosition(position);
         return true;
     } catch (const CDaoException& e) {
-        ShowError(e.Description());
+        ShowError(e);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "forms/framework/TableGrid.h"
 
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
@@ -369,7 +370,7 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         // The edited row itself is gone: its typed values have nowhere to go.
         const bool rowGone = editMode && rowEdit && changed && !rowEdit->asRead;
         NotifyPosition(GridRowNotice::Moved);
-        AfxMessageBox(e.Description() + (notChangedSuffix ? GridTexts::NotChangedSuffix : ""), MB_OK);
+        DaoErrorBox(e, MB_OK, notChangedSuffix ? GridTexts::NotChangedSuffix : "");
         if (rowGone) {
             // Back to browsing the list as it now stands: no other row
             // takes the edit.

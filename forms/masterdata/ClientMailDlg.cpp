@@ -1,5 +1,6 @@
 #include "forms/masterdata/ClientMailDlg.h"
 
+#include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
@@ -145,7 +146,7 @@ void CClientMailDlg::OpenClientRecordset(const std::string& clientTable)
         rs->Open(dbOpenDynaset, BuildSelectList(listed) + "FROM" + PaddedTableName(clientTable));
         recordset = std::move(rs);
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description(), MB_OK);
+        DaoErrorBox(e, MB_OK);
         recordset.reset();
     } catch (const std::invalid_argument& e) {
         AfxMessageBox(e.what(), MB_OK);

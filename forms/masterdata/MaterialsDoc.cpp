@@ -1,6 +1,7 @@
 #include "forms/masterdata/MaterialsDoc.h"
 
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "forms/framework/core/FieldKind.h"
@@ -66,7 +67,7 @@ bool CMaterialsDoc::BuildLinkMap()
             LinkMap.Set(c, ComponentsLink, components[i]);
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return false;
     }
     return true;

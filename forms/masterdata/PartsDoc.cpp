@@ -1,5 +1,6 @@
 #include "forms/masterdata/PartsDoc.h"
 
+#include "app/DaoErrorBox.h"
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "forms/framework/core/SqlText.h"
@@ -79,7 +80,7 @@ bool CPartsDoc::BuildLinkMap()
             LinkMap.Set(c, BillListLink, links.billList[i]);
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/AppFrame.h"
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/Roles.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
@@ -116,7 +117,7 @@ bool CBillofQtyDoc::OnNewDocument()
         }
         Sets[Projects]->Open(dbOpenDynaset, BuildTableSql(TableKind::Projects, "", false));
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return false;
     }
     if (!CDocument::OnNewDocument()) return false;
@@ -131,7 +132,7 @@ bool CBillofQtyDoc::LoadTableColumns(int table, int keyCount)
     try {
         fields = LoaderFieldsOf(TableFields(TableName(table)));
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return false;
     }
     const DependencyFlags* selection =

@@ -3,6 +3,7 @@
 #include "app/AppFrame.h"
 #include "app/Application.h"
 #include "app/Bitmaps.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
 #include "app/core/Roles.h"
@@ -213,7 +214,7 @@ CDaoRecordset* CBillofQtyView::OnGetRecordset()
         if (!set->IsOpen()) set->Open(dbOpenDynaset, doc->BuildTableSql(TableKind::Projects, "", false));
         ProjectsList.Recordset = set.get();
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
     }
     return ProjectsList.Recordset;
 }
@@ -311,7 +312,7 @@ CPickList* CBillofQtyView::MadePickList(int kind)
         pick->Prepare(*maps[*PickIndex(kind)], LinkMap::Columns);
     } catch (const CDaoException& e) {
         doc->GetDatabase()->EndReadScope();
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return nullptr;
     }
     pick->CreateGrids(this, QPoint(BillofQtyPlaces::GridX, places.pickY));
@@ -431,7 +432,7 @@ void CBillofQtyView::OnInitialUpdate()
             FillCriteria(bill, billFields - bill.Hidden);
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return;
     }
     CreateGrids();
@@ -698,7 +699,7 @@ bool CBillofQtyView::RequeryTable(int kind)
                 set->Open(dbOpenDynaset, doc->BuildTableSql(kind, "", false));
             } catch (const CDaoException& e) {
                 doc->GetDatabase()->EndReadScope();
-                AfxMessageBox(e.Description());
+                DaoErrorBox(e);
                 return false;
             }
             list->Recordset = set.get();

@@ -1,6 +1,7 @@
 #include "forms/tender/ProjectsDoc.h"
 
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "forms/framework/core/SqlText.h"
@@ -84,7 +85,7 @@ bool CProjectsDoc::BuildLinkMap()
             StoreLinks(LinkMap, MaterialBillLink + t, entries);
         }
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return false;
     }
     return true;

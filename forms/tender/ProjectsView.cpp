@@ -1,6 +1,7 @@
 #include "forms/tender/ProjectsView.h"
 
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
@@ -263,7 +264,7 @@ void CProjectsView::WriteMemos()
             Recordset->SetFieldValue(MemoColumn2, COleVariant(FromQ(MemoEdit2->toPlainText())));
         memosWritten = true;
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
     }
 }
 
@@ -398,7 +399,7 @@ int CProjectsView::CheckLinks(int tableKind, int column)
         filter = criterion;
         return any ? 1 : 0;
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return -1;
     } catch (const std::invalid_argument&) {
         return -1;

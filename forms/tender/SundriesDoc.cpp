@@ -1,6 +1,7 @@
 #include "forms/tender/SundriesDoc.h"
 
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
 #include "forms/framework/UserMessageBox.h"
@@ -39,7 +40,7 @@ bool CSundriesDoc::LoadColumns(int)
             fields.push_back({info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField, info.m_nType,
                               static_cast<int>(fields.size()), info.m_lAttributes});
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return false;
     }
     const FormColumnList list = LoadSundriesColumns(fields);
@@ -70,7 +71,7 @@ bool CSundriesDoc::LoadProjectsColumns()
     try {
         fields = LoaderFieldsOf(TableFields(TableName(1)));
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return false;
     }
     const DependencyFlags* selection =

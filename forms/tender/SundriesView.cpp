@@ -2,6 +2,7 @@
 
 #include "app/AppFrame.h"
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Rights.h"
@@ -130,7 +131,7 @@ void CSundriesView::OnInitialUpdate()
         ProjectsList.Widths = doc->ProjectsGridWidths;
         ProjectsList.Prepare(doc->LinkMap, ::LinkMap::Columns);
     } catch (const CDaoException& e) {
-        AfxMessageBox(e.Description());
+        DaoErrorBox(e);
         return;
     }
     // The sundries grid reads the first project's rows only.

@@ -7,6 +7,7 @@
 
 #include "app/AppFrame.h"
 #include "app/Application.h"
+#include "app/DaoErrorBox.h"
 #include "app/core/PrintList.h"
 #include "app/core/Roles.h"
 #include "forms/framework/GroupedPrint.h"
@@ -31,8 +32,9 @@ namespace {
 namespace T = BillofQtyBlock;
 
 // The table role of each of the six tables, in the order of the print widths.
-const int TenderRoles[T::Count] = {TableRole::Projects,       TableRole::MaterialBillList, TableRole::PlantBillList,
-                                   TableRole::LabourBillList, TableRole::Components,       TableRole::Sundries};
+const int TenderRoles[T::Count] = {TableRole::Projects,      TableRole::MaterialBillList,
+                                   TableRole::PlantBillList, TableRole::LabourBillList,
+                                   TableRole::Components,    TableRole::Sundries};
 
 std::vector<std::string> BlockNames(const std::array<std::string, 16>& names)
 {
@@ -159,7 +161,7 @@ bool CBillofQtyView::OpenPrintRecordset(int keys[2])
         sets[T::Components]->Open(dbOpenDynaset, componentsSql);
         return true;
     } catch (const CDaoException& ex) {
-        AfxMessageBox(ex.Description());
+        DaoErrorBox(ex);
     } catch (const std::invalid_argument& ex) {
         AfxMessageBox(ex.what());
     }

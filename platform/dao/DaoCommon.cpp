@@ -96,51 +96,63 @@ void Throw(long code, const std::string& description)
     throw CDaoException(code, description);
 }
 
-void ThrowSqlite(sqlite3* db, int rc, const std::string& context)
+void Throw(long code, const std::string& description, const std::string& statement)
+{
+    throw CDaoException::InStatement(code, description, statement);
+}
+
+void ThrowSqlite(sqlite3* db, int rc, const std::string& statement)
 {
     int primary = rc & 0xFF;
     std::string engine = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        Throw(daoErrLocked, "Could not update; the data is currently locked by another person or process. "
-                            "Try again in a moment.");
+        Throw(daoErrLocked,
+              "Could not update; the data is currently locked by another person or process. "
+              "Try again in a moment.",
+              statement);
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_DATATYPE)
             Throw(daoErrTypeConversion,
-                  "Data type conversion error: a value does not suit the type of its field (" + engine +
-                      ").");
+                  "Data type conversion error: a value does not suit the type of its field (" + engine + ").",
+                  statement);
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             Throw(daoErrDuplicateKey,
                   "The changes you requested to the table were not successful because they would create "
                   "duplicate values in the index, primary key, or relationship. Change the data in the field "
                   "or fields that contain duplicate data, remove the index, or redefine the index to permit "
-                  "duplicate entries and try again.");
+                  "duplicate entries and try again.",
+                  statement);
         break;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         Throw(daoErrUnrecognizedFormat,
               "The database file is damaged or is not a database of this program (" + engine +
-                  "). Restore it from a copy.");
+                  "). Restore it from a copy.",
+              statement);
     case SQLITE_READONLY:
-        Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
+        Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.", statement);
     case SQLITE_FULL:
-        Throw(daoErrEngine, "The disk is full: the change could not be written.");
+        Throw(daoErrEngine, "The disk is full: the change could not be written.", statement);
     case SQLITE_TOOBIG:
-        Throw(daoErrFieldTooSmall, "A value is too large for the database to keep (" + engine +
-                                       "). Try inserting or pasting less data.");
+        Throw(daoErrFieldTooSmall,
+              "A value is too large for the database to keep (" + engine +
+                  "). Try inserting or pasting less data.",
+              statement);
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_PROTOCOL:
-        Throw(daoErrEngine, "Disk or network error while reading or writing the database (" + engine + ").");
+        Throw(daoErrEngine, "Disk or network error while reading or writing the database (" + engine + ").",
+              statement);
     case SQLITE_ERROR:
-        if (!context.empty())
-            Throw(daoErrSyntax, "The SQL statement could not be run (" + engine + "):\n" + context);
+        if (!statement.empty())
+            Throw(daoErrSyntax, "The SQL statement could not be run (" + engine + ").", statement);
         break;
     default:
         break;
     }
-    Throw(daoErrEngine, "Database error: " + engine + (context.empty() ? "" : "\n" + context));
+    Throw(daoErrEngine, "Database error: " + engine, statement);
 }
 
 Stmt::Stmt(sqlite3* db, const std::string& sql) : m_db(db)

@@ -1067,7 +1067,7 @@ void CreateTableFromSql(CDaoDatabase& database, const std::vector<JetToken>& tok
     auto word = [&](std::size_t i, const char* w) {
         return i < tokens.size() && tokens[i].kind == JetToken::Ident && UpperAscii(tokens[i].text) == w;
     };
-    auto bad = [&]() { Throw(daoErrSyntax, "Syntax error in CREATE TABLE statement:\n" + sql); };
+    auto bad = [&]() { Throw(daoErrSyntax, "Syntax error in CREATE TABLE statement.", sql); };
     std::size_t i = 2;
     if (i >= tokens.size() || (tokens[i].kind != JetToken::Ident && tokens[i].kind != JetToken::Bracket))
         bad();
@@ -1177,15 +1177,14 @@ void AlterTextColumnFromSql(CDaoDatabase& database, const std::vector<JetToken>&
     if (!isName(2) || !word(3, "ALTER") || !word(4, "COLUMN") || !isName(5) || tokens.size() != 10 ||
         tokens[7].kind != JetToken::LParen || tokens[8].kind != JetToken::Number ||
         tokens[9].kind != JetToken::RParen)
-        Throw(daoErrSyntax, "Syntax error in ALTER TABLE statement:\n" + sql);
+        Throw(daoErrSyntax, "Syntax error in ALTER TABLE statement.", sql);
     const std::string type = UpperAscii(tokens[6].text);
     if (tokens[6].kind != JetToken::Ident || (type != "TEXT" && type != "CHAR" && type != "VARCHAR"))
-        Throw(daoErrSyntax, "Only the size of a Text field can be altered:\n" + sql);
+        Throw(daoErrSyntax, "Only the size of a Text field can be altered.", sql);
     const std::string& sizeText = tokens[8].text;
     const long size =
         sizeText.size() > 3 || sizeText.find('.') != std::string::npos ? 0 : std::atol(sizeText.c_str());
-    if (size < 1 || size > 255)
-        Throw(daoErrSyntax, "The size of a Text field must be from 1 to 255:\n" + sql);
+    if (size < 1 || size > 255) Throw(daoErrSyntax, "The size of a Text field must be from 1 to 255.", sql);
     DaoDatabaseImpl& impl = database.Impl();
     if (impl.readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     sqlite3* db = impl.Db();
@@ -1193,7 +1192,7 @@ void AlterTextColumnFromSql(CDaoDatabase& database, const std::vector<JetToken>&
     const int i = t.FieldIndex(tokens[5].text);
     if (i < 0) Throw(daoErrItemNotFound, "The table '" + t.name + "' has no field '" + tokens[5].text + "'.");
     const CDaoFieldInfo& field = t.fields[i].info;
-    if (field.m_nType != dbText) Throw(daoErrSyntax, "Only the size of a Text field can be altered:\n" + sql);
+    if (field.m_nType != dbText) Throw(daoErrSyntax, "Only the size of a Text field can be altered.", sql);
     impl.Atomic([&] {
         Stmt longest(db, "SELECT ifnull(max(length(" + QuoteIdent(field.m_strName) + ")), 0) FROM " +
                              QuoteIdent(t.name));
@@ -1254,13 +1253,12 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
         else if (isName(i) && i + 2 < tokens.size() && tokens[i + 1].kind == JetToken::Dot &&
                  tokens[i + 2].kind == JetToken::Star)
             i += 3;
-        if (!word(i, "FROM") || !isName(i + 1))
-            Throw(daoErrSyntax, "Syntax error in DELETE statement:\n" + sql);
+        if (!word(i, "FROM") || !isName(i + 1)) Throw(daoErrSyntax, "Syntax error in DELETE statement.", sql);
         TableMeta t = m_impl->Table(tokens[i + 1].text);
         translated = shape = "DELETE FROM " + QuoteIdent(t.name);
         std::size_t rest = i + 2;
         if (rest < tokens.size()) {
-            if (!word(rest, "WHERE")) Throw(daoErrSyntax, "Syntax error in DELETE statement:\n" + sql);
+            if (!word(rest, "WHERE")) Throw(daoErrSyntax, "Syntax error in DELETE statement.", sql);
             const std::vector<JetToken> where(tokens.begin() + rest + 1, tokens.end());
             translated += " WHERE " + TranslateTokens(where);
             if (taken) shape += " WHERE " + TranslateTokens(where, taken);
@@ -1274,9 +1272,11 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
         translated = TranslateTokens(tokens);
         if (taken) shape = TranslateTokens(tokens, taken);
     } else {
-        Throw(daoErrSyntax, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'UPDATE', 'CREATE TABLE', "
-                            "'ALTER TABLE' or 'DROP TABLE':\n" +
-                                sql);
+        Throw(
+            daoErrSyntax,
+            "Invalid SQL statement; expected 'DELETE', 'INSERT', 'UPDATE', 'CREATE TABLE', 'ALTER TABLE' or "
+            "'DROP TABLE'.",
+            sql);
     }
     if (m_impl->readOnly) Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.");
     m_impl->Atomic([&] {

@@ -7,3 +7,11 @@ CDaoException::CDaoException(long errorCode, const std::string& description, con
     m_pErrorInfo->m_strSource = source;
     m_pErrorInfo->m_strDescription = description;
 }
+
+CDaoException CDaoException::InStatement(long errorCode, const std::string& description,
+                                         std::string statement)
+{
+    CDaoException e(errorCode, description);
+    e.statement = std::move(statement);
+    return e;
+}

@@ -50,11 +50,14 @@ struct CDaoErrorInfo
 };
 
 // Thrown by every member of the layer that fails. The description is written
-// for the user: the program shows it as it stands.
+// for the user: the program shows it as it stands. The SQL statement an error
+// arose in is kept apart from it, for whoever wants the particulars.
 class CDaoException : public std::runtime_error
 {
 public:
     CDaoException(long errorCode, const std::string& description, const std::string& source = "DAO.Database");
+    // An error that arose in running the statement given.
+    static CDaoException InStatement(long errorCode, const std::string& description, std::string statement);
 
     // The framework's own error class; 0 means the error came from the engine.
     int m_nAfxDaoError = 0;
@@ -64,4 +67,9 @@ public:
 
     const std::string& Description() const { return m_pErrorInfo->m_strDescription; }
     long ErrorCode() const { return m_pErrorInfo->m_lErrorCode; }
+    // Empty where the error came from no statement.
+    const std::string& Statement() const { return statement; }
+
+private:
+    std::string statement;
 };

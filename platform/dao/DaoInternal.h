@@ -59,6 +59,8 @@ std::string Trim(const std::string& text);
 std::size_t Utf8Length(const std::string& text);
 
 [[noreturn]] void Throw(long code, const std::string& description);
+// The statement goes with the error, not into its description.
+[[noreturn]] void Throw(long code, const std::string& description, const std::string& statement);
 
 // A prepared statement that is always reset when it goes out of use, so that
 // no read transaction is left open between calls.
@@ -98,7 +100,7 @@ void BindTakenValues(sqlite3_stmt* st, const std::vector<JetToken>& values);
 // Throws when the engine did not take a bound value (too large, out of memory).
 void CheckBound(sqlite3_stmt* st, int rc);
 void BindText(sqlite3_stmt* st, int index, const std::string& value);
-[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const std::string& context = "");
+[[noreturn]] void ThrowSqlite(sqlite3* db, int rc, const std::string& statement = "");
 
 // Values: conversion of what the program writes to what a field holds, and
 // the way each type lives in SQLite.

@@ -23,7 +23,7 @@ std::string DefinitionOf(sqlite3* db, const std::string& table, const std::strin
     int notNull = 0, primary = 0, autoIncrement = 0;
     const int rc = sqlite3_table_column_metadata(db, "main", table.c_str(), column.c_str(), &type, &collation,
                                                  &notNull, &primary, &autoIncrement);
-    if (rc != SQLITE_OK) ThrowSqlite(db, rc, table + "." + column);
+    if (rc != SQLITE_OK) ThrowSqlite(db, rc);
     std::string out = QuoteIdent(column);
     if (type && *type) out += std::string(" ") + type;
     if (collation && !EqualsNoCase(collation, "BINARY")) out += std::string(" COLLATE ") + collation;
@@ -125,7 +125,7 @@ bool KeepsKeys(sqlite3* db, const std::string& table)
     // alias, when the table has one.
     const int rc = sqlite3_table_column_metadata(db, "main", table.c_str(), "rowid", nullptr, nullptr,
                                                  nullptr, nullptr, &autoIncrement);
-    if (rc != SQLITE_OK) ThrowSqlite(db, rc, table);
+    if (rc != SQLITE_OK) ThrowSqlite(db, rc);
     return autoIncrement != 0;
 }
 

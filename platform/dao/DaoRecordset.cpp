@@ -915,8 +915,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         }
         int i = table.FieldIndex(c.name);
         if (i < 0)
-            Throw(daoErrItemNotFound,
-                  "The table '" + table.name + "' has no field '" + c.name + "':\n" + sql);
+            Throw(daoErrItemNotFound, "The table '" + table.name + "' has no field '" + c.name + "'.", sql);
         cols.push_back(i);
         CDaoFieldInfo info = table.fields[i].info;
         if (!c.alias.empty()) info.m_strName = c.alias;
@@ -1020,7 +1019,7 @@ void CDaoRecordset::Open(int openType, const std::string& sql, int options)
         r.DropStatements();
         r.ReturnKeys();
         if (e.ErrorCode() == daoErrSyntax)
-            Throw(daoErrSyntax, "The query could not be opened: " + e.Description() + "\n(" + sql + ")");
+            Throw(daoErrSyntax, "The query could not be opened: " + e.Description(), sql);
         throw;
     }
 }

@@ -17,7 +17,7 @@ namespace {
 
 [[noreturn]] void SyntaxError(const std::string& what, const std::string& sql)
 {
-    Throw(daoErrSyntax, "Syntax error (" + what + ") in the SQL statement:\n" + sql);
+    Throw(daoErrSyntax, "Syntax error (" + what + ") in the SQL statement.", sql);
 }
 
 bool IsIdentStart(unsigned char c)
@@ -392,8 +392,7 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
         if (depth < 0) break;
     }
     if (depth != 0)
-        Throw(daoErrSyntax,
-              "Syntax error (unbalanced brackets) in the SQL expression:\n" + JoinTokens(tokens));
+        Throw(daoErrSyntax, "Syntax error (unbalanced brackets) in the SQL expression.", JoinTokens(tokens));
     std::string out;
     auto emit = [&out](const std::string& piece, bool glue = false) {
         if (!glue && !out.empty() && out.back() != '(' && out.back() != '.') out += ' ';
@@ -616,8 +615,7 @@ SelectParts ParseSelect(const std::string& sql)
     std::size_t i = 1;
     if (isWord(i, "DISTINCTROW") || isWord(i, "ALL")) ++i;
     if (isWord(i, "DISTINCT") || isWord(i, "TOP"))
-        Throw(daoErrSyntax,
-              "The query cannot be opened as an updatable recordset (DISTINCT or TOP):\n" + sql);
+        Throw(daoErrSyntax, "The query cannot be opened as an updatable recordset (DISTINCT or TOP).", sql);
     // Column list up to FROM.
     while (true) {
         SelectColumn col;
@@ -655,9 +653,8 @@ SelectParts ParseSelect(const std::string& sql)
     parts.table = tokens[i].text;
     ++i;
     if (i < tokens.size() && !isWord(i, "WHERE") && !isWord(i, "ORDER"))
-        Throw(daoErrSyntax, "The query names more than one table or has clauses the database layer does not "
-                            "support:\n" +
-                                sql);
+        Throw(daoErrSyntax,
+              "The query names more than one table or has clauses the database layer does not support.", sql);
     int depth = 0;
     enum
     {
@@ -679,7 +676,7 @@ SelectParts ParseSelect(const std::string& sql)
             continue;
         }
         if (depth == 0 && (isWord(i, "GROUP") || isWord(i, "HAVING") || isWord(i, "UNION")))
-            Throw(daoErrSyntax, "The query cannot be opened as an updatable recordset:\n" + sql);
+            Throw(daoErrSyntax, "The query cannot be opened as an updatable recordset.", sql);
         if (section == Where)
             parts.where.push_back(t);
         else if (section == Order)

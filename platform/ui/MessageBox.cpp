@@ -61,14 +61,15 @@ QString DefaultCaption()
     return name.isEmpty() ? QStringLiteral("Error") : name;
 }
 
-int Show(QWidget* owner, const QString& text, const QString& caption, UINT flags)
+int Show(QWidget* owner, const QString& text, const QString& caption, UINT flags, const QString& details = {})
 {
     if (CMessageBoxHook* hook = CMessageBoxHook::Current(); hook && !hook->PassThrough())
-        return hook->Take(caption, text, flags);
+        return hook->Take(caption, text, flags, details);
 
     QMessageBox box(owner);
     box.setWindowTitle(caption);
     box.setText(text);
+    if (!details.isEmpty()) box.setDetailedText(details);
     switch (flags & MB_ICONMASK) {
     case MB_ICONSTOP:
         box.setIcon(QMessageBox::Critical);
@@ -120,11 +121,24 @@ int MessageBoxNoOwner(const QString& text, const QString& caption, UINT flags)
     return Show(nullptr, text, caption.isNull() ? QStringLiteral("Error") : caption, flags);
 }
 
-int AfxMessageBox(const QString& text, UINT flags, const QString& caption)
+namespace {
+
+QWidget* ActiveOwner()
 {
     QWidget* owner = QApplication::activeModalWidget();
-    if (!owner) owner = QApplication::activeWindow();
-    return Show(owner, text, caption.isEmpty() ? DefaultCaption() : caption, flags);
+    return owner ? owner : QApplication::activeWindow();
+}
+
+} // namespace
+
+int AfxMessageBox(const QString& text, UINT flags, const QString& caption)
+{
+    return Show(ActiveOwner(), text, caption.isEmpty() ? DefaultCaption() : caption, flags);
+}
+
+int MessageBoxWithDetails(const QString& text, const QString& details, UINT flags)
+{
+    return Show(ActiveOwner(), text, DefaultCaption(), flags, details);
 }
 
 int AfxMessageBox(const std::string& text, UINT flags, const std::string& caption)
@@ -164,9 +178,9 @@ void CMessageBoxHook::SetResponder(std::function<int(const MessageBoxRecord&)> n
     responder = std::move(newResponder);
 }
 
-int CMessageBoxHook::Take(const QString& caption, const QString& text, UINT flags)
+int CMessageBoxHook::Take(const QString& caption, const QString& text, UINT flags, const QString& details)
 {
-    MessageBoxRecord record{caption, text, flags, 0};
+    MessageBoxRecord record{caption, text, flags, 0, details};
     if (!answers.empty()) {
         record.answer = answers.front();
         answers.pop_front();

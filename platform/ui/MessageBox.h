@@ -95,6 +95,8 @@ int AfxMessageBox(const char* text, UINT flags = MB_OK, const char* caption = nu
 // Owned by the given window (nullptr: by none).
 int MessageBoxOwned(QWidget* owner, const QString& text, const QString& caption, UINT flags);
 int MessageBoxNoOwner(const QString& text, const QString& caption, UINT flags);
+// As AfxMessageBox, with particulars the user opens from the box when wanted.
+int MessageBoxWithDetails(const QString& text, const QString& details, UINT flags = MB_OK);
 
 // The answer a box gives when nobody chooses: its default button.
 int DefaultMessageBoxAnswer(UINT flags);
@@ -105,6 +107,7 @@ struct MessageBoxRecord
     QString text;
     UINT flags = 0;
     int answer = 0;
+    QString details;
 };
 
 class CMessageBoxHook
@@ -130,7 +133,7 @@ public:
     bool PassThrough() const { return passThrough; }
 
     static CMessageBoxHook* Current();
-    int Take(const QString& caption, const QString& text, UINT flags);
+    int Take(const QString& caption, const QString& text, UINT flags, const QString& details = {});
 
 private:
     std::deque<int> answers;

@@ -154,13 +154,15 @@ TEST_F(TableCacheTest, StatementsOfOneShapeEachDoTheirOwnWorkAndFailAlone)
     }
     EXPECT_EQ(rows, "Ann/Hobart/31 Cy//7 O'Neil/Sligo/51 ");
 
-    // Refused by the trigger: the message names the statement's own values.
+    // Refused by the trigger: the error names the statement with its own
+    // values, apart from the message.
     try {
         db.Execute("UPDATE People SET Age = 130, Town = 'Perth' WHERE Name = 'Ann'");
         ADD_FAILURE() << "the trigger did not refuse";
     } catch (const CDaoException& e) {
         EXPECT_NE(e.Description().find("too old"), std::string::npos) << e.Description();
-        EXPECT_NE(e.Description().find("'Perth'"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Statement().find("'Perth'"), std::string::npos) << e.Statement();
+        EXPECT_EQ(e.Description().find("'Perth'"), std::string::npos) << e.Description();
     }
     // A duplicate key is refused the same way, and neither changed a row.
     EXPECT_THROW(db.Execute("UPDATE People SET Name = 'Ann' WHERE Name = 'Cy'"), CDaoException);
