@@ -67,10 +67,11 @@ public:
     // Other copies go on writing meanwhile: the file is copied, a few hundred
     // pages at a time, into a private folder (starting again when someone
     // writes), and the copy is checked and removed. False when the file could
-    // not be checked (stop was set, the copy kept being overtaken by writes,
-    // or the check could not run: no room, memory or temporary folder for it,
-    // a read error); copied is called once the copy is made. notChecked gets
-    // why a check could not run, when it is more than stop or others' writes.
+    // not be checked (stop was set, others kept the file busy or kept
+    // changing it while it was copied, or the check could not run: no room,
+    // memory or temporary folder for it, a read error); copied is called once
+    // the copy is made. Every false but a stop puts why in notChecked, in
+    // words that can follow "could not be checked: "; a stop leaves it alone.
     // Removes the private copies that checks of programs no longer running
     // left behind (stopped by a kill or a power cut). A running check's copy
     // is held locked and never taken, whichever program runs it.
