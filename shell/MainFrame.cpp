@@ -43,6 +43,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -979,6 +980,8 @@ bool CMainFrame::LoadSettings(WindowPlacement& placement)
     s.Forms = FormSizesOf(app.Tables);
     s.DependencySelections = app.DependencySelections;
     const bool havePlacement = LoadAppSettings(*store, s, placement);
+    // Settings of older runs give no scale: their pixels are taken as this run's.
+    placement = PlacementAtScale(placement, s.PlacementScale, ScalePercent());
     app.TaxTypeSel = s.TaxTypeSel;
     app.VatPercent = s.VatPercent;
     app.DbPath = s.DbPath;
@@ -995,7 +998,15 @@ void CMainFrame::SaveSettings(const WindowPlacement& placement)
     s.VatPercent = app.VatPercent;
     s.DbPath = app.DbPath;
     s.DependencySelections = app.DependencySelections;
+    s.PlacementScale = ScalePercent();
     SaveAppSettings(*store, s, placement);
+}
+
+int CMainFrame::ScalePercent() const
+{
+    // The window's pixels are the scale factor's: the placement is kept with
+    // it, so that a size means the same on the screen in the next run.
+    return static_cast<int>(std::lround(devicePixelRatioF() * 100));
 }
 
 static ColumnWidths ColumnWidthsOf(const CTenderApp& app)

@@ -67,6 +67,8 @@ public:
     void LoadColumnWidths();
     void SaveFormAndColumnSettings() override;
     void SaveSettings(const WindowPlacement& placement);
+    // The scale factor of the window's pixels, in percent.
+    int ScalePercent() const;
     // The placement of the window as it is now, as it is kept.
     WindowPlacement CurrentPlacement() const;
     void OnClose() override;

@@ -143,6 +143,7 @@ bool LoadAppSettings(ProfileStore& store, AppSettings& settings, WindowPlacement
                        settings.DependencySelections[i].data(), DependencyFlagCount);
     }
 
+    settings.PlacementScale = std::max(0, store.GetProfileInt(SettingsSection, PlacementScaleEntry, 0));
     return ParsePlacement(store.GetProfileString(SettingsSection, PlacementEntry, ""), placement);
 }
 
@@ -158,6 +159,8 @@ void SaveAppSettings(ProfileStore& store, const AppSettings& settings, const Win
             DependencySection, DependencySelectionNames[i].Entry,
             FormatNumberList(settings.DependencySelections[i].data(), DependencyFlagCount));
     store.WriteProfileString(SettingsSection, PlacementEntry, FormatPlacement(placement));
+    if (settings.PlacementScale > 0)
+        store.WriteProfileInt(SettingsSection, PlacementScaleEntry, settings.PlacementScale);
 }
 
 void SaveFormSizes(ProfileStore& store, const FormSizes& forms)

@@ -27,6 +27,7 @@ inline constexpr const char* WindowSizesSection = "WindowSizes";
 inline constexpr const char* DependencySection = "DependencyTblColSel";
 inline constexpr const char* SettingsSection = "Settings";
 inline constexpr const char* PlacementEntry = "FrameWndPos";
+inline constexpr const char* PlacementScaleEntry = "FrameWndScale";
 inline constexpr const char* GridWidthSuffix = "WidthSel";
 inline constexpr const char* PrintWidthSuffix = "PrnWidthSel";
 } // namespace SettingsName
@@ -98,6 +99,9 @@ struct AppSettings
     std::string DbPath;
     FormSizes Forms{};
     std::array<DependencyFlags, DependencySelectionCount> DependencySelections{};
+    // The scale factor, in percent, of the pixels FrameWndPos is kept in; 0
+    // where the settings do not say (those of older runs).
+    int PlacementScale = 0;
 };
 
 struct ColumnWidths
@@ -120,7 +124,8 @@ std::string DatabaseSectionBase(const std::string& titleSuffix);
 // true when FrameWndPos held a placement.
 bool LoadAppSettings(ProfileStore& store, AppSettings& settings, WindowPlacement& placement);
 // Writes "TaxType", "ValueAddedTax", "DataBasePathName", "DependencyTblColSel"
-// and FrameWndPos. The form sizes go with the column widths.
+// and FrameWndPos, with FrameWndScale where the scale is known. The form sizes
+// go with the column widths.
 void SaveAppSettings(ProfileStore& store, const AppSettings& settings, const WindowPlacement& placement);
 
 void SaveFormSizes(ProfileStore& store, const FormSizes& forms);

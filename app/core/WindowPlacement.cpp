@@ -3,6 +3,7 @@
 #include "app/core/Settings.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 std::string FormatPlacement(const WindowPlacement& p)
@@ -28,6 +29,26 @@ bool ParsePlacement(const std::string& text, WindowPlacement& placement)
     placement.Right = numbers[8];
     placement.Bottom = numbers[9];
     return true;
+}
+
+WindowPlacement PlacementAtScale(const WindowPlacement& placement, int keptPercent, int percent)
+{
+    if (keptPercent <= 0 || percent <= 0 || keptPercent == percent) return placement;
+    const auto at = [&](int value) {
+        return static_cast<int>(std::lround(static_cast<double>(value) * keptPercent / percent));
+    };
+    WindowPlacement p = placement;
+    // -1 is the stored "no position" of the minimised and maximised places.
+    const auto place = [&](int value) { return value == -1 ? -1 : at(value); };
+    p.MinX = place(p.MinX);
+    p.MinY = place(p.MinY);
+    p.MaxX = place(p.MaxX);
+    p.MaxY = place(p.MaxY);
+    p.Left = at(p.Left);
+    p.Top = at(p.Top);
+    p.Right = at(p.Right);
+    p.Bottom = at(p.Bottom);
+    return p;
 }
 
 bool IsMinimizedShowCommand(unsigned showCmd)

@@ -50,6 +50,11 @@ bool IsMinimizedShowCommand(unsigned showCmd);
 WindowPlacement PlacementForClosing(unsigned showCmd, bool maximized, int left, int top, int right,
                                     int bottom);
 
+// The placement kept in the pixels of one scale factor in those of another
+// (both in percent): a window 1000 pixels wide at 200 percent is 2000 wide at
+// 100, so that it stands as large on the screen whatever the run's scale.
+WindowPlacement PlacementAtScale(const WindowPlacement& placement, int keptPercent, int percent);
+
 // The show command of the first show: the start command wins unless it is the
 // plain normal show. A stored minimised command (written by an older run) is
 // treated as in PlacementForClosing; a minimised start command still applies.

@@ -235,6 +235,46 @@ TEST(WindowPlacementSettings, AStoredPlacementNeedsTenNumbers)
     }
 }
 
+// The placement is kept with the scale of its pixels and read back in the
+// pixels of the reading run's scale; settings without one are taken as they are.
+TEST(WindowPlacementSettings, APlacementKeptAtOneScaleComesBackAtAnother)
+{
+    MemoryProfileStore store;
+    AppSettings s;
+    s.PlacementScale = 200;
+    SaveAppSettings(store, s, PlacementForClosing(ShowCommand::ShowNormal, false, 2, 3, 512, 374));
+    EXPECT_EQ(store.GetProfileString("Settings", "FrameWndScale", ""), "200");
+    AppSettings back;
+    WindowPlacement kept;
+    ASSERT_TRUE(LoadAppSettings(store, back, kept));
+    EXPECT_EQ(back.PlacementScale, 200);
+
+    struct Case
+    {
+        int keptScale, scale;
+        int left, top, right, bottom;
+    } cases[] = {
+        {200, 100, 4, 6, 1024, 748}, // the window as large on the screen at scale 1
+        {200, 200, 2, 3, 512, 374},
+        {200, 150, 3, 4, 683, 499},
+        {0, 100, 2, 3, 512, 374}, // older settings: this run's pixels
+    };
+    for (const auto& c : cases) {
+        const WindowPlacement p = PlacementAtScale(kept, c.keptScale, c.scale);
+        EXPECT_EQ((std::array<int, 4>{p.Left, p.Top, p.Right, p.Bottom}),
+                  (std::array<int, 4>{c.left, c.top, c.right, c.bottom}))
+            << c.keptScale << " to " << c.scale;
+        EXPECT_EQ(p.MinX, -1) << "no position stays no position";
+        EXPECT_EQ(p.ShowCmd, kept.ShowCmd);
+    }
+
+    MemoryProfileStore older;
+    older.WriteProfileString("Settings", "FrameWndPos", "0,1,-1,-1,-1,-1,10,20,810,620");
+    AppSettings old;
+    ASSERT_TRUE(LoadAppSettings(older, old, kept));
+    EXPECT_EQ(old.PlacementScale, 0);
+}
+
 TEST(WindowPlacementSettings, AWindowClosedMinimisedComesBackNormalOrMaximised)
 {
     using namespace ShowCommand;
