@@ -13,6 +13,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
+#include "platform/ui/WindowFrame.h"
 #include "reports/DaoRowSource.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
@@ -67,6 +68,11 @@ bool IsTableId(const std::string& name)
 
 const QColor DarkRed(120, 0, 0);
 
+// The dialog's width, and the span of its row of buttons, in dialog units.
+constexpr int FullWidthDlu = 442;
+constexpr int ButtonRowLeftDlu = 40;
+constexpr int ButtonRowRightDlu = 368;
+
 } // namespace
 
 CColPropertiesDlg::CColPropertiesDlg(QWidget* parent, const ColPropertiesSetup& setup)
@@ -79,7 +85,21 @@ CColPropertiesDlg::CColPropertiesDlg(QWidget* parent, const ColPropertiesSetup& 
     setWindowTitle(QStringLiteral("Reconfigure Table Column Properties"));
     SetHelpContext(this, ColPropId::HelpContext);
     setFont(DialogFont());
-    setFixedSize(DluX(442), DluY(170));
+    // On a screen narrower than the dialog (a small one, or a large scale
+    // factor) it takes the screen's width: its grid shows fewer columns and
+    // scrolls through them, and the buttons close up to stay in reach.
+    const int fullWidth = DluX(FullWidthDlu);
+    setFixedSize(std::min(fullWidth, RoomOnScreen(parent).width()), DluY(170));
+    KeepOnScreen(*this);
+    const int rowLeft = DluX(ButtonRowLeftDlu), rowWidth = DluX(ButtonRowRightDlu) - rowLeft;
+    const int margin = DluX(4);
+    const bool narrow = width() < fullWidth;
+    const double squeeze = narrow ? std::min(1.0, double(width() - 2 * margin) / rowWidth) : 1.0;
+    const auto inRow = [&](QRect r) {
+        if (!narrow) return r;
+        const int left = margin + int((r.left() - rowLeft) * squeeze);
+        return QRect(left, r.top(), int(r.width() * squeeze), r.height());
+    };
 
     struct Face
     {
@@ -98,19 +118,21 @@ CColPropertiesDlg::CColPropertiesDlg(QWidget* parent, const ColPropertiesSetup& 
     for (const auto& f : faces) {
         auto* button = new QPushButton(QString::fromLatin1(f.text), this);
         button->setObjectName(QStringLiteral("button%1").arg(f.id));
-        button->setGeometry(DluRect(f.x, f.y, f.cx, 14));
+        button->setGeometry(inRow(DluRect(f.x, f.y, f.cx, 14)));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, h = f.handler] { (this->*h)(); });
     }
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
     exit->setObjectName(QStringLiteral("IDOK"));
     exit->setDefault(true);
-    exit->setGeometry(DluRect(168, 150, 50, 14));
+    // Exit and Menu stand in the middle.
+    const int middleShift = (width() - fullWidth) / 2;
+    exit->setGeometry(DluRect(168, 150, 50, 14).translated(middleShift, 0));
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     auto* menu = new QPushButton(QStringLiteral("Menu"), this);
     menu->setObjectName(QStringLiteral("IDCANCEL"));
     menu->setAutoDefault(false);
-    menu->setGeometry(DluRect(224, 150, 50, 14));
+    menu->setGeometry(DluRect(224, 150, 50, 14).translated(middleShift, 0));
     connect(menu, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -601,7 +623,9 @@ void CColPropertiesDlg::paintEvent(QPaintEvent* event)
               targetLastPos == -1 ? QStringLiteral("This table is empty !!")
                                   : QStringLiteral("This table is NOT empty !!"),
               nullptr, DarkRed);
-    if (HasTheApp()) {
+    // The pictures beside the buttons give their room to the buttons when
+    // the dialog is narrowed.
+    if (HasTheApp() && width() >= DluX(FullWidthDlu)) {
         const auto& bitmaps = TheApp().ButtonBitmaps;
         if (bitmaps[1]) painter.drawPixmap(4, 6, *bitmaps[1]);
         if (bitmaps[0]) painter.drawPixmap(557, 9, *bitmaps[0]);

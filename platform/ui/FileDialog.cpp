@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialog.h"
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +25,8 @@ QString Run(QWidget* parent, const FileDialogOptions& options, bool open)
 {
     QFileDialog dialog(parent, options.caption);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Its own size under a large scale factor is more than a small screen holds.
+    KeepOnScreen(dialog);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open && options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!open) dialog.setOption(QFileDialog::DontConfirmOverwrite, false);

@@ -84,6 +84,9 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QTextBrowser(parent)
     setWindowTitle(QStringLiteral("Help"));
     setOpenExternalLinks(false);
     resize(640, 480);
+    // Placed before the window manager frames it, it takes its frame to be
+    // like that of the window it explains; its own may be deeper.
+    KeepOnScreen(*this);
 }
 
 void CHelpWindow::SetPageRoot(const QString& root)
