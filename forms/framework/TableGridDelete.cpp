@@ -111,6 +111,13 @@ void CTableGrid::DeleteRow()
         EndReadScope();
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, "WARNING");
         ShowListAsItStands();
+        // The row asked about still stands: it stays the current row, at
+        // whatever place the list now has it.
+        if (lastPos >= 0 && FocusKey() != key) {
+            RefillAround(key);
+            MarkRow(focusRow);
+            UpdateScrollPos();
+        }
         NotifyPosition(GridRowNotice::Moved);
         return;
     }

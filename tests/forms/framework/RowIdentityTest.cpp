@@ -565,3 +565,34 @@ TEST_F(RowIdentity, AnEditedRowMovedUpByAnotherUsersDeleteStaysTheFocusRowAsTheC
     EXPECT_EQ(s.db.FieldOf(SupplierName(3), "Notes"), "mine");
     EXPECT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
 }
+
+// A delete refused because the row changed while the question waited leaves
+// that row the current one, though another user's delete of an earlier row
+// moved it up the list meanwhile: the user looks at it again, as told.
+TEST_F(RowIdentity, ADeleteRefusedForAChangeKeepsTheRowAskedAboutAsTheCurrentRow)
+{
+    Shared s(6);
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    for (int i = 0; i < 3; ++i)
+        grid->MoveNext();
+    ASSERT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
+    boxes.Clear();
+    boxes.SetResponder([&](const MessageBoxRecord& box) {
+        if (box.text == "Are You Sure ?") {
+            s.other.Execute("UPDATE Supplier SET Notes = 'theirs' WHERE SupplName = '" + SupplierName(3) +
+                            "'");
+            s.OtherDeletes(0);
+        }
+        return IDYES;
+    });
+    grid->DeleteRow();
+    boxes.SetResponder(nullptr);
+    ASSERT_FALSE(boxes.Records().empty());
+    EXPECT_TRUE(boxes.Last().text.startsWith("The record was changed by another person or process while you "
+                                             "were asked; nothing was deleted."))
+        << boxes.Last().text.toStdString();
+    EXPECT_EQ(s.db.FieldOf(SupplierName(3), "Notes"), "theirs");
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
+    EXPECT_EQ(grid->CurrentPos(), 2);
+    ExpectFocusOnRecordset(*grid);
+}
