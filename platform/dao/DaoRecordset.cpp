@@ -641,10 +641,14 @@ struct DaoRecordsetImpl
 
     // The rows of the batch read since the keys, while the keys stand and
     // the connection wrote nothing since: no copy has committed since they
-    // were read, so they are the rows as they stand.
-    bool WindowStands()
+    // were read, so they are the rows as they stand. Worth the check only
+    // when a page from p is among them: a page that runs past them is read
+    // from p.
+    bool WindowStands(long p)
     {
-        return !window.empty() && winChanges == owner.m_pDatabase->Impl().ChangeMark() && KeysStand();
+        const long pageEnd = std::min(p + static_cast<long>(kFirstBatch), static_cast<long>(keys.size()));
+        return !window.empty() && pageEnd <= winStart + static_cast<long>(window.size()) &&
+               winChanges == owner.m_pDatabase->Impl().ChangeMark() && KeysStand();
     }
 
     bool WindowReadInThisScope() const
@@ -767,7 +771,7 @@ struct DaoRecordsetImpl
                 if (direction < 0) --p;
                 continue;
             }
-            if (!(inWindow && ((sequential && WindowFresh()) || WindowReadInThisScope() || WindowStands()))) {
+            if (!(inWindow && ((sequential && WindowFresh()) || WindowReadInThisScope() || WindowStands(p)))) {
                 std::size_t count = sequential ? nextBatch : kFirstBatch;
                 if (sequential)
                     nextBatch = std::min(kMaxBatch, nextBatch * 2);
