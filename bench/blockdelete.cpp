@@ -13,6 +13,7 @@
 //     build/bench_blockdelete [--rounds=N]    (offscreen when there is no display)
 
 #include "bench/BenchSupport.h"
+#include "tests/support/PassThroughFile.h"
 
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/TableGrid.h"
@@ -113,46 +114,12 @@ private:
     }
     static const sqlite3_io_methods& Methods()
     {
-        static const sqlite3_io_methods methods = {
-            3,
-            [](sqlite3_file* f) {
-                sqlite3_file* in = Inner(f);
-                return in->pMethods ? in->pMethods->xClose(in) : SQLITE_OK;
-            },
-            [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
-                return Inner(f)->pMethods->xRead(Inner(f), buffer, amount, offset);
-            },
-            [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-                return Inner(f)->pMethods->xWrite(Inner(f), buffer, amount, offset);
-            },
-            [](sqlite3_file* f, sqlite3_int64 size) { return Inner(f)->pMethods->xTruncate(Inner(f), size); },
-            [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); },
-            [](sqlite3_file* f, sqlite3_int64* size) {
-                return Inner(f)->pMethods->xFileSize(Inner(f), size);
-            },
-            Lock,
-            Unlock,
-            [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); },
-            [](sqlite3_file* f, int op, void* arg) {
-                return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
-            },
-            [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); },
-            [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); },
-            [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-                return Inner(f)->pMethods->xShmMap(Inner(f), region, size, extend, out);
-            },
-            [](sqlite3_file* f, int offset, int n, int flags) {
-                return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags);
-            },
-            [](sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); },
-            [](sqlite3_file* f, int remove) { return Inner(f)->pMethods->xShmUnmap(Inner(f), remove); },
-            [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-                return Inner(f)->pMethods->xFetch(Inner(f), offset, amount, out);
-            },
-            [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
-                return Inner(f)->pMethods->xUnfetch(Inner(f), offset, page);
-            },
-        };
+        static const sqlite3_io_methods methods = [] {
+            sqlite3_io_methods m = PassThroughMethods<File>();
+            m.xLock = Lock;
+            m.xUnlock = Unlock;
+            return m;
+        }();
         return methods;
     }
 };

@@ -3,6 +3,8 @@
 // fail as a failing disk's would, for as long as the object lives. Every
 // connection opened meanwhile goes through it; the others are not touched.
 
+#include "support/PassThroughFile.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -103,52 +105,22 @@ private:
     }
     static const sqlite3_io_methods& Methods()
     {
-        static const sqlite3_io_methods methods = {
-            3,
-            [](sqlite3_file* f) {
-                sqlite3_file* in = Inner(f);
-                return in->pMethods ? in->pMethods->xClose(in) : SQLITE_OK;
-            },
-            [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+        static const sqlite3_io_methods methods = [] {
+            sqlite3_io_methods m = PassThroughMethods<File>();
+            m.xRead = [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
                 if (reinterpret_cast<File*>(f)->chosen && TheState().failing) return SQLITE_IOERR_READ;
                 return Inner(f)->pMethods->xRead(Inner(f), buffer, amount, offset);
-            },
-            [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-                return Inner(f)->pMethods->xWrite(Inner(f), buffer, amount, offset);
-            },
-            [](sqlite3_file* f, sqlite3_int64 size) { return Inner(f)->pMethods->xTruncate(Inner(f), size); },
-            [](sqlite3_file* f, int flags) { return Inner(f)->pMethods->xSync(Inner(f), flags); },
-            [](sqlite3_file* f, sqlite3_int64* size) {
-                return Inner(f)->pMethods->xFileSize(Inner(f), size);
-            },
-            [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xLock(Inner(f), lock); },
-            [](sqlite3_file* f, int lock) { return Inner(f)->pMethods->xUnlock(Inner(f), lock); },
-            [](sqlite3_file* f, int* out) { return Inner(f)->pMethods->xCheckReservedLock(Inner(f), out); },
-            [](sqlite3_file* f, int op, void* arg) {
-                return Inner(f)->pMethods->xFileControl(Inner(f), op, arg);
-            },
-            [](sqlite3_file* f) { return Inner(f)->pMethods->xSectorSize(Inner(f)); },
-            [](sqlite3_file* f) { return Inner(f)->pMethods->xDeviceCharacteristics(Inner(f)); },
-            [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-                return Inner(f)->pMethods->xShmMap(Inner(f), region, size, extend, out);
-            },
-            [](sqlite3_file* f, int offset, int n, int flags) {
-                return Inner(f)->pMethods->xShmLock(Inner(f), offset, n, flags);
-            },
-            [](sqlite3_file* f) { Inner(f)->pMethods->xShmBarrier(Inner(f)); },
-            [](sqlite3_file* f, int remove) { return Inner(f)->pMethods->xShmUnmap(Inner(f), remove); },
+            };
             // No mapped pages while reads fail: the engine reads instead.
-            [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+            m.xFetch = [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
                 if (reinterpret_cast<File*>(f)->chosen && TheState().failing) {
                     *out = nullptr;
                     return SQLITE_OK;
                 }
                 return Inner(f)->pMethods->xFetch(Inner(f), offset, amount, out);
-            },
-            [](sqlite3_file* f, sqlite3_int64 offset, void* page) {
-                return Inner(f)->pMethods->xUnfetch(Inner(f), offset, page);
-            },
-        };
+            };
+            return m;
+        }();
         return methods;
     }
 };
