@@ -372,6 +372,16 @@ inline std::string LoadAverage()
     return buf;
 }
 
+// One figure against the most it may be, printed on a line of its own;
+// false on a miss.
+inline bool CheckGoal(const char* what, double value, double goal, const char* unit)
+{
+    const bool met = value <= goal;
+    std::printf("%-58s %9.2f%s (goal at most %.2f%s%s)\n", what, value, unit, goal, unit,
+                met ? "" : ", MISSED");
+    return met;
+}
+
 // Prints the medians and ratios of every comparison's rounds.
 inline Results PrintComparisons(const std::vector<Comparison>& comparisons,
                                 const std::vector<std::vector<Figure>>& program,

@@ -146,10 +146,7 @@ int main(int argc, char** argv)
     Bench b;
     int missed = 0;
     auto check = [&](const char* what, double value, double goal, const char* unit) {
-        const bool met = value <= goal;
-        if (!met) ++missed;
-        std::printf("%-58s %9.2f%s (goal at most %.2f%s%s)\n", what, value, unit, goal, unit,
-                    met ? "" : ", MISSED");
+        if (!bench::CheckGoal(what, value, goal, unit)) ++missed;
     };
 
     // The report file the reopen reads: the listing saved from its lines.

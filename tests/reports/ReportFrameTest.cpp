@@ -32,17 +32,6 @@ CDaoFieldInfo Field(const std::string& name, short type, long size = 0, const st
     return f;
 }
 
-void MakeTable(CDaoDatabase& db, const std::string& name, std::vector<CDaoFieldInfo> fields,
-               const std::vector<std::vector<std::string>>& rows)
-{
-    short pos = 0;
-    for (auto& f : fields)
-        f.m_nOrdinalPosition = pos++;
-    CreateTable(db, name, fields);
-    for (const auto& row : rows)
-        AppendRow(db, name, row);
-}
-
 struct FramePrint : ::testing::Test
 {
     QTemporaryDir dir;

@@ -73,6 +73,17 @@ void AppendRow(CDaoDatabase& db, const std::string& table, const std::vector<std
     rs.Close();
 }
 
+void MakeTable(CDaoDatabase& db, const std::string& name, std::vector<CDaoFieldInfo> fields,
+               const std::vector<std::vector<std::string>>& rows)
+{
+    short pos = 0;
+    for (auto& f : fields)
+        f.m_nOrdinalPosition = pos++;
+    CreateTable(db, name, fields);
+    for (const auto& row : rows)
+        AppendRow(db, name, row);
+}
+
 long CountRows(CDaoDatabase& db, const std::string& table, const std::string& where)
 {
     CDaoRecordset rs(&db);

@@ -50,6 +50,10 @@ enum class NullText
 void AppendRow(CDaoDatabase& db, const std::string& table, const std::vector<std::string>& values,
                NullText nulls = NullText::StoresNull);
 
+// A table of the fields, numbered in their order, holding the rows.
+void MakeTable(CDaoDatabase& db, const std::string& name, std::vector<CDaoFieldInfo> fields,
+               const std::vector<std::vector<std::string>>& rows);
+
 long CountRows(CDaoDatabase& db, const std::string& table, const std::string& where = "");
 
 // The folder the build writes to, as ctest names it in PARLOWEN_BINARY_DIR;
