@@ -362,6 +362,17 @@ private:
     // After a step: the focus row shows the recordset's record (a row gone
     // meanwhile was passed over), and an edit goes on with that row.
     void TrackFocusRow();
+    // The current row's place from its key, the recordset left on it: rows
+    // other users deleted drop out before it as the list comes to them.
+    // Where the row is gone, its old place stands.
+    void PlaceCurrentRow();
+    // A step from the current row that reads the page: lay(place) puts the
+    // focus row and its place where the step goes from the current row at
+    // `place`. Reading the page drops the rows other users deleted, which
+    // moves the current row up: the step is laid again from its new place
+    // until the page shows it where it was laid, so that the focus row is
+    // the row the step goes to in the list as it now stands.
+    void StepPageFrom(const std::function<void(long place)>& lay);
     // The page read again with the focus row on the record of key when it
     // is still in the list, else where the focus row was.
     void RefillAround(const std::optional<COleVariant>& key);

@@ -153,18 +153,76 @@ void CTableGrid::EndStep(const StepEnd& end)
     if (rowNotice && !end.rowNoticeFirst) NotifyPosition(end.rowNotice);
 }
 
+void CTableGrid::PlaceCurrentRow()
+{
+    if (addMode || lastPos < 0) return;
+    const std::optional<COleVariant> key = FocusKey();
+    if (!key) return;
+    if (OnRow(*key)) {
+        const long at = RecordsetPosition();
+        if (at >= 0) currentPos = at;
+        return;
+    }
+    if (const std::optional<long> at = PositionOf(*key)) {
+        currentPos = *at;
+        return;
+    }
+    // Gone: the recordset stands at its place, where a step goes on from.
+    try {
+        if (recordset->IsDeleted()) return;
+    } catch (const CDaoException&) {
+    }
+    SeekRecord(std::clamp(currentPos, 0L, lastPos));
+}
+
+void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay)
+{
+    const std::optional<COleVariant> key = FocusKey();
+    long place = currentPos;
+    for (int round = 0;; ++round) {
+        lay(place);
+        FillRows();
+        if (!key || round == 8) return;
+        // Where the row stepped from stands in the page read. A page that
+        // ends before it leaves it unseen; one that ends with the list
+        // should have shown it.
+        const long at = place - TopRecord();
+        int filled = 0;
+        while (filled < int(rowKeys.size()) && rowKeys[size_t(filled)])
+            ++filled;
+        const bool laid = at < 0 || (at < filled ? rowKeys[size_t(at)] == key
+                                                 : filled == int(cells.size()) && FocusKey() != key);
+        if (laid) return;
+        const std::optional<long> now = PositionOf(*key);
+        if (!now || *now == place) {
+            RestorePosition();
+            return;
+        }
+        place = *now;
+    }
+}
+
+// A step of one row within the page goes from the current row in the
+// recordset, which passes over the rows gone meanwhile; the focus row then
+// shows the record it came to (TrackFocusRow).
 void CTableGrid::MovePrev()
 {
     SettleLastPos();
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
+    PlaceCurrentRow();
     const bool moved = currentPos > 0;
     if (moved) {
-        --currentPos;
         if (focusRow > 0) {
-            SeekRecord(currentPos);
+            try {
+                recordset->MovePrev();
+            } catch (const CDaoException& e) {
+                ShowError(e);
+            }
+            const long at = RecordsetPosition();
+            currentPos = at >= 0 ? at : currentPos - 1;
             SetFocusCell(focusRow - 1, focusColumn);
         } else
-            FillRows();
+            StepPageFrom([this](long place) { currentPos = std::max(0L, place - 1); });
     }
     EndRecordStep(moved);
 }
@@ -178,14 +236,20 @@ void CTableGrid::MoveNext()
         return;
     }
     if (!CommitAndSave()) return;
+    PlaceCurrentRow();
     const bool moved = lastPos >= 0 && currentPos < lastPos;
     if (moved) {
-        ++currentPos;
         if (focusRow < lastVisibleRow) {
-            SeekRecord(currentPos);
+            try {
+                recordset->MoveNext();
+            } catch (const CDaoException& e) {
+                ShowError(e);
+            }
+            const long at = RecordsetPosition();
+            currentPos = at >= 0 ? at : currentPos + 1;
             SetFocusCell(focusRow + 1, focusColumn);
         } else
-            FillRows();
+            StepPageFrom([this](long place) { currentPos = std::min(place + 1, lastPos); });
     }
     EndRecordStep(moved);
 }
@@ -215,6 +279,7 @@ void CTableGrid::MoveFirst()
 {
     SettleLastPos();
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
+    PlaceCurrentRow();
     const bool moved = lastPos >= 0 && (currentPos != 0 || focusRow != 0);
     if (moved) {
         currentPos = 0;
@@ -228,6 +293,7 @@ void CTableGrid::MoveLast()
 {
     SettleLastPos();
     if (cells.empty() || addMode || !CommitAndSave()) return;
+    PlaceCurrentRow();
     const bool moved = lastPos >= 0 && currentPos != lastPos;
     if (moved) {
         currentPos = lastPos;
@@ -244,12 +310,13 @@ void CTableGrid::PageUp()
         return;
     }
     if (!PromptLeavingAddMode() || !CommitAndSave()) return;
+    PlaceCurrentRow();
     const bool moved = currentPos > 0;
-    if (moved) {
-        currentPos = currentPos <= lastVisibleRow ? 0 : currentPos - lastVisibleRow;
-        SetFocusCell(0, focusColumn);
-        FillRows();
-    }
+    if (moved)
+        StepPageFrom([this](long place) {
+            currentPos = place <= lastVisibleRow ? 0 : place - lastVisibleRow;
+            SetFocusCell(0, focusColumn);
+        });
     EndRecordStep(moved);
 }
 
@@ -260,18 +327,19 @@ void CTableGrid::PageDown()
         return;
     }
     if (!CommitAndSave()) return;
+    PlaceCurrentRow();
     const bool moved = lastPos >= 0 && currentPos < lastPos;
-    if (moved) {
-        if (lastPos > lastVisibleRow) {
-            const long top = currentPos;
-            currentPos = std::min(lastPos, currentPos + lastVisibleRow);
-            SetFocusCell(int(currentPos - top), focusColumn);
-        } else {
-            currentPos = lastPos;
-            SetFocusCell(int(lastPos), focusColumn);
-        }
-        FillRows();
-    }
+    if (moved)
+        StepPageFrom([this](long place) {
+            if (lastPos > lastVisibleRow) {
+                // The page starts with the row stepped from.
+                currentPos = std::min(lastPos, place + lastVisibleRow);
+                SetFocusCell(int(currentPos - place), focusColumn);
+            } else {
+                currentPos = lastPos;
+                SetFocusCell(int(lastPos), focusColumn);
+            }
+        });
     EndRecordStep(moved);
 }
 
@@ -474,12 +542,18 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         RestoreFocusCell();
         return 1;
     }
+    PlaceCurrentRow();
     const long target = std::min(lastPos, currentPos + (r - fr));
     if (!SeekRecord(target)) {
         RestoreFocusCell();
         return 1;
     }
-    currentPos = target;
+    // The row pressed is the one shown there, wherever the list now has it;
+    // gone, the row now at its place.
+    const std::optional<COleVariant> pressed = rowKeys[size_t(r)];
+    if (pressed && !OnRow(*pressed) && !RowStands(*pressed)) SeekRecord(target);
+    const long at = RecordsetPosition();
+    currentPos = at >= 0 ? at : target;
     EndStep({.row = r, .column = c, .rowNoticeFirst = true});
     return 1;
 }

@@ -61,6 +61,7 @@ void CTableGrid::UpdateColumnScrollPos()
 
 void CTableGrid::ScrollToRecord(int p)
 {
+    PlaceCurrentRow();
     const long t = RecordAtScrollPosition(p, lastPos, recordRange);
     if (p == currentPos || t == currentPos || lastPos < 0) return;
     if (t > currentPos) {

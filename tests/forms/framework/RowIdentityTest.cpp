@@ -9,9 +9,12 @@
 #include "forms/framework/GridLabel.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,7 +31,8 @@ void ExpectFocusOnRecordset(CTableGrid& g)
     for (int j = 0; j < g.VisibleColumns(); ++j) {
         const int c = g.FirstColumn() + j;
         if (c <= 1) {
-            EXPECT_EQ(g.Cell(g.FocusRow(), j)->text().toStdString(), VariantText(g.Recordset()->GetFieldValue(c)));
+            EXPECT_EQ(g.Cell(g.FocusRow(), j)->text().toStdString(),
+                      VariantText(g.Recordset()->GetFieldValue(c)));
         }
     }
     EXPECT_EQ(g.Recordset()->GetAbsolutePosition(), g.CurrentPos());
@@ -595,4 +599,189 @@ TEST_F(RowIdentity, ADeleteRefusedForAChangeKeepsTheRowAskedAboutAsTheCurrentRow
     EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
     EXPECT_EQ(grid->CurrentPos(), 2);
     ExpectFocusOnRecordset(*grid);
+}
+
+namespace {
+
+enum class Step
+{
+    Down,
+    Up,
+    PageDown,
+    PageUp,
+    BarDown,
+    BarUp,
+    BarPageDown,
+    BarPageUp,
+    ClickRow, // a press on a row of the page
+};
+
+void TakeStep(CTableGrid& g, Step step, int clickRow)
+{
+    QScrollBar* bar = g.RecordBar();
+    switch (step) {
+    case Step::Down:
+        Key(g, Qt::Key_Down);
+        break;
+    case Step::Up:
+        Key(g, Qt::Key_Up);
+        break;
+    case Step::PageDown:
+        Key(g, Qt::Key_PageDown);
+        break;
+    case Step::PageUp:
+        Key(g, Qt::Key_PageUp);
+        break;
+    case Step::BarDown:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Step::BarUp:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Step::BarPageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Step::BarPageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Step::ClickRow:
+        QTest::mouseClick(g.Cell(clickRow, 0), Qt::LeftButton);
+        break;
+    }
+}
+
+// The user on the record at place `at`, shown in row `row` of the page.
+void GoTo(CTableGrid& g, long at, int row)
+{
+    g.GoToRecord(at - row);
+    for (int i = 0; i < row; ++i)
+        g.MoveNext();
+    ASSERT_EQ(g.CurrentPos(), at);
+    ASSERT_EQ(g.FocusRow(), row);
+}
+
+// The names of a list as a fresh read of it gives them, in its order.
+std::vector<std::string> ListNow(CDaoDatabase& db, const std::string& sql)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, sql);
+    std::vector<std::string> names;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        names.push_back(VariantText(rs.GetFieldValue(0)));
+    return names;
+}
+
+long PlaceIn(const std::vector<std::string>& names, const std::string& name)
+{
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : long(at - names.begin());
+}
+
+} // namespace
+
+// A step goes from the row the user is on, found by its key: Down and Up to
+// the row after and before it, a page down or up to the row a page's rows
+// from it, a press to the row pressed, in the list as it now stands, though
+// another user deleted rows before it meanwhile. The status line gives the
+// place of the row landed on: the list drops a deleted row as it comes to
+// it, so a row it has not come to yet may still be counted.
+TEST_F(RowIdentity, AStepGoesFromTheRowTheUserIsOnWhenAnotherUserDeletedRowsBeforeIt)
+{
+    struct Case
+    {
+        const char* what;
+        long at;                  // the record the user is on,
+        int row;                  // shown in this row of the page
+        std::vector<int> deleted; // by the other user, by name
+        Step step;
+        int expected; // the name of the row the step lands on
+        int clickRow = 0;
+        // The user looks a while before the step: the rows the list read
+        // last are no longer taken as they stand.
+        bool pause = false;
+    } cases[] = {
+        {"down from the page's last row", 9, 9, {3}, Step::Down, 10},
+        {"down from the page's last row, the next row gone too", 9, 9, {3, 10}, Step::Down, 11},
+        {"down inside the page", 5, 5, {2}, Step::Down, 6},
+        {"down inside the page, the next row gone", 5, 5, {2, 6}, Step::Down, 7, 0, true},
+        {"up from the page's first row, the row before gone", 10, 0, {9}, Step::Up, 8},
+        {"up from the page's first row", 10, 0, {5}, Step::Up, 9},
+        {"up inside the page", 15, 5, {12}, Step::Up, 14},
+        {"up inside the page, the row before gone", 15, 5, {14}, Step::Up, 13, 0, true},
+        {"page down", 9, 9, {3, 12}, Step::PageDown, 19},
+        {"page down from inside the page", 5, 5, {2}, Step::PageDown, 14},
+        {"page up onto a gone row", 25, 5, {3, 16}, Step::PageUp, 15},
+        {"page up over a gone row", 25, 5, {20}, Step::PageUp, 15},
+        {"the bar's arrow down", 9, 9, {3}, Step::BarDown, 10},
+        {"the bar's arrow up", 10, 0, {9}, Step::BarUp, 8},
+        {"the bar below the thumb", 9, 9, {3, 12}, Step::BarPageDown, 19},
+        {"the bar above the thumb", 25, 5, {20}, Step::BarPageUp, 15},
+        {"a press on a row below", 25, 5, {21}, Step::ClickRow, 28, 8},
+        {"a press on a row above", 25, 5, {21}, Step::ClickRow, 22, 2},
+    };
+    const std::string sql = "SELECT * FROM Supplier";
+    // A short list, read whole, and the middle of a long one, whose keys are
+    // read as the moves come to them.
+    for (const int rows : {40, 900})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + c.what);
+            const int base = rows / 2 - 20;
+            Shared s(rows, sql);
+            auto grid = MakeGrid(owner, s.rs.get(), settings);
+            GoTo(*grid, base + c.at, c.row);
+            if (HasFatalFailure()) return;
+            for (int i : c.deleted)
+                s.OtherDeletes(base + i);
+            if (c.pause) QTest::qWait(600);
+            TakeStep(*grid, c.step, c.clickRow);
+            const std::string expected = SupplierName(base + c.expected);
+            EXPECT_EQ(Shown(*grid, grid->FocusRow()), expected);
+            ExpectFocusOnRecordset(*grid);
+            const long place = PlaceIn(ListNow(s.db.Db(), sql), expected);
+            const long before =
+                std::count_if(c.deleted.begin(), c.deleted.end(), [&](int i) { return i < c.expected; });
+            EXPECT_GE(grid->CurrentPos(), place);
+            EXPECT_LE(grid->CurrentPos(), place + before);
+            grid.reset();
+        }
+}
+
+// Another user's change of a sort value does not move the rows of the list
+// until it is read again: a step goes to the row after the user's in the
+// list as it opened. Once the list was read again (an edit ended), the row
+// after is the one after the user's row in the new order.
+TEST_F(RowIdentity, AStepAfterAnotherUserReSortedARowBeforeItGoesFromTheRowTheUserIsOn)
+{
+    const std::string sql = "SELECT * FROM Supplier ORDER BY Rating, SupplName";
+    for (bool readAgain : {false, true})
+        for (Step step : {Step::Down, Step::Up, Step::PageDown, Step::PageUp}) {
+            SCOPED_TRACE(std::string(readAgain ? "read again, " : "") + std::to_string(int(step)));
+            Shared s(40, sql);
+            const std::vector<std::string> opened = ListNow(s.db.Db(), sql);
+            auto grid = MakeGrid(owner, s.rs.get(), settings);
+            const bool down = step == Step::Down || step == Step::PageDown;
+            const bool page = step == Step::PageDown || step == Step::PageUp;
+            GoTo(*grid, 20, down ? 9 : 0);
+            if (HasFatalFailure()) return;
+            const std::string mine = Shown(*grid, grid->FocusRow());
+            // Two rows before the user's row sort last from now on.
+            for (const std::string& name : {opened[13], opened[19]})
+                s.other.Execute("UPDATE Supplier SET Rating = 10, SupplName = 'zz" + name +
+                                "' WHERE SupplName = '" + name + "'");
+            if (readAgain) {
+                grid->BeginEdit();
+                ASSERT_TRUE(grid->EndEditPrompt(true, 1));
+                ASSERT_EQ(Shown(*grid, grid->FocusRow()), mine);
+            }
+            const std::vector<std::string> order = readAgain ? ListNow(s.db.Db(), sql) : opened;
+            const long from = PlaceIn(order, mine);
+            const long to = from + (down ? 1 : -1) * (page ? 9 : 1);
+            TakeStep(*grid, step, 0);
+            std::string expected = order[size_t(to)];
+            if (!readAgain && (expected == opened[13] || expected == opened[19])) expected = "zz" + expected;
+            EXPECT_EQ(Shown(*grid, grid->FocusRow()), expected);
+            EXPECT_EQ(grid->CurrentPos(), to);
+            ExpectFocusOnRecordset(*grid);
+            grid.reset();
+        }
 }
