@@ -64,6 +64,9 @@ void CTableGrid::DeleteRow()
     if (!plan.asked && AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     ScrollBackToFirstColumn();
     std::string refusal;
+    // Where the row stood when it went: the row that follows it is looked
+    // for there first.
+    long place = currentPos;
     try {
         // The checks again, the owner's cascade and the delete happen whole
         // or not at all, and only while the file still holds the row the
@@ -80,6 +83,7 @@ void CTableGrid::DeleteRow()
             recordset->SetBookmark(*key);
             NotifyBeforeUpdate();
             recordset->SetBookmark(*key);
+            place = std::max(0L, recordset->GetAbsolutePosition());
             recordset->Delete();
             if (tx) tx->Commit();
         }
@@ -151,7 +155,17 @@ void CTableGrid::DeleteRow()
         UpdateScrollPos();
     } else {
         int row = focusRow;
-        const std::optional<long> at = next ? PositionOf(*next) : std::nullopt;
+        std::optional<long> at;
+        if (next) {
+            // The list read again up to the old place first: the row that
+            // followed is found there or among the keys read before it,
+            // without reading every key of a long list.
+            try {
+                recordset->SetAbsolutePosition(std::clamp(place, 0L, lastPos));
+            } catch (const CDaoException&) {
+            }
+            at = OnRow(*next) ? std::optional<long>(RecordsetPosition()) : PositionOf(*next);
+        }
         if (at) {
             currentPos = *at;
         } else if (!next) {

@@ -785,3 +785,48 @@ TEST_F(RowIdentity, AStepAfterAnotherUserReSortedARowBeforeItGoesFromTheRowTheUs
             grid.reset();
         }
 }
+
+// After a delete the row that followed the deleted one takes its place, found
+// by its key in the list read again: where another user's deletes or adds
+// before it moved it, the status line gives its new place.
+TEST_F(RowIdentity, AfterADeleteTheRowThatFollowedIsTheCurrentRowWhereverTheListNowHasIt)
+{
+    const auto deletes = [](int i) {
+        return "DELETE FROM Supplier WHERE SupplName = '" + SupplierName(i) + "'";
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> changes; // the other user's, while the question waits
+    } cases[] = {
+        {"nothing changed", {}},
+        {"a row of the page before it deleted", {deletes(497)}},
+        {"a row far before it deleted", {deletes(200)}},
+        {"rows added before it",
+         {"INSERT INTO Supplier (SupplName) VALUES ('Supplier 000a')",
+          "INSERT INTO Supplier (SupplName) VALUES ('Supplier 000b')"}},
+    };
+    const std::string sql = "SELECT * FROM Supplier";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shared s(900, sql);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        GoTo(*grid, 500, 5);
+        if (HasFatalFailure()) return;
+        boxes.Clear();
+        boxes.SetResponder([&](const MessageBoxRecord& box) {
+            if (box.text == "Are You Sure ?")
+                for (const std::string& change : c.changes)
+                    s.other.Execute(change);
+            return IDYES;
+        });
+        grid->DeleteRow();
+        boxes.SetResponder(nullptr);
+        ASSERT_EQ(boxes.Last().text.toStdString(), "Are You Sure ?");
+        EXPECT_EQ(s.db.FieldOf(SupplierName(500), "SupplName"), "<none>");
+        EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(501));
+        EXPECT_EQ(grid->CurrentPos(), PlaceIn(ListNow(s.db.Db(), sql), SupplierName(501)));
+        ExpectFocusOnRecordset(*grid);
+        grid.reset();
+    }
+}
