@@ -373,6 +373,11 @@ private:
     // until the page shows it where it was laid, so that the focus row is
     // the row the step goes to in the list as it now stands.
     void StepPageFrom(const std::function<void(long place)>& lay);
+    // A step of one row within the page goes from the current row in the
+    // recordset, which passes over the rows gone meanwhile: the focus row
+    // shows the record it comes to, the page read again around it where
+    // that is not the neighbouring row shown.
+    void StepInPage(int direction);
     // The page read again with the focus row on the record of key when it
     // is still in the list, else where the focus row was.
     void RefillAround(const std::optional<COleVariant>& key);

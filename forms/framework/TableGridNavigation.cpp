@@ -202,9 +202,20 @@ void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay)
     }
 }
 
-// A step of one row within the page goes from the current row in the
-// recordset, which passes over the rows gone meanwhile; the focus row then
-// shows the record it came to (TrackFocusRow).
+void CTableGrid::StepInPage(int direction)
+{
+    try {
+        direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
+    } catch (const CDaoException& e) {
+        ShowError(e);
+    }
+    const long at = RecordsetPosition();
+    currentPos = at >= 0 ? at : currentPos + direction;
+    SetFocusCell(focusRow + direction, focusColumn);
+    if (const std::optional<COleVariant> landed = CurrentRowKey(recordset); landed && FocusKey() != landed)
+        RefillAround(landed);
+}
+
 void CTableGrid::MovePrev()
 {
     SettleLastPos();
@@ -212,16 +223,9 @@ void CTableGrid::MovePrev()
     PlaceCurrentRow();
     const bool moved = currentPos > 0;
     if (moved) {
-        if (focusRow > 0) {
-            try {
-                recordset->MovePrev();
-            } catch (const CDaoException& e) {
-                ShowError(e);
-            }
-            const long at = RecordsetPosition();
-            currentPos = at >= 0 ? at : currentPos - 1;
-            SetFocusCell(focusRow - 1, focusColumn);
-        } else
+        if (focusRow > 0)
+            StepInPage(-1);
+        else
             StepPageFrom([this](long place) { currentPos = std::max(0L, place - 1); });
     }
     EndRecordStep(moved);
@@ -239,16 +243,9 @@ void CTableGrid::MoveNext()
     PlaceCurrentRow();
     const bool moved = lastPos >= 0 && currentPos < lastPos;
     if (moved) {
-        if (focusRow < lastVisibleRow) {
-            try {
-                recordset->MoveNext();
-            } catch (const CDaoException& e) {
-                ShowError(e);
-            }
-            const long at = RecordsetPosition();
-            currentPos = at >= 0 ? at : currentPos + 1;
-            SetFocusCell(focusRow + 1, focusColumn);
-        } else
+        if (focusRow < lastVisibleRow)
+            StepInPage(+1);
+        else
             StepPageFrom([this](long place) { currentPos = std::min(place + 1, lastPos); });
     }
     EndRecordStep(moved);

@@ -189,14 +189,8 @@ void CTableGrid::TrackFocusRow()
 {
     if (addMode || lastPos < 0 || cells.empty()) return;
     // A row other users deleted was passed over: the page shows the list
-    // as it now stands, not the row that went, and the record the step
-    // came to in the focus row.
-    if (const std::optional<COleVariant> at = CurrentRowKey(recordset); FocusKey() != at) {
-        if (at)
-            RefillAround(at);
-        else
-            FillRows();
-    }
+    // as it now stands, not the row that went.
+    if (FocusKey() != CurrentRowKey(recordset)) FillRows();
     if (editMode && (!rowEdit || rowEdit->key != FocusKey())) BeginRowEdit();
 }
 
