@@ -10,9 +10,13 @@
 // recordset is put back on it by that key (in add mode on the last record),
 // because owners read that record while they answer. The current and last
 // positions, the status line's number and the record bar are places in the
-// list, for the steps and for display; when the list is read again the
+// list, derived from that key for display and for reading pages: a step
+// goes from the current row's key (the row after it, before it, a page from
+// it in the list as it now stands), and when the list is read again the
 // current row is found by its key, never taken from its old place, so a row
-// another user deleted, re-sorted or replaced is not taken for it.
+// another user deleted, re-sorted or replaced is not taken for it. Only the
+// moves to a place (the first, the last, a record number, the thumb) go by
+// place.
 //
 // An edit is one small object: its key, the row as the file held it when the
 // edit began, and the columns typed since. Its save writes those columns of
@@ -155,8 +159,8 @@ public:
     // their controls around it.
     int GridWidth() const { return size.width; }
     int GridHeight() const { return size.height; }
-    // The position of the current row in the list, and of the list's last
-    // row (-1: the list holds no row).
+    // The place of the current row in the list, as its key last gave it,
+    // and of the list's last row (-1: the list holds no row).
     long CurrentPos() const { return currentPos; }
     long LastPos() const { return lastPos; }
     bool InAddMode() const { return addMode; }
@@ -464,6 +468,8 @@ private:
     // Lets go of the file before a message, if a read scope holds it.
     void EndReadScope();
 
+    // The current row's place: derived from the focus row's key (rowKeys)
+    // where the list may have changed, and from the page as it was read.
     long currentPos = 0;
     long lastPos = -1;
     bool addMode = false;

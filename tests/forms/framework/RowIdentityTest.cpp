@@ -746,6 +746,39 @@ TEST_F(RowIdentity, AStepGoesFromTheRowTheUserIsOnWhenAnotherUserDeletedRowsBefo
         }
 }
 
+// The single-record layout steps from the record shown in the same way.
+TEST_F(RowIdentity, TheSingleRecordLayoutStepsFromTheRecordShown)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> deleted;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"the record after gone", {11}, Qt::Key_Right, 12},
+        {"the record before gone", {9}, Qt::Key_Left, 8},
+        {"the record before and one further up gone", {3, 9}, Qt::Key_Left, 8},
+    };
+    GridSetup setup;
+    setup.visibleRows = 1;
+    setup.columnsPerView = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shared s(40);
+        auto grid = MakeGrid(owner, s.rs.get(), settings, setup);
+        ASSERT_TRUE(grid->OneRowLayout());
+        grid->GoToRecord(10);
+        ASSERT_EQ(Shown(*grid, 0), SupplierName(10));
+        for (int i : c.deleted)
+            s.OtherDeletes(i);
+        Key(*grid, c.key);
+        EXPECT_EQ(Shown(*grid, 0), SupplierName(c.expected));
+        ExpectFocusOnRecordset(*grid);
+        grid.reset();
+    }
+}
+
 // Another user's change of a sort value does not move the rows of the list
 // until it is read again: a step goes to the row after the user's in the
 // list as it opened. Once the list was read again (an edit ended), the row
