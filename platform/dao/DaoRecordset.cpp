@@ -146,6 +146,9 @@ struct DaoRecordsetImpl
     std::string whereSql; // translated, may be empty
 
     KeyList keys;
+    // The keys read from the file into keys.head since the keyset was built,
+    // those that left it since counted too: while the list is not whole.
+    std::size_t keysRead = 0;
     // For a list not read whole: its WHERE as the keyset read has it (with
     // '?' for keysetValues when it binds them), the largest key when it
     // opened, and the rows this recordset added and deleted since: what the
@@ -362,6 +365,7 @@ struct DaoRecordsetImpl
                 if (KeysStand()) {
                     ReadKeyRange();
                     keys.whole = false;
+                    keysRead = keys.head.size();
                 } else {
                     keys.clear();
                     ReadKeys(0);
@@ -445,7 +449,10 @@ struct DaoRecordsetImpl
                 }
                 continue;
             }
-            if (upTo && keys.head.size() >= upTo) return true;
+            if (upTo && keys.head.size() >= upTo) {
+                keysRead += keys.head.size() - had;
+                return true;
+            }
             keys.head.push_back(k);
         }
         if (at < had) {
@@ -771,7 +778,8 @@ struct DaoRecordsetImpl
                 if (direction < 0) --p;
                 continue;
             }
-            if (!(inWindow && ((sequential && WindowFresh()) || WindowReadInThisScope() || WindowStands(p)))) {
+            if (!(inWindow &&
+                  ((sequential && WindowFresh()) || WindowReadInThisScope() || WindowStands(p)))) {
                 std::size_t count = sequential ? nextBatch : kFirstBatch;
                 if (sequential)
                     nextBatch = std::min(kMaxBatch, nextBatch * 2);
@@ -1174,6 +1182,12 @@ void CDaoRecordset::SetAbsolutePosition(long position)
 long CDaoRecordset::GetRecordCount() const
 {
     return m_impl->open ? static_cast<long>(m_impl->Size()) : 0;
+}
+
+long CDaoRecordset::GetKeysRead() const
+{
+    const DaoRecordsetImpl& r = *m_impl;
+    return !r.open || r.keys.whole ? -1 : static_cast<long>(r.keysRead);
 }
 
 long CDaoRecordset::GetRecordCountEstimate(bool* exact) const

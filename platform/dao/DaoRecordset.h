@@ -78,6 +78,12 @@ public:
     // set), else at least the rows whose keys were read, and for a list of a
     // whole table the span of its row ids. GetRecordCount then counts.
     long GetRecordCountEstimate(bool* exact = nullptr) const;
+    // How far a long list has read its keys: the places from the first whose
+    // rows were fixed by reading them, since it opened or was last read again
+    // (a row found gone since still counts; the rows added here do not). The
+    // rest take their places when they are read. -1 once the list is read
+    // whole, every place fixed.
+    long GetKeysRead() const;
 
     COleVariant GetBookmark() const;
     // The bookmark of every row the list holds, in its order.

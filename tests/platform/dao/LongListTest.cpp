@@ -1,13 +1,16 @@
 // A long list reads its first keys when it opens and more as moves pass
 // them, is counted without its keys while nothing has changed, and is read
-// whole only for its end, a far place or a find: every place, move and count
-// gives what a list read whole at the open gives, and other users' changes
-// meanwhile count as they do in a list read whole.
+// whole only for its end, a far place or a find: while nobody changes the
+// file, every place, move and count gives what a list read whole at the open
+// gives. Other users' changes meanwhile count as they do in a list read whole
+// for the keys read; the rest take the file's order when they are read,
+// after them.
 
 #include "DaoFixture.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -342,7 +345,9 @@ TEST_F(LongListTest, ARowWhoseSortValueChangedLeavesEveryOtherRowReachable)
         std::vector<long> expected = Expected(c.order);
         CDaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c.order);
-        if (c.counted) { EXPECT_EQ(rs.GetRecordCount(), Rows); }
+        if (c.counted) {
+            EXPECT_EQ(rs.GetRecordCount(), Rows);
+        }
         if (!c.unread) {
             rs.SetAbsolutePosition(c.place);
             rs.MoveFirst();
@@ -361,7 +366,9 @@ TEST_F(LongListTest, ARowWhoseSortValueChangedLeavesEveryOtherRowReachable)
 
         EXPECT_EQ(rs.GetRecordCount(), Rows);
         rs.SetAbsolutePosition(Rows / 2);
-        if (!c.unread) { EXPECT_EQ(N(rs), expected[Rows / 2]); }
+        if (!c.unread) {
+            EXPECT_EQ(N(rs), expected[Rows / 2]);
+        }
         rs.MoveLast();
         EXPECT_EQ(rs.GetAbsolutePosition(), Rows - 1);
         std::vector<long> walked = Walk(rs);
@@ -376,6 +383,55 @@ TEST_F(LongListTest, ARowWhoseSortValueChangedLeavesEveryOtherRowReachable)
         EXPECT_EQ(walked, expected);
         Exec("UPDATE Numbers SET N = " + std::to_string(oldN) + " WHERE N = " + std::to_string(newN));
     }
+}
+
+TEST_F(LongListTest, TheKeysReadKeepTheirPlacesAndTheRestTakeTheFileOrderAsItStandsWhenReadOn)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    // Read whole at the open: a short list, one the engine sorts.
+    for (const char* tail : {"WHERE Grp = 2", "ORDER BY Name"}) {
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + tail);
+        EXPECT_EQ(rs.GetKeysRead(), -1) << tail;
+    }
+
+    const std::vector<long> opened = Expected("ORDER BY N");
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+    EXPECT_EQ(rs.GetKeysRead(), 256);
+    rs.SetAbsolutePosition(300);
+    const long read = rs.GetKeysRead();
+    ASSERT_GT(read, 300);
+    ASSERT_LT(read + 100, Rows);
+
+    // Another user deletes a row read, renames one read to sort last and one
+    // not read to sort first, and adds a row.
+    const long gone = opened[10], renamedRead = opened[5], renamedUnread = opened[read + 50];
+    Exec("DELETE FROM Numbers WHERE N = " + std::to_string(gone));
+    Exec("UPDATE Numbers SET N = 99999 WHERE N = " + std::to_string(renamedRead));
+    Exec("UPDATE Numbers SET N = -7 WHERE N = " + std::to_string(renamedUnread));
+    Exec("INSERT INTO Numbers(N, Grp, Name) VALUES(-3, 1, 'new')");
+    // Found gone, a row read still counts among the places read.
+    rs.SetAbsolutePosition(10);
+    EXPECT_EQ(N(rs), opened[11]);
+    EXPECT_EQ(rs.GetKeysRead(), read);
+
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetKeysRead(), -1);
+    // The places read as they were read, then the file's order now without
+    // them and without the added row: the row renamed before it was read
+    // comes first after them.
+    std::vector<long> expected;
+    for (long i = 0; i < read; ++i) {
+        const long n = opened[static_cast<std::size_t>(i)];
+        if (n != gone) expected.push_back(n == renamedRead ? 99999 : n);
+    }
+    const std::vector<long> placed = expected;
+    for (long n : Expected("ORDER BY N"))
+        if (n != -3 && std::find(placed.begin(), placed.end(), n) == placed.end()) expected.push_back(n);
+    EXPECT_EQ(Walk(rs), expected);
 }
 
 TEST_F(LongListTest, AFailedFindLeavesTheCurrentRecordAndItsKeyWhereTheyWere)
@@ -394,7 +450,8 @@ TEST_F(LongListTest, AFailedFindLeavesTheCurrentRecordAndItsKeyWhereTheyWere)
     }());
     ASSERT_EQ(N(rs), Rows - 10);
     // Another user deletes it, and a row the find passes that would have matched.
-    Exec("DELETE FROM Numbers WHERE N IN (" + std::to_string(Rows - 10) + ", " + std::to_string(Rows - 5) + ")");
+    Exec("DELETE FROM Numbers WHERE N IN (" + std::to_string(Rows - 10) + ", " + std::to_string(Rows - 5) +
+         ")");
     EXPECT_FALSE(rs.FindNext("N = " + std::to_string(Rows - 5)));
     EXPECT_EQ(N(rs), Rows - 10);
     // The delete acts on that row, which is gone: no other row goes with it.
