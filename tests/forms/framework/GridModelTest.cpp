@@ -8,11 +8,22 @@
 // another generation, so a write that lands on it is a write into another
 // row. "The row the user saw" is read from the screen: the record number of
 // the status line and the texts of the focus row, matched against the rows
-// the reference places at that number. The reference's order is the order
-// the list opened with (the rows other users deleted may still be counted
-// until the list comes to them) plus the user's own added rows; where a step
-// may read the list again, the list as the file now holds it is kept as a
-// second possibility, and every screen rules out the orders it contradicts.
+// the reference places at that number.
+//
+// A row's place in the list is fixed when the list first reads its key. The
+// list reads keys from the top, as far as the user has gone and some way
+// beyond; keys read after another user changed the file take the file's
+// order at that moment, after the keys read before, each row once, without
+// the rows others added since the list was read, and the user's own added
+// rows come last. So the reference's order is the order the list opened
+// with (the rows other users deleted may still be counted until the list
+// comes to them) plus the user's own added rows; once the list has read the
+// rest of its keys, the list whose first places are those it had read (a
+// number the recordset gives, which rows and in which order the reference
+// knows) and whose rest is the file's order then is kept as a further
+// possibility. Where a step may read the list again, the list as the file
+// now holds it is kept too, and every screen rules out the orders it
+// contradicts.
 //
 // After every step: each write of the program is of the row the user saw,
 // changes only the columns the user typed in that edit (or deletes exactly
@@ -57,6 +68,7 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -207,6 +219,8 @@ public:
         return it->second;
     }
     const std::vector<std::string>& Columns() const { return columns; }
+    // The ledger as it stands: every row born later has a generation past it.
+    std::int64_t Mark() const { return NewGeneration + last; }
     std::string Describe(std::int64_t generation) const
     {
         const auto it = rows.find(generation);
@@ -272,6 +286,7 @@ protected:
     explicit Model(unsigned seed) : random(seed) {}
 
     virtual CTableGrid& Grid() = 0;
+    virtual bool HasGrid() { return true; }
     // The rows the list would show if read now, by key, in its order; a
     // list without an order has the engine's, which the same terms give.
     virtual std::string ListSql() const = 0;
@@ -322,7 +337,7 @@ protected:
     {
         if (random() % 3 == 0)
             if (const auto seen = SeenRow(); seen && ledger.Alive(*seen)) return ledger.Of(*seen).key;
-        const auto& list = lists.front();
+        const auto& list = lists.front().rows;
         for (int tries = 0; tries < 8 && !list.empty(); ++tries) {
             const std::int64_t g = list[random() % list.size()];
             if (ledger.Alive(g)) return ledger.Of(g).key;
@@ -332,6 +347,13 @@ protected:
 
     // --- the reference ---
 
+    // An order the list may have: its rows by generation, and the ledger's
+    // mark when the list read them.
+    struct Order
+    {
+        std::vector<std::int64_t> rows;
+        std::int64_t read = 0;
+    };
     std::vector<std::int64_t> ListNow()
     {
         std::vector<std::int64_t> out;
@@ -344,16 +366,60 @@ protected:
         sqlite3_finalize(s);
         return out;
     }
-    void ListReadAgain() { lists = {ListNow()}; }
-    void ListMayBeReadAgain()
+    void ListReadAgain()
     {
-        std::vector<std::int64_t> now = ListNow();
-        if (std::find(lists.begin(), lists.end(), now) == lists.end()) lists.push_back(std::move(now));
+        lists = {{ListNow(), ledger.Mark()}};
+        keysRead = KeysRead();
     }
+    // Kept once by its rows: the same rows read at two marks differ only in
+    // rows born between them that the list did not hold then, which the
+    // walk's other user never brings into it.
+    void Keep(Order order)
+    {
+        const auto same = [&](const Order& o) { return o.rows == order.rows; };
+        if (std::none_of(lists.begin(), lists.end(), same)) lists.push_back(std::move(order));
+    }
+    void ListMayBeReadAgain() { Keep({ListNow(), ledger.Mark()}); }
     void Added(std::int64_t generation)
     {
         for (auto& list : lists)
-            if (std::find(list.begin(), list.end(), generation) == list.end()) list.push_back(generation);
+            if (std::find(list.rows.begin(), list.rows.end(), generation) == list.rows.end())
+                list.rows.push_back(generation);
+    }
+    // A row takes its place when the list first reads its key. Looked at
+    // before every write of the other user's and after every step: a list
+    // that has read the rest of its keys since it was last looked at read
+    // them in the file's order as it stands, since nobody wrote in between.
+    void ListMayHaveReadOn()
+    {
+        const long now = KeysRead();
+        if (keysRead >= 0 && now < 0) {
+            const std::vector<std::int64_t> file = ListNow();
+            const std::size_t had = lists.size();
+            for (std::size_t i = 0; i < had; ++i)
+                Keep(ReadOn(lists[i], std::size_t(keysRead), file));
+        }
+        keysRead = now;
+    }
+    // The list read on after its first `read` places: those places as they
+    // were read, then the rows of the file's order not among them, without
+    // the rows others added since the list was read, then the user's own
+    // added rows.
+    Order ReadOn(const Order& list, std::size_t read, const std::vector<std::int64_t>& file) const
+    {
+        const auto end = list.rows.begin() + long(std::min(read, list.rows.size()));
+        Order out{{list.rows.begin(), end}, list.read};
+        const std::unordered_set<std::int64_t> placed(out.rows.begin(), out.rows.end());
+        for (std::int64_t g : file)
+            if (g <= list.read && !placed.count(g)) out.rows.push_back(g);
+        for (auto at = end; at != list.rows.end(); ++at)
+            if (*at > list.read) out.rows.push_back(*at);
+        return out;
+    }
+    long KeysRead()
+    {
+        const CDaoRecordset* rs = HasGrid() ? Grid().Recordset() : nullptr;
+        return rs ? rs->GetKeysRead() : -1;
     }
 
     Screen Read()
@@ -418,8 +484,8 @@ protected:
         if (s.mode != 'b' && s.mode != 'e') return std::nullopt;
         std::set<std::int64_t> found;
         for (const auto& list : lists)
-            for (std::size_t i : Candidates(list, s))
-                found.insert(list[i]);
+            for (std::size_t i : Candidates(list.rows, s))
+                found.insert(list.rows[i]);
         if (found.size() != 1) return std::nullopt;
         return *found.begin();
     }
@@ -479,7 +545,13 @@ protected:
     // --- the steps both walks take, each through its own commands ---
 
     virtual void Step() = 0;
-    virtual void OtherUserStep() = 0;
+    // The other user's writes, at most one step of them.
+    virtual void OtherUserWrites() = 0;
+    void OtherUserStep()
+    {
+        ListMayHaveReadOn();
+        OtherUserWrites();
+    }
     // The mode as the user begins it; false: none began.
     virtual bool BeginEditing() = 0;
     virtual void BeginAdding() = 0;
@@ -612,6 +684,7 @@ protected:
             ADD_FAILURE() << "written between steps: " << w.op << " of " << ledger.Describe(w.generation);
         othersWrites.clear();
         othersInStep = false;
+        ListMayHaveReadOn();
         before = SeenRow();
     }
 
@@ -624,15 +697,17 @@ protected:
     // The screen after a step, against every order the list may have.
     void CheckScreen(const Judged& j)
     {
-        if (j.readAgain)
+        if (j.readAgain) {
             ListReadAgain();
-        else if (j.mayReadAgain || SaidWith("deleted it"))
-            ListMayBeReadAgain();
+        } else {
+            ListMayHaveReadOn();
+            if (j.mayReadAgain || SaidWith("deleted it")) ListMayBeReadAgain();
+        }
         const Screen s = Read();
         if (s.mode == 'a') return;
         bool any = false;
         for (const auto& list : lists)
-            any = any || FirstAlive(list);
+            any = any || FirstAlive(list.rows);
         if (!any) return;
         EXPECT_EQ(s.mode, 'b') << "after the step the grid is not browsing: " << s.status;
         // No row at the focus: every name is a text.
@@ -641,8 +716,9 @@ protected:
         // the row may show, at its place. Once told, the list is read as
         // it stands.
         const bool goneMayShow = !SaidWith("deleted it");
-        std::vector<std::vector<std::int64_t>> kept;
-        for (const auto& list : lists) {
+        std::vector<Order> kept;
+        for (const auto& order : lists) {
+            const auto& list = order.rows;
             bool fits = empty && !FirstAlive(list);
             for (std::size_t i : Candidates(list, s)) {
                 if (!ledger.Alive(list[i]) && !goneMayShow) continue;
@@ -653,7 +729,7 @@ protected:
                 if (j.last && lastAlive && i < *lastAlive) continue;
                 fits = true;
             }
-            if (fits) kept.push_back(list);
+            if (fits) kept.push_back(order);
         }
         if (kept.empty()) {
             std::string cells;
@@ -661,8 +737,8 @@ protected:
                 cells += " [" + std::to_string(c) + "] '" + text + "'";
             std::string orders;
             for (const auto& list : lists)
-                orders +=
-                    "\n  a list of " + std::to_string(list.size()) + " rows:" + Around(list, s.position);
+                orders += "\n  a list of " + std::to_string(list.rows.size()) +
+                          " rows:" + Around(list.rows, s.position);
             ADD_FAILURE() << "the focus row shows no row of the list at its place"
                           << (j.first ? " (first)" : "") << (j.last ? " (last)" : "") << ": '" << s.status
                           << "'" << cells << orders;
@@ -747,7 +823,8 @@ protected:
     std::vector<int> identifying; // grid columns whose texts tell rows apart, as the ledger's columns
     std::vector<int> editable;    // the columns an edit types into
     std::vector<std::string> questions;
-    std::vector<std::vector<std::int64_t>> lists; // the orders the list may have, of generations
+    std::vector<Order> lists;
+    long keysRead = -1; // how far the list had read its keys when last looked at (-1: whole)
     std::vector<Write> othersWrites;
     std::set<std::int64_t> othersChanged; // rows the other user ever wrote
     bool othersInStep = false;
@@ -816,7 +893,7 @@ private:
         return "Supplier " + std::string(random() % 2 ? "0" : "1") + kind + std::to_string(++counter);
     }
 
-    void OtherUserStep() override
+    void OtherUserWrites() override
     {
         const int kind = int(random() % 5);
         if (kind == 0) {
@@ -1027,6 +1104,7 @@ public:
 
 private:
     CTableGrid& Grid() override { return *f.view->Grid; }
+    bool HasGrid() override { return f.view && f.view->Grid; }
     std::string ListSql() const override
     {
         std::string sql = "SELECT rowid FROM Supplier";
@@ -1056,7 +1134,7 @@ private:
     }
     // A supplier goes with its materials, and its materials follow a new
     // name, each in one transaction: the other user keeps the links whole.
-    void OtherUserStep() override
+    void OtherUserWrites() override
     {
         const int kind = int(random() % 7);
         if (kind == 0 || OneNumber("SELECT count(*) FROM Supplier") < rows / 2) {
@@ -1237,7 +1315,7 @@ private:
         Search(1);
         ListReadAgain();
         const auto seen = SeenRow();
-        std::set<std::int64_t> shown(lists.front().begin(), lists.front().end());
+        std::set<std::int64_t> shown(lists.front().rows.begin(), lists.front().rows.end());
         Note("block delete of " + std::to_string(shown.size()) + " rows");
         if (random() % 2) duringQuestion = [this] { OtherUserStep(); };
         blockAnswer = int(IDYES);
