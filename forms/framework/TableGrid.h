@@ -368,20 +368,36 @@ private:
     void TrackFocusRow();
     // The current row's place from its key, the recordset left on it: rows
     // other users deleted drop out before it as the list comes to them.
-    // Where the row is gone, its old place stands.
-    void PlaceCurrentRow();
+    // Where the row is gone, its old place stands: the recordset is on the
+    // gone record there, or on the record that followed it, which the list
+    // has put in its place.
+    enum class RowPlace
+    {
+        Stands,
+        Gone,
+        GoneFollowerThere,
+    };
+    RowPlace PlaceCurrentRow();
     // A step from the current row that reads the page: lay(place) puts the
     // focus row and its place where the step goes from the current row at
     // `place`. Reading the page drops the rows other users deleted, which
     // moves the current row up: the step is laid again from its new place
     // until the page shows it where it was laid, so that the focus row is
     // the row the step goes to in the list as it now stands.
-    void StepPageFrom(const std::function<void(long place)>& lay);
+    // down: the step goes down the list, so that where the row stepped from
+    // went meanwhile, the row that followed it is the step's first.
+    void StepPageFrom(const std::function<void(long place)>& lay, bool down);
     // A step of one row within the page goes from the current row in the
     // recordset, which passes over the rows gone meanwhile: the focus row
     // shows the record it comes to, the page read again around it where
     // that is not the neighbouring row shown.
-    void StepInPage(int direction);
+    void StepInPage(int direction, RowPlace from);
+    // A step of one row off the page's edge (every step of the one-record
+    // layout) goes the same way, the page read with the record it comes to
+    // in the focus row: the recordset passes over any number of rows gone
+    // meanwhile, either way. False when it came to no record: the rows past
+    // the current one are all gone, or were never there.
+    bool StepOffPage(int direction, RowPlace from);
     // The page read again with the focus row on the record of key when it
     // is still in the list, else where the focus row was.
     void RefillAround(const std::optional<COleVariant>& key);

@@ -153,29 +153,30 @@ void CTableGrid::EndStep(const StepEnd& end)
     if (rowNotice && !end.rowNoticeFirst) NotifyPosition(end.rowNotice);
 }
 
-void CTableGrid::PlaceCurrentRow()
+CTableGrid::RowPlace CTableGrid::PlaceCurrentRow()
 {
-    if (addMode || lastPos < 0) return;
+    if (addMode || lastPos < 0) return RowPlace::Stands;
     const std::optional<COleVariant> key = FocusKey();
-    if (!key) return;
+    if (!key) return RowPlace::Stands;
     if (OnRow(*key)) {
         const long at = RecordsetPosition();
         if (at >= 0) currentPos = at;
-        return;
+        return RowPlace::Stands;
     }
     if (const std::optional<long> at = PositionOf(*key)) {
         currentPos = *at;
-        return;
+        return RowPlace::Stands;
     }
     // Gone: the recordset stands at its place, where a step goes on from.
     try {
-        if (recordset->IsDeleted()) return;
+        if (recordset->IsDeleted()) return RowPlace::Gone;
     } catch (const CDaoException&) {
     }
     SeekRecord(std::clamp(currentPos, 0L, lastPos));
+    return RowPlace::GoneFollowerThere;
 }
 
-void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay)
+void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay, bool down)
 {
     const std::optional<COleVariant> key = FocusKey();
     long place = currentPos;
@@ -194,6 +195,13 @@ void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay)
                                                  : filled == int(cells.size()) && FocusKey() != key);
         if (laid) return;
         const std::optional<long> now = PositionOf(*key);
+        if (!now && down) {
+            // The row stepped from went meanwhile, and the read dropped it:
+            // the row that followed it is the first step down.
+            lay(std::max(0L, place - 1));
+            FillRows();
+            return;
+        }
         if (!now || *now == place) {
             RestorePosition();
             return;
@@ -202,10 +210,32 @@ void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay)
     }
 }
 
-void CTableGrid::StepInPage(int direction)
+bool CTableGrid::StepOffPage(int direction, RowPlace from)
+{
+    std::optional<COleVariant> landed;
+    try {
+        // The row that followed a gone one, standing at its place, is the next.
+        if (direction < 0 || from != RowPlace::GoneFollowerThere)
+            direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
+        if (!recordset->IsBOF() && !recordset->IsEOF()) landed = CurrentRowKey(recordset);
+    } catch (const CDaoException& e) {
+        ShowError(e);
+    }
+    // A record the list had read before another user deleted it: the page
+    // read finds the step's row instead.
+    if (!landed || !RowStands(*landed)) return false;
+    const long at = RecordsetPosition();
+    currentPos = at >= 0 ? at : currentPos + direction;
+    FillRows();
+    if (FocusKey() != landed) RefillAround(landed);
+    return true;
+}
+
+void CTableGrid::StepInPage(int direction, RowPlace from)
 {
     try {
-        direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
+        if (direction < 0 || from != RowPlace::GoneFollowerThere)
+            direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
     } catch (const CDaoException& e) {
         ShowError(e);
     }
@@ -220,13 +250,13 @@ void CTableGrid::MovePrev()
 {
     SettleLastPos();
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
-    PlaceCurrentRow();
+    const RowPlace from = PlaceCurrentRow();
     const bool moved = currentPos > 0;
     if (moved) {
         if (focusRow > 0)
-            StepInPage(-1);
-        else
-            StepPageFrom([this](long place) { currentPos = std::max(0L, place - 1); });
+            StepInPage(-1, from);
+        else if (!StepOffPage(-1, from))
+            StepPageFrom([this](long place) { currentPos = std::max(0L, place - 1); }, false);
     }
     EndRecordStep(moved);
 }
@@ -240,13 +270,13 @@ void CTableGrid::MoveNext()
         return;
     }
     if (!CommitAndSave()) return;
-    PlaceCurrentRow();
+    const RowPlace from = PlaceCurrentRow();
     const bool moved = lastPos >= 0 && currentPos < lastPos;
     if (moved) {
         if (focusRow < lastVisibleRow)
-            StepInPage(+1);
-        else
-            StepPageFrom([this](long place) { currentPos = std::min(place + 1, lastPos); });
+            StepInPage(+1, from);
+        else if (!StepOffPage(+1, from))
+            StepPageFrom([this](long place) { currentPos = std::min(place + 1, lastPos); }, true);
     }
     EndRecordStep(moved);
 }
@@ -310,10 +340,12 @@ void CTableGrid::PageUp()
     PlaceCurrentRow();
     const bool moved = currentPos > 0;
     if (moved)
-        StepPageFrom([this](long place) {
-            currentPos = place <= lastVisibleRow ? 0 : place - lastVisibleRow;
-            SetFocusCell(0, focusColumn);
-        });
+        StepPageFrom(
+            [this](long place) {
+                currentPos = place <= lastVisibleRow ? 0 : place - lastVisibleRow;
+                SetFocusCell(0, focusColumn);
+            },
+            false);
     EndRecordStep(moved);
 }
 
@@ -324,19 +356,28 @@ void CTableGrid::PageDown()
         return;
     }
     if (!CommitAndSave()) return;
-    PlaceCurrentRow();
+    const RowPlace from = PlaceCurrentRow();
     const bool moved = lastPos >= 0 && currentPos < lastPos;
-    if (moved)
-        StepPageFrom([this](long place) {
-            if (lastPos > lastVisibleRow) {
-                // The page starts with the row stepped from.
-                currentPos = std::min(lastPos, place + lastVisibleRow);
-                SetFocusCell(int(currentPos - place), focusColumn);
-            } else {
-                currentPos = lastPos;
-                SetFocusCell(int(lastPos), focusColumn);
-            }
-        });
+    const auto lay = [this](long place) {
+        if (lastPos > lastVisibleRow) {
+            // The page starts with the row stepped from.
+            currentPos = std::min(lastPos, place + lastVisibleRow);
+            SetFocusCell(int(currentPos - place), focusColumn);
+        } else {
+            currentPos = lastPos;
+            SetFocusCell(int(lastPos), focusColumn);
+        }
+    };
+    if (moved && from == RowPlace::Stands) {
+        StepPageFrom(lay, true);
+    } else if (moved) {
+        // The row stepped from is gone, and the row that followed it is the
+        // first step down: the page goes from the row before, whether the
+        // list still counts the gone row or has dropped it. Nothing shows
+        // the gone row's place to check the page by.
+        lay(std::max(0L, currentPos - 1));
+        FillRows();
+    }
     EndRecordStep(moved);
 }
 

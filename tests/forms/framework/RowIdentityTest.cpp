@@ -718,6 +718,19 @@ TEST_F(RowIdentity, AStepGoesFromTheRowTheUserIsOnWhenAnotherUserDeletedRowsBefo
         {"the bar above the thumb", 25, 5, {20}, Step::BarPageUp, 15},
         {"a press on a row below", 25, 5, {21}, Step::ClickRow, 28, 8},
         {"a press on a row above", 25, 5, {21}, Step::ClickRow, 22, 2},
+        {"up from the page's first row over more rows gone than a page",
+         30,
+         0,
+         {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+         Step::Up,
+         17},
+        // The row the user is on went: the row that followed it is the next,
+        // the row before it the previous one.
+        {"down inside the page, the row itself gone", 5, 5, {5}, Step::Down, 6, 0, true},
+        {"down from the page's last row, the row itself gone", 9, 9, {9}, Step::Down, 10, 0, true},
+        {"page down, the row itself gone", 5, 5, {5}, Step::PageDown, 14, 0, true},
+        {"up inside the page, the row itself gone", 15, 5, {15}, Step::Up, 14, 0, true},
+        {"up from the page's first row, the row itself gone", 10, 0, {10}, Step::Up, 9, 0, true},
     };
     const std::string sql = "SELECT * FROM Supplier";
     // A short list, read whole, and the middle of a long one, whose keys are
@@ -759,6 +772,10 @@ TEST_F(RowIdentity, TheSingleRecordLayoutStepsFromTheRecordShown)
         {"the record after gone", {11}, Qt::Key_Right, 12},
         {"the record before gone", {9}, Qt::Key_Left, 8},
         {"the record before and one further up gone", {3, 9}, Qt::Key_Left, 8},
+        {"the nine records before gone", {1, 2, 3, 4, 5, 6, 7, 8, 9}, Qt::Key_Left, 0},
+        {"the nine records after gone", {11, 12, 13, 14, 15, 16, 17, 18, 19}, Qt::Key_Right, 20},
+        {"the record itself gone, stepping on", {10}, Qt::Key_Right, 11},
+        {"the record itself gone, stepping back", {10}, Qt::Key_Left, 9},
     };
     GridSetup setup;
     setup.visibleRows = 1;
