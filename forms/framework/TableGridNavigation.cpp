@@ -172,8 +172,8 @@ CTableGrid::RowPlace CTableGrid::PlaceCurrentRow()
         if (recordset->IsDeleted()) return RowPlace::Gone;
     } catch (const CDaoException&) {
     }
-    SeekRecord(std::clamp(currentPos, 0L, lastPos));
-    return RowPlace::GoneFollowerThere;
+    const bool there = SeekRecord(std::clamp(currentPos, 0L, lastPos));
+    return there && CurrentRowKey(recordset) ? RowPlace::GoneFollowerThere : RowPlace::Gone;
 }
 
 void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay, bool down)
@@ -233,9 +233,14 @@ bool CTableGrid::StepOffPage(int direction, RowPlace from)
 
 void CTableGrid::StepInPage(int direction, RowPlace from)
 {
+    if (direction > 0 && from == RowPlace::GoneFollowerThere) {
+        // The list has put the row that followed the gone one in its place:
+        // that row takes the focus row, the page read as the list now stands.
+        RefillAround(CurrentRowKey(recordset));
+        return;
+    }
     try {
-        if (direction < 0 || from != RowPlace::GoneFollowerThere)
-            direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
+        direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
     } catch (const CDaoException& e) {
         ShowError(e);
     }
