@@ -398,6 +398,16 @@ private:
     // meanwhile, either way. False when it came to no record: the rows past
     // the current one are all gone, or were never there.
     bool StepOffPage(int direction, RowPlace from);
+    // The recordset one record on from the current row (from where it was
+    // put in the gone row's place, already there going down): the key of the
+    // record it came to, none off its ends. An error is shown.
+    std::optional<COleVariant> StepRecordset(int direction, RowPlace from);
+    // The current row's place is the recordset's, else fallback.
+    void TakeRecordsetPlace(long fallback);
+    // The place of key, the list read up to its old place first: a row that
+    // stayed there or moved up is found among the keys read so far, without
+    // reading every key of a long list. None when it is gone.
+    std::optional<long> PositionNear(const COleVariant& key, long place);
     // The page read again with the focus row on the record of key when it
     // is still in the list, else where the focus row was.
     void RefillAround(const std::optional<COleVariant>& key);

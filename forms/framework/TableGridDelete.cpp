@@ -156,16 +156,8 @@ void CTableGrid::DeleteRow()
     } else {
         int row = focusRow;
         std::optional<long> at;
-        if (next) {
-            // The list read again up to the old place first: the row that
-            // followed is found there or among the keys read before it,
-            // without reading every key of a long list.
-            try {
-                recordset->SetAbsolutePosition(std::clamp(place, 0L, lastPos));
-            } catch (const CDaoException&) {
-            }
-            at = OnRow(*next) ? std::optional<long>(RecordsetPosition()) : PositionOf(*next);
-        }
+        // The row that followed is found at the old place or among the keys before it.
+        if (next) at = PositionNear(*next, place);
         if (at) {
             currentPos = *at;
         } else if (!next) {

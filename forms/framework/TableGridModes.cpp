@@ -258,16 +258,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
             } else
                 row = int(currentPos);
         } else {
-            if (key && lastPos >= 0) {
-                // Read up to its old place first: a row that stayed there or
-                // moved up is found among the keys read so far, without
-                // reading every key of a long list.
-                try {
-                    recordset->SetAbsolutePosition(std::clamp(currentPos, 0L, lastPos));
-                } catch (const CDaoException&) {
-                }
-                currentPos = PositionOf(*key).value_or(currentPos);
-            }
+            if (key && lastPos >= 0) currentPos = PositionNear(*key, currentPos).value_or(currentPos);
             currentPos = std::min(currentPos, lastPos);
             top = std::max(0L, currentPos - focusRow);
             row = int(currentPos - top);

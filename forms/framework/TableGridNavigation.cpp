@@ -159,8 +159,7 @@ CTableGrid::RowPlace CTableGrid::PlaceCurrentRow()
     const std::optional<COleVariant> key = FocusKey();
     if (!key) return RowPlace::Stands;
     if (OnRow(*key)) {
-        const long at = RecordsetPosition();
-        if (at >= 0) currentPos = at;
+        TakeRecordsetPlace(currentPos);
         return RowPlace::Stands;
     }
     if (const std::optional<long> at = PositionOf(*key)) {
@@ -210,22 +209,31 @@ void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay, bool d
     }
 }
 
-bool CTableGrid::StepOffPage(int direction, RowPlace from)
+void CTableGrid::TakeRecordsetPlace(long fallback)
 {
-    std::optional<COleVariant> landed;
+    const long at = RecordsetPosition();
+    currentPos = at >= 0 ? at : fallback;
+}
+
+std::optional<COleVariant> CTableGrid::StepRecordset(int direction, RowPlace from)
+{
     try {
         // The row that followed a gone one, standing at its place, is the next.
         if (direction < 0 || from != RowPlace::GoneFollowerThere)
             direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
-        if (!recordset->IsBOF() && !recordset->IsEOF()) landed = CurrentRowKey(recordset);
     } catch (const CDaoException& e) {
         ShowError(e);
     }
+    return CurrentRowKey(recordset);
+}
+
+bool CTableGrid::StepOffPage(int direction, RowPlace from)
+{
+    const std::optional<COleVariant> landed = StepRecordset(direction, from);
     // A record the list had read before another user deleted it: the page
     // read finds the step's row instead.
     if (!landed || !RowStands(*landed)) return false;
-    const long at = RecordsetPosition();
-    currentPos = at >= 0 ? at : currentPos + direction;
+    TakeRecordsetPlace(currentPos + direction);
     FillRows();
     if (FocusKey() != landed) RefillAround(landed);
     return true;
@@ -239,16 +247,10 @@ void CTableGrid::StepInPage(int direction, RowPlace from)
         RefillAround(CurrentRowKey(recordset));
         return;
     }
-    try {
-        direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
-    } catch (const CDaoException& e) {
-        ShowError(e);
-    }
-    const long at = RecordsetPosition();
-    currentPos = at >= 0 ? at : currentPos + direction;
+    const std::optional<COleVariant> landed = StepRecordset(direction, from);
+    TakeRecordsetPlace(currentPos + direction);
     SetFocusCell(focusRow + direction, focusColumn);
-    if (const std::optional<COleVariant> landed = CurrentRowKey(recordset); landed && FocusKey() != landed)
-        RefillAround(landed);
+    if (landed && FocusKey() != landed) RefillAround(landed);
 }
 
 void CTableGrid::MovePrev()
@@ -595,8 +597,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
     // gone, the row now at its place.
     const std::optional<COleVariant> pressed = rowKeys[size_t(r)];
     if (pressed && !OnRow(*pressed) && !RowStands(*pressed)) SeekRecord(target);
-    const long at = RecordsetPosition();
-    currentPos = at >= 0 ? at : target;
+    TakeRecordsetPlace(target);
     EndStep({.row = r, .column = c, .rowNoticeFirst = true});
     return 1;
 }

@@ -205,6 +205,15 @@ std::optional<long> CTableGrid::PositionOf(const COleVariant& key)
     return std::nullopt;
 }
 
+std::optional<long> CTableGrid::PositionNear(const COleVariant& key, long place)
+{
+    try {
+        recordset->SetAbsolutePosition(std::clamp(place, 0L, std::max(0L, lastPos)));
+    } catch (const CDaoException&) {
+    }
+    return PositionOf(key);
+}
+
 void CTableGrid::RefillAround(const std::optional<COleVariant>& key)
 {
     // A row gone meanwhile: the page is read where the focus row stood.
