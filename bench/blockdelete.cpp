@@ -79,7 +79,6 @@ private:
         bool writing;
         Clock::time_point since;
     };
-    static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
 
     static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
     {
@@ -93,7 +92,7 @@ private:
     }
     static int Lock(sqlite3_file* file, int level)
     {
-        const int rc = Inner(file)->pMethods->xLock(Inner(file), level);
+        const int rc = InnerFile<File>(file)->pMethods->xLock(InnerFile<File>(file), level);
         File* f = reinterpret_cast<File*>(file);
         if (rc == SQLITE_OK && level >= SQLITE_LOCK_RESERVED && !f->writing) {
             f->writing = true;
@@ -110,7 +109,7 @@ private:
                 TheState().heldMs +=
                     std::chrono::duration<double, std::milli>(Clock::now() - f->since).count();
         }
-        return Inner(file)->pMethods->xUnlock(Inner(file), level);
+        return InnerFile<File>(file)->pMethods->xUnlock(InnerFile<File>(file), level);
     }
     static const sqlite3_io_methods& Methods()
     {
@@ -186,8 +185,8 @@ struct Bench
         sqlite3_finalize(st);
         if (count != s.shown) throw std::runtime_error("the search does not show the rows meant");
         keys = "[" + keys + "]";
-        if (sqlite3_prepare_v2(bare, "DELETE FROM Supplier WHERE rowid IN (SELECT value FROM json_each(?1))", -1,
-                               &bareDelete, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(bare, "DELETE FROM Supplier WHERE rowid IN (SELECT value FROM json_each(?1))",
+                               -1, &bareDelete, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(bare));
     }
     ~Bench()

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct DeletePlan
 {
@@ -21,4 +23,12 @@ struct DeletePlan
     std::function<std::string()> recheck;
     // The linked rows that go with the row, as the file holds them then.
     std::function<void()> cascade;
+};
+
+// A linked table's columns, each with the form's own column it names: what
+// a check of many rows at once takes.
+struct RowLink
+{
+    std::string table;
+    std::vector<std::pair<std::string, std::string>> columns; // linked column, own column
 };

@@ -12,15 +12,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 
-namespace {
-
-void ShowDaoError(const CDaoException& e)
-{
-    DaoErrorBox(e);
-}
-
-} // namespace
-
 CRecordFormDoc::CRecordFormDoc(RecordFormTables tables)
     : LinkMap(static_cast<int>(tables.linked.size())), formTables(std::move(tables))
 {
@@ -66,7 +57,7 @@ bool CRecordFormDoc::OnNewDocument()
         MainRecordset->m_pDatabase = Database;
         MainRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.mainKind, "", false));
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         return false;
     }
     if (!CDocument::OnNewDocument()) return false;
@@ -113,7 +104,7 @@ bool CRecordFormDoc::ScanTableIds()
             tables.push_back(std::move(table));
         }
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         return false;
     }
 
@@ -150,10 +141,11 @@ bool CRecordFormDoc::LoadColumns(int firstColumn)
             fields.push_back(
                 {info.m_strName, info.m_nType, static_cast<int>(fields.size()), info.m_lAttributes});
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         return false;
     }
-    const FormColumnList list = LoadFormColumns(fields, firstColumn, formTables.hyperlinksLast, formTables.memosLast);
+    const FormColumnList list =
+        LoadFormColumns(fields, firstColumn, formTables.hyperlinksLast, formTables.memosLast);
     if (list.failure) {
         ShowUserMessageNoOwner(*list.failure);
         return false;
@@ -196,7 +188,7 @@ bool CRecordFormDoc::BuildLinkMap()
                         LinkRules(static_cast<int>(k)), columnTypes, linkedTypes);
         }
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         return false;
     }
     return true;
@@ -212,7 +204,7 @@ bool CRecordFormDoc::LoadPickList(int tableIndex, int role, int selection, int f
             fields.push_back(
                 {info.m_strName, info.m_nType, static_cast<int>(fields.size()), info.m_lAttributes});
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         return false;
     }
     const DependencyFlags* shown = HasApp() ? App().DependencySelection(selection) : nullptr;

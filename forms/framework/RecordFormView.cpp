@@ -41,11 +41,6 @@
 
 namespace {
 
-void ShowDaoError(const CDaoException& e)
-{
-    DaoErrorBox(e);
-}
-
 std::string SourceName(const CDaoFieldInfo& info)
 {
     return info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
@@ -111,7 +106,7 @@ CDaoRecordset* CRecordFormView::OnGetRecordset()
                                      doc->BuildTableSql(doc->FormTables().mainKind, "", false));
         Recordset = doc->MainRecordset.get();
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
     }
     return Recordset;
 }
@@ -163,7 +158,7 @@ void CRecordFormView::OnInitialUpdate()
             if (HyperlinkColumn == -1 && (info.m_lAttributes & dbHyperlinkField)) HyperlinkColumn = c;
         }
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         return;
     }
     Criteria.ascending = true;
@@ -282,7 +277,7 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
         try {
             shown = Recordset->GetBookmarks();
         } catch (const CDaoException& e) {
-            ShowDaoError(e);
+            DaoErrorBox(e);
             return false;
         }
         if (!BlockDelete(shown)) return false;
@@ -813,7 +808,7 @@ bool CRecordFormView::BlockDelete(const std::vector<COleVariant>& rows)
         doc->GetDatabase()->DeleteRows(doc->TableName(0), rows);
         tx.Commit();
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         return false;
     } catch (const std::invalid_argument&) {
         // A linked column name that cannot be bracketed: the links cannot be read.
@@ -879,7 +874,7 @@ bool CRecordFormView::OpenPrintRecordset()
         CloseRecordsetQuietly(PrintRecordset.get());
         PrintRecordset->Open(dbOpenDynaset, BuildPrintSql(doc->TableName(0), BuildSearchSortClause()));
     } catch (const CDaoException& e) {
-        ShowDaoError(e);
+        DaoErrorBox(e);
         CloseRecordsetQuietly(PrintRecordset.get());
         PrintRecordset.reset();
         return false;

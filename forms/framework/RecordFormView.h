@@ -8,6 +8,7 @@
 
 #include "app/core/CommandIds.h"
 #include "forms/framework/BillRows.h"
+#include "forms/framework/DeletePlan.h"
 #include "forms/framework/core/ColumnCriteria.h"
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/SqlText.h"
@@ -88,14 +89,6 @@ struct RecordViewLayout
     QPoint startHereAt{662, 55};
     // In the order they are created: Print, Add, Delete, Edit, Cancel, Sort, Search, Help.
     std::array<Button, 8> buttons{};
-};
-
-// A linked table's columns, each with the form's own column it names: what
-// a check of many rows at once takes.
-struct RowLink
-{
-    std::string table;
-    std::vector<std::pair<std::string, std::string>> columns; // linked column, own column
 };
 
 // Where each of a record form's eight buttons stands.

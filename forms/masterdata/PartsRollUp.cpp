@@ -43,7 +43,8 @@ PartsColumns FindPartsColumns(const CPartsDoc& doc, const CDaoRecordset& compone
         const std::string name = info.m_strSourceField.empty() ? info.m_strName : info.m_strSourceField;
         found.names.push_back(name);
         found.types.push_back(info.m_nType);
-        if (found.materialKey == -1 && doc.LinkMap.At(c, CPartsDoc::MaterialsLink) != -1) found.materialKey = c;
+        if (found.materialKey == -1 && doc.LinkMap.At(c, CPartsDoc::MaterialsLink) != -1)
+            found.materialKey = c;
         if (found.billKey == -1 && doc.LinkMap.At(c, CPartsDoc::BillListLink) != -1) found.billKey = c;
         if (found.supplier == -1 && doc.LinkMap.At(c, CPartsDoc::SupplierLink) != -1) found.supplier = c;
         if (found.money == -1 && info.m_nType == dbCurrency) found.money = c;
@@ -61,18 +62,25 @@ ComponentValues ReadComponentValues(const CDaoRecordset& recordset, int count)
     return values;
 }
 
-CPartsRollUp::CPartsRollUp(CPartsDoc& docIn, PartsColumns columnsIn) : doc(docIn), columns(std::move(columnsIn)) {}
+CPartsRollUp::CPartsRollUp(CPartsDoc& docIn, PartsColumns columnsIn)
+    : doc(docIn), columns(std::move(columnsIn))
+{
+}
 
 MaterialKey CPartsRollUp::MaterialOf(const ComponentValues& row) const
 {
-    const auto at = [&](int c) { return c >= 0 && c < static_cast<int>(row.size()) ? row[size_t(c)] : std::string(); };
+    const auto at = [&](int c) {
+        return c >= 0 && c < static_cast<int>(row.size()) ? row[size_t(c)] : std::string();
+    };
     if (columns.materialKey < 0) return {};
     return {at(columns.materialKey), at(columns.materialKey + 1)};
 }
 
 ComponentRow CPartsRollUp::AsComponentRow(const ComponentValues& row) const
 {
-    const auto at = [&](int c) { return c >= 0 && c < static_cast<int>(row.size()) ? row[size_t(c)] : std::string(); };
+    const auto at = [&](int c) {
+        return c >= 0 && c < static_cast<int>(row.size()) ? row[size_t(c)] : std::string();
+    };
     const int unitCost = FindNoCase(columns.names, "UnitCost");
     return {Identity(row), MaterialOf(row), {at(columns.quantity), at(unitCost)}};
 }
@@ -101,7 +109,8 @@ std::vector<ComponentValues> CPartsRollUp::RowsOfMaterial(const ComponentValues&
     std::vector<std::pair<int, std::string>> keys{{k, columns.names[size_t(k)]}};
     if (k + 1 < columns.count) keys.push_back({k + 1, columns.names[size_t(k + 1)]});
     CDaoRecordset rows(doc.GetDatabase());
-    rows.Open(dbOpenDynaset, doc.BuildTableSql(TableKind::Components, KeyFilter(keys, row), false), dbReadOnly);
+    rows.Open(dbOpenDynaset, doc.BuildTableSql(TableKind::Components, KeyFilter(keys, row), false),
+              dbReadOnly);
     std::vector<ComponentValues> found;
     for (; !rows.IsEOF(); rows.MoveNext())
         found.push_back(ReadComponentValues(rows, columns.count));
@@ -127,8 +136,9 @@ double CPartsRollUp::Cost(const ComponentValues& materialOf, const ComponentValu
         stored.push_back(AsComponentRow(row));
     std::optional<ComponentRow> pending;
     if (written) pending = AsComponentRow(*written);
-    return RolledUpCost(MaterialOf(materialOf), stored, storedEdited.empty() ? std::vector<std::string>{} : Identity(storedEdited),
-                        pending, columns.quantity >= 0);
+    return RolledUpCost(MaterialOf(materialOf), stored,
+                        storedEdited.empty() ? std::vector<std::string>{} : Identity(storedEdited), pending,
+                        columns.quantity >= 0);
 }
 
 std::vector<std::pair<int, std::string>> CPartsRollUp::BillListColumns() const
@@ -165,11 +175,11 @@ std::string CPartsRollUp::MaterialsFilter(const ComponentValues& row) const
     return KeyFilter(MaterialsColumns(), row);
 }
 
-std::vector<MaterialRowsLink> CPartsRollUp::MaterialRowsLinks() const
+std::vector<RowLink> CPartsRollUp::MaterialRowsLinks() const
 {
-    std::vector<MaterialRowsLink> links;
+    std::vector<RowLink> links;
     const auto add = [&](int tableIndex, const std::vector<std::pair<int, std::string>>& tableColumns) {
-        MaterialRowsLink link{doc.TableName(tableIndex), {}};
+        RowLink link{doc.TableName(tableIndex), {}};
         // The columns KeyFilter compares, and no other.
         for (const auto& [c, name] : tableColumns)
             if (c >= 0 && c < columns.count && !name.empty())
@@ -210,7 +220,8 @@ bool CPartsRollUp::WriteMaterialsCost(const ComponentValues& materialOf, double 
     const auto assign = [&](const char* name, const std::string& value) {
         const int f = FindNoCase(fields, name);
         if (f < 0) return;
-        set += (set.empty() ? "" : ", ") + BracketName(fields[size_t(f)]) + " = " + ValueLiteral(value, dbCurrency);
+        set += (set.empty() ? "" : ", ") + BracketName(fields[size_t(f)]) + " = " +
+               ValueLiteral(value, dbCurrency);
     };
     // A material made of components carries its cost in UnitCost alone.
     assign("UnitCost", FormatAmount(cost));
@@ -236,8 +247,9 @@ bool CPartsRollUp::MaterialStands(const ComponentValues& row)
     return materials.empty() || RowsExist(TableKind::RollUpMaterials, materials);
 }
 
-std::vector<ComponentValues> CPartsRollUp::SpreadToCode(const std::string& code, const ComponentValues& storedEdited,
-                                                        const std::vector<std::pair<int, std::string>>& values)
+std::vector<ComponentValues>
+CPartsRollUp::SpreadToCode(const std::string& code, const ComponentValues& storedEdited,
+                           const std::vector<std::pair<int, std::string>>& values)
 {
     std::vector<ComponentValues> spread;
     if (columns.count == 0 || values.empty()) return spread;

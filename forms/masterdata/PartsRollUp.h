@@ -7,6 +7,7 @@
 // inside the transaction the grid holds around the row's write, and throws
 // CDaoException, so that a failure takes the whole save back.
 
+#include "forms/framework/DeletePlan.h"
 #include "forms/masterdata/core/ComponentCost.h"
 
 #include <optional>
@@ -32,14 +33,6 @@ struct PartsColumns
     std::vector<std::string> names;
     std::vector<int> types;
     int count = 0; // the columns the rules read (the hidden trailing ones are not)
-};
-
-// A table whose rows name a material, and the column pairs (its column,
-// the Components column) that name it.
-struct MaterialRowsLink
-{
-    std::string table;
-    std::vector<std::pair<std::string, std::string>> columns;
 };
 
 PartsColumns FindPartsColumns(const CPartsDoc& doc, const CDaoRecordset& components, int columnCount);
@@ -77,7 +70,7 @@ public:
     bool MaterialHasRows(const ComponentValues& materialOf);
     // The tables and columns MaterialHasRows looks through, for a check of
     // many rows in one statement.
-    std::vector<MaterialRowsLink> MaterialRowsLinks() const;
+    std::vector<RowLink> MaterialRowsLinks() const;
     // The material the row names has its Materials row; true where the row
     // names no material the Materials table can be searched for.
     bool MaterialStands(const ComponentValues& row);

@@ -152,14 +152,17 @@ CPartsView::PickStatus CPartsView::PickListStatus() const
     };
     const QString materials = flagsText(PickLists[MaterialsList], "Mat.", "Sort Active");
     const QString supplier = flagsText(PickLists[SupplierList], "Suppl.", "Sort Active.");
-    const QString inUse = PickMode == SupplierList ? supplier : PickMode == MaterialsList ? materials : QString();
+    const QString inUse = PickMode == SupplierList    ? supplier
+                          : PickMode == MaterialsList ? materials
+                                                      : QString();
     if (!inUse.isEmpty()) {
         status.text = inUse;
         status.active = true;
         return status;
     }
     status.active = false;
-    status.text = materials.isEmpty() && supplier.isEmpty() ? QString() : QStringLiteral("Some on but Inactive--->");
+    status.text =
+        materials.isEmpty() && supplier.isEmpty() ? QString() : QStringLiteral("Some on but Inactive--->");
     status.at = QPoint(330, status.at.y());
     return status;
 }
@@ -377,7 +380,8 @@ void CPartsView::OnGridBeforeUpdate()
         const std::optional<ComponentValues> pending =
             deleting ? std::nullopt : std::optional<ComponentValues>(written);
         for (const auto& material : RollUpTargets(change, r->MaterialOf(stored), r->MaterialOf(written)))
-            RollUpMaterial(!deleting && material == r->MaterialOf(written) ? written : stored, stored, pending);
+            RollUpMaterial(!deleting && material == r->MaterialOf(written) ? written : stored, stored,
+                           pending);
         if (change == ComponentChange::Edit) SpreadToSameCode(stored, written);
     }
     EditedRowStored.clear();
@@ -390,12 +394,9 @@ void CPartsView::OnGridBeforeUpdate()
 
 std::optional<std::vector<RowLink>> CPartsView::RowLinks()
 {
-    std::vector<RowLink> links;
     auto* r = RollUp();
-    if (!r || !Recordset) return links;
-    for (auto& link : r->MaterialRowsLinks())
-        links.push_back({std::move(link.table), std::move(link.columns)});
-    return links;
+    if (!r || !Recordset) return std::vector<RowLink>{};
+    return r->MaterialRowsLinks();
 }
 
 int CPartsView::CheckLinks()

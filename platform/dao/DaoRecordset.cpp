@@ -745,6 +745,12 @@ struct DaoRecordsetImpl
         landPending = false;
         currentDeleted = false;
         currentKey.reset();
+        const auto standOn = [&](Row row) {
+            current = std::move(row);
+            pos = p;
+            currentKey = keys[static_cast<std::size_t>(p)];
+            bof = eof = false;
+        };
         while (true) {
             // Past the keys read, more are read.
             if (p >= static_cast<long>(keys.head.size())) ReachKey(p);
@@ -766,10 +772,7 @@ struct DaoRecordsetImpl
             if (alone && !inWindow) {
                 std::optional<Row> row = ReadOne(keys[static_cast<std::size_t>(p)]);
                 if (row) {
-                    current = std::move(*row);
-                    pos = p;
-                    currentKey = keys[static_cast<std::size_t>(p)];
-                    bof = eof = false;
+                    standOn(std::move(*row));
                     nextBatch = kFirstBatch;
                     return;
                 }
@@ -802,10 +805,7 @@ struct DaoRecordsetImpl
             }
             std::optional<Row>& row = window[static_cast<std::size_t>(p - winStart)];
             if (row) {
-                current = *row;
-                pos = p;
-                currentKey = keys[static_cast<std::size_t>(p)];
-                bof = eof = false;
+                standOn(*row);
                 return;
             }
             // Gone: forget the key and keep going.

@@ -35,7 +35,8 @@ QRect OnArea(QRect r, const QRect& area)
 QMargins LikelyFrameMargins(const QWidget* near)
 {
     const QWidget* own = near ? near->window() : nullptr;
-    if (own && !WindowFrameMargins(*own).isNull()) return WindowFrameMargins(*own);
+    if (own)
+        if (const QMargins margins = WindowFrameMargins(*own); !margins.isNull()) return margins;
     const QWidget* active = QApplication::activeWindow();
     return active ? WindowFrameMargins(*active) : QMargins();
 }

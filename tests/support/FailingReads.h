@@ -87,7 +87,6 @@ private:
         }
         return rc;
     }
-    static sqlite3_file* Inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
 
     static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
     {
@@ -109,7 +108,7 @@ private:
             sqlite3_io_methods m = PassThroughMethods<File>();
             m.xRead = [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
                 if (reinterpret_cast<File*>(f)->chosen && TheState().failing) return SQLITE_IOERR_READ;
-                return Inner(f)->pMethods->xRead(Inner(f), buffer, amount, offset);
+                return InnerFile<File>(f)->pMethods->xRead(InnerFile<File>(f), buffer, amount, offset);
             };
             // No mapped pages while reads fail: the engine reads instead.
             m.xFetch = [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
@@ -117,7 +116,7 @@ private:
                     *out = nullptr;
                     return SQLITE_OK;
                 }
-                return Inner(f)->pMethods->xFetch(Inner(f), offset, amount, out);
+                return InnerFile<File>(f)->pMethods->xFetch(InnerFile<File>(f), offset, amount, out);
             };
             return m;
         }();

@@ -30,6 +30,7 @@
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
+#include "support/RawSql.h"
 #include "support/ReportPdf.h"
 #include "support/TestDatabase.h"
 
@@ -59,17 +60,6 @@
 
 // The title the shell gives a program open on the sample database.
 inline const char* const SampleTitle = " - sampledb.mdb";
-
-// SQL run on the file with SQLite itself, past the database layer: for
-// states the layer would refuse to write, and for another program's changes
-// (triggers, rows) while this one has the file open.
-inline void RunRawSql(const std::string& path, const std::string& sql)
-{
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
-    sqlite3_close(raw);
-}
 
 // The texts of one shown column of a grid, row by row; the grid is left on
 // its last row.
@@ -120,7 +110,8 @@ inline void ExpectTextsFrom(const std::vector<std::string>& texts, std::size_t f
 {
     for (std::size_t i = 0; i < expected.size() && from + i < texts.size(); ++i) {
         if (expected[i][0] == '*')
-            EXPECT_NE(texts[from + i].find(expected[i].substr(1)), std::string::npos) << what << ": " << texts[from + i];
+            EXPECT_NE(texts[from + i].find(expected[i].substr(1)), std::string::npos)
+                << what << ": " << texts[from + i];
         else
             EXPECT_EQ(texts[from + i], expected[i]) << what;
     }

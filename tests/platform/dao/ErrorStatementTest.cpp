@@ -2,6 +2,7 @@
 // reads, and the statement itself comes with it apart, never inside it.
 
 #include "DaoFixture.h"
+#include "support/RawSql.h"
 
 #include <functional>
 
@@ -14,16 +15,9 @@ class ErrorStatementTest : public DaoTest
 TEST_F(ErrorStatementTest, TheStatementComesApartFromTheDescription)
 {
     const std::string path = MakePeople({{"Ann", "Perth", 30}});
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw,
-                               "CREATE TRIGGER Kept BEFORE DELETE ON People "
-                               "BEGIN SELECT RAISE(ABORT, 'people are kept'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(raw);
-    }
+    RunRawSql(path, "CREATE TRIGGER Kept BEFORE DELETE ON People "
+                    "BEGIN SELECT RAISE(ABORT, 'people are kept'); END");
+    if (HasFailure()) return;
     CDaoDatabase db;
     db.Open(path);
     CDaoRecordset rs(&db);
