@@ -22,6 +22,7 @@ enum : unsigned
     WM_FORM_SAVED = 1139,      // form to itself, posted from a row's save
     WM_MASTER_ROW_GONE = 1140, // form to itself, posted from a refused row's save (wParam: grid id)
     WM_GRID_PLANDELETE = 1141, // grid to owner: lParam a DeletePlan to fill; non-zero refuses the delete
+    WM_PICKED_ROW_GONE = 1142, // form to itself, posted from a save refused for a picked row gone
 };
 
 namespace GridAction {

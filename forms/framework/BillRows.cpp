@@ -174,6 +174,32 @@ void DeleteBillRows(CDaoDatabase& database, const std::string& billTable, const 
     tx.Commit();
 }
 
+void ReturnStockOfShownRows(CDaoDatabase& database, CDaoRecordset& rows, const std::vector<COleVariant>& keys,
+                            const BillStockColumns& columns, const std::string& stockTable)
+{
+    const int material = rows.GetFieldIndex(columns.material);
+    const int count = rows.GetFieldIndex(columns.count);
+    if (material == -1 || count == -1) return;
+    BillStockColumns used = columns;
+    const int supplier = used.bySupplier ? rows.GetFieldIndex(used.supplier) : -1;
+    if (supplier == -1) used.bySupplier = false;
+    StockReturns returns;
+    for (const COleVariant& key : keys) {
+        try {
+            // Read from the file, not from what the list read of the row before.
+            rows.SetBookmark(key);
+        } catch (const CDaoException& e) {
+            if (e.ErrorCode() == daoErrRecordDeleted) continue;
+            throw;
+        }
+        const COleVariant ref = rows.GetFieldValue(material);
+        if (ref.IsNullOrEmpty()) continue; // names no material
+        const std::string from = supplier != -1 ? VariantToText(rows.GetFieldValue(supplier)) : std::string();
+        returns.Add(VariantToText(ref), from, ParseStockCount(VariantToText(rows.GetFieldValue(count))));
+    }
+    ApplyStockReturns(database, stockTable, returns, used.bySupplier);
+}
+
 bool CopyIntoBillRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
                       const std::vector<SavedColumn>& row)
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDaoDatabase;
+class CDaoRecordset;
 
 // Whether the table has a column of that name (ignoring case, as the
 // database does); throws CDaoException when the table cannot be read.
@@ -64,6 +65,17 @@ bool MoveBillStock(CDaoDatabase& database, const std::string& stockTable, const 
 // CDaoException, and then nothing of it is kept.
 void DeleteBillRows(CDaoDatabase& database, const std::string& billTable, const std::string& criterion,
                     const std::string& stockTable);
+
+// Gives back the stock that the materials bill rows the keys name (bookmarks
+// of rows, a recordset on the bill list) took, each as the file holds it now:
+// a row another user deleted meanwhile gives nothing back, one changed gives
+// back what it holds now. For the rows about to go in the caller's
+// transaction, which holds the database's write lock from its start. A list
+// without the material or count column keeps the stock as it is; without the
+// supplier a reference names the first material the table lists with it.
+// Throws CDaoException.
+void ReturnStockOfShownRows(CDaoDatabase& database, CDaoRecordset& rows, const std::vector<COleVariant>& keys,
+                            const BillStockColumns& columns, const std::string& stockTable);
 
 // One column of a price-list row being saved, as its form sees it.
 struct SavedColumn

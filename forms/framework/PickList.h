@@ -41,6 +41,13 @@ struct PickListSetup
     // How many of the form's columns, from its first linked one, make the
     // parent's key (the one-row grid's restriction and lookup).
     int keyColumns = 1;
+    // The picked row as the refusal of a save names it when another user
+    // deleted it meanwhile ("Material"); empty: the label.
+    std::string rowCaption;
+    // The parent table's own deletes refuse or cascade the delete of a row
+    // the form's rows name, so a save rests on the picked row still standing:
+    // it is looked up again as the row is written.
+    bool checkedOnSave = true;
 };
 
 class CPickList

@@ -3,6 +3,7 @@
 #include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "forms/framework/ListSortSearch.h"
+#include "forms/framework/MasterRowKey.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
@@ -15,6 +16,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -132,6 +134,13 @@ LRESULT CPickListFormView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_GRID_COLUMNNOTIFY:
         OnGridColumnNotify(static_cast<int>(wParam), lParam);
+        return 0;
+    case WM_PICKED_ROW_GONE:
+        // The list no longer offers the row another user deleted.
+        if (static_cast<int>(wParam) == Layout().gridId && PickListsReady()) {
+            RefreshPickList(static_cast<int>(lParam), false);
+            ActivateGrid(ActiveGrid, false);
+        }
         return 0;
     case WM_GRID_CLICKED:
         OnGridClicked(static_cast<int>(wParam));
@@ -451,7 +460,39 @@ void CPickListFormView::OnGridStateChanged()
     DrawPickListStatus();
 }
 
+void CPickListFormView::RefuseRowOfDeletedPick()
+{
+    auto* doc = GetFormDocument();
+    if (!doc || !Grid || !Recordset || !Grid->IsEditing() || !doc->GetDatabase()) return;
+    if (Recordset->GetEditMode() == dbEditNone) return;
+    for (std::size_t i = 0; i < PickLists.size(); ++i) {
+        const CPickList& pick = PickLists[i];
+        const int k = PickListLinkedColumn(static_cast<int>(i));
+        if (k == -1 || !pick.Recordset || !pick.Setup().checkedOnSave) continue;
+        const int keys = std::max(1, pick.Setup().keyColumns);
+        // A key the edit left as it was rests on nothing new: the parent's
+        // deletes keep or cascade the rows that name it.
+        bool written = Grid->InAddMode();
+        for (int c = k; c < k + keys && !written; ++c)
+            written = Grid->PendingValue(c) != "NULL";
+        if (!written) continue;
+        CMasterRowKey key;
+        key.CaptureNamed(*Recordset, *pick.Recordset, doc->LinkMap, pick.Setup().linkIndex, k, keys);
+        if (key.MasterStands(*doc->GetDatabase())) continue;
+        PostMessage(this, WM_PICKED_ROW_GONE, WPARAM(Layout().gridId), LPARAM(i));
+        RefuseRowOfDeletedMaster(pick.Setup().rowCaption.empty() ? pick.Setup().label
+                                                                 : pick.Setup().rowCaption);
+    }
+}
+
 void CPickListFormView::OnGridBeforeUpdate()
+{
+    // Database errors leave this handler: the grid takes the write back.
+    RefuseRowOfDeletedPick();
+    EndBeforeUpdate();
+}
+
+void CPickListFormView::EndBeforeUpdate()
 {
     // A picked key belongs to the row being saved only.
     for (auto& pick : PickLists)

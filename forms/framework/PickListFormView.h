@@ -138,6 +138,16 @@ protected:
     virtual void OnRowPicked(int list);
     // The pick-list buttons look usable.
     virtual bool PickButtonsLookActive() const;
+    // Inside the grid's write of a row: the row of each pick list that the
+    // row names afresh (a new row's, or a key this edit changed) is looked
+    // up again. One another user deleted since it was picked refuses the
+    // write (throws CDaoException, nothing of it is kept) and the list is
+    // read again once the refusal has been shown; the edit stays, for the
+    // user to pick again.
+    void RefuseRowOfDeletedPick();
+    // The rest of a row's before-update: the picked keys forgotten and the
+    // pattern's change notices.
+    void EndBeforeUpdate();
     struct PickStatus
     {
         QString text;

@@ -803,10 +803,9 @@ bool CRecordFormView::BlockDelete(const std::vector<COleVariant>& rows)
         // The names are read first: only the check and the delete hold the
         // other users' writes out.
         const std::optional<std::vector<RowLink>> links = RowLinks();
-        CDaoTransaction tx(*doc->GetDatabase());
-        if (AnyRowLinked(rows, links)) return false;
-        doc->GetDatabase()->DeleteRows(doc->TableName(0), rows);
-        tx.Commit();
+        BlockDeletePlan plan;
+        plan.refused = [&] { return AnyRowLinked(rows, links); };
+        if (!DeleteRowsByKey(*doc->GetDatabase(), doc->TableName(0), rows, plan)) return false;
     } catch (const CDaoException& e) {
         DaoErrorBox(e);
         return false;

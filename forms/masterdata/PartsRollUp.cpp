@@ -241,12 +241,6 @@ bool CPartsRollUp::MaterialHasRows(const ComponentValues& materialOf)
     return !materials.empty() && RowsExist(TableKind::RollUpMaterials, materials);
 }
 
-bool CPartsRollUp::MaterialStands(const ComponentValues& row)
-{
-    const std::string materials = MaterialsFilter(row);
-    return materials.empty() || RowsExist(TableKind::RollUpMaterials, materials);
-}
-
 std::vector<ComponentValues>
 CPartsRollUp::SpreadToCode(const std::string& code, const ComponentValues& storedEdited,
                            const std::vector<std::pair<int, std::string>>& values)

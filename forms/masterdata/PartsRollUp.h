@@ -71,9 +71,6 @@ public:
     // The tables and columns MaterialHasRows looks through, for a check of
     // many rows in one statement.
     std::vector<RowLink> MaterialRowsLinks() const;
-    // The material the row names has its Materials row; true where the row
-    // names no material the Materials table can be searched for.
-    bool MaterialStands(const ComponentValues& row);
 
     // The part code's other stored rows (not storedEdited) take the values
     // given per column; the rows so written, with their new values.

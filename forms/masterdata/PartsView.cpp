@@ -6,7 +6,6 @@
 #include "app/core/Rights.h"
 #include "app/core/Roles.h"
 #include "app/core/Settings.h"
-#include "forms/framework/MasterRowKey.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/PartsDoc.h"
@@ -67,6 +66,7 @@ PickListFormLayout PartsPickListLayout()
     materials.oneColumnColumns = std::max(2, 5 + offset);
     materials.secondColumnChooses = true;
     materials.keyColumns = 2;
+    materials.rowCaption = "Material";
 
     PickListSetup supplier;
     supplier.kind = TableKind::Supplier;
@@ -77,6 +77,9 @@ PickListFormLayout PartsPickListLayout()
     supplier.listGridId = IDC_PARTS_SUPPLIER_LIST;
     supplier.rows = std::max(2, 5 + offset);
     supplier.keyColumns = 1;
+    // The Supplier form's delete looks at Materials only: a component may
+    // name a supplier that is gone, and the part code's rows pass theirs on.
+    supplier.checkedOnSave = false;
 
     PickListFormLayout layout;
     layout.lists = {materials, supplier};
@@ -217,10 +220,6 @@ LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         if (Grid->SaveFailed() && !Notices.Empty()) Notices.ResendAfterRollback();
         return 0;
     }
-    if (msg == WM_MASTER_ROW_GONE) {
-        OnMaterialGone();
-        return 0;
-    }
     if (msg != WM_GRID_COLUMNNOTIFY) return CPickListFormView::onMessage(msg, wParam, lParam);
     if (lParam == reinterpret_cast<LPARAM>(GridCancelText)) {
         if (static_cast<int>(wParam) == Layout().gridId) {
@@ -235,16 +234,6 @@ LRESULT CPartsView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     // after a pick as after typing.
     FillFromSameCode(false);
     return 0;
-}
-
-void CPartsView::OnMaterialGone()
-{
-    if (!Grid) return;
-    // The row can be saved under no material: it goes, and the lists show
-    // what the file holds now.
-    if (Grid->IsEditing()) Grid->EndEditPrompt(false, 1);
-    OnCancelEdits();
-    RefreshPickList(MaterialsList, false);
 }
 
 void CPartsView::KeepEditedRow()
@@ -350,6 +339,8 @@ void CPartsView::OnGridBeforeUpdate()
     const bool changed = Grid->IsEditing() && Grid->IsRowModified();
     const bool deleting = !Grid->IsEditing();
     Notices.Begin();
+    // Nothing is rolled up for a material another user deleted since it was picked.
+    if (changed) RefuseRowOfDeletedPick();
     if (changed || deleting) {
         // Database errors leave this handler: the grid takes the whole write
         // back, the row's own change with everything written for it here.
@@ -364,18 +355,6 @@ void CPartsView::OnGridBeforeUpdate()
         const ComponentChange change = deleting            ? ComponentChange::Delete
                                        : Grid->InAddMode() ? ComponentChange::Add
                                                            : ComponentChange::Edit;
-        // A material picked from the list that is gone now was deleted by
-        // another user; one the list never showed is saved as typed. Read in
-        // the row's own transaction: the delete cannot come between this and
-        // the row's write.
-        const auto& picked = PickLists[MaterialsList].PickedKey;
-        const MaterialKey material = r->MaterialOf(written);
-        const bool fromList =
-            picked.size() >= 2 && picked[0] == material.first && picked[1] == material.second;
-        if (change == ComponentChange::Add && fromList && !r->MaterialStands(written)) {
-            PostMessage(this, WM_MASTER_ROW_GONE, WPARAM(Layout().gridId), 0);
-            RefuseRowOfDeletedMaster("Material");
-        }
         if (change == ComponentChange::Edit && stored.empty()) stored = written;
         const std::optional<ComponentValues> pending =
             deleting ? std::nullopt : std::optional<ComponentValues>(written);
@@ -386,7 +365,7 @@ void CPartsView::OnGridBeforeUpdate()
     }
     EditedRowStored.clear();
     EditedRowKey.reset();
-    CPickListFormView::OnGridBeforeUpdate();
+    EndBeforeUpdate();
     // The Materials list shows the costs just rolled up.
     RefreshPickList(MaterialsList, false);
     ActivateGrid(ActiveGrid, false);

@@ -77,9 +77,6 @@ protected:
     PickStatus PickListStatus() const override;
 
 private:
-    // After a new component whose material another user deleted was
-    // refused: the row goes and the lists are read again.
-    void OnMaterialGone();
     void KeepEditedRow();
     bool PartCodePending() const;
     void RollUpMaterial(const ComponentValues& materialOf, const ComponentValues& storedEdited,

@@ -7,6 +7,8 @@
 #include "app/core/MessageIds.h"
 #include "app/core/Roles.h"
 #include "app/core/ValueHelpers.h"
+#include "forms/framework/DeletePlan.h"
+#include "forms/framework/MasterRowKey.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/TwoStateButton.h"
@@ -209,6 +211,7 @@ LRESULT CBillofQtyView::OnGridBeforeUpdate(int gridId)
 {
     // Database errors leave this handler: the grid takes the whole write
     // back, the row's own change with the stock written for it here.
+    RefuseRowOfDeletedPick(gridId);
     // Without a project key column no bill row is keyed or counted.
     if (GetLinkedColumn(TableKind::Projects) == -1) return 0;
     WriteProjectKey(gridId);
@@ -218,6 +221,62 @@ LRESULT CBillofQtyView::OnGridBeforeUpdate(int gridId)
         UpdateStockOnHand(*GridOfId(gridId));
     }
     return 0;
+}
+
+void CBillofQtyView::RefuseRowOfDeletedPick(int gridId)
+{
+    auto* doc = GetBillofQtyDocument();
+    if (!doc || !doc->IsDatabaseOpen()) return;
+    for (int kind : {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList}) {
+        CTableGrid* edit = EditGridIfMade(kind);
+        if (!edit || gridId != edit->GridId() || !edit->IsEditing()) continue;
+        const CPickList* list = PickListOf(kind);
+        CDaoRecordset* bill = BillOf(kind)->Recordset;
+        const int v = GetLinkedColumn(BillofQtyPickKind(kind));
+        if (!list || !list->Recordset || !bill || v == -1 || bill->GetEditMode() == dbEditNone) return;
+        // The material's reference and supplier, or the plant's or skill's reference.
+        const int keys = kind == TableKind::MaterialBillList ? 2 : 1;
+        // A row whose pick the edit left as it was names what it named
+        // before: the price lists' deletes leave bill rows as they are.
+        bool written = edit->InAddMode();
+        for (int c = v; c < v + keys && !written; ++c)
+            written = edit->PendingValue(c) != "NULL";
+        if (!written) return;
+        const ::LinkMap& links = PickLinksOf(*doc, kind);
+        CMasterRowKey key;
+        key.CaptureNamed(*bill, *list->Recordset, links, 0, v, keys);
+        const std::string where = key.Criterion();
+        if (where.empty()) return;
+        CDaoRecordset picked(doc->GetDatabase());
+        picked.Open(dbOpenSnapshot, doc->BuildTableSql(BillofQtyPickKind(kind), where, false), dbReadOnly);
+        if (picked.IsEOF()) {
+            // The grid shows the refusal and keeps the edit; the pick list is read again after it.
+            PostMessage(this, WM_PICKED_ROW_GONE, WPARAM(gridId), LPARAM(kind));
+            RefuseRowOfDeletedMaster(list->Setup().label);
+        }
+        // The row takes the picked row's description and price as the file
+        // holds them now, as the price list's own save writes them into the
+        // bill rows already stored: one another user changed since the list
+        // was read is not written back as it was.
+        const int columns = static_cast<int>(doc->ShownNamesOf(BillTableOf(kind)).size());
+        for (int i = 0; i < columns && i < ::LinkMap::Columns; ++i) {
+            const int m = links.At(i, 0);
+            if (m < 0 || m >= picked.GetFieldCount() || edit->GetLinkColumn(i) == -1) continue;
+            const COleVariant value = picked.GetFieldValue(m);
+            bill->SetFieldValue(i, value.IsNullOrEmpty() ? COleVariant::Null()
+                                                         : COleVariant(VariantToText(value)));
+        }
+        picked.Close();
+        return;
+    }
+}
+
+void CBillofQtyView::OnPickedRowGone(int gridId, int billKind)
+{
+    CTableGrid* edit = EditGridIfMade(billKind);
+    if (!HasGrids() || !edit || edit->GridId() != gridId || !MadePickList(billKind)) return;
+    RefreshGrid(BillofQtyPickKind(billKind), false, false);
+    if (edit->IsEditing()) ActivateGrid(gridId);
 }
 
 void CBillofQtyView::UpdateStockOnHand(CTableGrid& grid)
@@ -319,14 +378,24 @@ bool CBillofQtyView::ConfirmBillDelete()
 void CBillofQtyView::BlockDelete(int kind)
 {
     auto* doc = GetBillofQtyDocument();
-    if (!doc || !doc->IsDatabaseOpen()) return;
+    CDaoRecordset* rows = BillOf(kind) ? BillOf(kind)->Recordset : nullptr;
+    if (!doc || !doc->IsDatabaseOpen() || !rows) return;
     BlockDeleteActive = true;
-    BuildSearchSortClause(kind);
-    const std::string where = ClauseWhere(BillOf(kind)->LastClause.text);
     const bool materials = kind == TableKind::MaterialBillList;
     try {
-        DeleteBillRows(*doc->GetDatabase(), doc->TableName(BillTableOf(kind)), where,
-                       materials ? doc->TableName(BillofQtyTable::Materials) : std::string());
+        // Exactly the rows the search shows, by their keys: a row another
+        // user added since was never seen and stays. Each gives back the
+        // stock it holds as it goes.
+        const std::vector<COleVariant> shown = rows->GetBookmarks();
+        CDaoDatabase& db = *doc->GetDatabase();
+        const std::optional<BillStockColumns>* columns = materials ? &StockColumns() : nullptr;
+        BlockDeletePlan plan;
+        if (columns && *columns)
+            plan.cascade = [&] {
+                ReturnStockOfShownRows(db, *rows, shown, **columns,
+                                       doc->TableName(BillofQtyTable::Materials));
+            };
+        DeleteRowsByKey(db, doc->TableName(BillTableOf(kind)), shown, plan);
         if (materials) {
             RefreshGrid(TableKind::Materials, false, true);
             notices.Begin();

@@ -591,6 +591,9 @@ LRESULT CBillofQtyView::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MASTER_ROW_GONE:
         OnProjectGone(static_cast<int>(wParam));
         return 0;
+    case WM_PICKED_ROW_GONE:
+        OnPickedRowGone(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
     case WM_GRID_ROWCHANGED:
         // Told where the grid stands after a write it could not make.
         if (CTableGrid* grid = GridOfId(static_cast<int>(wParam)); grid && grid->SaveFailed())

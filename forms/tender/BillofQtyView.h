@@ -263,6 +263,13 @@ private:
     // CDaoException); the form then drops the row and reads its lists again.
     void RefuseRowOfDeletedProject(int gridId);
     void OnProjectGone(int gridId);
+    // Inside the row's write: a bill row whose picked material, plant or
+    // skill another user deleted since the pick is refused (throws
+    // CDaoException) and its edit stays, the pick list read again after the
+    // refusal (OnPickedRowGone); one that stands gives the row its picked
+    // columns as the file holds them now.
+    void RefuseRowOfDeletedPick(int gridId);
+    void OnPickedRowGone(int gridId, int billKind);
     void UpdateStockOnHand(CTableGrid& grid);
     bool ConfirmBillDelete();
     // The stock columns of the materials bill list, read once; none without them.

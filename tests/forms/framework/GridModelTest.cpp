@@ -30,7 +30,9 @@
 // the rows shown), or nothing is written and the user is told why; a step
 // that only moves writes nothing; the focus row shows a row of the list at
 // its place, the first and last records are the list's ends; on the form, no
-// material names a supplier that is gone.
+// material names a supplier that is gone, also where the Materials form
+// beside it saves a new material under a supplier picked from its list that
+// the other user deleted between the pick and the save.
 //
 // The walks: a bare grid on lists of 300, 1,200 and 100,000 rows in an
 // index's order and in one the engine sorts, two columns in view; and the
@@ -45,11 +47,15 @@
 #include "GridFixture.h"
 #include "support/FormFixture.h"
 
+#include "forms/framework/ChildFrame.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/masterdata/MaterialsDoc.h"
+#include "forms/masterdata/MaterialsView.h"
 #include "forms/masterdata/SupplierDoc.h"
 #include "forms/masterdata/SupplierView.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
@@ -1063,6 +1069,16 @@ public:
     FormWalk(int rows, unsigned seed) : Model(seed), rows(rows)
     {
         f.file.AddSupplierAndMaterials();
+        // What the Materials form beside the Supplier form opens with.
+        f.file.AddTable("MaterialBillList",
+                        {{"MatBillID", dbLong, 4, dbAutoIncrField},
+                         {"Materials", dbText, 15},
+                         {"Supplier", dbText, 50},
+                         {"ProjNo", dbText, 10}},
+                        17);
+        f.file.AddTable("Components",
+                        {{"PartRef", dbText, 15}, {"MaterialRef", dbText, 15}, {"MatSupplier", dbText, 50}},
+                        13);
         f.file.Share();
         f.path = f.file.Path();
         f.OpenDatabase();
@@ -1097,10 +1113,29 @@ public:
         f.ShowFrame(700);
         f.AddForm<CSupplierDoc, CSupplierView>(DocTemplateId::Supplier, TemplateIndex::Supplier);
         EXPECT_TRUE(f.OpenDirectly(FormIndex::Supplier, FormKind::Supplier, f.doc, f.view) && f.view->Grid);
+        // The Materials form open beside it, its supplier list showing every column.
+        f.app.DependencySelections[0] = {1, 1, 1, 1, 1, 1};
+        materialsForm = MakeDocTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(DocTemplateId::Materials);
+        f.app.DocTemplates[TemplateIndex::Materials] = materialsForm.get();
+        f.app.FormOpen[FormIndex::Materials] = 1;
+        f.app.FormKind = FormKind::Materials;
+        if (CDocument* doc = materialsForm->OpenDocumentFile(nullptr))
+            materials = dynamic_cast<CMaterialsView*>(doc->GetFirstView());
+        EXPECT_TRUE(materials && materials->Grid && !materials->PickLists.empty() &&
+                    materials->PickLists[0].ListGrid);
         ListReadAgain();
     }
+    ~FormWalk() override
+    {
+        if (materialsForm) materialsForm->CloseAllDocuments();
+        f.app.DocTemplates[TemplateIndex::Materials] = nullptr;
+    }
 
-    bool Run(int steps) { return f.view && f.view->Grid && Walk(steps, "the Supplier form's walk", 3); }
+    bool Run(int steps)
+    {
+        return f.view && f.view->Grid && materials && materials->Grid &&
+               Walk(steps, "the Supplier form's walk", 3);
+    }
 
 private:
     CTableGrid& Grid() override { return *f.view->Grid; }
@@ -1249,6 +1284,8 @@ private:
         } else if (kind < 90) {
             if (!Add()) return;
             j.mayReadAgain = true;
+        } else if (kind < 94) {
+            NewMaterialOfAPickedSupplier();
         } else {
             const int which = int(random() % 4);
             if (random() % 2) sort = int(random() % 3);
@@ -1312,6 +1349,64 @@ private:
         return true;
     }
 
+    // A new material on the Materials form under a supplier picked from its
+    // list, which the other user deletes (with its materials, keeping the
+    // links whole) between the pick and the save at times: the material is
+    // stored under the supplier, or, the supplier gone, not at all and the
+    // user is told, the new row kept for another pick.
+    void NewMaterialOfAPickedSupplier()
+    {
+        CTableGrid& grid = *materials->Grid;
+        CPickList& list = materials->PickLists[0];
+        materials->onMessage(ID_ADD_RECORD, 0, 0);
+        if (!grid.InAddMode() || list.Recordset == nullptr) return;
+        const std::string ref = "W-" + std::to_string(++counter);
+        ::Type(grid, ref.c_str());
+        // Off the end of the typed text onto the supplier column, where the full list shows.
+        ::Key(grid, Qt::Key_Right);
+        ::Key(grid, Qt::Key_Right);
+        if (grid.FocusAbsoluteColumn() != 1 || materials->OneColumnShown) {
+            ADD_FAILURE() << "the supplier list is not shown on the new material's supplier column";
+            return;
+        }
+        CTableGrid& suppliers = *list.ListGrid;
+        std::string name;
+        if (suppliers.LastPos() >= 0) {
+            suppliers.GoToRecord(long(random() % std::uint64_t(suppliers.LastPos() + 1)));
+            name = suppliers.GetFieldText(0, true, false);
+            materials->OnGridColumnNotify(list.Setup().listGridId, 0);
+        }
+        const bool deletes = !name.empty() && random() % 2;
+        Note("a new material " + ref + " of the picked supplier '" + name + "'" +
+             (deletes ? ", which the other user deletes" : ""));
+        if (deletes) {
+            Exec("BEGIN; DELETE FROM Materials WHERE Supplier = " + Quoted(name) +
+                 "; DELETE FROM Supplier WHERE SupplName = " + Quoted(name) + "; COMMIT");
+            OthersWrote();
+        }
+        materials->onMessage(ID_CANCEL_EDITS, 0, 0); // "Save Added New Rec.No: n ?": yes
+        const bool refused = grid.InAddMode();
+        if (refused) {
+            materials->ForcedCancelAnswer = 1;
+            materials->onMessage(ID_CANCEL_EDITS, 0, 0);
+        }
+        const bool stands =
+            !name.empty() && OneNumber("SELECT count(*) FROM Supplier WHERE SupplName = " + Quoted(name)) > 0;
+        const std::int64_t stored =
+            OneNumber("SELECT count(*) FROM Materials WHERE MaterialRef = " + Quoted(ref) +
+                      " AND Supplier = " + Quoted(name));
+        if (stands) {
+            EXPECT_EQ(stored, 1) << "a new material of a supplier that stands was not stored" << Said();
+        } else if (!name.empty()) {
+            EXPECT_TRUE(stored == 0 && SaidWith("The Supplier of this record has been deleted"))
+                << "a new material of a supplier that went: stored " << stored << Said();
+        }
+        for (const Write& w : ledger.Take())
+            ADD_FAILURE() << "a save on the Materials form wrote " << w.op << " of "
+                          << ledger.Describe(w.generation);
+        Grid().FocusColumn(-1);
+    }
+
     // A search whose rows no material names, deleted as a block; another
     // user may link one of them, add a row the search would find, delete
     // one, or hand out the last key again while the question waits.
@@ -1355,6 +1450,8 @@ private:
     bool foundNothing = false;   // the last search by name found no row
     int blockAnswer = int(IDNO); // to the offer of a block delete
     std::function<void()> duringQuestion;
+    std::unique_ptr<CDocTemplate> materialsForm;
+    CMaterialsView* materials = nullptr;
 };
 
 } // namespace

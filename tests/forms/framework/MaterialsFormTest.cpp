@@ -267,6 +267,52 @@ TEST(MaterialsFormView, SearchSortAndPickASupplierForANewMaterialThenStoreItPric
     EXPECT_TRUE(f.view->OneColumnShown);
 }
 
+TEST(MaterialsFormView, ASupplierAnotherUserDeletedSinceThePickIsRefusedAndTheNewMaterialStaysForAnotherPick)
+{
+    MaterialsForm f;
+    f.file.AddRow("Supplier", {"Nuts Ltd", "Pieter"});
+    ASSERT_TRUE(f.Open());
+    auto& suppliers = f.Suppliers();
+    const auto pick = [&](const std::string& supplier) {
+        f.Grid().FocusColumn(1);
+        f.view->OnGridColumnNotify(IDC_MATERIALS_GRID, 1);
+        ASSERT_FALSE(f.view->OneColumnShown);
+        GoToRow(*suppliers.ListGrid, supplier);
+        f.view->OnGridColumnNotify(suppliers.Setup().listGridId, 0);
+        ASSERT_EQ(f.Grid().GetColumnText(1), supplier);
+    };
+    f.view->onMessage(ID_ADD_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().InAddMode());
+    f.Type(0, "NUT-12");
+    pick("Nuts Ltd"); // a supplier of no materials, which its form lets go
+    f.Type(2, "Nuts M12");
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute("DELETE FROM Supplier WHERE SupplName = 'Nuts Ltd'", dbFailOnError);
+    }
+    f.boxes.Clear();
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_NE(f.boxes.Last().text.toStdString().find("The Supplier of this record has been deleted\nby "
+                                                     "another user !!\nThe record cannot be saved !!"),
+              std::string::npos)
+        << f.boxes.Last().text.toStdString();
+    EXPECT_EQ(f.file.Count("Materials", "MaterialRef = 'NUT-12'"), 0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.Grid().InAddMode());
+    f.Grid().FocusColumn(1);
+    f.view->OnGridColumnNotify(IDC_MATERIALS_GRID, 1);
+    EXPECT_EQ(ColumnTextsInPlace(*suppliers.ListGrid, 0), std::vector<std::string>{"Acme"});
+    pick("Acme");
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_FALSE(f.Grid().IsEditing());
+    EXPECT_EQ(f.file.Count("Materials",
+                           "MaterialRef = 'NUT-12' And Supplier = 'Acme' And Description = 'Nuts M12'"),
+              1);
+}
+
 TEST(MaterialsFormView, ANewMaterialLeavesTheBillRowsLeftWithItsKeyAsTheyAre)
 {
     MaterialsForm f;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -420,41 +422,85 @@ TEST(PartsForm, TheRollUpReadsWhatAnotherUserSavedAndAnotherUsersDeleteStopsTheS
     other.Close();
 }
 
-TEST(PartsForm, ANewComponentOfAMaterialAnotherUserDeletedIsRefusedWithNoCostWrittenAndTheListsAreReadAgain)
+TEST(PartsForm,
+     AComponentUnderAMaterialAnotherUserDeletedSinceThePickIsRefusedWithNothingRolledUpAndTheEditStays)
 {
-    PartsForm f(KitMaterial);
-    ASSERT_TRUE(f.Open()) << f.AllTexts();
-    f.Command(ID_ADD_RECORD);
-    ASSERT_TRUE(f.Grid().InAddMode());
-    f.Type(PartRef, "P-B");
-    f.StepOnto(MaterialRef);
-    f.Pick(CPartsView::MaterialsList, "KIT-1");
-    ASSERT_EQ(f.Grid().GetColumnText(MaterialRef), "KIT-1");
-    // Another copy of the program deletes the material with its components meanwhile.
+    const char* const gone =
+        "The Material of this record has been deleted\nby another user !!\nThe record cannot be saved !!";
+    struct Case
     {
-        CDaoDatabase other;
-        other.Open(f.path);
-        CDaoTransaction tx(other);
-        other.Execute("DELETE FROM Components WHERE MaterialRef = 'KIT-1'", dbFailOnError);
-        other.Execute("DELETE FROM Materials WHERE MaterialRef = 'KIT-1'", dbFailOnError);
-        tx.Commit();
+        const char* what;
+        bool add; // a new component P-B, else P-DOOR813 of DRS-813 given another material
+        const char* picked;
+        const char* otherCopy; // what the other copy deletes between the pick and the save
+    } cases[] = {
+        {"new component, the material and its components deleted", true, "KIT-1",
+         "DELETE FROM Components WHERE MaterialRef = 'KIT-1'; DELETE FROM Materials WHERE MaterialRef = "
+         "'KIT-1';"},
+        {"new component, a material nothing named deleted", true, "RDG-CAP",
+         "DELETE FROM Materials WHERE MaterialRef = 'RDG-CAP';"},
+        {"component moved to a material nothing named, deleted", false, "RDG-CAP",
+         "DELETE FROM Materials WHERE MaterialRef = 'RDG-CAP';"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartsForm f(KitMaterial);
+        ASSERT_TRUE(f.Open()) << f.AllTexts();
+        if (c.add) {
+            f.Command(ID_ADD_RECORD);
+            ASSERT_TRUE(f.Grid().InAddMode());
+            f.Type(PartRef, "P-B");
+        } else {
+            f.GoTo("P-DOOR813", "DRS-813");
+            f.Command(ID_EDIT_RECORD);
+            ASSERT_TRUE(f.Grid().InEditMode());
+        }
+        f.StepOnto(MaterialRef);
+        f.Pick(CPartsView::MaterialsList, c.picked);
+        ASSERT_EQ(f.Grid().GetColumnText(MaterialRef), c.picked);
+        {
+            CDaoDatabase other;
+            other.Open(f.path);
+            CDaoTransaction tx(other);
+            for (const char* sql = c.otherCopy; *sql;) {
+                const char* end = std::strchr(sql, ';');
+                other.Execute(std::string(sql, end), dbFailOnError);
+                sql = end + 1;
+                while (*sql == ' ')
+                    ++sql;
+            }
+            tx.Commit();
+        }
+        const long components = f.Count("Components");
+        f.boxes.Clear();
+        f.Save({{Description, "Part B"}, {NumItems, "1"}, {UnitCost, "5.00"}});
+        EXPECT_NE(f.AllTexts().find(gone), std::string::npos) << f.AllTexts();
+        EXPECT_EQ(f.Count("Components"), components);
+        EXPECT_EQ(f.Count("Components", std::string("MaterialRef = '") + c.picked + "'"), 0);
+        // Nothing was rolled up: the door set keeps its cost and its door, the
+        // kit's bill row its cost.
+        EXPECT_EQ(f.Cost("DRS-813"), "1338.00");
+        EXPECT_EQ(
+            f.Count("Components", "PartRef = 'P-DOOR813' AND MaterialRef = 'DRS-813' AND UnitCost = 672"), 1);
+        EXPECT_EQ(f.BillCosts("KIT-1"), (std::vector<std::string>{"60.00"}));
+        QCoreApplication::processEvents();
+        // The edit stays for another pick; the list no longer offers the material.
+        EXPECT_EQ(f.Grid().InAddMode(), c.add);
+        EXPECT_EQ(f.Grid().InEditMode(), !c.add);
+        f.StepOnto(MaterialRef);
+        const auto offered = ColumnTexts(*f.List(CPartsView::MaterialsList).ListGrid, 0);
+        EXPECT_EQ(std::find(offered.begin(), offered.end(), c.picked), offered.end());
+        EXPECT_EQ(long(offered.size()), f.Count("Materials"));
+        // Picked again, a material that stands is saved with its roll-up.
+        f.Pick(CPartsView::MaterialsList, "BTH-KIT");
+        ASSERT_EQ(f.Grid().GetColumnText(MaterialRef), "BTH-KIT");
+        f.Save({{NumItems, "1"}, {UnitCost, "5.00"}});
+        EXPECT_FALSE(f.Grid().IsEditing()) << f.AllTexts();
+        EXPECT_EQ(f.Count("Components", "MaterialRef = 'BTH-KIT'"), 4);
+        // The door keeps the cost of its part code.
+        EXPECT_EQ(f.Cost("BTH-KIT"), c.add ? "1079.40" : "1746.40");
+        EXPECT_EQ(f.Cost("DRS-813"), c.add ? "1338.00" : "666.00");
     }
-    const long components = f.Count("Components");
-    f.boxes.Clear();
-    f.Save({{Description, "Part B"}, {NumItems, "1"}, {UnitCost, "5.00"}});
-    EXPECT_NE(
-        f.AllTexts().find("The Material of this record has been deleted\nby another user !!\nThe record "
-                          "cannot be saved !!"),
-        std::string::npos)
-        << f.AllTexts();
-    EXPECT_EQ(f.Count("Components"), components);
-    EXPECT_EQ(f.Count("Components", "MaterialRef = 'KIT-1'"), 0);
-    // The bill row of the gone material keeps its cost: nothing was rolled up.
-    EXPECT_EQ(f.BillCosts("KIT-1"), (std::vector<std::string>{"60.00"}));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(f.Grid().IsEditing());
-    // The component the other user deleted with the material is gone from the list too.
-    EXPECT_EQ(f.Grid().LastPos() + 1, f.Count("Components"));
 }
 
 TEST(PartsForm, SearchSortPickAndSaveANewComponentOfAMaterial)

@@ -972,6 +972,158 @@ TEST(BillofQtyForm, ANewBillRowForAProjectAnotherUserDeletedIsRefusedWithNoStock
     }
 }
 
+TEST(BillofQtyForm, ABillRowWhosePickAnotherUserDeletedBeforeTheSaveIsRefusedWithNoStockMovedAndTheEditStays)
+{
+    struct Case
+    {
+        const char* what;
+        NewBillRow row;    // the row picked and its quantity
+        bool add;          // else the bill list's first row of P1001 takes the pick
+        const char* other; // what the other copy deletes between the pick and the save
+        const char* caption;
+        const char* stored; // the first row of P1001 as it stays
+        const char* next;   // a row that stands, picked after the refusal
+    } cases[] = {
+        {"new materials row", NewRows[0], true, "DELETE FROM Materials WHERE MaterialRef = 'RDG-CAP'",
+         "Material", "Materials = 'CEM-425' AND NumItems = 120", "RFS-100"},
+        {"materials row given another material", NewRows[0], false,
+         "DELETE FROM Materials WHERE MaterialRef = 'RDG-CAP'", "Material",
+         "Materials = 'CEM-425' AND NumItems = 120", "RFS-100"},
+        {"new plant row", NewRows[1], true, "DELETE FROM PlantList WHERE PlantRef = 'PL-PLATE'", "Plant",
+         "PlantRef = 'PL-MIX350' AND NumHours = 40", "PL-GEN10"},
+        {"labour row given another skill", NewRows[2], false,
+         "DELETE FROM LabourSkill WHERE SkillRef = 'LB-PNT'", "Skill",
+         "SkillRef = 'LB-BRK' AND NumHours = 160", "LB-PLM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BillForm f;
+        ASSERT_TRUE(f.Open());
+        const NewBillRow& row = c.row;
+        CTableGrid& edit = *f.view->EditGridOf(row.kind);
+        if (c.add) {
+            BeginNewRow(f, row);
+        } else {
+            f.view->BillCheck(row.kind)->click();
+            f.view->onMessage(Id::EditRecord, 0, 0);
+            ASSERT_TRUE(edit.InEditMode());
+            PickRow(f, *f.view->PickGridOf(row.kind), row.item, row.supplier);
+            ASSERT_EQ(edit.GetColumnText(0), row.item);
+            TypeInto(edit, row.quantityColumn, row.quantity);
+        }
+        {
+            CDaoDatabase other;
+            other.Open(f.path);
+            other.Execute(c.other, dbFailOnError);
+        }
+        const long rows = f.Count(row.table, "");
+        const auto materials = f.Rows("Materials");
+        f.boxes.Answer(IDYES); // Save ... Rec.No ?
+        EXPECT_FALSE(f.view->OnCancelEdits());
+        EXPECT_NE(
+            f.boxes.Last().text.toStdString().find(std::string("The ") + c.caption +
+                                                   " of this record has been deleted\nby another user !!\n"
+                                                   "The record cannot be saved !!"),
+            std::string::npos)
+            << f.boxes.Last().text.toStdString();
+        EXPECT_EQ(f.Count(row.table, ""), rows);
+        EXPECT_EQ(f.Count(row.table, std::string(c.stored) + " AND ProjNo = 'P1001'"), 1);
+        EXPECT_EQ(f.Count(row.table, std::string("ProjNo = 'P1001' AND ") +
+                                         (row.kind == TableKind::MaterialBillList ? "Materials"
+                                          : row.kind == TableKind::PlantBillList  ? "PlantRef"
+                                                                                  : "SkillRef") +
+                                         " = '" + row.item + "'"),
+                  0);
+        // No stock moved anywhere.
+        EXPECT_EQ(f.Rows("Materials"), materials);
+        QCoreApplication::processEvents();
+        // The edit stays, and the pick list no longer offers the row that went.
+        EXPECT_EQ(edit.InAddMode(), c.add);
+        EXPECT_EQ(edit.InEditMode(), !c.add);
+        CTableGrid& pick = *f.view->PickGridOf(row.kind);
+        const auto offered = ColumnTextsInPlace(pick, 0);
+        EXPECT_EQ(std::find(offered.begin(), offered.end(), row.item), offered.end());
+        // Another pick is saved.
+        PickRow(f, pick, c.next, "");
+        TypeInto(edit, row.quantityColumn, row.quantity);
+        f.boxes.Answer(IDYES);
+        EXPECT_TRUE(f.view->OnCancelEdits()) << f.boxes.Last().text.toStdString();
+        EXPECT_EQ(f.Count(row.table, ""), rows + (c.add ? 1 : 0));
+        EXPECT_EQ(f.Count(row.table, std::string(c.stored) + " AND ProjNo = 'P1001'"), c.add ? 1 : 0);
+    }
+}
+
+TEST(BillofQtyForm, ABillRowTakesThePickedRowAsTheFileHoldsItWhenItIsSaved)
+{
+    // Another copy changes the price list between the pick and the save.
+    const struct
+    {
+        NewBillRow row;
+        const char* other;
+        const char* stored;
+    } cases[] = {
+        {NewRows[0], "UPDATE Materials SET UnitCost = 120, Unit = 'm' WHERE MaterialRef = 'RDG-CAP'",
+         "Materials = 'RDG-CAP' AND Unit = 'm' AND UnitCost = 120 AND NumItems = 7"},
+        {NewRows[1],
+         "UPDATE PlantList SET HireRate = 60, Description = 'Compactor' WHERE PlantRef = 'PL-PLATE'",
+         "PlantRef = 'PL-PLATE' AND Description = 'Compactor' AND HireRate = 60 AND NumHours = 5.5"},
+    };
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.table);
+        BeginNewRow(f, c.row);
+        {
+            CDaoDatabase other;
+            other.Open(f.path);
+            other.Execute(c.other, dbFailOnError);
+        }
+        f.boxes.Answer(IDYES); // Save Added New Rec.No ?
+        EXPECT_TRUE(f.view->OnCancelEdits()) << f.boxes.Last().text.toStdString();
+        EXPECT_EQ(f.Count(c.row.table, std::string(c.stored) + " AND ProjNo = 'P1001'"), 1);
+    }
+    // The ridge caps taken are the seven saved.
+    EXPECT_EQ(StockOf(*f.app.Database, "RDG-CAP", "Highveld Roofing"), (std::pair<long, long>{33, 0}));
+}
+
+TEST(BillofQtyForm, ABlockDeleteTakesExactlyTheRowsItsSearchShowedAndGivesBackTheStockTheyHoldWhenTheyGo)
+{
+    BillForm f;
+    ASSERT_TRUE(f.Open());
+    f.dialogs.Push([](QDialog* d) {
+        QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "Cement");
+        d->accept();
+    });
+    f.boxes.Answer(IDYES);
+    f.view->onMessage(Id::BillSearch, 0, 0);
+    ASSERT_TRUE(f.view->BillOf(TableKind::MaterialBillList)->SearchOn);
+    ASSERT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos(), 0);
+    f.view->onMessage(WM_GRID_CLICKED, Id::MaterialBillBrowseGrid, 0);
+    f.boxes.Answer(IDYES); // Block Delete
+    f.boxes.SetResponder([&](const MessageBoxRecord& box) {
+        if (box.text != "Are You Sure ?") return IDOK;
+        // While the question waits, the other copy adds a row the search
+        // would find and changes the count of the one shown.
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute("INSERT INTO MaterialBillList (Materials, Supplier, Description, ProjNo, NumItems) "
+                      "VALUES ('CEM-425', '" +
+                          Acme + "', 'Cement 42.5N 50 kg', 'P1001', 4)",
+                      dbFailOnError);
+        other.Execute("UPDATE MaterialBillList SET NumItems = 100 WHERE MatBillID = 1", dbFailOnError);
+        return IDYES;
+    });
+    f.view->onMessage(Id::DeleteRecord, 0, 0);
+    f.boxes.SetResponder({});
+    EXPECT_EQ(f.Count("MaterialBillList", "MatBillID = 1"), 0);
+    EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 4"), 1);
+    // The row that went gives back what it held then; the unseen row took nothing and gives nothing.
+    EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Acme), (std::pair<long, long>{340, 0}));
+    EXPECT_FALSE(f.view->BillOf(TableKind::MaterialBillList)->SearchOn);
+    EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos() + 1,
+              f.Count("MaterialBillList", "ProjNo = 'P1001'"));
+}
+
 TEST(BillofQtyForm, StockFollowsAMaterialAddedTwiceEditedAndDeletedByAUser)
 {
     BillForm f([](CDaoDatabase& db) { SetStock(db, "CEM-425", Acme, 8, 0); });

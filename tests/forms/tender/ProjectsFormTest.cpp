@@ -469,6 +469,55 @@ TEST(ProjectsForm, AUserSearchesSortsPicksAClientAndEditsTheStoredRows)
     if (focus) { EXPECT_TRUE(f.Grid().isAncestorOf(focus)) << focus->metaObject()->className(); }
 }
 
+TEST(ProjectsForm, AClientAnotherUserDeletedSinceThePickIsRefusedAndTheEditStaysForAnotherPick)
+{
+    ProjectsForm f;
+    ASSERT_TRUE(f.Open());
+    auto& v = *f.view;
+    CTableGrid& list = *v.PickLists[0].ListGrid;
+    const auto pick = [&](const std::string& client) {
+        f.Grid().FocusColumn(1);
+        v.OnGridColumnNotify(IDC_PROJECTS_GRID, 1);
+        ASSERT_FALSE(v.OneColumnShown);
+        GoToRow(list, client);
+        v.OnGridColumnNotify(IDC_PROJECTS_CLIENT_LIST, 0);
+        ASSERT_EQ(f.Grid().GetColumnText(1), client);
+    };
+    f.GoTo("P1004");
+    v.onMessage(ID_EDIT_RECORD, 0, 0);
+    ASSERT_TRUE(f.Grid().InEditMode());
+    pick("C008"); // a client with no projects, which its form lets go
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute("DELETE FROM Client WHERE ClientID = 'C008'", dbFailOnError);
+    }
+    f.boxes.Clear();
+    f.boxes.Answer(IDYES);
+    v.onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_NE(
+        f.boxes.Last().text.toStdString().find(
+            "The Client of this record has been deleted\nby another user !!\nThe record cannot be saved !!"),
+        std::string::npos)
+        << f.boxes.Last().text.toStdString();
+    EXPECT_EQ(f.Stored("ClientID", "P1004"), "C004");
+    EXPECT_EQ(f.Stored("ClientName", "P1004"), "Greenfield Schools Trust");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.Grid().InEditMode());
+    // Back on the client column the list no longer offers the client that went.
+    f.Grid().FocusColumn(1);
+    v.OnGridColumnNotify(IDC_PROJECTS_GRID, 1);
+    const auto offered = ColumnTextsInPlace(list, 0);
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "C008"), offered.end());
+    EXPECT_EQ(long(offered.size()), f.Count("Client"));
+    pick("C006");
+    f.boxes.Answer(IDYES);
+    v.onMessage(ID_CANCEL_EDITS, 0, 0);
+    EXPECT_FALSE(f.Grid().IsEditing());
+    EXPECT_EQ(f.Stored("ClientID", "P1004"), "C006");
+    EXPECT_EQ(f.Stored("ClientName", "P1004"), "Kestrel Farms");
+}
+
 TEST(ProjectsForm, ASecondUserChangingTheRowMeanwhileIsNotOverwritten)
 {
     ProjectsForm f;
