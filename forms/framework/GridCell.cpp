@@ -4,6 +4,7 @@
 #include "forms/framework/TableGrid.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -124,6 +125,9 @@ void CGridCell::keyPressEvent(QKeyEvent* event)
         if ((caret == 0 && key == Qt::Key_Left) || (caret > 0 && key == Qt::Key_Right) || text().isEmpty())
             typing = false;
     }
+    // Outside the modes the caret never moves by typing: Left and Right
+    // always belong to the grid, also when the mode ended in mid-typing.
+    if (!TakesTyping()) typing = false;
     const int vk = VirtualKey(key);
     const LPARAM keyData = LPARAM((event->isAutoRepeat() ? 2 : 1) << 16);
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -136,6 +140,13 @@ void CGridCell::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return;
     if (!IsEditable()) return;
+    if (!TakesTyping()) {
+        // Outside the grid's modes nothing typed is ever written, so the cell
+        // shows none of it: the user is told the key went nowhere.
+        const bool character = !event->text().isEmpty() && event->text().at(0).isPrint();
+        if (character || key == Qt::Key_Backspace || key == Qt::Key_Delete) QApplication::beep();
+        return;
+    }
     if (key == Qt::Key_Home || key == Qt::Key_End) typing = true;
     // A move of the caret changes nothing: only a key that edits the text
     // makes the cell a typed one, to be written with its row.
@@ -169,12 +180,50 @@ void CGridCell::TakeClick(QMouseEvent* event)
         SetSelected(true);
         repaint();
     }
-    typing = !IsSelected();
+    // In browse mode the caret is placed but typing never starts, so Left
+    // and Right keep moving between the cells.
+    typing = TakesTyping() && !IsSelected();
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     if (IsEditable())
         QLineEdit::mousePressEvent(event);
     else
         event->accept();
+}
+
+void CGridCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the desktop's selection past the keys that
+    // mark a cell typed: the text would show and never be written.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void CGridCell::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A character composed by an input method arrives here, not as a key.
+    if (!IsEditable() || !TakesTyping()) {
+        if (!event->commitString().isEmpty()) QApplication::beep();
+        event->accept();
+        return;
+    }
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty()) {
+        if (state->masked && !state->modified)
+            clear();
+        else if (IsSelected())
+            selectAll();
+        state->modified = true;
+        typing = true;
+        SetSelected(false);
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+bool CGridCell::TakesTyping() const
+{
+    return grid && grid->IsEditing();
 }
 
 void CGridCell::mouseDoubleClickEvent(QMouseEvent* event)
@@ -193,9 +242,4 @@ void CGridCell::focusOutEvent(QFocusEvent* event)
 {
     typing = false;
     QLineEdit::focusOutEvent(event);
-}
-
-bool CGridCell::focusNextPrevChild(bool)
-{
-    return false;
 }

@@ -1311,3 +1311,44 @@ TEST(GridOthersDeletes, TheGridEndsOnTheRealLastRecordAfterAnotherUsersDelete)
             }
         }
 }
+
+TEST_F(GridTest, ABrowseModeCellTakesNoTypingAndAnEditedCellKeepsEveryCharacterTyped)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    ASSERT_TRUE(ShownActive(owner));
+    CGridCell* cell = Focus(*grid);
+    cell->setFocus();
+    const QString stored = cell->text();
+    // Nothing typed in browse mode shows: it would never be written.
+    QTest::keyClicks(cell, QStringLiteral("0"));
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Delete);
+    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClicks(cell, QStringLiteral("x"));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e9"));
+    QApplication::sendEvent(cell, &composed);
+    EXPECT_EQ(cell->text(), stored);
+    EXPECT_FALSE(grid->IsRowModified());
+    // A click places no typing caret: the cursor keys still move between cells.
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4));
+    Key(*grid, Qt::Key_Right);
+    EXPECT_EQ(grid->FocusVisibleColumn(), 1);
+    Key(*grid, Qt::Key_Left);
+    ASSERT_EQ(grid->FocusVisibleColumn(), 0);
+
+    // In edit mode keys and a character composed by an input method alike
+    // are typed, and written with the row.
+    grid->BeginEdit();
+    cell = Focus(*grid);
+    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClicks(cell, QStringLiteral("x"));
+    QInputMethodEvent composedInEdit;
+    composedInEdit.setCommitString(QStringLiteral("\u00e9"));
+    QApplication::sendEvent(cell, &composedInEdit);
+    const QString typed = stored + QStringLiteral("x\u00e9");
+    EXPECT_EQ(cell->text(), typed);
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(data.FieldOf(typed.toStdString(), "SupplName"), typed.toStdString());
+    EXPECT_TRUE(grid->EndEditPrompt(true));
+}
