@@ -37,3 +37,9 @@ QPixmap LoadMappedBitmap(int id, const QColor& face)
     InitProgramResources();
     return LoadMappedBitmapFile(QStringLiteral(":/bitmaps/%1.svg").arg(id), face);
 }
+
+QIcon MappedBitmapIcon(int id, const QColor& face)
+{
+    InitProgramResources();
+    return MappedBitmapIcon(QStringLiteral(":/bitmaps/%1.svg").arg(id), face);
+}

@@ -17,6 +17,8 @@ extern const std::array<int, LoadedButtonBitmaps> ButtonBitmapIds;
 // A picture of the resources with light grey mapped to the given colour; an
 // empty picture when the resource is missing.
 QPixmap LoadMappedBitmap(int id, const QColor& face);
+// The same picture as an icon drawn at the size and ratio it is shown at.
+QIcon MappedBitmapIcon(int id, const QColor& face);
 
 // The program's own icon, which the install also gives the desktop's
 // launcher; the report document's (its template's) is another picture.

@@ -3,6 +3,7 @@
 #include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Roles.h"
+#include "forms/framework/ReadingOrder.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
@@ -119,7 +120,8 @@ CColPropertiesDlg::CColPropertiesDlg(QWidget* parent, const ColPropertiesSetup& 
         auto* button = new QPushButton(QString::fromLatin1(f.text), this);
         button->setObjectName(QStringLiteral("button%1").arg(f.id));
         button->setGeometry(inRow(DluRect(f.x, f.y, f.cx, 14)));
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus, as Space does.
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, h = f.handler] { (this->*h)(); });
     }
     auto* exit = new QPushButton(QStringLiteral("Exit"), this);
@@ -131,7 +133,7 @@ CColPropertiesDlg::CColPropertiesDlg(QWidget* parent, const ColPropertiesSetup& 
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     auto* menu = new QPushButton(QStringLiteral("Menu"), this);
     menu->setObjectName(QStringLiteral("IDCANCEL"));
-    menu->setAutoDefault(false);
+    menu->setAutoDefault(true);
     menu->setGeometry(DluRect(224, 150, 50, 14).translated(middleShift, 0));
     connect(menu, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -636,4 +638,10 @@ void CColPropertiesDlg::closeEvent(QCloseEvent* event)
 {
     closedByUser = true;
     CDialog::closeEvent(event);
+}
+
+bool CColPropertiesDlg::focusNextPrevChild(bool next)
+{
+    // Tab goes through the grids first, then the buttons row by row.
+    return FocusNextInReadingOrder(this, next) || CDialog::focusNextPrevChild(next);
 }

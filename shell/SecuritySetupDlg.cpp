@@ -1,6 +1,7 @@
 #include "shell/SecuritySetupDlg.h"
 
 #include "app/DaoErrorBox.h"
+#include "forms/framework/ReadingOrder.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "platform/dao/Dao.h"
@@ -76,7 +77,8 @@ QPushButton* CSecuritySetupDlg::AddButton(const char* text, int id, int xDlu, in
     auto* button = new QPushButton(QString::fromLatin1(text), this);
     button->setObjectName(QStringLiteral("button%1").arg(id));
     button->setGeometry(DluRect(xDlu, yDlu, widthDlu, 14));
-    button->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does.
+    button->setAutoDefault(true);
     button->hide();
     return button;
 }
@@ -210,4 +212,10 @@ void CSecuritySetupDlg::done(int result)
         CloseDown();
     }
     CDialog::done(result);
+}
+
+bool CSecuritySetupDlg::focusNextPrevChild(bool next)
+{
+    // Tab goes through the grids first, then the buttons row by row.
+    return FocusNextInReadingOrder(this, next) || CDialog::focusNextPrevChild(next);
 }

@@ -81,6 +81,7 @@ protected:
     QPushButton* AddButton(const char* text, int id, int xDlu, int yDlu, int widthDlu);
 
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 

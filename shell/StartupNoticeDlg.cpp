@@ -41,7 +41,7 @@ QPushButton* CStartupNoticeDlg::MakeButton(const char* text, int id, const QRect
     const QPixmap face = LoadMappedBitmap(bitmap, QApplication::palette().color(QPalette::Button));
     if (!face.isNull()) {
         button->setIcon(face);
-        button->setIconSize(face.size());
+        button->setIconSize(face.deviceIndependentSize().toSize());
     } else {
         button->setText(QString::fromLatin1(text));
     }

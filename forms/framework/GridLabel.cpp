@@ -102,7 +102,10 @@ void CGridLabel::PaintFace(QPainter& painter)
 {
     painter.fillRect(rect(), palette().color(QPalette::Button));
     if (BitmapPainted()) {
-        painter.drawPixmap(0, 0, *bitmap, 0, 0, width(), height());
+        // The source is in the picture's own pixels, which a screen of a
+        // higher ratio has more of.
+        const qreal ratio = bitmap->devicePixelRatio();
+        painter.drawPixmap(0, 0, *bitmap, 0, 0, qRound(width() * ratio), qRound(height() * ratio));
         return;
     }
     Draw3DFrame(painter, 0, 0, width(), height(), QColor(255, 255, 255), QColor(0, 0, 0));

@@ -9,6 +9,7 @@
 #include "app/core/Rights.h"
 #include "forms/framework/DeletePlan.h"
 #include "forms/framework/ListSortSearch.h"
+#include "forms/framework/ReadingOrder.h"
 #include "forms/framework/RecordFormDoc.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
@@ -390,6 +391,11 @@ void CRecordFormView::focusInEvent(QFocusEvent* event)
         CView::focusInEvent(event);
 }
 
+bool CRecordFormView::focusNextPrevChild(bool next)
+{
+    return FocusNextInReadingOrder(this, next) || CView::focusNextPrevChild(next);
+}
+
 void CRecordFormView::paintEvent(QPaintEvent* event)
 {
     CView::paintEvent(event);
@@ -398,8 +404,10 @@ void CRecordFormView::paintEvent(QPaintEvent* event)
         ResourceIcon(layout.iconId).paint(&painter, iconRect);
     if (layout.drawStartHere && HasApp() && App().ButtonBitmaps[0]) {
         const QPixmap& start = *App().ButtonBitmaps[0];
-        const QRect area = QRect(layout.startHereAt, start.size()).intersected(rect());
-        painter.drawPixmap(area.topLeft(), start, QRect(QPoint(0, 0), area.size()));
+        const QRect area =
+            QRect(layout.startHereAt, start.deviceIndependentSize().toSize()).intersected(rect());
+        const qreal ratio = start.devicePixelRatio();
+        painter.drawPixmap(QRectF(area), start, QRectF(0, 0, area.width() * ratio, area.height() * ratio));
     }
     if (Grid) {
         const QRect box = layout.statusBox;

@@ -33,13 +33,18 @@ CRecordNavigator::CRecordNavigator(QWidget* ownerWindow, int id, int x, int y)
     for (int i = 0; i < 4; ++i) {
         const QRect rect(i * 18, 0, 18, 18);
         active[size_t(i)] = CTwoStateButton::MakeFace(this, ActiveFaces[i].id, ActiveFaces[i].name, rect,
-                                                      CTwoStateButton::Face(ActiveFaces[i].slot));
+                                                      ActiveFaces[i].slot, true);
         greyed[size_t(i)] = CTwoStateButton::MakeFace(this, GreyedFaces[i].id, GreyedFaces[i].name, rect,
-                                                      CTwoStateButton::Face(GreyedFaces[i].slot));
+                                                      GreyedFaces[i].slot, false);
         const int command = ActiveFaces[i].id;
-        connect(active[size_t(i)], &QPushButton::clicked, this, [this, command] {
-            if (auto* target = dynamic_cast<CMessageTarget*>(owner))
-                SendMessage(target, WM_NAVIGATE, WPARAM(command), LPARAM(navigatorId));
+        QPushButton* activeFace = active[size_t(i)];
+        connect(activeFace, &QPushButton::clicked, this, [this, command, activeFace] {
+            auto* target = dynamic_cast<CMessageTarget*>(owner);
+            if (!target) return;
+            const int id = navigatorId;
+            CTwoStateButton::PressFace(activeFace, owner, [target, command, id] {
+                SendMessage(target, WM_NAVIGATE, WPARAM(command), LPARAM(id));
+            });
         });
         QPushButton* face = greyed[size_t(i)];
         connect(face, &QPushButton::clicked, this, [this, face] {

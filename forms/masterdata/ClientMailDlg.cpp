@@ -2,6 +2,7 @@
 
 #include "app/DaoErrorBox.h"
 #include "app/core/MessageIds.h"
+#include "forms/framework/ReadingOrder.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/framework/core/CellValidation.h"
@@ -261,4 +262,10 @@ void CClientMailDlg::paintEvent(QPaintEvent* event)
         else
             DrawLabel(painter, LabelX, l.y, QString::fromLatin1(l.fallback), &face, QColor(128, 128, 128));
     }
+}
+
+bool CClientMailDlg::focusNextPrevChild(bool next)
+{
+    // Tab goes through the grids first, then the buttons row by row.
+    return FocusNextInReadingOrder(this, next) || CDialog::focusNextPrevChild(next);
 }

@@ -9,6 +9,7 @@
 #include "app/core/Roles.h"
 #include "app/core/ValueHelpers.h"
 #include "forms/framework/ListSortSearch.h"
+#include "forms/framework/ReadingOrder.h"
 #include "forms/framework/RecordFormView.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
@@ -1660,4 +1661,10 @@ void CBillofQtyView::DrawPickHint(QPainter& painter)
     const bool possible = pick && pick->LastPos() != -1 && EditGridOf(kind)->GetLinkColumn(-1) != -1;
     DrawLabel(painter, 5, places.billEditBottom + 12, PickHintText, &FormTextFont(),
               possible ? QColor(120, 0, 0) : QColor(128, 128, 128));
+}
+
+bool CBillofQtyView::focusNextPrevChild(bool next)
+{
+    // Tab goes through the grids first, then the buttons row by row.
+    return FocusNextInReadingOrder(this, next) || CView::focusNextPrevChild(next);
 }

@@ -2,12 +2,14 @@
 
 #include "GridFixture.h"
 
+#include "app/Bitmaps.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/TwoStateButton.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -190,4 +192,70 @@ TEST(TwoStateButton, TheNormalFaceSendsItsIdAndTheGreyedFaceIsSilent)
     CTwoStateButton other(&owner, 32833, QRect(185, 27, 74, 23), 2, 3);
     EXPECT_EQ(other.NormalFace()->icon().cacheKey(), button.NormalFace()->icon().cacheKey());
     EXPECT_NE(other.NormalFace()->icon().cacheKey(), other.GrayedFace()->icon().cacheKey());
+}
+
+TEST(TwoStateButton, TheNormalFacePressesFromTheKeyboardAndHandsTheFocusBack)
+{
+    CommandOwner owner;
+    owner.resize(400, 100);
+    CTwoStateButton add(&owner, 32832, QRect(185, 27, 74, 23), 2, 3);
+    CTwoStateButton search(&owner, 32844, QRect(419, 55, 60, 23), 16, 17);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    // Tab reaches the normal face, never the greyed one; a click takes no focus.
+    EXPECT_EQ(add.NormalFace()->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(add.GrayedFace()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(add.NormalFace()->accessibleName(), QStringLiteral("Add Rec."));
+    EXPECT_EQ(add.NormalFace()->toolTip(), QStringLiteral("Add Rec. (Alt+A)"));
+    EXPECT_TRUE(search.NormalFace()->shortcut().isEmpty()) << "every letter of Search is the menus'";
+    for (int key : {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        add.NormalFace()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add.NormalFace(), Qt::Key(key));
+        EXPECT_TRUE(owner.hasFocus()) << key;
+    }
+    QTest::keyClick(&owner, Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(250);
+    ASSERT_EQ(owner.received.size(), 4u);
+    for (const auto& r : owner.received)
+        EXPECT_EQ(r.first, 32832u);
+    // A greyed button is silent to its mnemonic.
+    add.SetEnabledLook(false);
+    QTest::keyClick(&owner, Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(250);
+    EXPECT_EQ(owner.received.size(), 4u);
+}
+
+// Run again under QT_SCALE_FACTOR 1.25, 1.5 and 2 (CMakeLists.txt).
+TEST(PicturesAtTheScreenRatio, ButtonPicturesAreDrawnForTheScreensOwnPixels)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty()) {
+        ASSERT_DOUBLE_EQ(ratio, scale.toDouble());
+    }
+    // On a green face the letters blend into green: no grey is left at
+    // their edges, as it would be were the grey replaced after drawing.
+    const QColor face(0, 200, 0);
+    const QPixmap picture = LoadMappedBitmap(163, face); // "Add Rec.", 74 x 23
+    EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), ratio);
+    EXPECT_EQ(picture.size(), QSize(qRound(74 * ratio), qRound(23 * ratio)));
+    const QImage image = picture.toImage();
+    int greyish = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 8 || c.blue() > 8) ++greyish;
+        }
+    EXPECT_EQ(greyish, 0);
+    EXPECT_EQ(image.pixelColor(1, 1), face);
+
+    // A button's face is drawn for the ratio too, at the size it is shown.
+    CommandOwner owner;
+    CTwoStateButton button(&owner, 32832, QRect(185, 27, 74, 23), 2, 3);
+    QPushButton* normal = button.NormalFace();
+    const QPixmap shown = normal->icon().pixmap(normal->iconSize(), ratio);
+    EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), ratio);
+    EXPECT_EQ(shown.height(), qRound(normal->iconSize().height() * ratio));
+    const QPixmap grabbed = normal->grab();
+    EXPECT_DOUBLE_EQ(grabbed.devicePixelRatio(), ratio);
 }
