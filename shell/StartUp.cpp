@@ -23,6 +23,7 @@
 #include "forms/tender/SundriesDoc.h"
 #include "forms/tender/SundriesView.h"
 #include "reports/PageSetupDlg.h"
+#include "reports/ReportProfile.h"
 #include "reports/ReportShell.h"
 #include "reports/core/ReportFonts.h"
 #include "shell/MainFrame.h"
@@ -165,6 +166,9 @@ int CTenderApp::ExitInstance()
     if (AfxGetMainWnd() == mainFrame.get()) AfxSetMainWnd(nullptr);
     MainWindow = nullptr;
     mainFrame.reset();
+    // The store is the caller's and may go with the run: no report window
+    // made afterwards reads or writes it.
+    ReportProfile() = nullptr;
     ShutDownDatabase();
     LoadButtonBitmaps(false);
     runLoopNext = false;
