@@ -531,7 +531,8 @@ public:
             failure = "its private work folder was taken away.";
             if (dir >= 0) ::close(dir);
             dir = -1;
-            // Not ours to remove, whatever stands there now: ours is empty.
+            // Ours is empty wherever it is now; what stands under its name
+            // goes only when it is an empty folder.
             ::rmdir(folder.c_str());
         }
     }
@@ -1005,6 +1006,12 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
 void CDaoDatabase::RemoveLeftoverWork(const std::string& work) noexcept
 {
     if (!IsOpen()) return;
+    // Where earlier versions made it, in the shared folder itself: its name
+    // goes, never what a link under it leads to.
+    struct stat plain
+    {
+    };
+    if (::lstat(work.c_str(), &plain) == 0 && !S_ISDIR(plain.st_mode)) ::unlink(work.c_str());
     const std::string parent = FolderPart(ResolvedPath(m_impl->path));
     const std::string name = fs::path(work).filename().string();
     const std::string prefix = name + ".";
