@@ -2,6 +2,7 @@
 // work table it makes.
 
 #include "app/DaoErrorBox.h"
+#include "app/core/Roles.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/SqlText.h"
 #include "platform/dao/Dao.h"
@@ -12,7 +13,6 @@
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
 #include "shell/core/ConfigRow.h"
-#include "app/core/Roles.h"
 
 #include <algorithm>
 
@@ -88,7 +88,7 @@ void CMainFrame::OnConfigDatabase()
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!app.SystemPassword.empty()) {
+    if (app.AdministratorPasswordSet()) {
         CAppPasswordDlg password(this, PasswordKind::Administrator);
         if (password.DoModal() != IDOK) return;
     }

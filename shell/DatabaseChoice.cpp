@@ -332,11 +332,10 @@ void CTenderApp::CompactDatabase()
     // The swap is one rename, so a work file is never the only copy of the
     // database: one found while this copy holds the file (alone or shared,
     // so nobody is compacting it) was left by a compaction that was stopped.
-    std::error_code ignored;
     bool checked = false;
     std::string damage;
     if (Database && Database->IsOpen()) {
-        fs::remove(work, ignored);
+        Database->RemoveLeftoverWork(work);
         try {
             // A file without free pages would only be copied as it is, and
             // the copy costs as much as the file is large.
@@ -354,7 +353,7 @@ void CTenderApp::CompactDatabase()
     }
     if (damage.empty()) {
         if (!OpenDatabase()) return;
-        fs::remove(WorkFilePath(), ignored);
+        Database->RemoveLeftoverWork(WorkFilePath());
         // Once a run, not at every open: the compaction has checked its copy.
         // The start-up starts it once its first form shows.
         if (!checked) {

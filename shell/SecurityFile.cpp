@@ -106,8 +106,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes,
     if (fd < 0) return false;
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, ReadOnlyMode) == 0;
     if (written && beforeRename) beforeRename();
-    // Closed only once renamed: the lock goes with the descriptor.
-    const bool renamed = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+    // Closed only once renamed: the lock goes with the descriptor. Another
+    // user of the folder may have swapped the name meanwhile; then what
+    // stands there is not put in the file's place.
+    const bool renamed =
+        written && StillNamed(fd, temporary) && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!renamed) ::unlink(temporary.c_str());
     ::close(fd);
     return renamed && SyncFolder(folder);
@@ -141,15 +144,18 @@ void RemoveLeftoverTemporaries(const std::string& folder)
 // nullopt when the file exists but cannot be read, or is no plain file:
 // anyone who may write the database folder can leave a pipe under the name,
 // and opening or reading that would hold the start for good.
-std::optional<std::string> ReadRecord(const std::string& path)
+// read, when given, is set to the file read.
+std::optional<std::string> ReadRecord(const std::string& path, int extraFlags = 0,
+                                      struct stat* read = nullptr)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | extraFlags);
     if (fd < 0) return std::nullopt;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }
+    if (read) *read = st;
     std::string bytes(SecurityRecordSize, '\0');
     std::size_t done = 0;
     bool failed = false;
@@ -167,6 +173,16 @@ std::optional<std::string> ReadRecord(const std::string& path)
     if (failed) return std::nullopt;
     bytes.resize(done);
     return bytes;
+}
+
+// The new file is ours, written through its descriptor: a link under its
+// name was put there by someone else. read, when given, is set to the file
+// read, which is what may take the security file's place.
+std::optional<std::string> PendingPassword(const std::string& path, struct stat* read)
+{
+    const auto bytes = ReadRecord(path, O_NOFOLLOW, read);
+    if (!bytes || bytes->size() != SecurityRecordSize) return std::nullopt;
+    return ReadSecurityPassword(*bytes);
 }
 
 } // namespace
@@ -231,17 +247,20 @@ bool CTenderApp::WritePendingSecurityFile(const std::string& password)
 
 std::optional<std::string> CTenderApp::ReadPendingSecurityFile() const
 {
-    const auto bytes = ReadRecord(PendingSecurityFilePath());
-    if (!bytes || bytes->size() != SecurityRecordSize) return std::nullopt;
-    return ReadSecurityPassword(*bytes);
+    return PendingPassword(PendingSecurityFilePath(), nullptr);
 }
 
 bool CTenderApp::CompletePendingSecurityFile()
 {
-    const auto password = ReadPendingSecurityFile();
+    struct stat read
+    {
+    }, now{};
+    const auto password = PendingPassword(PendingSecurityFilePath(), &read);
     SecurityFilePath = DbFolder() + SecurityFileName;
     SecurityBackupPath = DbFolder() + SecurityBackupName;
-    if (!password || ::rename(PendingSecurityFilePath().c_str(), SecurityFilePath.c_str()) != 0 ||
+    const std::string pending = PendingSecurityFilePath();
+    if (!password || ::lstat(pending.c_str(), &now) != 0 || now.st_dev != read.st_dev ||
+        now.st_ino != read.st_ino || ::rename(pending.c_str(), SecurityFilePath.c_str()) != 0 ||
         !SyncFolder(FolderOf(SecurityFilePath)))
         return false;
     // The copy is never read back; when it cannot be written the rest goes on.

@@ -192,7 +192,10 @@ public:
     // A right password stored in clear is then stored as its hash.
     bool AppPasswordMatches(const std::string& typed);
     // The administrator's password is the PASSWORD table's (as a hash), or
-    // the database password when the table holds none.
+    // the database password when the table holds none. Every command kept
+    // for the administrator asks for it whenever either store holds one:
+    // a file whose security file was lost and made anew still has its
+    // table's password.
     bool AdministratorPasswordSet() const;
     bool SystemPasswordMatches(const std::string& typed);
     bool LoadPasswords(QWidget* owner);

@@ -111,6 +111,28 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
+namespace {
+
+// The file a path names, its links resolved. The layer's connections open
+// it with links refused: so does, through them, everything the engine opens
+// beside it (the compaction's copy), which another user of a shared folder
+// could otherwise send elsewhere with a link.
+std::string ResolvedPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+int OpenFlags(int access)
+{
+    return access | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+}
+
+} // namespace
+
 void PrepareConnection(sqlite3* db, const std::string& path)
 {
     sqlite3_busy_timeout(db, 5000);
@@ -337,8 +359,8 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     }
 
     sqlite3* db = nullptr;
-    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(ResolvedPath(path).c_str(), &db,
+                             OpenFlags(readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE), nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -466,16 +488,117 @@ Soundness SoundOrMended(sqlite3* db, std::string* why = nullptr)
 
 // The compacted copy takes the old file's place for everyone who shared it:
 // same group and mode bits, and same owner where we may give it away.
-bool TakeOwnership(const std::string& path, const struct stat& old)
+bool TakeOwnership(int fd, const struct stat& old)
 {
     struct stat now
     {
     };
-    if (::stat(path.c_str(), &now) != 0) return false;
+    if (::fstat(fd, &now) != 0) return false;
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
-    if (::chown(path.c_str(), old.st_uid, old.st_gid) == 0) return true;
-    return now.st_gid == old.st_gid || ::chown(path.c_str(), static_cast<uid_t>(-1), old.st_gid) == 0;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+    return now.st_gid == old.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
+
+std::string FolderPart(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The compaction's private folder beside the database (made by mkdtemp,
+// ours alone), held by its descriptor, and the work file made in it. Others
+// may write the database's folder and rename anything in it, the folder
+// included; what is inside only we can reach, so the work file is made,
+// checked and moved out through the folder's descriptor, never by a name in
+// the shared folder.
+class WorkFolder
+{
+public:
+    WorkFolder(const std::string& parent, const std::string& fileName) : name(fileName)
+    {
+        std::string pattern = parent + name + ".XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            failure = std::strerror(errno);
+            return;
+        }
+        folder = pattern;
+        dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st
+        {
+        };
+        // Another user may have put something else under its name already.
+        if (dir < 0 || ::fstat(dir, &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(dir, 0700) != 0) {
+            failure = "its private work folder was taken away.";
+            if (dir >= 0) ::close(dir);
+            dir = -1;
+            // Ours is empty wherever it is now; what stands under its name
+            // goes only when it is an empty folder.
+            ::rmdir(folder.c_str());
+        }
+    }
+    ~WorkFolder() { Remove(); }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool Made() const { return dir >= 0; }
+    const std::string& Failure() const { return failure; }
+    std::string FilePath() const { return folder + "/" + name; }
+
+    int CreateFile()
+    {
+        file = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file < 0 || ::fstat(file, &made) != 0) failure = std::strerror(errno);
+        return file;
+    }
+    // The name in the folder still names the file made, and something was
+    // written into that file.
+    bool HoldsWrittenFile() const
+    {
+        struct stat now
+        {
+        }, held{};
+        return file >= 0 && ::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+               ::fstat(file, &held) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino &&
+               held.st_size > 0;
+    }
+    bool MoveFileTo(const std::string& target)
+    {
+        if (::renameat(dir, name.c_str(), AT_FDCWD, target.c_str()) != 0) {
+            failure = std::strerror(errno);
+            return false;
+        }
+        moved = true;
+        return true;
+    }
+    bool IsMovedFile(const std::string& path) const
+    {
+        struct stat now
+        {
+        };
+        return moved && ::lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
+               now.st_ino == made.st_ino;
+    }
+    void Remove() noexcept
+    {
+        if (dir < 0) return;
+        if (!moved) ::unlinkat(dir, name.c_str(), 0);
+        ::unlinkat(dir, (name + "-journal").c_str(), 0);
+        if (file >= 0) ::close(file);
+        ::close(dir);
+        file = dir = -1;
+        // By its name, which another user may have swapped since: then an
+        // empty folder of theirs goes, or nothing.
+        ::rmdir(folder.c_str());
+    }
+
+private:
+    std::string name, folder, failure;
+    int dir = -1, file = -1;
+    struct stat made
+    {
+    };
+    bool moved = false;
+};
 
 } // namespace
 
@@ -787,47 +910,58 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
         Throw(daoErrPasswordShared, "The database must be opened exclusively to be compacted.");
     if (!sqlite3_get_autocommit(db))
         Throw(daoErrEngine, "The database cannot be compacted while a transaction is open.");
-    std::error_code ec;
-    if (fs::exists(work, ec)) Throw(daoErrDatabaseExists, "Database '" + work + "' already exists.");
-    const auto fail = [&](const std::string& why) {
-        fs::remove(work, ec);
-        Throw(daoErrEngine,
-              "The database '" + impl.path + "' could not be compacted into '" + work + "': " + why);
+    // The folder of the file itself: the swap is a rename within it.
+    const std::string real = ResolvedPath(impl.path);
+    const auto cannot = [&](const std::string& why) {
+        Throw(daoErrEngine, "The database '" + impl.path + "' could not be compacted: " + why);
     };
     struct stat old
     {
     };
-    if (::stat(impl.path.c_str(), &old) != 0) fail(std::strerror(errno));
-    // Readable by us alone until the swap: a complete copy of every row is
-    // never left open to others, whatever the umask.
-    const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        Throw(daoErrEngine, "The database '" + impl.path + "' could not be compacted into '" + work +
-                                "': " + std::strerror(errno));
-    ::close(fd);
+    if (::lstat(real.c_str(), &old) != 0) cannot(std::strerror(errno));
+    if (old.st_dev != impl.fileDevice || old.st_ino != impl.fileInode)
+        cannot("the file is no longer the one that was opened.");
+    WorkFolder place(FolderPart(real), fs::path(work).filename().string());
+    if (!place.Made()) cannot(place.Failure());
+    const auto fail = [&](const std::string& why) {
+        place.Remove();
+        cannot(why);
+    };
+    // Made by its descriptor in a folder nobody else may enter, and given the
+    // file's owner, group and mode there: the name inside cannot be swapped,
+    // and the copy never stands in the shared folder under a name another
+    // user could take.
+    const int fd = place.CreateFile();
+    if (fd < 0) fail(place.Failure());
     // Others would be locked out of a copy that cannot keep the group.
-    if (!TakeOwnership(work, old))
+    if (!TakeOwnership(fd, old))
         fail("the compacted copy cannot keep the group and owner of the database, so others could no longer "
              "use it.");
+    if (::fchmod(fd, old.st_mode & 07777) != 0) fail(std::strerror(errno));
     try {
-        // The copy keeps the password: its hash travels in the catalog.
+        // The copy keeps the password: its hash travels in the catalog. The
+        // connection refuses links, so the engine writes the copy into the
+        // folder it was given or nowhere.
         Stmt vacuum(db, "VACUUM INTO ?");
-        vacuum.BindText(1, work);
+        vacuum.BindText(1, place.FilePath());
         vacuum.Exec();
     } catch (const CDaoException& e) {
         fail(e.Description());
     }
+    if (!place.HoldsWrittenFile()) fail("the compacted copy was not written where it was made.");
     // The copy takes index damage along as it stands; mended here, before it
     // takes the file's place, or refused.
     {
         sqlite3* copy = nullptr;
-        const bool opened = sqlite3_open_v2(work.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                            nullptr) == SQLITE_OK;
+        const bool opened =
+            sqlite3_open_v2(place.FilePath().c_str(), &copy,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) == SQLITE_OK;
         std::string why = opened ? std::string() : std::string(sqlite3_errmsg(copy));
         const Soundness found = opened ? SoundOrMended(copy, &why) : Soundness::Unknown;
         sqlite3_close_v2(copy);
         if (found == Soundness::Damaged) {
-            fs::remove(work, ec);
+            place.Remove();
             ThrowDamaged(impl.path);
         }
         // Unchecked, it does not take the place of a file that may be sound.
@@ -835,20 +969,22 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
             fail("the compacted copy could not be checked" +
                  (why.empty() ? std::string() : " (" + why + ")") + ".");
     }
-    if (::chmod(work.c_str(), old.st_mode & 07777) != 0) fail(std::strerror(errno));
     // One rename: at every moment one complete database stands at the path,
     // and the lock held since the open keeps every other copy out of it.
-    fs::rename(work, impl.path, ec);
-    if (ec) fail(ec.message());
+    // What is renamed is the file made above, taken from the private folder
+    // by its descriptor.
+    if (!place.HoldsWrittenFile()) fail("the compacted copy was changed before it took the file's place.");
+    if (!place.MoveFileTo(real)) fail(place.Failure());
     impl.DropStatements();
     impl.DropReadStatements();
     impl.DropTableCache();
     sqlite3_close_v2(db);
     impl.db = nullptr;
-    // Opened by its own name, so that its journal is found there.
+    // Opened by its own name, so that its journal is found there; it must be
+    // the copy just put there, not something another user swapped in since.
     sqlite3* compacted = nullptr;
-    if (sqlite3_open_v2(impl.path.c_str(), &compacted, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(real.c_str(), &compacted, OpenFlags(SQLITE_OPEN_READWRITE), nullptr) != SQLITE_OK ||
+        !place.IsMovedFile(real)) {
         sqlite3_close_v2(compacted);
         impl.lock.reset();
         Throw(daoErrEngine, "The compacted database '" + impl.path + "' cannot be opened.");
@@ -862,7 +998,44 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     }
     impl.db = compacted;
     impl.RememberFile();
+    // Gone before others may come in: what they find of it was left behind.
+    place.Remove();
     Share();
+}
+
+void CDaoDatabase::RemoveLeftoverWork(const std::string& work) noexcept
+{
+    if (!IsOpen()) return;
+    // Where earlier versions made it, in the shared folder itself: its name
+    // goes, never what a link under it leads to.
+    struct stat plain
+    {
+    };
+    if (::lstat(work.c_str(), &plain) == 0 && !S_ISDIR(plain.st_mode)) ::unlink(work.c_str());
+    const std::string parent = FolderPart(ResolvedPath(m_impl->path));
+    const std::string name = fs::path(work).filename().string();
+    const std::string prefix = name + ".";
+    const uid_t me = ::geteuid();
+    std::error_code ec;
+    for (fs::directory_iterator entry(parent.empty() ? "." : parent, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const std::string found = entry->path().filename().string();
+        if (found.size() != prefix.size() + 6 || found.rfind(prefix, 0) != 0) continue;
+        const std::string folder = parent + found;
+        // Ours alone, entered by its descriptor: a link under the name, or
+        // another user's folder, is left as it is.
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0) continue;
+        struct stat st
+        {
+        };
+        if (::fstat(dir, &st) == 0 && st.st_uid == me) {
+            ::unlinkat(dir, name.c_str(), 0);
+            ::unlinkat(dir, (name + "-journal").c_str(), 0);
+            ::rmdir(folder.c_str());
+        }
+        ::close(dir);
+    }
 }
 
 void CDaoDatabase::Create(const std::string& path, const std::string& locale, int options)
@@ -874,8 +1047,13 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
     if (lock->Acquire(path, true) != LockFile::Result::Locked)
         Throw(daoErrReadOnly, "Cannot create '" + path + "': its folder cannot be written.");
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A link put under the new name would have the catalog written into
+    // whatever file it leads to.
+    const std::string folder = FolderPart(path);
+    const std::string resolved =
+        folder.empty() ? path : ResolvedPath(folder) + "/" + fs::path(path).filename().string();
+    int rc = sqlite3_open_v2(resolved.c_str(), &db, OpenFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE),
+                             nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -1372,8 +1550,9 @@ bool CDaoDatabase::AnyRowRefers(const std::string& table, const std::vector<COle
         linkedValues += (linkedValues.empty() ? "" : ", ") + std::string("l.") +
                         QuoteIdent(l.fields[static_cast<std::size_t>(at)].info.m_strName);
     }
-    Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t WHERE t.rowid IN " + kBoundRowIds +
-                   " AND (" + own + ") IN (SELECT " + linkedValues + " FROM " + QuoteIdent(l.name) + " AS l))");
+    Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t WHERE t.rowid IN " +
+                   kBoundRowIds + " AND (" + own + ") IN (SELECT " + linkedValues + " FROM " +
+                   QuoteIdent(l.name) + " AS l))");
     s.BindText(1, RowIdArray(bookmarks));
     return s.Step() && s.Int(0) != 0;
 }

@@ -52,13 +52,19 @@ public:
     bool IsOpen() const;
 
     // Compacts a database this connection holds exclusively: a compacted
-    // copy is written to work (readable by its owner only), checked whole,
-    // its damaged indexes rebuilt, given the file's owner, group and mode,
-    // and put in place of the file with one rename while nobody else can open
-    // it; the connection then goes on, shared, with the compacted file. When
-    // a step fails the file stays as it was, work is removed, and a
-    // CDaoException says why (daoErrUnrecognizedFormat: the data is damaged).
+    // copy is written to a work file named as work's file name, in a private
+    // folder made beside the file (its name is work's file name and a
+    // suffix; nobody else may enter it), checked whole, its damaged indexes
+    // rebuilt, given the file's owner, group and mode, and put in place of
+    // the file with one rename while nobody else can open it; the connection
+    // then goes on, shared, with the compacted file. When a step fails the
+    // file stays as it was, the work folder is removed, and a CDaoException
+    // says why (daoErrUnrecognizedFormat: the data is damaged).
     void CompactInPlace(const std::string& work);
+    // Removes the work folders of this user's compactions that were stopped
+    // (a kill, a power cut) from beside the open file. Only while nobody
+    // compacts it: this connection holds it, shared or alone.
+    void RemoveLeftoverWork(const std::string& work) noexcept;
     // False when the file is there but is not a database this layer opens
     // (another program's file, whatever its name); the file is only read.
     static bool IsDatabaseFile(const std::string& path);

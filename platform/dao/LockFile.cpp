@@ -35,8 +35,18 @@ int OpenOrCreate(const std::string& path, const std::string& databasePath)
     for (int attempt = 0; attempt < 20; ++attempt) {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) break;
-        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT) return fd;
+        // Anyone who may write the folder may put a link, a pipe or a
+        // device under the name: a lock is only ever taken on a plain file.
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd >= 0) {
+            struct stat st
+            {
+            };
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+            ::close(fd);
+            return -1;
+        }
+        if (errno != ENOENT) return -1;
     }
     if (fd < 0) return -1;
     if (known) {
@@ -59,7 +69,7 @@ bool StillNamed(int fd, const std::string& path)
     struct stat held
     {
     }, now{};
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
            held.st_dev == now.st_dev;
 }
 

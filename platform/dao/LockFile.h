@@ -42,6 +42,7 @@ private:
 // or when its process ends however it ends. False when another holds it, or
 // the file system keeps no locks.
 bool TryLockWhole(int fd, bool exclusive);
-// Whether path still names the file open on fd: a lock taken on a file that
-// was removed or replaced meanwhile guards nothing.
+// Whether path still names the file open on fd, itself and not through a
+// link: a lock taken on a file that was removed or replaced meanwhile guards
+// nothing, and a name that was swapped is not the file's to rename.
 bool StillNamed(int fd, const std::string& path);

@@ -1,11 +1,22 @@
 #include "reports/core/ReportMail.h"
 
+#include <cctype>
+
 namespace {
 
 bool IsUnreserved(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~' || c == '@';
+}
+
+// What every mail command takes as part of a file name: the mail client's
+// own argument lists join and split attachments at other characters (',',
+// quotes) and decode escapes ('%'), which could name other files.
+bool IsSafeInName(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
 }
 
 std::string LastTwo(const std::string& field)
@@ -27,8 +38,16 @@ std::string ReportAttachmentTitle(const std::string& pathName, const std::string
                                   const std::string& time)
 {
     const auto slash = pathName.rfind('/');
-    if (slash != std::string::npos && pathName.size() - slash - 1 > 4)
-        return pathName.substr(slash + 1, pathName.size() - slash - 1 - 4) + ".rtf";
+    if (slash != std::string::npos && pathName.size() - slash - 1 > 4) {
+        std::string stem = pathName.substr(slash + 1, pathName.size() - slash - 1 - 4);
+        bool named = false;
+        for (char& c : stem) {
+            const auto u = static_cast<unsigned char>(c);
+            if (!IsSafeInName(u)) c = '_';
+            named = named || (u < 0x80 && std::isalnum(u));
+        }
+        if (named) return stem + ".rtf";
+    }
     // Each date field by its last two digits, in the order the user reads
     // dates: a year-first date gives digits too, never a '/'.
     std::string name = "pa";

@@ -18,6 +18,9 @@ std::string ReportMailNote(const std::string& name, const std::string& contact);
 // The title a report is attached under: a saved report's file name with its
 // last four characters replaced by ".rtf"; a report without a file gets
 // "pa" + the two-digit date fields in the user's order + hour and minute.
+// Made only of letters, digits, '-', '.' and '_': every other character of
+// the file name becomes '_', and a name with no letter or digit left is
+// taken as no name.
 // date: the date text in the user's order with '/' between the fields;
 // time: "hh:mm".
 std::string ReportAttachmentTitle(const std::string& pathName, const std::string& date,

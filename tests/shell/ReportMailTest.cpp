@@ -86,14 +86,14 @@ struct MailingProgram : RunningProgram
           })
     {
     }
-    // A saved report, "Plant.trf", active in its window.
-    CReportDoc* SavedReport(const char* text)
+    // A saved report, "Plant.trf" unless named, active in its window.
+    CReportDoc* SavedReport(const char* text, const char* name = "Plant.trf")
     {
         frame->OnReportNew();
         auto* doc = dynamic_cast<CReportDoc*>(frame->GetActiveDocument());
         if (!doc) return nullptr;
         doc->Text()->setPlainText(QString::fromLatin1(text));
-        const std::string path = dir.filePath("Plant.trf").toStdString();
+        const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
         if (!doc->OnSaveDocument(path)) return nullptr;
         doc->SetPathName(path);
         doc->SetModifiedFlag(false);
@@ -195,6 +195,33 @@ TEST(ReportMail, RefusedAddressesNeverRunTheMailCommand)
         EXPECT_TRUE(p.boxes.Last().text.startsWith(QStringLiteral("Invalid e-mail address !!"))) << address;
         EXPECT_FALSE(standIns.Ran()) << address;
     }
+}
+
+// A report's file name that the mail client's argument list would split
+// into more attachments (a ',' and an escaped '/' naming a private key)
+// reaches it only as a copy under a name of safe characters.
+TEST(ReportMail, AReportsFileNameNeverNamesAnotherAttachment)
+{
+    MailStandIns standIns(true);
+    MailingProgram p;
+    CReportDoc* report = p.SavedReport("Tender", "Plant,%2Froot%2F.ssh%2Fid_rsa.trf");
+    ASSERT_NE(report, nullptr);
+    p.dialogs.Push([](QDialog* d) { d->accept(); }); // "Continue"
+    p.frame->OnFileSendMail();
+    EXPECT_EQ(p.boxes.Count(), 0) << (p.boxes.Count() ? p.boxes.Last().text.toStdString() : "");
+    ASSERT_TRUE(standIns.Ran());
+    const auto args = standIns.Arguments();
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[3], "--attach");
+    EXPECT_EQ(fs::path(args[4]).filename(), "Plant__2Froot_2F.ssh_2Fid_rsa.rtf");
+    EXPECT_EQ(args[4].find_first_of(",%'\"\\"), std::string::npos) << args[4];
+    EXPECT_EQ(fs::status(fs::path(args[4]).parent_path().parent_path()).permissions() & fs::perms::others_all,
+              fs::perms::none);
+    std::ifstream sent(args[4], std::ios::binary), kept(report->GetPathName(), std::ios::binary);
+    std::stringstream a, b;
+    a << sent.rdbuf();
+    b << kept.rdbuf();
+    EXPECT_EQ(a.str(), b.str());
 }
 
 TEST(ReportMail, ANewReportGoesFromACopyAndAFailedSendIsSaid)

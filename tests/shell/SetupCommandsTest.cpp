@@ -26,6 +26,7 @@
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
 #include "shell/NewDatabaseDlg.h"
+#include "shell/SecuritySetupDlg.h"
 #include "shell/TenderApp.h"
 
 #include <QCheckBox>
@@ -561,4 +562,56 @@ TEST(WindowTitle, NamesTheMaximizedReportOnlyWhileItIsActive)
     EXPECT_EQ(p.Title(), plain + " - [notes.txt - Text Document]");
     EXPECT_TRUE(reportButtons());
     p.CloseForms();
+}
+
+// A database whose administrator password is kept only in its PASSWORD
+// table (its security file was lost and made anew, with no password): each
+// command kept for the administrator asks for it before anything else, and
+// Cancel there ends the command with nothing shown or changed. The user may
+// only read the Supplier form.
+TEST(SetupCommands, EveryAdministratorCommandAsksThePasswordTheTableHolds)
+{
+    RunningProgram p([](const std::string& sample) {
+        CDaoDatabase db;
+        db.Open(sample);
+        db.Execute("UPDATE PASSWORD SET SysAdminPassword = 'Admin1', ACL_Switch = True");
+        db.Execute("INSERT INTO ACCESSCONTROL (UserName, Supplier) VALUES ('" + GetLoginName() + "', 'R')");
+        db.Close();
+    });
+    ASSERT_TRUE(p.app.SystemPassword.empty()) << "the security file holds no password";
+    ASSERT_TRUE(p.app.AccessControlOn);
+    p.CloseForms();
+    const auto supplierColumns = [&] {
+        CDaoTableDef def(p.app.Database.get());
+        def.Open("Supplier");
+        return def.GetFieldCount();
+    };
+    const short columnsBefore = supplierColumns();
+    struct Case
+    {
+        const char* name;
+        UINT command;
+    } cases[] = {
+        {"Setup Passwords", ID_SETUP_PASSWORDS},
+        {"Setup User Access Control", ID_SETUP_USER_ACCESS},
+        {"Config Database", ID_CONFIG_DATABASE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int shownBefore = p.dialogs.Count();
+        bool asked = false;
+        p.dialogs.Push([&](QDialog* d) {
+            if (auto* security = qobject_cast<CSecuritySetupDlg*>(d))
+                asked = security->PasswordStage && !security->TableShown;
+            else
+                asked = qobject_cast<CAppPasswordDlg*>(d) != nullptr &&
+                        d->windowTitle() == QStringLiteral("Administrator Password Control");
+            d->reject();
+        });
+        p.frame->DispatchCommand(c.command);
+        EXPECT_TRUE(asked) << "the first dialog was no administrator password";
+        EXPECT_EQ(p.dialogs.Count(), shownBefore + 1) << "something was shown past the password";
+    }
+    ASSERT_TRUE(p.app.Database->IsOpen());
+    EXPECT_EQ(supplierColumns(), columnsBefore);
 }

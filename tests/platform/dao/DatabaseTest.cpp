@@ -126,15 +126,18 @@ TEST_F(DatabaseTest, CompactionInPlaceSwapsTheFileUnderTheConnectionAndSharesIt)
     db.Open(path, false, false, ";pwd=pw");
     EXPECT_NE(ErrorOf([&] { db.CompactInPlace(work); }), 0) << "a shared open cannot compact";
     db.Open(path, true, false, ";pwd=pw");
-    std::ofstream(work) << "left over";
-    EXPECT_EQ(ErrorOf([&] { db.CompactInPlace(work); }), daoErrDatabaseExists);
-    EXPECT_EQ(inode(path), before);
-    std::filesystem::remove(work);
+    // What a stopped compaction leaves: its private folder with the copy.
+    const std::string leftover = work + ".Ab12Cd";
+    std::filesystem::create_directory(leftover);
+    std::ofstream(leftover + "/TEMPXXX.MDB") << "left over";
+    db.RemoveLeftoverWork(work);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 
     db.CompactInPlace(work);
     EXPECT_NE(inode(path), before);
     EXPECT_LT(std::filesystem::file_size(path), sizeBefore);
     EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "the file and its lock file";
     EXPECT_FALSE(db.IsExclusive());
     db.Execute("INSERT INTO People (Name, Town, Age) VALUES ('New', 'x', 1)");
     CDaoDatabase other;

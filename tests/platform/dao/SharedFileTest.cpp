@@ -10,7 +10,9 @@
 #include "support/TempFolderSetting.h"
 
 #include <grp.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -58,6 +62,103 @@ std::string RawText(const std::string& path, const std::string& sql)
     sqlite3_finalize(s);
     sqlite3_close(db);
     return text;
+}
+
+// Another local user of a shared folder, as a real second process running as
+// nobody: it watches the folder and, the moment the compaction's work file
+// is opened for the third time (its check), puts a link to target under its
+// name; or, the moment anything is made under the work name and a suffix
+// (a folder of the compaction's), moves it away and leaves a link to a
+// folder of its own in its place, holding a link to target under the work
+// file's name. Stopped through Stop, which gives the number of links it put.
+class Racer
+{
+public:
+    enum class Aim
+    {
+        WorkFile,
+        WorkFolder,
+    };
+
+    Racer(const std::string& shared, const std::string& workName, const std::string& target,
+          const std::string& ownFolder, Aim aim)
+    {
+        // Everything the child needs is made before the fork: it allocates nothing.
+        const std::string work = shared + "/" + workName, moved = work + ".moved",
+                          planted = ownFolder + "/" + workName, folderPrefix = workName + ".";
+        int ready[2], stop[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0) return;
+        std::fflush(nullptr);
+        pid = ::fork();
+        if (pid != 0) {
+            ::close(ready[1]);
+            ::close(stop[0]);
+            stopFd = stop[1];
+            char c = 0;
+            started = ::read(ready[0], &c, 1) == 1;
+            ::close(ready[0]);
+            return;
+        }
+        ::close(ready[0]);
+        ::close(stop[1]);
+        const uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(100);
+        if (::mkdir(ownFolder.c_str(), 0755) != 0 || ::symlink(target.c_str(), planted.c_str()) != 0)
+            _exit(101);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, shared.c_str(), IN_CREATE | IN_OPEN) < 0) _exit(102);
+        (void)!::write(ready[1], "r", 1);
+        int opens = 0, links = 0;
+        alignas(struct inotify_event) char events[8192];
+        char path[4096];
+        for (;;) {
+            struct pollfd fds[2] = {{watch, POLLIN, 0}, {stop[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents) _exit(links);
+            const ssize_t n = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const struct inotify_event*>(events + at);
+                at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
+                if (e->len == 0) continue;
+                if (aim == Aim::WorkFile && std::strcmp(e->name, workName.c_str()) == 0) {
+                    if (e->mask & IN_CREATE) opens = 0;
+                    if ((e->mask & IN_OPEN) && ++opens == 3 && ::rename(work.c_str(), moved.c_str()) == 0 &&
+                        ::symlink(target.c_str(), work.c_str()) == 0)
+                        ++links;
+                } else if (aim == Aim::WorkFolder && (e->mask & IN_CREATE) &&
+                           std::strncmp(e->name, folderPrefix.c_str(), folderPrefix.size()) == 0 &&
+                           std::strlen(e->name) == folderPrefix.size() + 6) {
+                    std::snprintf(path, sizeof path, "%.3000s/%.255s", shared.c_str(), e->name);
+                    char aside[4200];
+                    std::snprintf(aside, sizeof aside, "%s.moved", path);
+                    if (::rename(path, aside) == 0 && ::symlink(ownFolder.c_str(), path) == 0) ++links;
+                }
+            }
+        }
+    }
+    ~Racer() { Stop(); }
+
+    bool Started() const { return started; }
+    int Stop()
+    {
+        if (pid <= 0) return -1;
+        ::close(stopFd);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid = -1;
+    int stopFd = -1;
+    bool started = false;
+};
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class SharedFileTest : public DaoTest
@@ -142,6 +243,85 @@ TEST_F(SharedFileTest, CompactionKeepsOwnerGroupAndModeAndTheLockFileFollowsTheD
     EXPECT_EQ(OrderedCount(path), 300);
 }
 
+// Another user who may write the shared folder races each compaction with
+// links: at the work file's name as the check opens it, or in place of the
+// compaction's own folder as it is made. The user's private file elsewhere
+// is never touched, and the database is the compacted database, or the old
+// one, whole, where the compaction had to give up.
+TEST_F(SharedFileTest, AnotherUserRacingTheCompactionWithLinksReachesNoOtherFile)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "a second user's identity needs the super-user";
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const std::string shared = PathOf("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0); // and no sticky bit
+    std::filesystem::create_directory(PathOf("mine"));
+    ASSERT_EQ(::chmod(PathOf("mine").c_str(), 0700), 0);
+    const std::string secret = PathOf("mine/secret.db");
+    Raw(secret, "CREATE TABLE Supplier(Name TEXT); INSERT INTO Supplier VALUES ('Ours'), ('Private')");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::string secretBytes = Bytes(secret);
+
+    struct Case
+    {
+        Racer::Aim aim;
+        const char* name;
+        bool mustCompact;
+    } cases[] = {
+        {Racer::Aim::WorkFile, "a link at the work file's name", true},
+        {Racer::Aim::WorkFolder, "a link in place of the work folder", false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        for (int run = 0; run < 3; ++run, ++round) {
+            const std::string file = "shared/people" + std::to_string(round) + ".mdb";
+            const std::string path = MakeRows(40000, file);
+            Raw(path, "DELETE FROM People WHERE Age % 2 = 0");
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+            const ino_t before = StatOf(path).st_ino;
+            const std::string name = "TEMPXXX-people" + std::to_string(round) + ".MDB";
+            Racer racer(shared, name, secret, shared + "/theirs" + std::to_string(round), c.aim);
+            ASSERT_TRUE(racer.Started()) << c.name;
+            bool compacted = false;
+            try {
+                CDaoDatabase db;
+                db.Open(path, true);
+                db.CompactInPlace(shared + "/" + name);
+                compacted = true;
+                // The connection goes on with the compacted file itself.
+                CDaoRecordset rs(&db);
+                rs.Open(dbOpenDynaset, "SELECT * FROM People");
+                EXPECT_FALSE(rs.IsEOF()) << c.name;
+            } catch (const CDaoException& e) {
+                EXPECT_FALSE(c.mustCompact) << c.name << ": " << e.Description();
+            }
+            const int links = racer.Stop();
+            EXPECT_GE(links, 0) << c.name << ": the racer did not run";
+            if (c.aim == Racer::Aim::WorkFolder) {
+                EXPECT_GT(links, 0) << c.name << ": the racer never struck";
+            }
+
+            struct stat st
+            {
+            };
+            EXPECT_EQ(Bytes(secret), secretBytes) << c.name;
+            ASSERT_EQ(::lstat(secret.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << c.name;
+            ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name << ": the database's name holds a link";
+            EXPECT_EQ(st.st_mode & 07777, 0666u) << c.name;
+            if (compacted) {
+                EXPECT_NE(st.st_ino, before) << c.name;
+                EXPECT_EQ(RawText(path, "PRAGMA freelist_count"), "0") << c.name;
+            } else {
+                EXPECT_EQ(st.st_ino, before) << c.name;
+            }
+            EXPECT_EQ(OrderedCount(path), 20000) << c.name;
+            EXPECT_NO_THROW(CDaoDatabase::CheckIntegrity(path)) << c.name;
+        }
+    }
+}
+
 // The last user out removes the lock file while another comes in: the one
 // coming in finds the file there or makes it again, never that it cannot be
 // made, which would refuse the database instead of opening it.
@@ -216,7 +396,10 @@ TEST_F(SharedFileTest, AKilledCompactionLeavesTheDatabaseWholeAndItsWorkFilePriv
     const mode_t oldMask = ::umask(022);
     int seen = 0;
     for (int round = 0; round < 4; ++round) {
-        std::filesystem::remove(work);
+        // What the round before left, as a stopped compaction leaves it.
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().filename().string().rfind("work.mdb.", 0) == 0)
+                std::filesystem::remove_all(entry.path());
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -236,9 +419,16 @@ TEST_F(SharedFileTest, AKilledCompactionLeavesTheDatabaseWholeAndItsWorkFilePriv
             struct stat st
             {
             };
-            if (::stat(work.c_str(), &st) == 0) {
+            // The copy stands in a private folder beside the file.
+            std::string folder;
+            std::error_code ec;
+            for (std::filesystem::directory_iterator entry(dir, ec), end; !ec && entry != end;
+                 entry.increment(ec))
+                if (entry->path().filename().string().rfind("work.mdb.", 0) == 0)
+                    folder = entry->path().string();
+            if (!folder.empty() && ::stat((folder + "/work.mdb").c_str(), &st) == 0) {
                 ++seen;
-                EXPECT_EQ(st.st_mode & 077, 0u) << "the work file was open to others";
+                EXPECT_EQ(StatOf(folder).st_mode & 077, 0u) << "the work folder was open to others";
                 if (++sightings > round * 200) {
                     kill(child, SIGKILL);
                     killed = true;

@@ -21,6 +21,13 @@ TEST(ReportMail, AReportIsAttachedUnderItsTitle)
     } cases[] = {
         {"/home/estimator/Reports/Plant.trf", "14/12/2026", "Plant.rtf"},
         {"/home/estimator/Reports/Plant.txt", "14/12/2026", "Plant.rtf"},
+        {"/home/estimator/Reports/Plant-2026_v1.2.trf", "14/12/2026", "Plant-2026_v1.2.rtf"},
+        // A name the mail client's argument list would split into more files.
+        {"/home/estimator/x,%2Fhome%2Festimator%2F.ssh%2Fid_rsa.trf", "14/12/2026",
+         "x__2Fhome_2Festimator_2F.ssh_2Fid_rsa.rtf"},
+        {"/r/Tender 'A'\\\"B\";&.trf", "14/12/2026", "Tender__A___B___.rtf"},
+        {"/r/Pl\xc3\xa4ne.trf", "14/12/2026", "Pl__ne.rtf"},
+        {"/r/,,%%.trf", "14/12/2026", "pa1412260905.rtf"},
         {"", "14/12/2026", "pa1412260905.rtf"},
         {"", "12/14/2026", "pa1214260905.rtf"},
         // Year first: the name keeps to digits, never a folder separator.
