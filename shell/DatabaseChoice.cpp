@@ -197,6 +197,7 @@ bool CTenderApp::OpenWithPassword(bool exclusive)
         Database->Close();
         return false;
     }
+    updatePutOff = Database->UpdatePutOff();
     SettlePasswordChange();
     return true;
 }
@@ -255,18 +256,37 @@ bool CTenderApp::OpenSharedWaiting()
 bool CTenderApp::OpenDatabase()
 {
     if (!Database) return false;
+    std::optional<CDaoException> why;
     if (!Database->IsOpen()) {
         try {
             OpenSharedWaiting();
-        } catch (const CDaoException&) {
-            // Answered by the question below.
+        } catch (const CDaoException& e) {
+            // Told before the question below.
+            why = e;
         }
     }
-    return Database->IsOpen() || OpenAnotherDatabase();
+    if (Database->IsOpen()) {
+        TellOfUpdatePutOff();
+        return true;
+    }
+    return OpenAnotherDatabase(why ? &*why : nullptr);
 }
 
-bool CTenderApp::OpenAnotherDatabase()
+void CTenderApp::TellOfUpdatePutOff()
 {
+    if (!updatePutOff || !Database->IsOpen() || updatePutOffTold == DbPath) return;
+    updatePutOffTold = DbPath;
+    AfxMessageBox("The database '" + DbPath +
+                      "' was made by an earlier version of the program and is being read by another "
+                      "program, so it is used as it stands. It is brought up to date the next time it is "
+                      "opened while no other program uses it.",
+                  MB_OK | MB_ICONINFORMATION);
+}
+
+bool CTenderApp::OpenAnotherDatabase(const CDaoException* why)
+{
+    // The question names the usual causes; the layer knows the actual one.
+    if (why) DaoErrorBox(*why, MB_OK | MB_ICONEXCLAMATION);
     for (;;) {
         const int answer = AfxMessageBox(
             "Could not open the Access database files !!\n\nPossible causes :\n1.Microsoft Access "
@@ -283,7 +303,10 @@ bool CTenderApp::OpenAnotherDatabase()
             DaoErrorBox(e, MB_OK);
             return false;
         }
-        if (Database->IsOpen()) return true;
+        if (Database->IsOpen()) {
+            TellOfUpdatePutOff();
+            return true;
+        }
     }
 }
 

@@ -111,8 +111,12 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 } // namespace
 
-void PrepareConnection(sqlite3* db, const std::string& path)
+void PrepareConnection(sqlite3* db, const std::string& path, ConnectionHooks& hooks)
 {
+    if (!SecureConnection(db, hooks))
+        Throw(daoErrEngine, "The database '" + path +
+                                "' cannot be opened: the database engine refused its safe settings (" +
+                                sqlite3_errmsg(db) + ").");
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
     // Room for every page a large write changes (a block delete of 100,000
@@ -123,8 +127,9 @@ void PrepareConnection(sqlite3* db, const std::string& path)
     sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // Without them a search or a sort would go by SQLite's own rules, which
     // know the case of ASCII letters only: such a connection is not used.
-    if (sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
-                                nullptr, nullptr) != SQLITE_OK ||
+    // Free of side effects, so that a view or trigger of the file may use it.
+    if (sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                LikeFunction, nullptr, nullptr) != SQLITE_OK ||
         !RegisterTextCollations(db))
         Throw(daoErrEngine, "The database '" + path +
                                 "' cannot be opened: its text comparisons could not be set up (" +
@@ -355,9 +360,14 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     } guard{db};
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
         Throw(daoErrReadOnly, "Cannot open '" + path + "' for changes: the file is read-only.");
-    PrepareConnection(db, path);
+    ConnectionHooks& hooks = *m_impl->hooks;
+    hooks.closeWanted = false;
+    PrepareConnection(db, path, hooks);
     try {
-        if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
+        // A view or a virtual table in a listed table's place would run
+        // whatever the file says wherever the program reads the table.
+        if (!HasCatalog(db) || !ListsOnlyTables(db))
+            Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
         std::string hash = StoredPasswordHash(db);
         if (!hash.empty() && !PasswordMatches(hash, PasswordFromConnect(connect)))
             Throw(daoErrNotValidPassword, "Not a valid password.");
@@ -382,13 +392,18 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     // first copy that has it alone: the rebuild redefines every table and
     // holds the write lock while the rows are copied, so it waits for an
     // open that finds no other copy using the file.
+    // Another program reading the file just then (a plain SQLite tool
+    // holding a read) puts it off as another copy of ours does.
+    bool putOff = false;
     if (!readOnly && lock && !TablesReusingKeys(db).empty() && (exclusive || lock->HoldAlone())) {
         try {
-            KeepKeysForever(db);
+            KeepKeysForever(db, hooks);
         } catch (const CDaoException& e) {
-            Throw(e.ErrorCode(), "The database '" + path +
-                                     "' could not be brought up to date; nothing in it was changed. " +
-                                     e.Description());
+            if (e.ErrorCode() != daoErrLocked)
+                Throw(e.ErrorCode(), "The database '" + path +
+                                         "' could not be brought up to date; nothing in it was changed. " +
+                                         e.Description());
+            putOff = true;
         }
         if (!exclusive) lock->Share();
     }
@@ -399,7 +414,13 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     m_impl->readOnly = readOnly;
     m_impl->txDepth = 0;
     m_impl->lock = std::move(lock);
+    m_impl->upgradePutOff = putOff;
     m_impl->RememberFile();
+}
+
+bool CDaoDatabase::UpdatePutOff() const
+{
+    return IsOpen() && m_impl->upgradePutOff;
 }
 
 namespace {
@@ -599,13 +620,22 @@ void RemoveIfLeftOver(const fs::path& folder)
     ::close(fd);
 }
 
+// A connection of the check's: secured like every other, and stopped with
+// the check.
 struct Connection
 {
     sqlite3* db = nullptr;
+    ConnectionHooks hooks;
     ~Connection() { sqlite3_close_v2(db); }
-    bool Open(const std::string& path, int flags)
+    // before runs first, while the file is known to be the check's own.
+    bool Open(const std::string& path, int flags, const std::atomic<bool>* stop, const char* before = nullptr)
     {
-        return sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+        if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            return false;
+        if (before) sqlite3_exec(db, before, nullptr, nullptr, nullptr);
+        hooks.isCheck = true;
+        hooks.checkStop = stop;
+        return SecureConnection(db, hooks);
     }
 };
 
@@ -620,12 +650,17 @@ void dao::StopEveryCheck() noexcept
     everyCheckStopped.store(true, std::memory_order_relaxed);
 }
 
+bool dao::CheckStopped(const std::atomic<bool>* stop) noexcept
+{
+    return everyCheckStopped.load(std::memory_order_relaxed) ||
+           (stop && stop->load(std::memory_order_relaxed));
+}
+
 namespace {
 
 bool Stopped(const std::atomic<bool>* stop)
 {
-    return everyCheckStopped.load(std::memory_order_relaxed) ||
-           (stop && stop->load(std::memory_order_relaxed));
+    return CheckStopped(stop);
 }
 
 // Each step holds the file for the few milliseconds its pages take to read;
@@ -714,24 +749,21 @@ bool CDaoDatabase::CheckIntegrity(const std::string& path, const std::atomic<boo
     std::string why;
     {
         Connection source, target;
-        if (!source.Open(path, SQLITE_OPEN_READONLY))
+        if (!source.Open(path, SQLITE_OPEN_READONLY, stop))
             return cannot("the file could not be read", sqlite3_errmsg(source.db));
-        if (!target.Open(place.File(), SQLITE_OPEN_READWRITE))
+        // A copy nobody else ever opens needs neither a journal nor a flush
+        // (set before the connection is made defensive, which keeps journals).
+        if (!target.Open(place.File(), SQLITE_OPEN_READWRITE, stop,
+                         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"))
             return cannot("no private copy could be made", sqlite3_errmsg(target.db));
-        // A copy nobody else ever opens needs neither a journal nor a flush.
-        sqlite3_exec(target.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         copy = CopyInSteps(source.db, target.db, stop, &why);
     }
     if (copy == Soundness::Damaged) ThrowDamaged(path);
     if (copy == Soundness::Unknown) return why.empty() ? false : cannot("no private copy could be made", why);
     if (copied) copied();
     Connection check;
-    if (!check.Open(place.File(), SQLITE_OPEN_READONLY))
+    if (!check.Open(place.File(), SQLITE_OPEN_READONLY, stop))
         return cannot("the private copy could not be read", sqlite3_errmsg(check.db));
-    sqlite3_progress_handler(
-        check.db, 10000,
-        [](void* flag) { return Stopped(static_cast<const std::atomic<bool>*>(flag)) ? 1 : 0; },
-        const_cast<std::atomic<bool>*>(stop));
     const Soundness found = CheckWhole(check.db, &why);
     if (found == Soundness::Damaged) ThrowDamaged(path);
     if (found == Soundness::Unknown && !why.empty()) return cannot("the check stopped", why);
@@ -811,6 +843,7 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
              "use it.");
     try {
         // The copy keeps the password: its hash travels in the catalog.
+        AttachAllowance allow(*impl.hooks, work);
         Stmt vacuum(db, "VACUUM INTO ?");
         vacuum.BindText(1, work);
         vacuum.Exec();
@@ -820,12 +853,12 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     // The copy takes index damage along as it stands; mended here, before it
     // takes the file's place, or refused.
     {
-        sqlite3* copy = nullptr;
-        const bool opened = sqlite3_open_v2(work.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                            nullptr) == SQLITE_OK;
-        std::string why = opened ? std::string() : std::string(sqlite3_errmsg(copy));
-        const Soundness found = opened ? SoundOrMended(copy, &why) : Soundness::Unknown;
-        sqlite3_close_v2(copy);
+        Connection copy;
+        const bool opened = copy.Open(work, SQLITE_OPEN_READWRITE, nullptr);
+        std::string why = opened ? std::string() : std::string(sqlite3_errmsg(copy.db));
+        const Soundness found = opened ? SoundOrMended(copy.db, &why) : Soundness::Unknown;
+        sqlite3_close_v2(copy.db);
+        copy.db = nullptr;
         if (found == Soundness::Damaged) {
             fs::remove(work, ec);
             ThrowDamaged(impl.path);
@@ -854,7 +887,7 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
         Throw(daoErrEngine, "The compacted database '" + impl.path + "' cannot be opened.");
     }
     try {
-        PrepareConnection(compacted, impl.path);
+        PrepareConnection(compacted, impl.path, *impl.hooks);
     } catch (...) {
         sqlite3_close_v2(compacted);
         impl.lock.reset();
@@ -883,7 +916,8 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
         Throw(daoErrEngine, "Cannot create the database '" + path + "' (" + msg + ").");
     }
     try {
-        PrepareConnection(db, path);
+        m_impl->hooks->closeWanted = false;
+        PrepareConnection(db, path, *m_impl->hooks);
         Exec(db, "PRAGMA journal_mode=DELETE");
         Exec(db, "BEGIN");
         CreateCatalog(db);
@@ -906,6 +940,14 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
 
 void CDaoDatabase::Close()
 {
+    // Asked for inside a progress report, while a statement of the
+    // connection runs: the statement stops, and the close follows when the
+    // watch ends.
+    if (m_impl->hooks->reporting > 0) {
+        m_impl->hooks->closeWanted = true;
+        Interrupt();
+        return;
+    }
     m_impl->DropStatements();
     m_impl->DropReadStatements();
     m_impl->DropTableCache();
@@ -917,6 +959,35 @@ void CDaoDatabase::Close()
     m_impl->db = nullptr;
     m_impl->txDepth = 0;
     m_impl->lock.reset();
+}
+
+void CDaoDatabase::Interrupt() noexcept
+{
+    if (m_impl->db) sqlite3_interrupt(m_impl->db);
+}
+
+CDaoDatabase::ProgressWatch::ProgressWatch(CDaoDatabase& database, std::function<bool()> report, long steps)
+    : m_database(&database), m_report(std::make_unique<ProgressReport>())
+{
+    ConnectionHooks& hooks = *database.m_impl->hooks;
+    m_report->report = std::move(report);
+    m_report->steps = std::max(steps, 1L);
+    m_report->outer = hooks.watch;
+    hooks.watch = m_report.get();
+    hooks.ticks = 0;
+}
+
+CDaoDatabase::ProgressWatch::~ProgressWatch()
+{
+    ConnectionHooks& hooks = *m_database->m_impl->hooks;
+    hooks.watch = m_report->outer;
+    if (hooks.closeWanted && hooks.reporting == 0) {
+        hooks.closeWanted = false;
+        try {
+            m_database->Close();
+        } catch (...) {
+        }
+    }
 }
 
 bool CDaoDatabase::IsOpen() const
@@ -1372,8 +1443,9 @@ bool CDaoDatabase::AnyRowRefers(const std::string& table, const std::vector<COle
         linkedValues += (linkedValues.empty() ? "" : ", ") + std::string("l.") +
                         QuoteIdent(l.fields[static_cast<std::size_t>(at)].info.m_strName);
     }
-    Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t WHERE t.rowid IN " + kBoundRowIds +
-                   " AND (" + own + ") IN (SELECT " + linkedValues + " FROM " + QuoteIdent(l.name) + " AS l))");
+    Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t WHERE t.rowid IN " +
+                   kBoundRowIds + " AND (" + own + ") IN (SELECT " + linkedValues + " FROM " +
+                   QuoteIdent(l.name) + " AS l))");
     s.BindText(1, RowIdArray(bookmarks));
     return s.Step() && s.Int(0) != 0;
 }
