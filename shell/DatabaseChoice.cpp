@@ -286,14 +286,16 @@ void CTenderApp::TellOfUpdatePutOff()
 bool CTenderApp::OpenAnotherDatabase(const CDaoException* why)
 {
     // The question names the usual causes; the layer knows the actual one.
-    if (why) DaoErrorBox(*why, MB_OK | MB_ICONEXCLAMATION);
+    std::string reason = why ? "\n\n" + why->Description() : std::string();
     for (;;) {
         const int answer = AfxMessageBox(
             "Could not open the Access database files !!\n\nPossible causes :\n1.Microsoft Access "
             "Drivers not found.\n2.Not a valid Access database file for this version.\n3.The Security "
             "file does not match the database.\n4.The database password is invalid.\n5.You have "
-            "copied from CD and it is READ only !!\n\nDo you wish to try finding the correct database ?",
+            "copied from CD and it is READ only !!" +
+                reason + "\n\nDo you wish to try finding the correct database ?",
             MB_OKCANCEL | MB_ICONEXCLAMATION);
+        reason.clear();
         if (answer == IDCANCEL) return false;
         RequestedDbPath.clear();
         if (!ChooseDatabase(false, false)) return false;

@@ -29,6 +29,7 @@
 #include <vector>
 
 class CDaoDatabase;
+class CDaoException;
 class CMainFrame;
 class ProfileStore;
 class CDocTemplate;
@@ -245,7 +246,7 @@ private:
     void DiscardPendingSecurityFile();
     bool OpenSharedWaiting();
     // The open-failure question and what follows it; why is the layer's
-    // reason for the failed open, shown first when there is one.
+    // reason for the failed open, which the question names when there is one.
     bool OpenAnotherDatabase(const CDaoException* why = nullptr);
     // Tells, once for each file, that an old file opened as it stands
     // because another program was reading it.

@@ -102,8 +102,8 @@ public:
 
     // While one lives, report is called about every `steps` steps of
     // whatever statement this connection runs (a step is one instruction of
-    // the engine; a million take some milliseconds, more where a step reads
-    // the disk), so that work that takes long can show how it goes and
+    // the engine; a million take from a few to some tens of milliseconds,
+    // more where steps read the disk), so that work that takes long can show how it goes and
     // keep its window answering. report returns whether to go on: false
     // stops the running statement as Interrupt does. Watches nest, the
     // innermost is the one called; each ends before the one it was made in.

@@ -174,3 +174,62 @@ TEST(EndSignals, ASignalDuringTheStartUpCheckEndsTheRunAsACloseAndLeavesNoCopy)
             << name << ": the window's place was not kept";
     }
 }
+
+namespace {
+
+bool HasOpen(pid_t pid, const fs::path& file)
+{
+    std::error_code ec;
+    for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && fd != end;
+         fd.increment(ec)) {
+        std::error_code linkError;
+        if (fs::read_symlink(fd->path(), linkError) == file) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A database whose Supplier table is a view that never ends is refused at the
+// open, and a signal then ends the program as a close would. (Read, the view
+// would keep the program at full speed for good.)
+TEST(EndSignals, AFileWhoseTableIsAnEndlessViewIsRefusedAndASignalEndsTheProgram)
+{
+    QTemporaryDir dir;
+    const std::string temp = dir.filePath("tmp").toStdString();
+    fs::create_directories(temp);
+    const fs::path path =
+        fs::path(dir.filePath("data").toStdString()) / "Parlowen" / "Tenderdb" / "Sampledb.mdb";
+    fs::create_directories(path.parent_path());
+    fs::copy_file(BuiltDatabasePath(), path);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "ALTER TABLE Supplier RENAME TO SupplierKept;"
+                                    "CREATE VIEW Supplier AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL"
+                                    " SELECT i + 1 FROM n) SELECT i AS SupplierID, 'x' AS SupplName, 10 AS"
+                                    " TableID FROM n;",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    Program program(dir, temp);
+    ASSERT_GT(program.Pid(), 0);
+    // The open is over once the file has been opened and let go again.
+    bool opened = false, done = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until) {
+        const bool open = HasOpen(program.Pid(), path);
+        opened = opened || open;
+        done = opened && !open;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(done) << "the program kept the file open";
+    ::kill(program.Pid(), SIGTERM);
+    const int status = program.WaitForEnd();
+    ASSERT_NE(status, -1) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << "ended without its close";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
