@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,16 +178,39 @@ TEST(EndSignals, ASignalDuringTheStartUpCheckEndsTheRunAsACloseAndLeavesNoCopy)
 
 namespace {
 
-bool HasOpen(pid_t pid, const fs::path& file)
+// Opens and closes of one file, as the kernel reports them.
+class FileWatch
 {
-    std::error_code ec;
-    for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && fd != end;
-         fd.increment(ec)) {
-        std::error_code linkError;
-        if (fs::read_symlink(fd->path(), linkError) == file) return true;
+public:
+    explicit FileWatch(const fs::path& file)
+        : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch(fd >= 0 ? ::inotify_add_watch(fd, file.c_str(), IN_OPEN | IN_CLOSE) : -1)
+    {
     }
-    return false;
-}
+    ~FileWatch()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+    bool Works() const { return watch >= 0; }
+    void Read()
+    {
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+                const auto* e = reinterpret_cast<inotify_event*>(p);
+                opens += (e->mask & IN_OPEN) ? 1 : 0;
+                closes += (e->mask & IN_CLOSE) ? 1 : 0;
+            }
+    }
+    int opens = 0, closes = 0;
+
+private:
+    int fd;
+    int watch;
+};
 
 } // namespace
 
@@ -215,15 +239,23 @@ TEST(EndSignals, AFileWhoseTableIsAnEndlessViewIsRefusedAndASignalEndsTheProgram
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK);
     }
+    FileWatch watch(path);
+    ASSERT_TRUE(watch.Works());
     Program program(dir, temp);
     ASSERT_GT(program.Pid(), 0);
-    // The open is over once the file has been opened and let go again.
-    bool opened = false, done = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < until) {
-        const bool open = HasOpen(program.Pid(), path);
-        opened = opened || open;
-        done = opened && !open;
+    // The open is over once every open of the file has been let go again for
+    // a while: the program waits on its message then. (Reading the view, it
+    // would hold the file open for good.)
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    auto quietSince = Clock::now();
+    bool done = false;
+    while (!done && Clock::now() < until) {
+        const int before = watch.opens + watch.closes;
+        watch.Read();
+        if (watch.opens == 0 || watch.opens != watch.closes || watch.opens + watch.closes != before)
+            quietSince = Clock::now();
+        done = watch.opens > 0 && Clock::now() - quietSince > std::chrono::seconds(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(done) << "the program kept the file open";

@@ -342,6 +342,7 @@ TEST_F(UntrustedFileTest, StatementsAddedToTheSchemaTextNeverRun)
         {"an index", "CREATE INDEX LootA ON Loot(a)", "LootA", true},
         {"an index of an expression", "CREATE INDEX LootLower ON Loot(lower(a))", "LootLower", false},
         {"a trigger", "CREATE TRIGGER LootT AFTER INSERT ON Loot BEGIN SELECT 1; END", "LootT", false},
+        {"the table itself", "SELECT 1", "Loot", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
