@@ -197,6 +197,7 @@ bool CTenderApp::OpenWithPassword(bool exclusive)
         Database->Close();
         return false;
     }
+    updatePutOff = Database->UpdatePutOff();
     SettlePasswordChange();
     return true;
 }
@@ -255,25 +256,46 @@ bool CTenderApp::OpenSharedWaiting()
 bool CTenderApp::OpenDatabase()
 {
     if (!Database) return false;
+    std::optional<CDaoException> why;
     if (!Database->IsOpen()) {
         try {
             OpenSharedWaiting();
-        } catch (const CDaoException&) {
-            // Answered by the question below.
+        } catch (const CDaoException& e) {
+            // Told before the question below.
+            why = e;
         }
     }
-    return Database->IsOpen() || OpenAnotherDatabase();
+    if (Database->IsOpen()) {
+        TellOfUpdatePutOff();
+        return true;
+    }
+    return OpenAnotherDatabase(why ? &*why : nullptr);
 }
 
-bool CTenderApp::OpenAnotherDatabase()
+void CTenderApp::TellOfUpdatePutOff()
 {
+    if (!updatePutOff || !Database->IsOpen() || updatePutOffTold == DbPath) return;
+    updatePutOffTold = DbPath;
+    AfxMessageBox("The database '" + DbPath +
+                      "' was made by an earlier version of the program and is being read by another "
+                      "program, so it is used as it stands. It is brought up to date the next time it is "
+                      "opened while no other program uses it.",
+                  MB_OK | MB_ICONINFORMATION);
+}
+
+bool CTenderApp::OpenAnotherDatabase(const CDaoException* why)
+{
+    // The question names the usual causes; the layer knows the actual one.
+    std::string reason = why ? "\n\n" + why->Description() : std::string();
     for (;;) {
         const int answer = AfxMessageBox(
             "Could not open the Access database files !!\n\nPossible causes :\n1.Microsoft Access "
             "Drivers not found.\n2.Not a valid Access database file for this version.\n3.The Security "
             "file does not match the database.\n4.The database password is invalid.\n5.You have "
-            "copied from CD and it is READ only !!\n\nDo you wish to try finding the correct database ?",
+            "copied from CD and it is READ only !!" +
+                reason + "\n\nDo you wish to try finding the correct database ?",
             MB_OKCANCEL | MB_ICONEXCLAMATION);
+        reason.clear();
         if (answer == IDCANCEL) return false;
         RequestedDbPath.clear();
         if (!ChooseDatabase(false, false)) return false;
@@ -283,7 +305,10 @@ bool CTenderApp::OpenAnotherDatabase()
             DaoErrorBox(e, MB_OK);
             return false;
         }
-        if (Database->IsOpen()) return true;
+        if (Database->IsOpen()) {
+            TellOfUpdatePutOff();
+            return true;
+        }
     }
 }
 

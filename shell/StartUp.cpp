@@ -78,9 +78,11 @@ void EndOnSignal()
 
 bool CTenderApp::InitInstance()
 {
-    // A check stops at once, whatever the main thread is doing meanwhile.
+    // A check and a statement stop at once, whatever the main thread is
+    // doing meanwhile: the main thread reads the signal only once the
+    // statement holding it has stopped.
     endSignals.reset();
-    endSignals = std::make_unique<EndSignals>([](int) { EndOnSignal(); }, &dao::StopEveryCheck);
+    endSignals = std::make_unique<EndSignals>([](int) { EndOnSignal(); }, &dao::StopEveryStatement);
     // The report template first, then the record forms in the order the
     // application keeps them; forms not built yet are added by their parts.
     auto report = MakeReportDocTemplate();

@@ -29,6 +29,7 @@
 #include <vector>
 
 class CDaoDatabase;
+class CDaoException;
 class CMainFrame;
 class ProfileStore;
 class CDocTemplate;
@@ -247,8 +248,14 @@ private:
     bool CompletePendingSecurityFile();
     void DiscardPendingSecurityFile();
     bool OpenSharedWaiting();
-    // The open-failure question and what follows it.
-    bool OpenAnotherDatabase();
+    // The open-failure question and what follows it; why is the layer's
+    // reason for the failed open, which the question names when there is one.
+    bool OpenAnotherDatabase(const CDaoException* why = nullptr);
+    // Tells, once for each file, that an old file opened as it stands
+    // because another program was reading it.
+    void TellOfUpdatePutOff();
+    bool updatePutOff = false;
+    std::string updatePutOffTold; // the file it was told of
     bool CloseDatabase();
 
     void StartDatabaseCheck();

@@ -11,4 +11,9 @@ namespace dao {
 
 void StopEveryCheck() noexcept;
 
+// Every statement of every connection of this process that runs for more
+// than a moment, now or later, stops and fails (daoErrCanceled), and every
+// check stops as above: the process is ending. Safe in a signal handler.
+void StopEveryStatement() noexcept;
+
 } // namespace dao

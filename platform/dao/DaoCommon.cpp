@@ -131,6 +131,8 @@ void ThrowSqlite(sqlite3* db, int rc, const std::string& statement)
               "The database file is damaged or is not a database of this program (" + engine +
                   "). Restore it from a copy.",
               statement);
+    case SQLITE_INTERRUPT:
+        Throw(daoErrCanceled, "Operation canceled by user.", statement);
     case SQLITE_READONLY:
         Throw(daoErrNotUpdatable, "Cannot update. Database or object is read-only.", statement);
     case SQLITE_FULL:
@@ -734,6 +736,18 @@ bool HasCatalog(sqlite3* db)
     if (s.Int(0) != 4) return false;
     Stmt f(db, "SELECT Value FROM MSysDb WHERE Property='Format'");
     return f.Step() && f.Text(0) == kFormatName;
+}
+
+bool ListsOnlyTables(sqlite3* db)
+{
+    Stmt kind(db, "SELECT type FROM pragma_table_list(?) WHERE schema = 'main'");
+    for (const auto& [id, name] : ListTables(db)) {
+        kind.BindText(1, name);
+        const bool other = kind.Step() && kind.Text(0) != "table";
+        kind.Reset();
+        if (other) return false;
+    }
+    return true;
 }
 
 std::vector<std::pair<long, std::string>> ListTables(sqlite3* db)

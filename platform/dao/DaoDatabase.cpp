@@ -133,8 +133,12 @@ int OpenFlags(int access)
 
 } // namespace
 
-void PrepareConnection(sqlite3* db, const std::string& path)
+void PrepareConnection(sqlite3* db, const std::string& path, ConnectionHooks& hooks)
 {
+    if (!SecureConnection(db, hooks))
+        Throw(daoErrEngine, "The database '" + path +
+                                "' cannot be opened: the database engine refused its safe settings (" +
+                                sqlite3_errmsg(db) + ").");
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
     // Room for every page a large write changes (a block delete of 100,000
@@ -145,8 +149,9 @@ void PrepareConnection(sqlite3* db, const std::string& path)
     sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // Without them a search or a sort would go by SQLite's own rules, which
     // know the case of ASCII letters only: such a connection is not used.
-    if (sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
-                                nullptr, nullptr) != SQLITE_OK ||
+    // Free of side effects, so that a view or trigger of the file may use it.
+    if (sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                LikeFunction, nullptr, nullptr) != SQLITE_OK ||
         !RegisterTextCollations(db))
         Throw(daoErrEngine, "The database '" + path +
                                 "' cannot be opened: its text comparisons could not be set up (" +
@@ -377,9 +382,14 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     } guard{db};
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
         Throw(daoErrReadOnly, "Cannot open '" + path + "' for changes: the file is read-only.");
-    PrepareConnection(db, path);
+    ConnectionHooks& hooks = *m_impl->hooks;
+    hooks.closeWanted = false;
+    PrepareConnection(db, path, hooks);
     try {
-        if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
+        // A view or a virtual table in a listed table's place would run
+        // whatever the file says wherever the program reads the table.
+        if (!HasCatalog(db) || !ListsOnlyTables(db))
+            Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + path + "'.");
         std::string hash = StoredPasswordHash(db);
         if (!hash.empty() && !PasswordMatches(hash, PasswordFromConnect(connect)))
             Throw(daoErrNotValidPassword, "Not a valid password.");
@@ -404,13 +414,18 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     // first copy that has it alone: the rebuild redefines every table and
     // holds the write lock while the rows are copied, so it waits for an
     // open that finds no other copy using the file.
+    // Another program reading the file just then (a plain SQLite tool
+    // holding a read) puts it off as another copy of ours does.
+    bool putOff = false;
     if (!readOnly && lock && !TablesReusingKeys(db).empty() && (exclusive || lock->HoldAlone())) {
         try {
-            KeepKeysForever(db);
+            KeepKeysForever(db, hooks);
         } catch (const CDaoException& e) {
-            Throw(e.ErrorCode(), "The database '" + path +
-                                     "' could not be brought up to date; nothing in it was changed. " +
-                                     e.Description());
+            if (e.ErrorCode() != daoErrLocked)
+                Throw(e.ErrorCode(), "The database '" + path +
+                                         "' could not be brought up to date; nothing in it was changed. " +
+                                         e.Description());
+            putOff = true;
         }
         if (!exclusive) lock->Share();
     }
@@ -421,7 +436,13 @@ void CDaoDatabase::Open(const std::string& path, bool exclusive, bool readOnly, 
     m_impl->readOnly = readOnly;
     m_impl->txDepth = 0;
     m_impl->lock = std::move(lock);
+    m_impl->upgradePutOff = putOff;
     m_impl->RememberFile();
+}
+
+bool CDaoDatabase::UpdatePutOff() const
+{
+    return IsOpen() && m_impl->upgradePutOff;
 }
 
 namespace {
@@ -722,13 +743,22 @@ void RemoveIfLeftOver(const fs::path& folder)
     ::close(fd);
 }
 
+// A connection of the check's: secured like every other, and stopped with
+// the check.
 struct Connection
 {
     sqlite3* db = nullptr;
+    ConnectionHooks hooks;
     ~Connection() { sqlite3_close_v2(db); }
-    bool Open(const std::string& path, int flags)
+    // before runs first, while the file is known to be the check's own.
+    bool Open(const std::string& path, int flags, const std::atomic<bool>* stop, const char* before = nullptr)
     {
-        return sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+        if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            return false;
+        if (before) sqlite3_exec(db, before, nullptr, nullptr, nullptr);
+        hooks.isCheck = true;
+        hooks.checkStop = stop;
+        return SecureConnection(db, hooks);
     }
 };
 
@@ -743,12 +773,17 @@ void dao::StopEveryCheck() noexcept
     everyCheckStopped.store(true, std::memory_order_relaxed);
 }
 
+bool dao::CheckStopped(const std::atomic<bool>* stop) noexcept
+{
+    return everyCheckStopped.load(std::memory_order_relaxed) ||
+           (stop && stop->load(std::memory_order_relaxed));
+}
+
 namespace {
 
 bool Stopped(const std::atomic<bool>* stop)
 {
-    return everyCheckStopped.load(std::memory_order_relaxed) ||
-           (stop && stop->load(std::memory_order_relaxed));
+    return CheckStopped(stop);
 }
 
 // Each step holds the file for the few milliseconds its pages take to read;
@@ -837,24 +872,21 @@ bool CDaoDatabase::CheckIntegrity(const std::string& path, const std::atomic<boo
     std::string why;
     {
         Connection source, target;
-        if (!source.Open(path, SQLITE_OPEN_READONLY))
+        if (!source.Open(path, SQLITE_OPEN_READONLY, stop))
             return cannot("the file could not be read", sqlite3_errmsg(source.db));
-        if (!target.Open(place.File(), SQLITE_OPEN_READWRITE))
+        // A copy nobody else ever opens needs neither a journal nor a flush
+        // (set before the connection is made defensive, which keeps journals).
+        if (!target.Open(place.File(), SQLITE_OPEN_READWRITE, stop,
+                         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"))
             return cannot("no private copy could be made", sqlite3_errmsg(target.db));
-        // A copy nobody else ever opens needs neither a journal nor a flush.
-        sqlite3_exec(target.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         copy = CopyInSteps(source.db, target.db, stop, &why);
     }
     if (copy == Soundness::Damaged) ThrowDamaged(path);
     if (copy == Soundness::Unknown) return why.empty() ? false : cannot("no private copy could be made", why);
     if (copied) copied();
     Connection check;
-    if (!check.Open(place.File(), SQLITE_OPEN_READONLY))
+    if (!check.Open(place.File(), SQLITE_OPEN_READONLY, stop))
         return cannot("the private copy could not be read", sqlite3_errmsg(check.db));
-    sqlite3_progress_handler(
-        check.db, 10000,
-        [](void* flag) { return Stopped(static_cast<const std::atomic<bool>*>(flag)) ? 1 : 0; },
-        const_cast<std::atomic<bool>*>(stop));
     const Soundness found = CheckWhole(check.db, &why);
     if (found == Soundness::Damaged) ThrowDamaged(path);
     if (found == Soundness::Unknown && !why.empty()) return cannot("the check stopped", why);
@@ -941,7 +973,9 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     try {
         // The copy keeps the password: its hash travels in the catalog. The
         // connection refuses links, so the engine writes the copy into the
-        // folder it was given or nowhere.
+        // folder it was given or nowhere. The allowance names the very text
+        // bound below, which is what the authorizer sees.
+        AttachAllowance allow(*impl.hooks, place.FilePath());
         Stmt vacuum(db, "VACUUM INTO ?");
         vacuum.BindText(1, place.FilePath());
         vacuum.Exec();
@@ -952,14 +986,12 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     // The copy takes index damage along as it stands; mended here, before it
     // takes the file's place, or refused.
     {
-        sqlite3* copy = nullptr;
-        const bool opened =
-            sqlite3_open_v2(place.FilePath().c_str(), &copy,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                            nullptr) == SQLITE_OK;
-        std::string why = opened ? std::string() : std::string(sqlite3_errmsg(copy));
-        const Soundness found = opened ? SoundOrMended(copy, &why) : Soundness::Unknown;
-        sqlite3_close_v2(copy);
+        Connection copy;
+        const bool opened = copy.Open(place.FilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        std::string why = opened ? std::string() : std::string(sqlite3_errmsg(copy.db));
+        const Soundness found = opened ? SoundOrMended(copy.db, &why) : Soundness::Unknown;
+        sqlite3_close_v2(copy.db);
+        copy.db = nullptr;
         if (found == Soundness::Damaged) {
             place.Remove();
             ThrowDamaged(impl.path);
@@ -990,7 +1022,7 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
         Throw(daoErrEngine, "The compacted database '" + impl.path + "' cannot be opened.");
     }
     try {
-        PrepareConnection(compacted, impl.path);
+        PrepareConnection(compacted, impl.path, *impl.hooks);
     } catch (...) {
         sqlite3_close_v2(compacted);
         impl.lock.reset();
@@ -1061,7 +1093,8 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
         Throw(daoErrEngine, "Cannot create the database '" + path + "' (" + msg + ").");
     }
     try {
-        PrepareConnection(db, path);
+        m_impl->hooks->closeWanted = false;
+        PrepareConnection(db, path, *m_impl->hooks);
         Exec(db, "PRAGMA journal_mode=DELETE");
         Exec(db, "BEGIN");
         CreateCatalog(db);
@@ -1084,6 +1117,14 @@ void CDaoDatabase::Create(const std::string& path, const std::string& locale, in
 
 void CDaoDatabase::Close()
 {
+    // Asked for inside a progress report, while a statement of the
+    // connection runs: the statement stops, and the close follows when the
+    // watch ends.
+    if (m_impl->hooks->reporting > 0) {
+        m_impl->hooks->closeWanted = true;
+        Interrupt();
+        return;
+    }
     m_impl->DropStatements();
     m_impl->DropReadStatements();
     m_impl->DropTableCache();
@@ -1095,6 +1136,35 @@ void CDaoDatabase::Close()
     m_impl->db = nullptr;
     m_impl->txDepth = 0;
     m_impl->lock.reset();
+}
+
+void CDaoDatabase::Interrupt() noexcept
+{
+    if (m_impl->db) sqlite3_interrupt(m_impl->db);
+}
+
+CDaoDatabase::ProgressWatch::ProgressWatch(CDaoDatabase& database, std::function<bool()> report, long steps)
+    : m_database(&database), m_report(std::make_unique<ProgressReport>())
+{
+    ConnectionHooks& hooks = *database.m_impl->hooks;
+    m_report->report = std::move(report);
+    m_report->steps = std::max(steps, 1L);
+    m_report->outer = hooks.watch;
+    hooks.watch = m_report.get();
+    hooks.ticks = 0;
+}
+
+CDaoDatabase::ProgressWatch::~ProgressWatch()
+{
+    ConnectionHooks& hooks = *m_database->m_impl->hooks;
+    hooks.watch = m_report->outer;
+    if (hooks.closeWanted && hooks.reporting == 0) {
+        hooks.closeWanted = false;
+        try {
+            m_database->Close();
+        } catch (...) {
+        }
+    }
 }
 
 bool CDaoDatabase::IsOpen() const

@@ -15,6 +15,9 @@
 
 class CDaoWorkspace;
 struct DaoDatabaseImpl;
+namespace dao {
+struct ProgressReport;
+}
 
 // Execute options.
 enum DaoExecuteOption : int
@@ -94,6 +97,44 @@ public:
     // An exclusive open becomes a shared one, with no moment in which another
     // copy could take the file alone.
     void Share();
+
+    // Asks the statement this connection is running to stop at its next
+    // steps: it fails with daoErrCanceled ("Operation canceled by user."),
+    // and what it had written is undone as for any failed statement (a
+    // transaction it was writing in is rolled back whole). Statements begun
+    // after it stopped run as usual. Safe from any thread; a signal handler
+    // calls dao::StopEveryStatement instead.
+    void Interrupt() noexcept;
+
+    // While one lives, report is called about every `steps` steps of
+    // whatever statement this connection runs (a step is one instruction of
+    // the engine; a million take from a few to some tens of milliseconds,
+    // more where steps read the disk), so that work that takes long can show how it goes and
+    // keep its window answering. report returns whether to go on: false
+    // stops the running statement as Interrupt does. Watches nest, the
+    // innermost is the one called; each ends before the one it was made in.
+    // Inside report nothing may use this database: no statement, no
+    // recordset on it, no Open and no destruction. A Close asked for there
+    // (the user closing the window) stops the running statement at once and
+    // is made when the innermost watch ends. An exception out of report
+    // stops the statement and goes no further.
+    class ProgressWatch
+    {
+    public:
+        ProgressWatch(CDaoDatabase& database, std::function<bool()> report, long steps = 1000000);
+        ~ProgressWatch();
+        ProgressWatch(const ProgressWatch&) = delete;
+        ProgressWatch& operator=(const ProgressWatch&) = delete;
+
+    private:
+        CDaoDatabase* m_database;
+        std::unique_ptr<dao::ProgressReport> m_report;
+    };
+
+    // After an open: the file was made by an earlier build and is used as
+    // it stands, because another program was reading it just then (its
+    // keys are brought up to date by the next open that has it alone).
+    bool UpdatePutOff() const;
 
     std::string GetName() const; // the file path
     bool CanUpdate() const;

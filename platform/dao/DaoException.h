@@ -24,6 +24,7 @@ enum DaoErrorCode : long
     daoErrFieldTooSmall = 3163,
     daoErrRecordDeleted = 3167,
     daoErrNoTransaction = 3034,
+    daoErrCanceled = 3059,
     daoErrDataChanged = 3197,
     daoErrDatabaseExists = 3204,
     daoErrLocked = 3218,

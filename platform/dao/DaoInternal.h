@@ -12,7 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -74,6 +76,15 @@ public:
     Stmt& operator=(Stmt&& other) noexcept;
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
+
+    // Takes over a statement prepared elsewhere.
+    static Stmt Adopt(sqlite3* db, sqlite3_stmt* statement)
+    {
+        Stmt s;
+        s.m_db = db;
+        s.m_stmt = statement;
+        return s;
+    }
 
     explicit operator bool() const { return m_stmt != nullptr; }
     sqlite3_stmt* get() const { return m_stmt; }
@@ -143,6 +154,104 @@ std::string FixedNumberText(double value, int decimals);
 std::string VariantText(const COleVariant& value);
 bool VariantNumber(const COleVariant& value, double& out);
 
+// ---- what every connection of the layer carries ----------------------------
+//
+// The file is input like any other: whoever can write a shared file can put
+// anything in its schema. So every connection the layer opens goes through
+// SecureConnection before its first statement:
+// - SQLITE_DBCONFIG_DEFENSIVE: no statement can write the schema by hand,
+//   the pages underneath or a shadow table;
+// - trusted_schema OFF: what the file's views, triggers, defaults, CHECKs and
+//   indexes run may use only functions free of side effects (SQLite's own
+//   and the layer's are marked so; json and the like are not, and are
+//   refused there);
+// - an authorizer that refuses every ATTACH and DETACH, so that nothing run
+//   on the connection reaches another file, with one exception: the file an
+//   AttachAllowance names, which is how the layer's own compaction works.
+//   VACUUM INTO attaches its target internally with "ATTACH <file>", and the
+//   authorizer sees that file name exactly as the statement was given it
+//   (the text bound to "VACUUM INTO ?"). So the compaction holds
+//       AttachAllowance allow(hooks, target);   // target: the very text bound
+//       Stmt vacuum(db, "VACUUM INTO ?");
+//       vacuum.BindText(1, target);
+//       vacuum.Exec();
+//   and nothing else: the allowance ends with its scope, and any other
+//   file name, or a DETACH, is refused meanwhile too.
+// - a progress handler through which a stop of every statement (an end
+//   signal, dao::StopEveryStatement), a check's own stop, a close asked for
+//   during a progress report, and CDaoDatabase::Interrupt / ProgressWatch
+//   (the user's Cancel) end a running statement at its next steps.
+// Text read from the file is run again only through PrepareStored.
+
+// Instructions between two calls of the progress handler: cheap enough to
+// go unnoticed, often enough that a stop takes well under a millisecond.
+constexpr int kProgressInterval = 1000;
+
+struct ProgressReport
+{
+    std::function<bool()> report;
+    long long steps = 0;
+    ProgressReport* outer = nullptr;
+};
+
+// What a statement read from the file may be when the layer runs it again.
+struct StoredStatement
+{
+    int action = 0;    // SQLITE_CREATE_TABLE, SQLITE_CREATE_INDEX or SQLITE_CREATE_TRIGGER
+    std::string name;  // the object it makes
+    std::string table; // the table an index or trigger is on
+    bool made = false; // set once the authorizer saw it make that object
+};
+
+// Lives exactly as long as the connection it was given to (SQLite holds
+// its address).
+struct ConnectionHooks
+{
+    std::string attachAllowed; // the one file an ATTACH may name, empty: none
+    StoredStatement* stored = nullptr;
+    const std::atomic<bool>* checkStop = nullptr; // a whole-file check's own stop
+    bool isCheck = false;                         // stopped with every check too
+    ProgressReport* watch = nullptr;              // the innermost ProgressWatch
+    long long ticks = 0;
+    int reporting = 0;        // inside a report: the connection must not be used
+    bool closeWanted = false; // a Close asked for inside a report
+};
+
+// The settings above; false when the engine refuses one of them (the
+// connection is then not to be used).
+bool SecureConnection(sqlite3* db, ConnectionHooks& hooks);
+// SecureConnection and what every connection to a database of the layer
+// needs besides (Like, text collations, the busy wait); throws.
+void PrepareConnection(sqlite3* db, const std::string& path, ConnectionHooks& hooks);
+// Whether dao::StopEveryStatement has been called.
+bool EveryStatementStopped() noexcept;
+// Whether a whole-file check is to stop: its own stop, or every check's.
+bool CheckStopped(const std::atomic<bool>* stop) noexcept;
+
+// Lets the compaction's VACUUM INTO attach its target, and only that file,
+// for as long as it lives.
+class AttachAllowance
+{
+public:
+    AttachAllowance(ConnectionHooks& hooks, const std::string& file) : m_hooks(hooks)
+    {
+        m_hooks.attachAllowed = file;
+    }
+    ~AttachAllowance() { m_hooks.attachAllowed.clear(); }
+    AttachAllowance(const AttachAllowance&) = delete;
+    AttachAllowance& operator=(const AttachAllowance&) = delete;
+
+private:
+    ConnectionHooks& m_hooks;
+};
+
+// Prepares text read from the file's schema as exactly the one statement
+// expected: it must make expected.name (on expected.table) in the main
+// database and do nothing else, and nothing may follow it but blanks,
+// comments and semicolons. Throws (daoErrUnrecognizedFormat) otherwise, with
+// nothing run.
+Stmt PrepareStored(sqlite3* db, ConnectionHooks& hooks, const std::string& sql, StoredStatement expected);
+
 // The layer's catalog.
 constexpr const char* kFormatName = "Parlowen database 1";
 // The column that numbers the rows of a table none of whose fields counts
@@ -160,7 +269,9 @@ std::vector<std::string> TablesReusingKeys(sqlite3* db);
 // every row with its key, its indexes and catalog entries stay, and the
 // numbering goes on past the highest key present. The caller holds the file
 // alone.
-void KeepKeysForever(sqlite3* db);
+// Throws daoErrLocked, with nothing changed, when another program reads
+// the file meanwhile.
+void KeepKeysForever(sqlite3* db, ConnectionHooks& hooks);
 // The columns of the catalog's list of tables; a table's id, once given, is
 // never given to another table.
 constexpr const char* kObjectsColumns = "Id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -169,6 +280,9 @@ constexpr const char* kObjectsColumns = "Id INTEGER PRIMARY KEY AUTOINCREMENT,"
 void CreateCatalog(sqlite3* db);
 bool HasCatalog(sqlite3* db);
 std::vector<std::pair<long, std::string>> ListTables(sqlite3* db);
+// False when a table the catalog lists is a view or a virtual table in the
+// file: not a database of ours.
+bool ListsOnlyTables(sqlite3* db);
 // Loads a table's definition; nullptr when the table does not exist.
 std::unique_ptr<TableMeta> LoadTable(sqlite3* db, const std::string& name);
 TableMeta RequireTable(sqlite3* db, const std::string& name);
@@ -206,6 +320,12 @@ struct DaoDatabaseImpl
     int innerDepth = 0; // the layer's own atomic writes in progress
     long recordsAffected = 0;
     std::unique_ptr<LockFile> lock;
+    // The authorizer's and progress handler's state of the connection; kept
+    // at one address for the connections that follow one another here.
+    std::unique_ptr<dao::ConnectionHooks> hooks = std::make_unique<dao::ConnectionHooks>();
+    // The open found a file made before the keys were kept for ever and
+    // could not bring it up to date because another program was reading it.
+    bool upgradePutOff = false;
     // The file the connection opened: a write to a file that has since been
     // replaced at its path (another copy's compaction swap) would be lost.
     std::uint64_t fileDevice = 0, fileInode = 0;

@@ -16,7 +16,6 @@ std::string HashPassword(const std::string& password);
 bool PasswordMatches(const std::string& hash, const std::string& password);
 std::string StoredPasswordHash(sqlite3* db);
 void StorePasswordHash(sqlite3* db, const std::string& hash);
-void PrepareConnection(sqlite3* db, const std::string& path);
 [[noreturn]] void ThrowInUse(const std::string& path);
 } // namespace dao
 
@@ -104,14 +103,16 @@ void CDaoWorkspace::CompactDatabase(const std::string& src, const std::string& d
         sqlite3_close_v2(db);
         fs::remove(dst, ec);
     };
+    ConnectionHooks hooks;
     try {
-        PrepareConnection(db, src);
+        PrepareConnection(db, src, hooks);
         if (!HasCatalog(db)) Throw(daoErrUnrecognizedFormat, "Unrecognized database format '" + src + "'.");
         // The copy keeps the source's password: its hash travels in the catalog.
         std::string hash = StoredPasswordHash(db);
         if (!hash.empty() &&
             !PasswordMatches(hash, password.empty() ? PasswordFromConnect(locale) : password))
             Throw(daoErrNotValidPassword, "Not a valid password.");
+        AttachAllowance allow(hooks, dst);
         Stmt vacuum(db, "VACUUM INTO ?");
         vacuum.BindText(1, dst);
         vacuum.Exec();

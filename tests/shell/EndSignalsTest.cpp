@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,4 +174,94 @@ TEST(EndSignals, ASignalDuringTheStartUpCheckEndsTheRunAsACloseAndLeavesNoCopy)
         EXPECT_NE(SettingsText(dir.filePath("config").toStdString()).find("FrameWndPos="), std::string::npos)
             << name << ": the window's place was not kept";
     }
+}
+
+namespace {
+
+// Opens and closes of one file, as the kernel reports them.
+class FileWatch
+{
+public:
+    explicit FileWatch(const fs::path& file)
+        : fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch(fd >= 0 ? ::inotify_add_watch(fd, file.c_str(), IN_OPEN | IN_CLOSE) : -1)
+    {
+    }
+    ~FileWatch()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+    bool Works() const { return watch >= 0; }
+    void Read()
+    {
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+                const auto* e = reinterpret_cast<inotify_event*>(p);
+                opens += (e->mask & IN_OPEN) ? 1 : 0;
+                closes += (e->mask & IN_CLOSE) ? 1 : 0;
+            }
+    }
+    int opens = 0, closes = 0;
+
+private:
+    int fd;
+    int watch;
+};
+
+} // namespace
+
+// A database whose Supplier table is a view that never ends is refused at the
+// open, and a signal then ends the program as a close would. (Read, the view
+// would keep the program at full speed for good.)
+TEST(EndSignals, AFileWhoseTableIsAnEndlessViewIsRefusedAndASignalEndsTheProgram)
+{
+    QTemporaryDir dir;
+    const std::string temp = dir.filePath("tmp").toStdString();
+    fs::create_directories(temp);
+    const fs::path path =
+        fs::path(dir.filePath("data").toStdString()) / "Parlowen" / "Tenderdb" / "Sampledb.mdb";
+    fs::create_directories(path.parent_path());
+    fs::copy_file(BuiltDatabasePath(), path);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "ALTER TABLE Supplier RENAME TO SupplierKept;"
+                                    "CREATE VIEW Supplier AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL"
+                                    " SELECT i + 1 FROM n) SELECT i AS SupplierID, 'x' AS SupplName, 10 AS"
+                                    " TableID FROM n;",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    FileWatch watch(path);
+    ASSERT_TRUE(watch.Works());
+    Program program(dir, temp);
+    ASSERT_GT(program.Pid(), 0);
+    // The open is over once every open of the file has been let go again for
+    // a while: the program waits on its message then. (Reading the view, it
+    // would hold the file open for good.)
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    auto quietSince = Clock::now();
+    bool done = false;
+    while (!done && Clock::now() < until) {
+        const int before = watch.opens + watch.closes;
+        watch.Read();
+        if (watch.opens == 0 || watch.opens != watch.closes || watch.opens + watch.closes != before)
+            quietSince = Clock::now();
+        done = watch.opens > 0 && Clock::now() - quietSince > std::chrono::seconds(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(done) << "the program kept the file open";
+    ::kill(program.Pid(), SIGTERM);
+    const int status = program.WaitForEnd();
+    ASSERT_NE(status, -1) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << "ended without its close";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
