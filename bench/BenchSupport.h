@@ -491,26 +491,29 @@ inline std::vector<Results> RunInTurns(std::size_t databases, int rounds,
 // The growth of the program's side of each named comparison from the small
 // database to the large one, against the peer's own growth over the same
 // databases (what of it is the machine or the file, not the program): goal,
-// the program's growth at most this many times the peer's. Returns the
-// number of goals missed.
+// the program's growth at most this many times the peer's. Growth is the
+// work's: CPU time, which the other processes of a shared machine leave
+// alone (wall time is printed beside it). Returns the number of goals missed.
 inline int PrintGrowth(const char* title, const std::vector<std::string>& steps, const Results& small,
                        const Results& large, double goal)
 {
     int missed = 0;
-    std::printf("\n%s (goal: the form's growth at most %.1fx the peer's), %s\n", title, goal,
+    std::printf("\n%s (goal: the form's CPU growth at most %.1fx the peer's), %s\n", title, goal,
                 LoadAverage().c_str());
+    const auto grown = [](double from, double to) { return from > 0 ? to / from : 0; };
     for (std::size_t s = 0; s < steps.size() && s < small.medians.size() && s < large.medians.size(); ++s) {
-        const double a = small.medians[s].first.wallMs, b = large.medians[s].first.wallMs;
-        const double ratio = a > 0 ? b / a : 0;
-        const double pa = small.medians[s].second.wallMs, pb = large.medians[s].second.wallMs;
-        const double peerRatio = pa > 0 ? pb / pa : 0;
+        const Figure a = small.medians[s].first, b = large.medians[s].first;
+        const Figure pa = small.medians[s].second, pb = large.medians[s].second;
+        const double ratio = grown(a.cpuMs, b.cpuMs), peerRatio = grown(pa.cpuMs, pb.cpuMs);
         // A peer that grew less than not at all is the machine's noise: the
         // form's growth stands against 1 then.
         const double against = ratio / std::max(1.0, peerRatio);
         const bool met = against <= goal;
         if (!met) ++missed;
-        std::printf("%-44s %9.3f ms | %9.3f ms | growth %.2f, peer %.2f, against the peer %.2f%s\n",
-                    steps[s].c_str(), a, b, ratio, peerRatio, against, met ? "" : ", MISSED");
+        std::printf("%-44s %9.3f ms CPU | %9.3f ms CPU | growth %.2f (wall %.2f), peer %.2f (wall %.2f), "
+                    "against the peer %.2f%s\n",
+                    steps[s].c_str(), a.cpuMs, b.cpuMs, ratio, grown(a.wallMs, b.wallMs), peerRatio,
+                    grown(pa.wallMs, pb.wallMs), against, met ? "" : ", MISSED");
     }
     std::fflush(stdout);
     return missed;

@@ -232,7 +232,7 @@ struct Bench
     struct OtherUser
     {
         std::string path;
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop{false}, ready{false};
         bool sawLock = false, saved = false;
         std::string error;
         double waitedMs = 0;
@@ -252,6 +252,7 @@ struct Bench
             try {
                 CDaoDatabase db;
                 db.Open(this->path);
+                ready = true;
                 const auto begun = std::chrono::steady_clock::now();
                 while (!LockTimer::Writing() && !stop &&
                        std::chrono::steady_clock::now() - begun < std::chrono::seconds(10))
@@ -270,9 +271,18 @@ struct Bench
             } catch (const std::exception& e) {
                 error = e.what();
             }
+            ready = true;
         }
+        // Its file open, before the form begins.
+        void WaitReady()
+        {
+            while (!ready)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        // After the form's delete: a save that never saw the lock gives up.
         void Join()
         {
+            stop = true;
             if (thread.joinable()) thread.join();
         }
     };
@@ -298,6 +308,7 @@ struct Bench
             return IDNO;
         });
         OtherUser other(sizes.path);
+        other.WaitReady();
         const double held = LockTimer::Held([&] { view->onMessage(ID_DELETE_RECORD, 0, 0); });
         other.Join();
         ++sizes.otherRounds;

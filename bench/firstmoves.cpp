@@ -5,7 +5,9 @@
 // record 901. Each round opens the form afresh (untimed but for the open
 // itself) and closes it after the move (untimed); the peer, a QTableView
 // over a QSqlQueryModel in a window made once, runs the form's query afresh
-// (untimed but for the open) and makes the same move. The two sides of each
+// (untimed but for the open) and makes the same move; before each open
+// another user saves a row (untimed), so that nothing the layer learnt of
+// the table in the round before is used. The two sides of each
 // figure run in turns, the databases in turns of a few rounds; medians and
 // ratios are printed; then, on each database, the memory the program holds
 // after the form's open, after a sort and at most while it prints the list.
@@ -53,8 +55,11 @@ std::map<std::string, long>& Statements()
 // Runs a move of the form, counting its statements.
 template <typename F> void Counted(const std::string& what, F&& move)
 {
+    static const bool traced = std::getenv("PARLOWEN_BENCH_TRACE") != nullptr;
+    if (traced) std::fprintf(stderr, "== %s\n", what.c_str());
     const long before = bench::StatementCounter::Count();
     move();
+    if (traced) std::fprintf(stderr, "== end\n");
     Statements()[what] = bench::StatementCounter::Count() - before;
 }
 
@@ -104,11 +109,24 @@ struct Form
         const QSize size = v->size();
         Close();
         peer = std::make_unique<bench::TablePeer>(path, size);
+        other = bench::OpenBare(path);
     }
     ~Form()
     {
+        sqlite3_close(other);
         peer.reset();
         form.reset();
+    }
+
+    // Another user's save of one row before each open, untimed: what the
+    // layer knew of the table (its count among it) is not taken from the
+    // last round, as a user's open on a shared file does not find it either.
+    sqlite3* other = nullptr;
+    void OtherUserSaves()
+    {
+        bench::ExecSql(other, kind == Kind::Supplier
+                                  ? "UPDATE Supplier SET Rating = Rating WHERE rowid = 1"
+                                  : "UPDATE Materials SET StockOnHand = StockOnHand WHERE rowid = 1");
     }
 
     CRecordFormView* Open()
@@ -142,6 +160,7 @@ struct Form
     void Fresh(bench::Stopwatch& w, int pageDowns)
     {
         w.Untimed([&] {
+            OtherUserSaves();
             view = Open();
             QApplication::processEvents();
             for (int i = 0; i < pageDowns; ++i)
@@ -160,6 +179,7 @@ struct Form
     {
         w.Untimed([&] {
             peer->Release();
+            OtherUserSaves();
             peer->Show(peerSql);
             QApplication::processEvents();
             for (int i = 0; i < pageDowns; ++i)
@@ -210,11 +230,15 @@ struct Form
         return {
             {"open the form, " + label,
              [this, label](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
                  Counted("open the form, " + label, [&] { view = Open(); });
                  Done(w, view->Grid->CurrentPos() == 0);
              },
              [this](bench::Stopwatch& w) {
-                 w.Untimed([&] { peer->Release(); });
+                 w.Untimed([&] {
+                     peer->Release();
+                     OtherUserSaves();
+                 });
                  peer->Show(peerSql);
              },
              2.0, "form", "QTableView"},

@@ -136,6 +136,7 @@ struct Form
     }
     ~Form()
     {
+        sqlite3_close(other);
         sqlite3_close(bare);
         peer.reset();
         form.reset();
@@ -186,6 +187,17 @@ struct Form
         bench::PrintMemory("Materials form, " + label, opened, sorted, printing);
     }
 
+    // Another user's save of one row before an open, untimed: what the
+    // layer knew of the table (its count among it) is not taken from the
+    // round before, as a user's open on a shared file does not find it either.
+    sqlite3* other = nullptr;
+    void OtherUserSaves()
+    {
+        if (!other) other = bench::OpenBare(path);
+        peer->Release();
+        bench::ExecSql(other, "UPDATE Materials SET StockOnHand = StockOnHand WHERE rowid = 2");
+    }
+
     // The peer's window: the Materials rows and the Supplier list, painted.
     void PeerShow(const std::string& sql)
     {
@@ -228,10 +240,15 @@ struct Form
         return {
             {"open the form, " + label,
              [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
                  view = Open();
                  w.Untimed([&] { Close(); });
              },
-             [this](bench::Stopwatch&) { PeerShow(openSql); }, 2.0, "form", "QTableView"},
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
+                 PeerShow(openSql);
+             },
+             2.0, "form", "QTableView"},
             {"search Description 'Material number 9', " + label,
              [this](bench::Stopwatch& w) {
                  Requery(w, [&] { view->Criteria.criteria[2] = "Material number 9"; });

@@ -101,6 +101,15 @@ struct Form
         bench::PrintMemory("Supplier form, " + label, opened, sorted, printing);
     }
 
+    // Another user's save of one row before an open, untimed: what the
+    // layer knew of the table (its count among it) is not taken from the
+    // round before, as a user's open on a shared file does not find it either.
+    void OtherUserSaves()
+    {
+        peer->Release();
+        bench::ExecSql(bare, "UPDATE Supplier SET Rating = Rating WHERE rowid = 1");
+    }
+
     void PeerShow(const std::string& tail) { peer->Show("SELECT " + columns + " FROM Supplier " + tail); }
 
     // The search through the layer alone: the recordset the form opens, its
@@ -145,10 +154,15 @@ struct Form
         return {
             {"open the form, " + label,
              [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
                  if (!Open()) throw std::runtime_error("the Supplier form did not open");
                  w.Untimed([&] { Close(); });
              },
-             [this](bench::Stopwatch&) { PeerShow(""); }, 2.0, "form", "QTableView"},
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
+                 PeerShow("");
+             },
+             2.0, "form", "QTableView"},
             {"search Like 'Bravo*' in the form, " + label,
              [this](bench::Stopwatch& w) {
                  w.Untimed([&] { view = Open(); });
