@@ -1326,11 +1326,15 @@ std::vector<std::int64_t> CDaoRecordset::FindKeys(const std::string& criteria)
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
     r.Settle();
-    std::string q =
-        "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + TranslateExpression(criteria) + ")";
+    // The criterion's values bound, so that finds of one column's keys
+    // share one prepared statement.
+    std::vector<JetToken> values;
+    const std::string crit = TranslateTokens(TokenizeJet(criteria), &values);
+    std::string q = "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + crit + ")";
     if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
     std::vector<std::int64_t> hits;
     Stmt s = r.Take(q);
+    BindTakenValues(s.get(), values);
     while (s.Step())
         hits.push_back(s.Int(0));
     s.Reset();
