@@ -124,6 +124,7 @@ struct Form
     sqlite3* other = nullptr;
     void OtherUserSaves()
     {
+        peer->Release(); // its open statement would hold the file's shared lock
         bench::ExecSql(other, kind == Kind::Supplier
                                   ? "UPDATE Supplier SET Rating = Rating WHERE rowid = 1"
                                   : "UPDATE Materials SET StockOnHand = StockOnHand WHERE rowid = 1");
