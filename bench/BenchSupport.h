@@ -8,6 +8,7 @@
 #include "sampledb/SchemaText.h"
 
 #include "app/core/ProfileStore.h"
+#include "reports/ReportView.h"
 #include "reports/core/ReportEngine.h"
 #include "shell/MainFrame.h"
 #include "shell/TenderApp.h"
@@ -15,6 +16,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -486,22 +489,31 @@ inline std::vector<Results> RunInTurns(std::size_t databases, int rounds,
 }
 
 // The growth of the program's side of each named comparison from the small
-// database to the large one, with the peer's own growth beside it (how much
-// of it is the machine or the file); goal: at most this ratio. Returns the
-// number of goals missed.
+// database to the large one, against the peer's own growth over the same
+// databases (what of it is the machine or the file, not the program): goal,
+// the program's growth at most this many times the peer's. Growth is the
+// work's: CPU time, which the other processes of a shared machine leave
+// alone (wall time is printed beside it). Returns the number of goals missed.
 inline int PrintGrowth(const char* title, const std::vector<std::string>& steps, const Results& small,
                        const Results& large, double goal)
 {
     int missed = 0;
-    std::printf("\n%s (goal at most %.1f), %s\n", title, goal, LoadAverage().c_str());
+    std::printf("\n%s (goal: the form's CPU growth at most %.1fx the peer's), %s\n", title, goal,
+                LoadAverage().c_str());
+    const auto grown = [](double from, double to) { return from > 0 ? to / from : 0; };
     for (std::size_t s = 0; s < steps.size() && s < small.medians.size() && s < large.medians.size(); ++s) {
-        const double a = small.medians[s].first.wallMs, b = large.medians[s].first.wallMs;
-        const double ratio = a > 0 ? b / a : 0;
-        const double pa = small.medians[s].second.wallMs, pb = large.medians[s].second.wallMs;
-        const bool met = ratio <= goal;
+        const Figure a = small.medians[s].first, b = large.medians[s].first;
+        const Figure pa = small.medians[s].second, pb = large.medians[s].second;
+        const double ratio = grown(a.cpuMs, b.cpuMs), peerRatio = grown(pa.cpuMs, pb.cpuMs);
+        // A peer that grew less than not at all is the machine's noise: the
+        // form's growth stands against 1 then.
+        const double against = ratio / std::max(1.0, peerRatio);
+        const bool met = against <= goal;
         if (!met) ++missed;
-        std::printf("%-44s %9.3f ms | %9.3f ms | ratio %.2f%s (peer %.2f)\n", steps[s].c_str(), a, b, ratio,
-                    met ? "" : ", MISSED", pa > 0 ? pb / pa : 0);
+        std::printf("%-44s %9.3f ms CPU | %9.3f ms CPU | growth %.2f (wall %.2f), peer %.2f (wall %.2f), "
+                    "against the peer %.2f%s\n",
+                    steps[s].c_str(), a.cpuMs, b.cpuMs, ratio, grown(a.wallMs, b.wallMs), peerRatio,
+                    grown(pa.wallMs, pb.wallMs), against, met ? "" : ", MISSED");
     }
     std::fflush(stdout);
     return missed;
@@ -522,10 +534,13 @@ struct SmallAndLarge
 // makes the databases in the folder, make(d) the form on database d (0 the
 // smallest) whose Comparisons(label) run in turns with the others'; then the
 // steps' growth. 1 when a goal was missed, 2 when the run failed.
+// memory(form, label), when given, prints the form's memory on each database
+// once the comparisons are done.
 template <typename Form>
 int RunSmallAndLarge(int argc, char** argv, int rounds, const SmallAndLarge& what,
                      const std::function<void(const QTemporaryDir&)>& prepare,
-                     const std::function<std::unique_ptr<Form>(std::size_t)>& make)
+                     const std::function<std::unique_ptr<Form>(std::size_t)>& make,
+                     const std::function<void(Form&, const std::string&)>& memory = nullptr)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
@@ -545,10 +560,18 @@ int RunSmallAndLarge(int argc, char** argv, int rounds, const SmallAndLarge& wha
             missed += r.missed;
         for (std::size_t d = 1; d < results.size(); ++d) {
             // With more than two sizes each growth line says which it is.
-            const std::string title = results.size() == 2 ? what.growthTitle
-                                                           : what.growthTitle + ": " + what.labels[d] +
-                                                                 " against " + what.labels[0];
+            const std::string title =
+                results.size() == 2 ? what.growthTitle
+                                    : what.growthTitle + ": " + what.labels[d] + " against " + what.labels[0];
             missed += PrintGrowth(title.c_str(), what.steps, results[0], results[d], what.goal);
+        }
+        if (memory) {
+            std::printf("\n");
+            for (std::size_t d = 0; d < what.labels.size(); ++d) {
+                form = make(d);
+                memory(*form, what.labels[d]);
+                form.reset();
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -569,12 +592,115 @@ int RunBench(int argc, char** argv, int rounds,
     return RunComparisons(comparisons(b), Rounds(argc, argv, rounds)).missed ? 1 : 0;
 }
 
-// Shows what the work changed on the screen: the events that paint it are
-// handled before the time stops.
+// Counts the events the application delivers, to any object: a pass of
+// the event loop that delivered none found the queue idle.
+class EventCounter : public QObject
+{
+public:
+    EventCounter() { qApp->installEventFilter(this); }
+    long Delivered = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++Delivered;
+        return false;
+    }
+};
+
+// Runs the event loop until it is idle: what the work posted (painting,
+// zero-delay timers, the work they post in turn) is done before the time
+// stops. A timer due later is not waited for. Throws when the queue never
+// comes to rest, which would make every figure after it meaningless.
+inline void UntilIdle()
+{
+    static EventCounter* counter = new EventCounter; // lives as long as the application object
+    for (int pass = 0; pass < 10000; ++pass) {
+        counter->Delivered = 0;
+        QApplication::sendPostedEvents();
+        QApplication::processEvents(QEventLoop::AllEvents);
+        if (counter->Delivered == 0) return;
+    }
+    throw std::runtime_error("the event queue never became idle");
+}
+
+// Shows what the work changed on the screen: the events that paint it, and
+// whatever the work posted, are handled before the time stops.
 inline void Paint(QWidget* window)
 {
     if (window) window->update();
-    QApplication::processEvents();
+    UntilIdle();
+}
+
+// ---- statements ---------------------------------------------------------------
+
+// Counts the statements every connection opened after it runs (each run of
+// a statement once, the statements a trigger runs too); with
+// PARLOWEN_BENCH_TRACE set it prints each one's text on stderr as well.
+class StatementCounter
+{
+public:
+    StatementCounter() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Attach)); }
+    static long Count() { return Total(); }
+
+private:
+    static long& Total()
+    {
+        static long total = 0;
+        return total;
+    }
+    static int Attach(sqlite3* db, char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Traced, nullptr);
+        return SQLITE_OK;
+    }
+    static int Traced(unsigned, void*, void*, void* text)
+    {
+        ++Total();
+        static const bool print = std::getenv("PARLOWEN_BENCH_TRACE") != nullptr;
+        if (print) std::fprintf(stderr, "  sql: %s\n", static_cast<const char*>(text));
+        return 0;
+    }
+};
+
+// ---- memory -------------------------------------------------------------------
+
+// The process's resident memory now, and the most it held since
+// ResetPeakMemory, in MB (Linux's /proc).
+inline double MemoryMb(const char* field = "VmRSS:")
+{
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const std::size_t n = std::strlen(field);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, n) == 0) {
+                kb = std::atof(line + n);
+                break;
+            }
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+inline double PeakMemoryMb()
+{
+    return MemoryMb("VmHWM:");
+}
+inline void ResetPeakMemory()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// One line of a form's memory: after its open, after a sort, and the most
+// it held while printing.
+inline void PrintMemory(const std::string& label, double afterOpen, double afterSort, double printing)
+{
+    std::printf("memory, %-40s after open %8.1f MB, after sort %8.1f MB, while printing %8.1f MB\n",
+                label.c_str(), afterOpen, afterSort, printing);
+    std::fflush(stdout);
 }
 
 // ---- the report engine alone ---------------------------------------------------
@@ -632,6 +758,15 @@ struct TablePeer
         db.setDatabaseName(QString::fromStdString(path));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) throw std::runtime_error("the peer cannot open " + path);
+        MakeWindow(size, viewCount);
+        QApplication::processEvents();
+    }
+
+    // The window, its views and their models made (again), on the same
+    // connection: what a form's open builds each time it opens.
+    void MakeWindow(QSize size, int viewCount)
+    {
+        DropWindow();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         for (int i = 0; i < viewCount; ++i) {
@@ -643,7 +778,13 @@ struct TablePeer
         }
         window->resize(size);
         window->show();
-        QApplication::processEvents();
+    }
+    // The window closed, as a form's close closes its frame.
+    void DropWindow()
+    {
+        window.reset();
+        models.clear();
+        views.clear();
     }
     ~TablePeer()
     {
@@ -760,6 +901,36 @@ struct FormApp
         templates.push_back(MakeDocTemplate<Doc, Frame, View>(resourceId));
         app.DocTemplates[index] = templates.back().get();
         return templates.back().get();
+    }
+
+    // The report windows' template, for the forms' prints.
+    CDocTemplate* AddReports()
+    {
+        return AddTemplate<CDocument, CMDIChildWnd, CReportView>(TemplateIndex::Report, 301);
+    }
+
+    // The most memory the process held while print() printed into a new
+    // report window (every question answered to go on), the window painted;
+    // the window is closed after.
+    double PrintingPeakMb(CDocTemplate* reports, const std::function<void()>& print)
+    {
+        boxes.SetResponder([](const MessageBoxRecord& box) {
+            if (box.text.startsWith(QStringLiteral("Save changes"))) return IDNO;
+            if (box.text.startsWith(QStringLiteral("OK to continue")) ||
+                box.text.startsWith(QStringLiteral("Detected that you intend")))
+                return IDYES;
+            return IDOK;
+        });
+        UntilIdle();
+        ResetPeakMemory();
+        print();
+        Paint(frame.get());
+        const double peak = PeakMemoryMb();
+        if (reports->GetDocumentCount() != 1) throw std::runtime_error("no report was printed");
+        reports->CloseAllDocuments();
+        boxes.SetResponder(nullptr);
+        UntilIdle();
+        return peak;
     }
 
     // Opens the form of a template as its menu command does, shown and painted.

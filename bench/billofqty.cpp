@@ -1,7 +1,8 @@
 // What the Bill of Quantities form costs against a window of QTableViews
 // over QSqlQueryModels showing the lists the form shows (the projects and
 // the current project's three bill lists, each view the size of its grid),
-// made once with its connection as the form's main window is: opening it on
+// each open building its window and views as the form builds its window and
+// grids, on one connection kept as the form keeps its database: opening it on
 // a project, switching the project (and back) and switching the bill list
 // (and back), each painted. The
 // databases have the program's schema with 100,000 materials and 1,000
@@ -212,15 +213,24 @@ struct Form
     void MakePeer(const std::string& path)
     {
         projectsSql = view->GetBillofQtyDocument()->BuildTableSql(TableKind::Projects, "", false);
-        peer = std::make_unique<bench::TablePeer>(path, view->size(), 4);
+        peerSize = view->size();
         // Each view as large as the grid it stands for, so that both show
         // about the same rows and columns.
         const CTableGrid* grids[] = {view->ProjectsGrid, view->BrowseGridOf(TableKind::MaterialBillList),
                                      view->BrowseGridOf(TableKind::PlantBillList),
                                      view->BrowseGridOf(TableKind::LabourBillList)};
         for (int i = 0; i < 4; ++i)
-            peer->view(i)->setFixedSize(grids[i]->QWidget::size());
+            gridSizes[std::size_t(i)] = grids[i]->QWidget::size();
+        peer = std::make_unique<bench::TablePeer>(path, peerSize, 4);
+        SizeViews();
         QApplication::processEvents();
+    }
+    QSize peerSize;
+    std::array<QSize, 4> gridSizes;
+    void SizeViews()
+    {
+        for (int i = 0; i < 4; ++i)
+            peer->view(i)->setFixedSize(gridSizes[std::size_t(i)]);
     }
     // The three bill lists of a project in their views, not yet painted.
     void PeerBills(const std::string& project)
@@ -230,8 +240,13 @@ struct Form
         for (int kind : {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList})
             peer->Fill(view->GetBillofQtyDocument()->BuildTableSql(kind, where, false), i++);
     }
+    // The form's open builds its window and grids; the peer builds its
+    // window and views as well, on the connection it keeps as the form
+    // keeps its database.
     void PeerOpen()
     {
+        peer->MakeWindow(peerSize, 4);
+        SizeViews();
         peer->Fill(projectsSql, 0);
         PeerBills(firstProject);
         bench::Paint(peer->window.get());
@@ -270,7 +285,14 @@ struct Form
                  w.Untimed([&] { Close(); });
                  Open();
              },
-             [this](bench::Stopwatch&) { PeerOpen(); }, 2.0, "form", "QTableViews"},
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] {
+                     peer->DropWindow();
+                     QApplication::processEvents();
+                 });
+                 PeerOpen();
+             },
+             2.0, "form", "QTableViews"},
             {"switch project and back, " + label,
              [this](bench::Stopwatch&) {
                  Navigate(NavigatorCommand::Next);

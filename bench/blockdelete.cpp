@@ -1,14 +1,19 @@
 // How long the Supplier form's block delete holds the file's write lock, the
 // time in which every other copy's save waits, against a bare SQLite DELETE
-// of the same rows by their keys (one statement prepared before it takes
-// the lock, the keys bound to it as one array, the layer's page cache),
-// when a search shows 1,000, 10,000 and 100,000 suppliers of a table twice
-// that size (Materials name suppliers inside and outside the result). The lock is timed where it is taken: a
-// file system under the engine notes when a connection's lock on the file
-// rises to a write lock and when it falls again. Both sides run in turns,
-// each first in every other round, on the same rows put back between rounds;
-// medians and ratios are printed.
-// Goal: the form holds the lock at most 100 ms at 100,000 rows.
+// of the same rows by their keys in one transaction (one statement prepared
+// before it takes the lock, the keys bound to it as one array, the layer's
+// page cache), when a search shows 1,000, 10,000 and 100,000 suppliers of a
+// table twice that size (Materials name suppliers inside and outside the
+// result). The lock is timed where it is taken: a file system under the
+// engine notes when a connection of the screen's thread rises to a write
+// lock and when it falls again. While the form deletes, another user (a
+// connection of the database layer on a thread of its own, with the
+// program's busy wait) saves a material as soon as the form holds the lock:
+// its save must get through. Both sides run in turns, each first in every
+// other round, on the same rows put back between rounds; medians and ratios
+// are printed.
+// Goal: at every size the form holds the lock at most 1.2x the bare DELETE,
+// and the other user's save gets through in every round.
 //
 //     build/bench_blockdelete [--rounds=N]    (offscreen when there is no display)
 
@@ -20,10 +25,12 @@
 #include "forms/masterdata/SupplierDoc.h"
 #include "forms/masterdata/SupplierView.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -59,6 +66,8 @@ public:
         s.armed = false;
         return s.heldMs;
     }
+    // Whether a connection of the timed thread holds a write lock now.
+    static bool Writing() { return TheState().writers.load() > 0; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -66,6 +75,9 @@ private:
     {
         bool armed = false;
         double heldMs = 0;
+        std::atomic<int> writers{0};
+        // Only the screen's thread is timed: the other user's lock is not the form's.
+        std::thread::id timed = std::this_thread::get_id();
     };
     static State& TheState()
     {
@@ -77,6 +89,7 @@ private:
         sqlite3_file base;
         sqlite3_file* inner;
         bool writing;
+        bool timed;
         Clock::time_point since;
     };
 
@@ -86,6 +99,7 @@ private:
         File* f = reinterpret_cast<File*>(file);
         f->inner = reinterpret_cast<sqlite3_file*>(f + 1);
         f->writing = false;
+        f->timed = std::this_thread::get_id() == TheState().timed;
         const int rc = real->xOpen(real, name, f->inner, flags, outFlags);
         f->base.pMethods = rc == SQLITE_OK ? &Methods() : nullptr;
         return rc;
@@ -94,9 +108,10 @@ private:
     {
         const int rc = InnerFile<File>(file)->pMethods->xLock(InnerFile<File>(file), level);
         File* f = reinterpret_cast<File*>(file);
-        if (rc == SQLITE_OK && level >= SQLITE_LOCK_RESERVED && !f->writing) {
+        if (rc == SQLITE_OK && level >= SQLITE_LOCK_RESERVED && !f->writing && f->timed) {
             f->writing = true;
             f->since = Clock::now();
+            ++TheState().writers;
         }
         return rc;
     }
@@ -105,6 +120,7 @@ private:
         File* f = reinterpret_cast<File*>(file);
         if (level < SQLITE_LOCK_RESERVED && f->writing) {
             f->writing = false;
+            --TheState().writers;
             if (TheState().armed)
                 TheState().heldMs +=
                     std::chrono::duration<double, std::milli>(Clock::now() - f->since).count();
@@ -130,6 +146,10 @@ struct Sizes
 {
     long shown;
     std::string path, savePath;
+    // The other user's saves during the form's deletes: rounds, saves got
+    // through, the longest wait.
+    long otherRounds = 0, otherSaves = 0;
+    double otherWaitedMs = 0;
 };
 
 // A Supplier table of twice the rows shown, and a thousand materials named
@@ -155,7 +175,7 @@ void MakeDatabase(const Sizes& s)
 
 struct Bench
 {
-    const Sizes& sizes;
+    Sizes& sizes;
     std::unique_ptr<bench::FormApp> form;
     CDocTemplate* supplierTemplate = nullptr;
     std::unique_ptr<bench::SavedRows> saved;
@@ -163,7 +183,7 @@ struct Bench
     sqlite3_stmt* bareDelete = nullptr;
     std::string keys; // the rows shown, as a JSON array of their row ids
 
-    explicit Bench(const Sizes& s) : sizes(s)
+    explicit Bench(Sizes& s) : sizes(s)
     {
         form = std::make_unique<bench::FormApp>(s.path);
         supplierTemplate =
@@ -206,6 +226,67 @@ struct Bench
         return n;
     }
 
+    // Another user's save of a material outside the search, through the
+    // database layer on its own connection and thread, made as soon as the
+    // form holds the write lock (or after 10 s, when it never took it).
+    struct OtherUser
+    {
+        std::string path;
+        std::atomic<bool> stop{false}, ready{false};
+        bool sawLock = false, saved = false;
+        std::string error;
+        double waitedMs = 0;
+        std::thread thread;
+
+        explicit OtherUser(const std::string& path) : path(path)
+        {
+            thread = std::thread([this] { Run(); });
+        }
+        ~OtherUser()
+        {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+        void Run()
+        {
+            try {
+                CDaoDatabase db;
+                db.Open(this->path);
+                ready = true;
+                const auto begun = std::chrono::steady_clock::now();
+                while (!LockTimer::Writing() && !stop &&
+                       std::chrono::steady_clock::now() - begun < std::chrono::seconds(10))
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                sawLock = LockTimer::Writing();
+                if (!sawLock) return;
+                const auto asked = std::chrono::steady_clock::now();
+                db.Execute("UPDATE [Materials] SET [Description] = 'Changed while the form deleted' WHERE "
+                           "[MaterialRef] = 'MAT-0'");
+                waitedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked)
+                               .count();
+                saved = true;
+                db.Close();
+            } catch (const CDaoException& e) {
+                error = e.Description();
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            ready = true;
+        }
+        // Its file open, before the form begins.
+        void WaitReady()
+        {
+            while (!ready)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        // After the form's delete: a save that never saw the lock gives up.
+        void Join()
+        {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    };
+
     // The form's Delete on the search result, both questions answered Yes.
     double Form()
     {
@@ -226,7 +307,19 @@ struct Bench
             std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
             return IDNO;
         });
+        OtherUser other(sizes.path);
+        other.WaitReady();
         const double held = LockTimer::Held([&] { view->onMessage(ID_DELETE_RECORD, 0, 0); });
+        other.Join();
+        ++sizes.otherRounds;
+        if (other.saved) {
+            ++sizes.otherSaves;
+            sizes.otherWaitedMs = std::max(sizes.otherWaitedMs, other.waitedMs);
+        } else {
+            std::fprintf(stderr, "the other user's save did not get through: %s\n",
+                         other.error.empty() ? (other.sawLock ? "?" : "the form never took the lock")
+                                             : other.error.c_str());
+        }
         form->boxes.SetResponder(nullptr);
         supplierTemplate->CloseAllDocuments();
         QApplication::processEvents();
@@ -305,15 +398,21 @@ int main(int argc, char** argv)
         }
         std::printf("\nwrite lock held, medians of %d rounds in turns, %s\n", rounds,
                     bench::LoadAverage().c_str());
+        constexpr double Goal = 1.2;
         for (std::size_t d = 0; d < sizes.size(); ++d) {
             const double f = Median(formHeld[d]), b = Median(bareHeld[d]);
-            const bool goal = sizes[d].shown == 100000;
-            const bool met = !goal || f <= 100.0;
+            const double ratio = b > 0 ? f / b : 0;
+            const bool met = ratio <= Goal;
             if (!met) ++missed;
-            std::printf("block delete of %7ld rows: form %9.3f ms | bare DELETE %9.3f ms | ratio %.2f",
-                        sizes[d].shown, f, b, b > 0 ? f / b : 0);
-            if (goal) std::printf(" (goal: form at most 100 ms%s)", met ? "" : ", MISSED");
-            std::printf("\n");
+            std::printf(
+                "block delete of %7ld rows: form %9.3f ms | bare DELETE %9.3f ms | ratio %.2f (goal at "
+                "most %.1f%s)\n",
+                sizes[d].shown, f, b, ratio, Goal, met ? "" : ", MISSED");
+            const bool through = sizes[d].otherSaves == sizes[d].otherRounds;
+            if (!through) ++missed;
+            std::printf(
+                "  another user's save during it: %ld of %ld got through, the longest after %.1f ms%s\n",
+                sizes[d].otherSaves, sizes[d].otherRounds, sizes[d].otherWaitedMs, through ? "" : ", MISSED");
         }
         std::fflush(stdout);
     } catch (const std::exception& e) {

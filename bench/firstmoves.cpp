@@ -1,21 +1,30 @@
-// What a form's first moves cost right after it opens, painting included,
-// on the Supplier form and the Materials form over 1,000, 10,000 and
-// 100,000 rows: the first Page Down, a Page Up after two Page Downs, and a
-// move to record 901. Each round opens the form afresh (untimed) and closes
-// it after the move (untimed); the peer, a QTableView over a QSqlQueryModel
-// in a window made once, runs the form's query afresh (untimed) and makes
-// the same move. The two sides of each figure run in turns, the databases in
-// turns of a few rounds; medians and ratios are printed.
-// Goal: each move within 2x the QTableView.
+// What a form's open and first moves cost, painting and the work they post
+// included (measured until the event queue is idle), on the Supplier form and
+// the Materials form over 1,000, 10,000, 100,000 and 1,000,000 rows: the
+// open, the first Page Down, a Page Up after two Page Downs, and a move to
+// record 901. Each round opens the form afresh (untimed but for the open
+// itself) and closes it after the move (untimed); the peer, a QTableView
+// over a QSqlQueryModel in a window made once, runs the form's query afresh
+// (untimed but for the open) and makes the same move; before each open
+// another user saves a row (untimed), so that nothing the layer learnt of
+// the table in the round before is used. The two sides of each
+// figure run in turns, the databases in turns of a few rounds; medians and
+// ratios are printed; then, on each database, the memory the program holds
+// after the form's open, after a sort and at most while it prints the list.
+// Goal: the open and each move within 2x the QTableView.
 //
 //     build/bench_firstmoves [--rounds=N]    (offscreen when there is no display)
+//     PARLOWEN_BENCH_SIZES="1000 100000" build/bench_firstmoves   (some of the sizes)
+//     PARLOWEN_BENCH_TRACE=1 build/bench_firstmoves   (every statement on stderr)
 
 #include "bench/BenchSupport.h"
 #include "sampledb/LargeDb.h"
 
+#include "app/core/CommandIds.h"
 #include "app/core/MessageIds.h"
 #include "app/core/Roles.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/PrintOrderDlg.h"
 #include "forms/framework/RecordFormView.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/MaterialsDoc.h"
@@ -23,13 +32,36 @@
 #include "forms/masterdata/SupplierDoc.h"
 #include "forms/masterdata/SupplierView.h"
 
+#include "platform/ui/Dialog.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
 constexpr long FarRecord = 900; // a move within the first thousand rows
+
+// The statements the form's side of each figure ran, in its last round.
+std::map<std::string, long>& Statements()
+{
+    static std::map<std::string, long> statements;
+    return statements;
+}
+// Runs a move of the form, counting its statements.
+template <typename F> void Counted(const std::string& what, F&& move)
+{
+    static const bool traced = std::getenv("PARLOWEN_BENCH_TRACE") != nullptr;
+    if (traced) std::fprintf(stderr, "== %s\n", what.c_str());
+    const long before = bench::StatementCounter::Count();
+    move();
+    if (traced) std::fprintf(stderr, "== end\n");
+    Statements()[what] = bench::StatementCounter::Count() - before;
+}
 
 enum class Kind
 {
@@ -43,6 +75,8 @@ struct Form
     long rows;
     std::unique_ptr<bench::FormApp> form;
     CDocTemplate* docTemplate = nullptr;
+    CDocTemplate* reports = nullptr;
+    CModalDialogHook dialogs;
     std::string peerSql; // the form's rows in SQLite's words
     std::unique_ptr<bench::TablePeer> peer;
     CRecordFormView* view = nullptr;
@@ -58,6 +92,7 @@ struct Form
             docTemplate =
                 form->AddTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(TemplateIndex::Materials, 304);
         }
+        reports = form->AddReports();
         CRecordFormView* v = Open();
         if (kind == Kind::Supplier) {
             std::string columns;
@@ -74,11 +109,25 @@ struct Form
         const QSize size = v->size();
         Close();
         peer = std::make_unique<bench::TablePeer>(path, size);
+        other = bench::OpenBare(path);
     }
     ~Form()
     {
+        sqlite3_close(other);
         peer.reset();
         form.reset();
+    }
+
+    // Another user's save of one row before each open, untimed: what the
+    // layer knew of the table (its count among it) is not taken from the
+    // last round, as a user's open on a shared file does not find it either.
+    sqlite3* other = nullptr;
+    void OtherUserSaves()
+    {
+        peer->Release(); // its open statement would hold the file's shared lock
+        bench::ExecSql(other, kind == Kind::Supplier
+                                  ? "UPDATE Supplier SET Rating = Rating WHERE rowid = 1"
+                                  : "UPDATE Materials SET StockOnHand = StockOnHand WHERE rowid = 1");
     }
 
     CRecordFormView* Open()
@@ -112,6 +161,7 @@ struct Form
     void Fresh(bench::Stopwatch& w, int pageDowns)
     {
         w.Untimed([&] {
+            OtherUserSaves();
             view = Open();
             QApplication::processEvents();
             for (int i = 0; i < pageDowns; ++i)
@@ -130,6 +180,7 @@ struct Form
     {
         w.Untimed([&] {
             peer->Release();
+            OtherUserSaves();
             peer->Show(peerSql);
             QApplication::processEvents();
             for (int i = 0; i < pageDowns; ++i)
@@ -137,18 +188,65 @@ struct Form
         });
     }
 
+    std::string Label() const
+    {
+        std::string count = std::to_string(rows);
+        for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3)
+            count.insert(static_cast<std::size_t>(at), ",");
+        return std::string(kind == Kind::Supplier ? "Supplier" : "Materials") + ", " + count + " rows";
+    }
+
+    // The memory after the open, after a sort by the third column
+    // descending, and at most while the sorted list prints.
+    void Memory()
+    {
+        view = Open();
+        bench::UntilIdle();
+        const double opened = bench::MemoryMb();
+        const int column = 2;
+        view->Criteria.sortSelected[column] = true;
+        view->Criteria.sortPrecedence[column] = 1;
+        view->Criteria.ascending = false;
+        view->OrderSortColumns();
+        view->RequeryTable(1, false);
+        bench::Paint(form->frame.get());
+        const double sorted = bench::MemoryMb();
+        const double printing = form->PrintingPeakMb(reports, [&] {
+            // The Materials form asks how to order the print; the plain list.
+            if (kind == Kind::Materials)
+                dialogs.Push([](QDialog* d) {
+                    auto* dialog = static_cast<CPrintOrderDlg*>(d);
+                    dialog->Box(0)->click();
+                    dialog->findChild<QPushButton*>("IDOK")->click();
+                });
+            view->onMessage(ID_PRINT_LIST, 0, 0);
+        });
+        Close();
+        bench::PrintMemory(Label(), opened, sorted, printing);
+    }
+
     std::vector<bench::Comparison> Comparisons()
     {
-        const std::string label = std::string(kind == Kind::Supplier ? "Supplier" : "Materials") + ", " +
-                                  (rows == 1000    ? "1,000"
-                                   : rows == 10000 ? "10,000"
-                                                   : "100,000") +
-                                  " rows";
+        const std::string label = Label();
         return {
-            {"first page down, " + label,
+            {"open the form, " + label,
+             [this, label](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
+                 Counted("open the form, " + label, [&] { view = Open(); });
+                 Done(w, view->Grid->CurrentPos() == 0);
+             },
              [this](bench::Stopwatch& w) {
+                 w.Untimed([&] {
+                     peer->Release();
+                     OtherUserSaves();
+                 });
+                 peer->Show(peerSql);
+             },
+             2.0, "form", "QTableView"},
+            {"first page down, " + label,
+             [this, label](bench::Stopwatch& w) {
                  Fresh(w, 0);
-                 Key(GridKey::PageDown);
+                 Counted("first page down, " + label, [&] { Key(GridKey::PageDown); });
                  Done(w, view->Grid->CurrentPos() > 0);
              },
              [this](bench::Stopwatch& w) {
@@ -157,10 +255,10 @@ struct Form
              },
              2.0, "form", "QTableView"},
             {"page up after two, " + label,
-             [this](bench::Stopwatch& w) {
+             [this, label](bench::Stopwatch& w) {
                  Fresh(w, 2);
                  const long before = view->Grid->CurrentPos();
-                 Key(GridKey::PageUp);
+                 Counted("page up after two, " + label, [&] { Key(GridKey::PageUp); });
                  Done(w, view->Grid->CurrentPos() < before);
              },
              [this](bench::Stopwatch& w) {
@@ -169,10 +267,12 @@ struct Form
              },
              2.0, "form", "QTableView"},
             {"move to record 901, " + label,
-             [this](bench::Stopwatch& w) {
+             [this, label](bench::Stopwatch& w) {
                  Fresh(w, 0);
-                 view->Grid->GoToRecord(FarRecord);
-                 bench::Paint(form->frame.get());
+                 Counted("move to record 901, " + label, [&] {
+                     view->Grid->GoToRecord(FarRecord);
+                     bench::Paint(form->frame.get());
+                 });
                  Done(w, view->Grid->CurrentPos() == FarRecord);
              },
              [this](bench::Stopwatch& w) {
@@ -190,12 +290,29 @@ struct Form
     }
 };
 
+// The table sizes: PARLOWEN_BENCH_SIZES="1000 100000" for fewer.
+std::vector<long> Sizes()
+{
+    std::vector<long> sizes;
+    if (const char* given = std::getenv("PARLOWEN_BENCH_SIZES"))
+        for (const char* at = given; *at;) {
+            char* end = nullptr;
+            const long n = std::strtol(at, &end, 10);
+            if (end == at) break;
+            if (n > 0) sizes.push_back(n);
+            at = end;
+        }
+    if (sizes.empty()) sizes = {1000, 10000, 100000, 1000000};
+    return sizes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qtApp(argc, argv);
+    bench::StatementCounter statements; // before any connection opens
     int missed = 0;
     try {
         QTemporaryDir dir;
@@ -207,7 +324,7 @@ int main(int argc, char** argv)
         };
         std::vector<Database> databases;
         for (Kind kind : {Kind::Supplier, Kind::Materials})
-            for (long rows : {1000L, 10000L, 100000L}) {
+            for (long rows : Sizes()) {
                 const QString name = QStringLiteral("%1%2.mdb")
                                          .arg(kind == Kind::Supplier ? "suppliers" : "materials")
                                          .arg(rows);
@@ -228,6 +345,15 @@ int main(int argc, char** argv)
             [&] { form.reset(); });
         for (const auto& r : results)
             missed += r.missed;
+        std::printf("\nstatements the form ran\n");
+        for (const auto& [what, count] : Statements())
+            std::printf("%-60s %6ld\n", what.c_str(), count);
+        std::printf("\nmemory, %s\n", bench::LoadAverage().c_str());
+        for (const auto& d : databases) {
+            form = std::make_unique<Form>(d.kind, d.path, d.rows);
+            form->Memory();
+            form.reset();
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -1,5 +1,5 @@
-// What the Materials form costs on the benchmark database with 1,000 and
-// with 100,000 materials, painting included, against its peers:
+// What the Materials form costs on the benchmark database with 1,000, 100,000
+// and 1,000,000 materials, painting included, against its peers:
 // - opening the form (document, grid, Supplier list, painted), a search and
 //   a sort, against a window of two QTableViews over QSqlQueryModels (the
 //   Materials rows and the Supplier list), made once with its connection as
@@ -16,11 +16,13 @@
 //   on a copy of the file made once the rows were in, and the QTableView
 //   window showing the Materials rows read again, painted, as the form
 //   shows the saved row.
-// The two sides of each figure run in turns, the two databases in turns of a
+// The two sides of each figure run in turns, the databases in turns of a
 // few rounds; medians and ratios are printed, and each step's growth from
-// 1,000 to 100,000 materials.
-// Goals: the form within 2x its peer in each; its open on 100,000 materials
-// within 1.3x of the same on 1,000.
+// 1,000 materials to each larger table; then, on each table, the memory the
+// program holds after the form's open, after a sort and at most while it
+// prints the list grouped under suppliers.
+// Goals: the form within 2x its peer in each; its open's growth from 1,000
+// materials to each larger table within 1.3x the peer's own growth.
 //
 //     build/bench_materialsform [--rounds=N]    (offscreen when there is no display)
 
@@ -30,10 +32,15 @@
 #include "app/core/CommandIds.h"
 #include "app/core/Roles.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/PrintOrderDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/masterdata/MaterialsDoc.h"
 #include "forms/masterdata/MaterialsView.h"
 
+#include "platform/ui/Dialog.h"
+
+#include <QCheckBox>
+#include <QPushButton>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -83,6 +90,8 @@ struct Form
     std::string path, barePath;
     std::unique_ptr<bench::FormApp> form;
     CDocTemplate* materialsTemplate = nullptr;
+    CDocTemplate* reports = nullptr;
+    CModalDialogHook dialogs;
     CMaterialsView* view = nullptr;
     std::unique_ptr<bench::TablePeer> peer;
     std::string openSql, supplierSql, searchSql, sortSql;
@@ -99,6 +108,7 @@ struct Form
         form->app.DependencySelections[0] = {1, 1, 1, 1, 1, 1};
         materialsTemplate =
             form->AddTemplate<CMaterialsDoc, CChildFrame, CMaterialsView>(TemplateIndex::Materials, 304);
+        reports = form->AddReports();
         view = Open();
         auto* d = view->GetMaterialsDocument();
         openSql = d->BuildTableSql(TableKind::Materials, "", false);
@@ -126,6 +136,7 @@ struct Form
     }
     ~Form()
     {
+        sqlite3_close(other);
         sqlite3_close(bare);
         peer.reset();
         form.reset();
@@ -143,6 +154,48 @@ struct Form
         materialsTemplate->CloseAllDocuments();
         view = nullptr;
         QApplication::processEvents();
+    }
+
+    void SortDescending()
+    {
+        view->Criteria.sortSelected[2] = true;
+        view->Criteria.sortPrecedence[2] = 1;
+        view->Criteria.ascending = false;
+        view->OrderSortColumns();
+    }
+
+    // The memory after the open, after a sort, and at most while the sorted
+    // list prints grouped under suppliers.
+    void Memory(const std::string& label)
+    {
+        view = Open();
+        bench::UntilIdle();
+        const double opened = bench::MemoryMb();
+        SortDescending();
+        view->RequeryTable(1, false);
+        bench::Paint(form->frame.get());
+        const double sorted = bench::MemoryMb();
+        const double printing = form->PrintingPeakMb(reports, [&] {
+            dialogs.Push([](QDialog* d) {
+                auto* dialog = static_cast<CPrintOrderDlg*>(d);
+                dialog->Box(1)->click();
+                dialog->findChild<QPushButton*>("IDOK")->click();
+            });
+            view->onMessage(ID_PRINT_LIST, 0, 0);
+        });
+        Close();
+        bench::PrintMemory("Materials form, " + label, opened, sorted, printing);
+    }
+
+    // Another user's save of one row before an open, untimed: what the
+    // layer knew of the table (its count among it) is not taken from the
+    // round before, as a user's open on a shared file does not find it either.
+    sqlite3* other = nullptr;
+    void OtherUserSaves()
+    {
+        if (!other) other = bench::OpenBare(path);
+        peer->Release();
+        bench::ExecSql(other, "UPDATE Materials SET StockOnHand = StockOnHand WHERE rowid = 2");
     }
 
     // The peer's window: the Materials rows and the Supplier list, painted.
@@ -187,10 +240,15 @@ struct Form
         return {
             {"open the form, " + label,
              [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
                  view = Open();
                  w.Untimed([&] { Close(); });
              },
-             [this](bench::Stopwatch&) { PeerShow(openSql); }, 2.0, "form", "QTableView"},
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
+                 PeerShow(openSql);
+             },
+             2.0, "form", "QTableView"},
             {"search Description 'Material number 9', " + label,
              [this](bench::Stopwatch& w) {
                  Requery(w, [&] { view->Criteria.criteria[2] = "Material number 9"; });
@@ -201,14 +259,7 @@ struct Form
              },
              2.0, "form", "QTableView"},
             {"sort by Description descending, " + label,
-             [this](bench::Stopwatch& w) {
-                 Requery(w, [&] {
-                     view->Criteria.sortSelected[2] = true;
-                     view->Criteria.sortPrecedence[2] = 1;
-                     view->Criteria.ascending = false;
-                     view->OrderSortColumns();
-                 });
-             },
+             [this](bench::Stopwatch& w) { Requery(w, [&] { SortDescending(); }); },
              [this](bench::Stopwatch&) { peer->Show(PeerSql(sortSql), 0); }, 2.0, "form", "QTableView"},
             {"save a material that 1,000 bill rows use, " + label,
              [this](bench::Stopwatch& w) {
@@ -262,7 +313,8 @@ struct Form
             &asRead, nullptr);
         // Found by name: the file's tables carry a key column of their own before the program's.
         int at = 0;
-        while (at < sqlite3_column_count(asRead) && std::string(sqlite3_column_name(asRead, at)) != "Description")
+        while (at < sqlite3_column_count(asRead) &&
+               std::string(sqlite3_column_name(asRead, at)) != "Description")
             ++at;
         const bool same = sqlite3_step(asRead) == SQLITE_ROW &&
                           reinterpret_cast<const char*>(sqlite3_column_text(asRead, at)) == bareDescription;
@@ -297,21 +349,23 @@ struct Form
 
 int main(int argc, char** argv)
 {
-    const long sizes[] = {1000, 100000};
-    std::string paths[2], barePaths[2];
+    const long sizes[] = {1000, 100000, 1000000};
+    constexpr std::size_t databases = sizeof sizes / sizeof sizes[0];
+    std::string paths[databases], barePaths[databases];
     return bench::RunSmallAndLarge<Form>(
         argc, argv, 9,
-        {{"1,000 materials", "100,000 materials"},
-         "the form on 100,000 materials against 1,000",
+        {{"1,000 materials", "100,000 materials", "1,000,000 materials"},
+         "the form's growth",
          {"open the form"},
          1.3},
         [&](const QTemporaryDir& dir) {
-            for (int d = 0; d < 2; ++d) {
+            for (std::size_t d = 0; d < databases; ++d) {
                 paths[d] = dir.filePath(QStringLiteral("materials%1.mdb").arg(sizes[d])).toStdString();
                 barePaths[d] = dir.filePath(QStringLiteral("bare%1.mdb").arg(sizes[d])).toStdString();
                 MakeDatabase(paths[d], sizes[d]);
                 std::filesystem::copy_file(paths[d], barePaths[d]);
             }
         },
-        [&](std::size_t d) { return std::make_unique<Form>(paths[d], barePaths[d]); });
+        [&](std::size_t d) { return std::make_unique<Form>(paths[d], barePaths[d]); },
+        [](Form& f, const std::string& label) { f.Memory(label); });
 }

@@ -12,9 +12,9 @@
 // within 11x of 10,000; memory shown at 100,000 rows within 4x the text's
 // own size; save and reopen each within 3x their plain peers. A missed goal
 // is printed MISSED and makes the exit status 1.
-// The grouped print of 1,000, 10,000 and 100,000 materials under 10, 100,
-// 1,000 and 10,000 suppliers against the listing of the same rows (goal: at
-// 100,000 rows each within 2x the listing).
+// The grouped print of 1,000, 10,000, 100,000 and 1,000,000 materials under
+// 10, 100, 1,000 and 10,000 suppliers against the listing of the same rows
+// (goal: each within 2x the listing).
 // Run: bench_report [repeats] [memory|lines|small|large|groups|files|window]
 // (large: the 100,000-row listing alone, both sides, to profile)
 // (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
@@ -215,15 +215,14 @@ struct GroupedRows
                               std::snprintf(a, sizeof a, "Supplier %05ld", g);
                               v = {a, "Contact person"};
                           });
-        bench::AppendRows(db, "Materials",
-                          {"MaterialRef", "Supplier", "Description", "Unit", "ListPrice", "UnitCost"}, rows,
-                          [&](long r, std::vector<std::string>& v) {
-                              std::snprintf(a, sizeof a, "Supplier %05ld", long(r * groups / rows));
-                              std::snprintf(b, sizeof b, "M%06ld", r);
-                              std::snprintf(c, sizeof c, "%.2f", 106.56 + r % 5);
-                              v = {b, a, "Cement 42.5N 50 kg bag, grey", "bag", std::to_string(96 + r % 7),
-                                   c};
-                          });
+        bench::AppendRows(
+            db, "Materials", {"MaterialRef", "Supplier", "Description", "Unit", "ListPrice", "UnitCost"},
+            rows, [&](long r, std::vector<std::string>& v) {
+                std::snprintf(a, sizeof a, "Supplier %05ld", long(r * groups / rows));
+                std::snprintf(b, sizeof b, "M%06ld", r);
+                std::snprintf(c, sizeof c, "%.2f", 106.56 + r % 5);
+                v = {b, a, "Cement 42.5N 50 kg bag, grey", "bag", std::to_string(96 + r % 7), c};
+            });
         supplierRows.Open(dbOpenDynaset, "SELECT SupplName, ContactName, TableID FROM Supplier");
         materialRows.Open(dbOpenDynaset,
                           "SELECT MaterialRef, Supplier, Description, Unit, ListPrice, UnitCost, TableID "
@@ -399,33 +398,38 @@ int main(int argc, char** argv)
     }
 
     // The grouped print against the listing of the same rows, as the groups
-    // grow from 10 to 10,000: the engine writing into a string, each print
-    // in turn within a round.
+    // grow from 10 to 10,000 (with 1,000 rows under 10,000 suppliers most
+    // groups have no rows): the engine writing into a string, each print in
+    // turn within a round, wall and CPU time.
     if (runs("groups")) {
         const int groupCounts[] = {10, 100, 1000, 10000};
-        std::printf("\n%-8s %7s %12s %s\n", "print", "rows", "listing ms",
-                    "grouped ms (ratio) with 10 / 100 / 1,000 / 10,000 groups");
-        for (const int rows : {1000, 10000, 100000}) {
+        std::printf("\n%-8s %7s %20s %s, %s\n", "print", "rows", "listing ms (CPU)",
+                    "grouped ms, CPU ms (ratio wall, CPU) with 10 / 100 / 1,000 / 10,000 groups",
+                    bench::LoadAverage().c_str());
+        for (const int rows : {1000, 10000, 100000, 1000000}) {
             std::vector<std::unique_ptr<GroupedRows>> sets;
             for (const int groups : groupCounts)
                 sets.push_back(std::make_unique<GroupedRows>(rows, groups));
-            std::vector<double> listing;
-            std::vector<std::vector<double>> grouped(sets.size());
-            const int rounds = rows == 100000 ? std::max(3, repeats / 2) : repeats;
+            std::vector<bench::Figure> listing;
+            std::vector<std::vector<bench::Figure>> grouped(sets.size());
+            const int rounds = rows >= 1000000 ? 3 : rows == 100000 ? std::max(3, repeats / 2) : repeats;
+            bench::Stopwatch watch;
             for (int i = 0; i < rounds; ++i) {
-                listing.push_back(TimeMs([&] { PrintToString(sets[0]->Listing()); }));
+                listing.push_back(watch.Time([&](bench::Stopwatch&) { PrintToString(sets[0]->Listing()); }));
                 for (std::size_t g = 0; g < sets.size(); ++g)
-                    grouped[g].push_back(TimeMs([&] { PrintToString(sets[g]->Grouped()); }));
+                    grouped[g].push_back(
+                        watch.Time([&](bench::Stopwatch&) { PrintToString(sets[g]->Grouped()); }));
             }
-            const double list = Median(listing);
-            std::printf("%-8s %7d %12.1f", "groups", rows, list);
+            const bench::Figure list = bench::Median(listing);
+            std::printf("%-8s %7d %9.1f (%7.1f)", "groups", rows, list.wallMs, list.cpuMs);
             for (std::size_t g = 0; g < sets.size(); ++g) {
-                const double ratio = Median(grouped[g]) / list;
-                // At 100,000 rows a grouped print stays within 2x the listing, however many the groups.
-                std::printf(" | %.1f (%.2fx%s)", Median(grouped[g]), ratio,
-                            rows == 100000 ? goal(ratio, 2) : "");
+                const bench::Figure f = bench::Median(grouped[g]);
+                const double ratio = f.wallMs / list.wallMs;
+                // A grouped print stays within 2x the listing, however many the groups.
+                std::printf(" | %.1f, %.1f (%.2fx, %.2fx%s)", f.wallMs, f.cpuMs, ratio, f.cpuMs / list.cpuMs,
+                            goal(ratio, 2));
             }
-            std::printf("%s\n", rows == 100000 ? "  (goal at 100000 rows: each at most 2x)" : "");
+            std::printf("  (goal: each at most 2x), %s\n", bench::LoadAverage().c_str());
             std::fflush(stdout);
         }
     }

@@ -1,20 +1,22 @@
-// What the Supplier form costs on Supplier tables of 1,000, 10,000 and
-// 100,000 rows of the program's own columns, painting included: opening the
+// What the Supplier form costs on Supplier tables of 1,000, 10,000, 100,000
+// and 1,000,000 rows of the program's own columns, painting included: opening the
 // form, a search and a sort, each against a QTableView over a QSqlQueryModel
 // showing the same rows in a window made once, as the form's main window is;
 // and the same search through the database layer alone against bare SQLite
 // (the matching rows counted and the first page of values). The two sides of
 // each figure run in turns, the databases in turns of a few rounds; medians
 // and ratios are printed, and each step's growth from 1,000 rows to each
-// larger table.
+// larger table; then, on each table, the memory the program holds after the
+// form's open, after a sort and at most while it prints the list.
 // Goals: the form within 2x the QTableView, the layer within 2x bare SQLite,
-// the form's open on 10,000 and on 100,000 rows within 1.3x of the same on
-// 1,000.
+// the form's open's growth from 1,000 rows to each larger table within 1.3x
+// the QTableView's own growth.
 //
 //     build/bench_supplierform [--rounds=N]    (offscreen when there is no display)
 
 #include "bench/BenchSupport.h"
 
+#include "app/core/CommandIds.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGrid.h"
@@ -35,6 +37,7 @@ struct Form
     long rows;
     std::unique_ptr<bench::FormApp> form;
     CDocTemplate* supplierTemplate = nullptr;
+    CDocTemplate* reports = nullptr;
     std::string columns;    // the form's columns in SQLite's words
     std::string jetColumns; // and in the program's
     std::unique_ptr<bench::TablePeer> peer;
@@ -46,6 +49,7 @@ struct Form
         form = std::make_unique<bench::FormApp>(path);
         supplierTemplate =
             form->AddTemplate<CSupplierDoc, CChildFrame, CSupplierView>(TemplateIndex::Supplier, 302);
+        reports = form->AddReports();
         CSupplierView* v = Open();
         if (!v || !v->Grid || v->Grid->LastPos() != rows - 1)
             throw std::runtime_error("the Supplier form did not open on every row");
@@ -72,6 +76,38 @@ struct Form
     {
         supplierTemplate->CloseAllDocuments();
         QApplication::processEvents();
+    }
+
+    void Sort(CSupplierView* v)
+    {
+        v->Criteria.sortPrecedence[1] = 1;
+        v->Criteria.ascending = false;
+        v->OrderSortColumns();
+        v->RequeryTable(1, false);
+        bench::Paint(form->frame.get());
+    }
+
+    // The memory after the open, after a sort, and at most while the sorted
+    // list prints.
+    void Memory(const std::string& label)
+    {
+        CSupplierView* v = Open();
+        bench::UntilIdle();
+        const double opened = bench::MemoryMb();
+        Sort(v);
+        const double sorted = bench::MemoryMb();
+        const double printing = form->PrintingPeakMb(reports, [&] { v->onMessage(ID_PRINT_LIST, 0, 0); });
+        Close();
+        bench::PrintMemory("Supplier form, " + label, opened, sorted, printing);
+    }
+
+    // Another user's save of one row before an open, untimed: what the
+    // layer knew of the table (its count among it) is not taken from the
+    // round before, as a user's open on a shared file does not find it either.
+    void OtherUserSaves()
+    {
+        peer->Release();
+        bench::ExecSql(bare, "UPDATE Supplier SET Rating = Rating WHERE rowid = 1");
     }
 
     void PeerShow(const std::string& tail) { peer->Show("SELECT " + columns + " FROM Supplier " + tail); }
@@ -118,10 +154,15 @@ struct Form
         return {
             {"open the form, " + label,
              [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
                  if (!Open()) throw std::runtime_error("the Supplier form did not open");
                  w.Untimed([&] { Close(); });
              },
-             [this](bench::Stopwatch&) { PeerShow(""); }, 2.0, "form", "QTableView"},
+             [this](bench::Stopwatch& w) {
+                 w.Untimed([&] { OtherUserSaves(); });
+                 PeerShow("");
+             },
+             2.0, "form", "QTableView"},
             {"search Like 'Bravo*' in the form, " + label,
              [this](bench::Stopwatch& w) {
                  w.Untimed([&] { view = Open(); });
@@ -141,11 +182,7 @@ struct Form
             {"sort by ContactName descending, " + label,
              [this](bench::Stopwatch& w) {
                  w.Untimed([&] { view = Open(); });
-                 view->Criteria.sortPrecedence[1] = 1;
-                 view->Criteria.ascending = false;
-                 view->OrderSortColumns();
-                 view->RequeryTable(1, false);
-                 bench::Paint(form->frame.get());
+                 Sort(view);
                  w.Untimed([&] { Close(); });
              },
              [this, sortOrder](bench::Stopwatch&) { PeerShow(sortOrder); }, 2.0, "form", "QTableView"},
@@ -157,17 +194,21 @@ struct Form
 
 int main(int argc, char** argv)
 {
-    const long sizes[] = {1000, 10000, 100000};
+    const long sizes[] = {1000, 10000, 100000, 1000000};
     constexpr std::size_t databases = sizeof sizes / sizeof sizes[0];
     std::string paths[databases];
     return bench::RunSmallAndLarge<Form>(
         argc, argv, 11,
-        {{"1,000 rows", "10,000 rows", "100,000 rows"}, "the form's growth", {"open the form"}, 1.3},
+        {{"1,000 rows", "10,000 rows", "100,000 rows", "1,000,000 rows"},
+         "the form's growth",
+         {"open the form"},
+         1.3},
         [&](const QTemporaryDir& dir) {
             for (std::size_t d = 0; d < databases; ++d) {
                 paths[d] = dir.filePath(QStringLiteral("suppliers%1.mdb").arg(sizes[d])).toStdString();
                 bench::MakeSupplierDatabase(paths[d], sizes[d]);
             }
         },
-        [&](std::size_t d) { return std::make_unique<Form>(paths[d], sizes[d]); });
+        [&](std::size_t d) { return std::make_unique<Form>(paths[d], sizes[d]); },
+        [](Form& f, const std::string& label) { f.Memory(label); });
 }

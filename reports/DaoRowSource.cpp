@@ -4,6 +4,9 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/TextCollation.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QDate>
 #include <QLocale>
 
@@ -241,6 +244,31 @@ std::vector<std::string> DaoRowSource::KeyRowTexts(const LinkKeyPart& row) const
         if (!literal.empty()) return {"N" + literal};
     }
     return {};
+}
+
+bool DaoRowSource::FindPlaces(const LinkCriterion& criterion, std::vector<long>& places)
+{
+    places.clear();
+    return Guarded([&] {
+        if (!PlacesRead) {
+            // The list's keys alone, not its rows' values.
+            const std::vector<COleVariant> bookmarks = Rows.GetBookmarks();
+            Places.reserve(bookmarks.size());
+            for (std::size_t p = 0; p < bookmarks.size(); ++p) {
+                std::int64_t key = 0;
+                if (bookmarks[p].binVal.size() != sizeof key) continue;
+                std::memcpy(&key, bookmarks[p].binVal.data(), sizeof key);
+                Places.emplace(key, static_cast<long>(p));
+            }
+            PlacesRead = true;
+        }
+        for (const std::int64_t key : Rows.FindKeys(criterion.Text())) {
+            const auto at = Places.find(key);
+            if (at != Places.end()) places.push_back(at->second);
+        }
+        std::sort(places.begin(), places.end());
+        return true;
+    });
 }
 
 void DaoRowSource::MoveTo(long position)

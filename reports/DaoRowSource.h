@@ -4,7 +4,9 @@
 
 #include "app/core/ReportRowSource.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDaoRecordset;
@@ -28,6 +30,7 @@ public:
     bool FindFirst(const LinkCriterion& criterion) override;
     std::string KeyLookupText(const LinkKeyPart& part) const override;
     std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const override;
+    bool FindPlaces(const LinkCriterion& criterion, std::vector<long>& places) override;
     void MoveTo(long position) override;
 
     CDaoRecordset& Recordset() { return Rows; }
@@ -36,6 +39,9 @@ private:
     void LoadFields() const;
 
     CDaoRecordset& Rows;
+    // Each key's place in the list, made at the first FindPlaces.
+    std::unordered_map<std::int64_t, long> Places;
+    bool PlacesRead = false;
     mutable std::vector<ReportFieldInfo> Fields;
     mutable bool FieldsLoaded = false;
 };

@@ -140,6 +140,16 @@ public:
         (void)row;
         return {};
     }
+    // The places (counted from 0 in the order MoveNext goes) of the rows
+    // that meet the criterion, ascending, found without reading the set's
+    // other rows; the current row may move. False when the set cannot find
+    // them so (the caller reads the set instead).
+    virtual bool FindPlaces(const LinkCriterion& criterion, std::vector<long>& places)
+    {
+        (void)criterion;
+        places.clear();
+        return false;
+    }
     // Moves to the row at this place, counted from 0 in the order MoveNext
     // goes; past the last row it is at EOF.
     virtual void MoveTo(long position)

@@ -301,11 +301,16 @@ void ShowLinksOpenError(int tableKind)
 LRESULT CMaterialsView::OnGridQueryChange(int column, int action)
 {
     if (!Grid) return 0;
+    // The grid asks this at every move as well: what the Components say
+    // matters only to a change of a key, so a move reads nothing.
+    if (action == GridAction::RowSave) {
+        if (Grid->IsEditing()) ApplyPriceRule();
+        return 0;
+    }
     const int components = CheckLinks(TableKind::Components);
     const bool lockCase = components == 1 && Grid->InEditMode() && column >= 2 && !DeleteInProgress &&
                           action == GridAction::KeyChange;
     if (Grid->IsEditing() && !lockCase) ApplyPriceRule();
-    if (action == GridAction::RowSave) return 0;
     if (components == -1) {
         ShowLinksOpenError(TableKind::Components);
         return 0;

@@ -1268,19 +1268,9 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
 {
     DaoRecordsetImpl& r = *m_impl;
     sqlite3* db = r.Db();
-    r.Settle();
-    std::string crit = TranslateExpression(criteria);
-    std::string q = "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + crit + ")";
-    if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
-    std::unordered_set<std::int64_t> hits;
-    {
-        (void)db;
-        Stmt s = r.Take(q);
-        while (s.Step())
-            hits.insert(s.Int(0));
-        s.Reset();
-        r.GiveBack(s);
-    }
+    (void)db;
+    const std::vector<std::int64_t> found = FindKeys(criteria);
+    const std::unordered_set<std::int64_t> hits(found.begin(), found.end());
     r.CompleteKeys();
     const long n = static_cast<long>(r.keys.size());
     long start = 0;
@@ -1329,6 +1319,27 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
     r.pos = std::min(wasPos, static_cast<long>(r.keys.size()));
     r.FindCurrentAgain();
     return false;
+}
+
+std::vector<std::int64_t> CDaoRecordset::FindKeys(const std::string& criteria)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    r.Settle();
+    // The criterion's values bound, so that finds of one column's keys
+    // share one prepared statement.
+    std::vector<JetToken> values;
+    const std::string crit = TranslateTokens(TokenizeJet(criteria), &values);
+    std::string q = "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + crit + ")";
+    if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
+    std::vector<std::int64_t> hits;
+    Stmt s = r.Take(q);
+    BindTakenValues(s.get(), values);
+    while (s.Step())
+        hits.push_back(s.Int(0));
+    s.Reset();
+    r.GiveBack(s);
+    return hits;
 }
 
 bool CDaoRecordset::FindFirst(const std::string& criteria)

@@ -6,6 +6,7 @@
 #include "platform/dao/DaoFieldInfo.h"
 #include "platform/dao/OleVariant.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,13 @@ public:
     bool FindFirst(const std::string& criteria);
     bool FindNext(const std::string& criteria);
     bool Find(long findType, const std::string& criteria);
+    // The row ids of the table's rows that meet the criterion and the
+    // list's own condition, in no order, the current record left where it
+    // is: the rows a find looks for among the list's keys, read from the
+    // table's index instead of through every key. A row added after the
+    // list was read may be among them; the caller looks them up in the
+    // list's keys (GetBookmarks).
+    std::vector<std::int64_t> FindKeys(const std::string& criteria);
 
     short GetFieldCount() const;
     void GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO) const;

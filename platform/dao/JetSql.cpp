@@ -110,15 +110,21 @@ std::string Utf8(char32_t c)
 // long as the spellings stay few; a key spelt whole is looked up by its
 // spellings alone. The comparisons name NOCASE, so that the
 // ranges hold whatever the column's own collation; a text that is not plain
-// UTF-8 is not narrowed. Empty when nothing narrows.
-std::string PrefixRanges(const std::string& column, std::string_view text, bool pattern)
+// UTF-8 is not narrowed. Empty when nothing narrows. *exact, when given,
+// tells whether the ranges hold exactly the rows a pattern matches: a
+// pattern of letters spelt whole and then only runs (*).
+std::string PrefixRanges(const std::string& column, std::string_view text, bool pattern,
+                         bool* exact = nullptr)
 {
+    if (exact) *exact = false;
     bool whole = true;
+    bool onlyRuns = false; // after the letters spelt
     constexpr std::size_t MaxSpellings = 32;
     std::vector<std::string> spellings{std::string()};
     for (std::size_t i = 0; i < text.size();) {
         if (pattern && std::strchr("*?#[", text[i])) {
             whole = false;
+            onlyRuns = text.find_first_not_of('*', i) == std::string_view::npos;
             break;
         }
         std::size_t next = i;
@@ -128,7 +134,8 @@ std::string PrefixRanges(const std::string& column, std::string_view text, bool 
         for (char32_t form : CaseForms(c)) {
             if (form >= 'A' && form <= 'Z') form += 32;
             std::string spelt = Utf8(form);
-            if (std::find(forms.begin(), forms.end(), spelt) == forms.end()) forms.push_back(std::move(spelt));
+            if (std::find(forms.begin(), forms.end(), spelt) == forms.end())
+                forms.push_back(std::move(spelt));
         }
         if (spellings.size() * forms.size() > MaxSpellings) {
             whole = false;
@@ -142,6 +149,7 @@ std::string PrefixRanges(const std::string& column, std::string_view text, bool 
         i = next;
     }
     if (spellings.front().empty()) return {};
+    if (exact) *exact = onlyRuns;
     // A key spelt whole is one of its spellings: each is looked up alone.
     if (whole && !pattern) {
         std::string out = "(" + column + " COLLATE NOCASE IN (";
@@ -442,12 +450,17 @@ std::string TranslateTokens(const std::vector<JetToken>& tokens, std::vector<Jet
                 // A pattern that begins with a letter beyond ASCII, or with
                 // one an ASCII letter shares its fold with: the rows that
                 // begin as the pattern does, its letters in any of their cases.
+                // When the pattern is a beginning and runs alone, the
+                // ranges are its rows and the layer's like() is not asked.
                 const std::string& pattern = tokens[i + 1].text;
-                const std::string ranges =
-                    prefix.empty() && written && EndsTerm(tokens, i + 1) ? PrefixRanges(column, pattern, true) : "";
+                bool exact = false;
+                const std::string ranges = prefix.empty() && written && EndsTerm(tokens, i + 1)
+                                               ? PrefixRanges(column, pattern, true, &exact)
+                                               : "";
                 if (!ranges.empty()) {
                     out.erase(out.size() - column.size());
-                    out += "(" + column + " LIKE " + QuoteText(pattern) + " AND " + ranges + ")";
+                    out += exact ? ranges
+                                 : "(" + column + " LIKE " + QuoteText(pattern) + " AND " + ranges + ")";
                     ++i;
                     break;
                 }

@@ -273,7 +273,11 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
 // --- links -------------------------------------------------------------------
 
 // The rows of a linked set by their keys: the first row of each key's lookup
-// text, and the places of the rows of each key as printed.
+// text, and the places of the rows of each key as printed. A linked set
+// much larger than the print's rows (a thousand materials under ten
+// thousand suppliers) is not read whole: the set finds the rows of each key
+// the print asks for, once (Found), so that the print costs by its rows and
+// the groups that have rows, not by the groups that have none.
 struct ReportEngine::LinkIndex
 {
     ReportRowSource* Rows = nullptr;
@@ -282,7 +286,9 @@ struct ReportEngine::LinkIndex
     bool Usable = false;
     std::unordered_map<std::string, long> First;
     std::unordered_map<std::string, std::vector<long>> Printed;
-    bool PrintedTwice = false; // some key as printed is the key of two rows
+    bool PrintedTwice = false;                                // some key as printed is the key of two rows
+    bool ByLookUp = false;                                    // the set finds each key's rows itself
+    std::unordered_map<std::string, std::vector<long>> Found; // a lookup text's places, ascending
 };
 
 ReportEngine::~ReportEngine() = default;
@@ -302,6 +308,9 @@ struct ReportEngine::LinkMatch
 namespace {
 
 constexpr int MaxIndexedKeyWidth = 4;
+// A linked set of more rows than this many times the print's main rows is
+// looked up key by key rather than read whole.
+constexpr long LookUpLinkedRowsBeyond = 4;
 
 // A key of several parts, each with its length, so that no two run together.
 void AppendPiece(std::string& key, const std::string& piece)
@@ -356,6 +365,23 @@ ReportEngine::LinkIndex& ReportEngine::IndexOf(ReportRowSource* linked, int link
     if (keyWidth < 1 || keyWidth > MaxIndexedKeyWidth || linkedColumn < 0 ||
         linkedColumn + keyWidth > linked->FieldCount())
         return index;
+    const long linkedRows = linked->RowCount();
+    if (PrintTotalRows >= 0 && linkedRows > LookUpLinkedRowsBeyond * std::max(PrintTotalRows, 1L)) {
+        index.ByLookUp = true;
+        index.Usable = true;
+        return index;
+    }
+    ReadIndex(index);
+    return index;
+}
+
+void ReportEngine::ReadIndex(LinkIndex& index)
+{
+    ReportRowSource* linked = index.Rows;
+    const int linkedColumn = index.Column, keyWidth = index.Width;
+    index.ByLookUp = false;
+    index.Usable = false;
+    index.Found.clear();
     std::vector<std::string> keys;
     std::string printed;
     linked->MoveFirst();
@@ -363,7 +389,7 @@ ReportEngine::LinkIndex& ReportEngine::IndexOf(ReportRowSource* linked, int link
         if (!CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed)) {
             index.First.clear();
             index.Printed.clear();
-            return index;
+            return;
         }
         for (const std::string& k : keys)
             index.First.emplace(k, p);
@@ -372,7 +398,6 @@ ReportEngine::LinkIndex& ReportEngine::IndexOf(ReportRowSource* linked, int link
         if (rows.size() > 1) index.PrintedTwice = true;
     }
     index.Usable = true;
-    return index;
 }
 
 ReportEngine::LinkMatch ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion,
@@ -380,12 +405,31 @@ ReportEngine::LinkMatch ReportEngine::LookUpLinkedRow(ReportRowSource* linked, c
 {
     LinkMatch match;
     if (!IndexLinks) return match;
-    const LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
+    LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
     if (!index.Usable) return match;
     for (const LinkKeyPart& part : criterion.Parts) {
         const std::string text = linked->KeyLookupText(part);
         if (text.empty()) return match;
         AppendPiece(match.Key, text);
+    }
+    if (index.ByLookUp) {
+        auto found = index.Found.find(match.Key);
+        if (found == index.Found.end()) {
+            std::vector<long> places;
+            if (!linked->FindPlaces(criterion, places)) {
+                // A set that cannot look its rows up is read whole after all.
+                ReadIndex(index);
+                return LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
+            }
+            found = index.Found.emplace(match.Key, std::move(places)).first;
+        }
+        if (found->second.empty()) {
+            match.Kind = LinkMatch::None;
+            return match;
+        }
+        match.Kind = LinkMatch::Found;
+        match.Position = found->second.front();
+        return match;
     }
     const auto at = index.First.find(match.Key);
     if (at == index.First.end()) {
@@ -459,7 +503,7 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
     if (!index.Usable) return false;
     // Linked rows whose keys all differ as printed never have a second row
     // of a main row's key, whichever main rows there are.
-    if (!index.PrintedTwice) {
+    if (!index.ByLookUp && !index.PrintedTwice) {
         answer = false;
         return true;
     }
@@ -489,6 +533,27 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
         std::string printed;
         for (int j = 0; j < keyWidth; ++j)
             AppendPiece(printed, FieldText(main, mainColumn + j));
+        if (index.ByLookUp) {
+            // The rows of the key from the one found on: two of them printed
+            // as the main row prints its key make the link one to many.
+            const auto found = index.Found.find(match.Key);
+            if (found == index.Found.end()) return false;
+            const auto from = std::lower_bound(found->second.begin(), found->second.end(), match.Position);
+            if (found->second.end() - from < 2) continue;
+            int same = 0;
+            std::vector<std::string> keys;
+            std::string rowPrinted;
+            for (auto p = from; p != found->second.end(); ++p) {
+                linked->MoveTo(*p);
+                if (linked->IsEOF() || !CurrentRowKeys(linked, linkedColumn, keyWidth, keys, rowPrinted))
+                    continue;
+                if (rowPrinted == printed && ++same > 1) {
+                    answer = true;
+                    return true;
+                }
+            }
+            continue;
+        }
         const auto rows = index.Printed.find(printed);
         if (rows == index.Printed.end()) continue;
         const auto from = std::lower_bound(rows->second.begin(), rows->second.end(), match.Position);

@@ -113,6 +113,7 @@ private:
     struct LinkIndex;
     struct LinkMatch;
     LinkIndex& IndexOf(ReportRowSource* linked, int linkedColumn, int keyWidth);
+    void ReadIndex(LinkIndex& index);
     LinkMatch LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
                               int keyWidth);
     bool OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,

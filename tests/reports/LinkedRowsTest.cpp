@@ -1,5 +1,6 @@
-// A print's linked rows looked up by their keys in the rows read once give
-// the same report as a search of the linked set for every group: keys that
+// A print's linked rows looked up by their keys, in the rows read once or
+// (a linked set much larger than the print) key by key in the set itself,
+// give the same report as a search of the linked set for every group: keys that
 // differ in case in every script, duplicates, keys with no linked row, whole
 // numbers; real database files through the row source the forms print from.
 #include "platform/dao/Dao.h"
@@ -35,7 +36,25 @@ public:
         ++Searches;
         return DaoRowSource::FindFirst(criterion);
     }
+    bool FindPlaces(const LinkCriterion& criterion, std::vector<long>& places) override
+    {
+        ++LookUps;
+        return DaoRowSource::FindPlaces(criterion, places);
+    }
     int Searches = 0;
+    int LookUps = 0;
+};
+
+// The same rows, which cannot look a key's rows up: read whole instead.
+class ReadRows : public CountedRows
+{
+public:
+    using CountedRows::CountedRows;
+    bool FindPlaces(const LinkCriterion&, std::vector<long>& places) override
+    {
+        places.clear();
+        return false;
+    }
 };
 
 CDaoFieldInfo Field(const std::string& name, short type, long size = 0)
@@ -81,7 +100,8 @@ TEST(LinkedRows, ALookUpByKeyPrintsWhatASearchOfTheLinkedSetPrints)
     // letter's cases differ in their length in bytes (the Kelvin sign and k,
     // the long s and s, the Turkish I's, ẞ and ß, final sigma), a name twice,
     // and names that only look alike (ß is not ss).
-    MakeTable(db, "Supplier", {Field("SupplName", dbText, 40), Field("SupplID", dbLong), Field("Town", dbText, 20)},
+    MakeTable(db, "Supplier",
+              {Field("SupplName", dbText, 40), Field("SupplID", dbLong), Field("Town", dbText, 20)},
               {{"acme", "1", "a"},
                {"Łódź Stal", "2", "b"},
                {"\u212Aelvin Works", "3", "c"},
@@ -94,7 +114,21 @@ TEST(LinkedRows, ALookUpByKeyPrintsWhatASearchOfTheLinkedSetPrints)
                {"Twice", "10", "j"},
                {"Twice", "11", "k"},
                {"ACME", "12", "l"}});
-    MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 40), Field("SupplID", dbLong)},
+    // Suppliers no material names, so many that the print looks up the
+    // named ones instead of reading them all.
+    {
+        CDaoRecordset fill(&db);
+        fill.Open(dbOpenDynaset, "SELECT SupplName, SupplID, Town FROM Supplier", dbAppendOnly);
+        for (int i = 0; i < 80; ++i) {
+            fill.AddNew();
+            fill.SetFieldValue(0, ("Unnamed " + std::to_string(i)).c_str());
+            fill.SetFieldValue(1, std::to_string(100 + i).c_str());
+            fill.SetFieldValue(2, "z");
+            fill.Update();
+        }
+    }
+    MakeTable(db, "Materials",
+              {Field("Ref", dbText, 10), Field("Supplier", dbText, 40), Field("SupplID", dbLong)},
               {{"M01", "ACME", "12"},
                {"M02", "acme", "1"},
                {"M03", "łódź stal", "2"},
@@ -123,34 +157,45 @@ TEST(LinkedRows, ALookUpByKeyPrintsWhatASearchOfTheLinkedSetPrints)
         {"number key, linked rows", "SELECT SupplID, SupplName, Town FROM Supplier",
          "SELECT Ref, SupplID, Supplier FROM Materials", 1, false},
     };
+    // Side 0 looks each key up, side 1 searches, side 2 reads the linked rows whole.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string printed[2];
-        int searches[2] = {};
-        for (int side = 0; side < 2; ++side) {
+        std::string printed[3];
+        int searches[3] = {}, lookUps[3] = {};
+        for (int side = 0; side < 3; ++side) {
             CDaoRecordset mainSet(&db), parentSet(&db);
             mainSet.Open(dbOpenDynaset, c.mainSql);
             parentSet.Open(dbOpenDynaset, c.parentSql);
             CountedRows indexedMain(mainSet), indexedParent(parentSet);
             SearchedRows searchedMain(mainSet), searchedParent(parentSet);
+            ReadRows readMain(mainSet), readParent(parentSet);
             PrintListSpec spec;
             spec.LinkColumn = c.keyColumn;
             spec.LinkCount = 1;
             spec.KeyWidth = 1;
             spec.GroupByLink = c.groupByLink ? 1 : 0;
-            spec.MainSet = side == 0 ? static_cast<ReportRowSource*>(&indexedMain) : &searchedMain;
-            spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&indexedParent) : &searchedParent;
+            ReportRowSource* mains[] = {&indexedMain, &searchedMain, &readMain};
+            ReportRowSource* parents[] = {&indexedParent, &searchedParent, &readParent};
+            spec.MainSet = mains[side];
+            spec.LinkSets[0] = parents[side];
             const int widths[] = {4, 8, 16, 16, 16};
             std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
             std::copy(std::begin(widths), std::end(widths), spec.LinkWidths[0]);
             printed[side] = Print(spec);
-            searches[side] = side == 0 ? indexedParent.Searches : searchedParent.Searches;
+            searches[side] = side == 0   ? indexedParent.Searches
+                             : side == 1 ? searchedParent.Searches
+                                         : readParent.Searches;
+            lookUps[side] = side == 0 ? indexedParent.LookUps : 0;
         }
         EXPECT_EQ(printed[0], printed[1]);
+        EXPECT_EQ(printed[2], printed[1]);
         EXPECT_FALSE(printed[0].empty());
-        // The look-up answered every key itself; the other side searched for each.
+        // The look-ups and the rows read answered every key themselves; the
+        // search side searched for each.
+        EXPECT_GT(lookUps[0], 0);
         EXPECT_EQ(searches[0], 0);
         EXPECT_GT(searches[1], 0);
+        EXPECT_EQ(searches[2], 0);
     }
 }
 

@@ -29,13 +29,20 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
          "(\"Name\" LIKE 'A#' AND \"Name\" LIKE 'A%' ESCAPE '\\')"},
         // Where the column stands alone, a run of letters that only ASCII
         // letters fold to narrows the rows, and any other beginning by the
-        // index ranges of its spellings; otherwise the layer matches.
+        // index ranges of its spellings, which are the whole match when
+        // only runs follow; otherwise the layer matches.
         {"Name Like 'ł*' Or Supplier.Name Like 'Ab#' Or Name Not Like 'Ab#'",
-         "(\"Name\" LIKE 'ł*' AND ((\"Name\" >= 'Ł' COLLATE NOCASE AND \"Name\" < CAST(X'C582' AS TEXT) COLLATE "
-         "NOCASE) OR (\"Name\" >= 'ł' COLLATE NOCASE AND \"Name\" < CAST(X'C583' AS TEXT) COLLATE NOCASE))) OR "
+         "((\"Name\" >= 'Ł' COLLATE NOCASE AND \"Name\" < CAST(X'C582' AS TEXT) COLLATE "
+         "NOCASE) OR (\"Name\" >= 'ł' COLLATE NOCASE AND \"Name\" < CAST(X'C583' AS TEXT) COLLATE NOCASE)) "
+         "OR "
          "\"Supplier\".\"Name\" LIKE 'Ab#' OR \"Name\" NOT LIKE 'Ab#'"},
+        {"Name Like 'ł*z'",
+         "(\"Name\" LIKE 'ł*z' AND ((\"Name\" >= 'Ł' COLLATE NOCASE AND \"Name\" < CAST(X'C582' AS TEXT) "
+         "COLLATE "
+         "NOCASE) OR (\"Name\" >= 'ł' COLLATE NOCASE AND \"Name\" < CAST(X'C583' AS TEXT) COLLATE NOCASE)))"},
         {"Town = 'ſ' Or (Town = 'ł' & Name) Or Town = ''",
-         "(\"Town\" = 'ſ' COLLATE CASEFOLD AND (\"Town\" COLLATE NOCASE IN ('s', 'ſ'))) OR (\"Town\" = 'ł' COLLATE "
+         "(\"Town\" = 'ſ' COLLATE CASEFOLD AND (\"Town\" COLLATE NOCASE IN ('s', 'ſ'))) OR (\"Town\" = 'ł' "
+         "COLLATE "
          "CASEFOLD || \"Name\") OR \"Town\" = ''"},
         {"(Yes Like 'a#')", "(-1 LIKE 'a#')"},
         {"a & b <> 'xy'", "\"a\" || \"b\" <> 'xy'"},
