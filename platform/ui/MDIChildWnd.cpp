@@ -133,7 +133,18 @@ void CMDIChildWnd::OnUpdateFrameTitle()
         auto it = std::find(views.begin(), views.end(), view.data());
         if (it != views.end()) text += QStringLiteral(":%1").arg(static_cast<int>(it - views.begin()) + 1);
     }
+    // A changed document shows the desktop's marker: "Report*".
+    text += QStringLiteral("[*]");
     if (windowTitle() != text) setWindowTitle(text);
+    setWindowModified(doc->IsModified());
+}
+
+QString ShownTitle(const QWidget& window)
+{
+    QString title = window.windowTitle();
+    const qsizetype marker = title.indexOf(QLatin1String("[*]"));
+    if (marker >= 0) title.replace(marker, 3, window.isWindowModified() ? QStringLiteral("*") : QString());
+    return title;
 }
 
 LRESULT CMDIChildWnd::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
