@@ -52,6 +52,7 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (probe) env.insert(QStringLiteral("PARLOWEN_STARTUP_PROBE"), QString::fromLatin1(probe));
         process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
         if (!folder.isEmpty()) process.setWorkingDirectory(folder);
         process.start(QString::fromStdString(BuildFolder() + "/parlowen"), arguments);
         process.waitForStarted();
@@ -233,7 +234,10 @@ TEST(LaterStart, TheFirstStartRunsAndTakesTheLaterStartsReport)
             return file.open(QIODevice::ReadOnly) && file.readAll().contains(harbour.toUtf8());
         },
         20000));
-    ::kill(pid_t(first.process.processId()), SIGTERM);
+    // As a logout ends it; a pid of 0 would end the whole test run.
+    const qint64 pid = first.process.processId();
+    ASSERT_GT(pid, 0) << "the running copy ended: " << first.said.toStdString();
+    ::kill(pid_t(pid), SIGTERM);
     EXPECT_EQ(first.WaitForEnd(), 0);
     EXPECT_FALSE(QFileInfo::exists(runtime.path() + QStringLiteral("/parlowen/running-offscreen")))
         << "the socket goes with the copy";
