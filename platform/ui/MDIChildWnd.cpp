@@ -1,5 +1,6 @@
 #include "platform/ui/MDIChildWnd.h"
 
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/View.h"
@@ -133,8 +134,11 @@ void CMDIChildWnd::OnUpdateFrameTitle()
         auto it = std::find(views.begin(), views.end(), view.data());
         if (it != views.end()) text += QStringLiteral(":%1").arg(static_cast<int>(it - views.begin()) + 1);
     }
-    // A changed document shows the desktop's marker: "Report*".
-    text += QStringLiteral("[*]");
+    // A changed document of a kind that is saved to a file shows the
+    // desktop's marker: "Report*".
+    if (const CDocTemplate* kind = doc->GetDocTemplate();
+        kind && !kind->GetDocString(CDocTemplate::filterExt).isEmpty())
+        text += QStringLiteral("[*]");
     if (windowTitle() != text) setWindowTitle(text);
     setWindowModified(doc->IsModified());
 }
