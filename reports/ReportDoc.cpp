@@ -531,3 +531,18 @@ void CReportDoc::OnFileSaveAs()
 {
     DoSave(std::string(), true);
 }
+
+QString CReportDoc::ProposedFileName() const
+{
+    QString name = GetTitle();
+    for (const char* kind : {" - RTF Document", " - Text Document", " - Inactive Word Document"})
+        if (name.endsWith(QLatin1String(kind))) {
+            name.chop(int(std::strlen(kind)));
+            break;
+        }
+    // A text or word-processor file is proposed as a report file of its name.
+    const QFileInfo file(name);
+    if (!file.suffix().isEmpty() && file.suffix().compare(QLatin1String("trf"), Qt::CaseInsensitive) != 0)
+        name = file.completeBaseName();
+    return name;
+}

@@ -69,6 +69,8 @@ public:
 
     void OnFileSave();
     void OnFileSaveAs();
+    // The title without what the view adds to it (" - RTF Document").
+    QString ProposedFileName() const override;
 
 private:
     enum class LinesRead

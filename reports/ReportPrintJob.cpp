@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WindowFrame.h"
 #include "platform/ui/WorkProgress.h"
 #include "reports/PageSetupDlg.h"
 #include "reports/ReportDoc.h"
@@ -12,12 +13,17 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -64,6 +70,24 @@ void KeepRunPrinter(const QPrinter& printer)
     RunPrinterChoice& choice = RunPrinter();
     if (printer.outputFormat() == QPrinter::NativeFormat) choice.PrinterName = printer.printerName();
     choice.Layout = printer.pageLayout();
+}
+
+// Most of the screen, so that a page can be read, and no narrower than its
+// toolbar, so that none of its tools is folded away.
+void SizeForPreview(QPrintPreviewDialog& preview, QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize room = RoomOnScreen(owner);
+    QSize wanted(room.width() * 3 / 4, room.height() * 9 / 10);
+    if (const QToolBar* tools = preview.findChild<QToolBar*>()) {
+        const QMargins margins =
+            preview.contentsMargins() + (preview.layout() ? preview.layout()->contentsMargins() : QMargins());
+        wanted.setWidth(
+            std::max(wanted.width(), tools->sizeHint().width() + margins.left() + margins.right()));
+    }
+    preview.resize(wanted.boundedTo(room));
+    KeepOnScreen(preview);
 }
 
 } // namespace
@@ -144,9 +168,13 @@ bool ReportPrintJob::PrintPages(QPrinter& printer)
         return true;
     case ReportPrinter::Status::Cancelled:
         wait.Restore();
-        AfxMessageBox(
-            "Printing was cancelled: the pages printed so far have gone to the printer, the rest of "
-            "the report has not.");
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            AfxMessageBox(QStringLiteral("Printing was cancelled: %1 was not written.")
+                              .arg(QFileInfo(printer.outputFileName()).fileName()));
+        else
+            AfxMessageBox(
+                "Printing was cancelled: the pages printed so far have gone to the printer, the rest of "
+                "the report has not.");
         return false;
     case ReportPrinter::Status::LinesTooLong:
         wait.Restore();
@@ -211,6 +239,7 @@ bool ReportPrintJob::Preview()
     }
     PrintingFlagGuard flag(true);
     QPrintPreviewDialog preview(&printer, parent);
+    SizeForPreview(preview, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* target) {
         CWaitCursor wait;
         ReportPrinter pages(source);

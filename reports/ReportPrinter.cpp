@@ -4,21 +4,30 @@
 #include "reports/core/PageSetup.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -40,6 +49,76 @@ std::string Utf8(const QString& s)
 {
     return s.toStdString();
 }
+
+// The permissions a file the user makes gets: what the umask leaves of
+// read and write for all.
+QFileDevice::Permissions NewFilePermissions()
+{
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
+    return p;
+}
+
+// A print to a file writes its pages beside the file asked for, which gets
+// them only once the print is whole: a print cancelled or failed half-way
+// leaves neither a partial file nor an older file of that name spoilt.
+class PrintFileOutput
+{
+public:
+    explicit PrintFileOutput(QPrinter& printer) : printer(printer)
+    {
+        if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
+        asked = printer.outputFileName();
+        // Through a link, the file the link names gets the pages.
+        const QFileInfo info(asked);
+        target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        part = std::make_unique<QTemporaryFile>(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
+                                                QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
+        // Where nothing can be written beside it, the printer writes the
+        // file itself and says so as before.
+        if (!part->open()) {
+            part.reset();
+            return;
+        }
+        part->close();
+        printer.setOutputFileName(part->fileName());
+    }
+    ~PrintFileOutput()
+    {
+        if (part) printer.setOutputFileName(asked);
+    }
+    PrintFileOutput(const PrintFileOutput&) = delete;
+    PrintFileOutput& operator=(const PrintFileOutput&) = delete;
+
+    // The whole print in the file's place; false when it could not be put there.
+    bool Complete()
+    {
+        if (!part) return true;
+        const QFileInfo old(target);
+        const QFileDevice::Permissions permissions = old.exists() ? old.permissions() : NewFilePermissions();
+        QFile::setPermissions(part->fileName(), permissions);
+        if (std::rename(QFile::encodeName(part->fileName()).constData(),
+                        QFile::encodeName(target).constData()) != 0)
+            return false;
+        part->setAutoRemove(false);
+        return true;
+    }
+
+private:
+    QPrinter& printer;
+    QString asked, target;
+    std::unique_ptr<QTemporaryFile> part; // removed unless complete
+};
 
 } // namespace
 
@@ -531,6 +610,7 @@ ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
     const int passes = p.collateCopies() ? copies : 1;
     const int copiesPerPage = p.collateCopies() ? 1 : copies;
     if (!source.Title.isEmpty()) p.setDocName(source.Title);
+    PrintFileOutput file(p);
     QPainter painter;
     if (!painter.begin(&p)) return Status::NoPrinter;
     bool firstSheet = true;
@@ -572,6 +652,7 @@ ReportPrinter::Status ReportPrinter::Print(QPrinter& p)
             }
         }
     }
-    painter.end();
-    return whole ? Status::Ready : Status::Cancelled;
+    if (!painter.end()) return Status::NoPrinter;
+    if (!whole) return Status::Cancelled;
+    return file.Complete() ? Status::Ready : Status::NoPrinter;
 }

@@ -13,7 +13,9 @@
 
 #include <QPrinter>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 void LoadReportSettings(ProfileStore& store)
 {
@@ -46,8 +48,11 @@ ReportShellResult ProcessReportShellCommand(const ReportShellCommand& command, C
     if (command.Command == ReportShellCommand::Open)
         return reportTemplate->OpenDocumentFile(file) ? ReportShellResult::GoOn : ReportShellResult::Failed;
 
+    // A report the user has open stays open once printed.
+    const std::vector<CDocument*> open = reportTemplate->GetDocuments();
     auto* doc = dynamic_cast<CReportDoc*>(reportTemplate->OpenDocumentFile(file, false));
     if (!doc) return ReportShellResult::Failed;
+    const bool openedHere = std::find(open.begin(), open.end(), doc) == open.end();
     const std::string printerName = command.Command == ReportShellCommand::PrintTo ? command.Printer : "";
     std::unique_ptr<QPrinter> printer;
     if (makePrinter) {
@@ -58,6 +63,6 @@ ReportShellResult ProcessReportShellCommand(const ReportShellCommand& command, C
     }
     const bool printed =
         printer && ReportPrintJob(ReportPrintJob::SourceOf(*doc, setup), nullptr).PrintTo(*printer);
-    doc->OnCloseDocument();
+    if (openedHere) doc->OnCloseDocument();
     return printed ? ReportShellResult::Printed : ReportShellResult::Failed;
 }

@@ -511,6 +511,13 @@ void CReportView::MapEditCommands()
     MapUpdateCommandUI(ID_EDIT_UNDO, [this](CCmdUI* ui) {
         ui->Enable(!edit->isReadOnly() && edit->document()->isUndoAvailable());
     });
+    MapCommand(ID_EDIT_REDO, [this] {
+        if (!CompleteLines(true)) return;
+        edit->redo();
+    });
+    MapUpdateCommandUI(ID_EDIT_REDO, [this](CCmdUI* ui) {
+        ui->Enable(!edit->isReadOnly() && edit->document()->isRedoAvailable());
+    });
     MapCommand(ID_EDIT_PASTE, [this] {
         if (!CompleteLines(true)) return;
         edit->paste();

@@ -9,10 +9,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 // Where the install puts the README, under its prefix.
@@ -23,10 +26,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
 {
     setObjectName(QStringLiteral("About"));
     setFont(DialogFont());
-    resize(DluX(223), DluY(127));
+    // The support line names the README by its full path: the box grows,
+    // to the right, to hold it whole.
+    const int supportRight = 59 + QFontMetrics(StockVariableFont()).horizontalAdvance(SupportLine()) + 8;
+    const QRect box = DluRect(31, 45, 160, 70);
+    const int grow = std::max(0, supportRight - box.right());
+    resize(DluX(223) + grow, DluY(127));
     for (int i = 0; i < 2; ++i) {
         auto* group = new QGroupBox(this);
-        group->setGeometry(DluRect(31, 45, 160, 70));
+        group->setGeometry(box.adjusted(0, 0, grow, 0));
         group->lower();
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -45,13 +53,18 @@ bool CAboutDlg::OnInitDialog()
 QString CAboutDlg::ReadmeLocation()
 {
     const QString place = QString::fromLatin1(ReadmePlace);
-    if (!QCoreApplication::instance()) return place;
+    if (!QCoreApplication::instance()) return QStringLiteral("/usr/") + place;
     const QString folder = QCoreApplication::applicationDirPath();
     const QString installed = QDir::cleanPath(folder + QStringLiteral("/../") + place);
     if (QFileInfo::exists(installed)) return installed;
     // The build tree keeps its copy beside the program.
     const QString built = folder + QStringLiteral("/README.md");
-    return QFileInfo::exists(built) ? built : place;
+    return QFileInfo::exists(built) ? built : installed;
+}
+
+QString CAboutDlg::SupportLine()
+{
+    return QStringLiteral("Support   :  ") + ReadmeLocation();
 }
 
 QString CAboutDlg::VersionLine()
@@ -74,8 +87,7 @@ void CAboutDlg::paintEvent(QPaintEvent*)
     DrawLabel(painter, 131, 28, VersionLine(), nullptr, black);
     DrawLabel(painter, 131, 42, QStringLiteral("Parlowen Software Workshop"), nullptr, black);
     DrawLabel(painter, 59, 96, QStringLiteral("Platforms :  Linux"), nullptr, black);
-    DrawLabel(painter, 59, 124, QStringLiteral("Support   :  ") + QString::fromLatin1(ReadmePlace), nullptr,
-              black);
+    DrawLabel(painter, 59, 124, SupportLine(), nullptr, black);
     DrawLabel(painter, 59, 142, QStringLiteral("Contact   :  your system administrator"), nullptr, black);
     DrawLabel(painter, 131, 160, QStringLiteral("Estimating and tendering"), nullptr, black);
 }

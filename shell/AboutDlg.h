@@ -14,9 +14,11 @@ public:
     // "Version " and the build's version.
     static QString VersionLine();
 
-    // Where the README is: its full path when this program runs from an
-    // install or from the build tree, else its place under the install's prefix.
+    // Where the README is, by its full path: beside this program in the build
+    // tree, else under the install's prefix.
     static QString ReadmeLocation();
+    // The About box's line that names it.
+    static QString SupportLine();
 
     // 167 on a light grey button face, 155 on any other.
     static int LogoBitmapFor(const QColor& buttonFace);

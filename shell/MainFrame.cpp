@@ -24,6 +24,7 @@
 #include "shell/core/WindowArrangement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -112,16 +113,17 @@ const CommandText CommandTexts[] = {
     {ID_MIRROR_DISPLAY_FONT, "&Mirror Display Font",
      "Show text reports in the font they print in\nMirror Display Font", nullptr},
     {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action\nUndo", nullptr},
+    {ID_EDIT_REDO, "&Redo\tCtrl+Y", "Do again what was undone last\nRedo", nullptr},
     {ID_EDIT_CUT, "Cu&t\tCtrl+X", "Cut the selection and put it on the clipboard\nCut", "cut"},
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy the selection and put it on the clipboard\nCopy", "copy"},
     {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Insert the clipboard contents\nPaste", "paste"},
     {ID_EDIT_CLEAR, "&Delete", "Delete the selection\nDelete", nullptr},
-    {ID_EDIT_SELECT_ALL, "Select &All", "Select the whole report\nSelect All", nullptr},
+    {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", "Select the whole report\nSelect All", nullptr},
     {ID_EDIT_FIND, "&Find...\tCtrl+F", "Find text in the report\nFind", nullptr},
     {ID_EDIT_REPLACE, "R&eplace...\tCtrl+H", "Replace text in the report with other text\nReplace", nullptr},
     {ID_EDIT_REPEAT, "", "Find the next place of the text last searched for\nFind Next", nullptr},
     {ID_CHARMAP, "", "Select Special Characters From CharMap\nSelect Special CharMap Chars.", "charmap"},
-    {ID_APP_EXIT, "E&xit", "Quit the application; asks to save reports\nExit", nullptr},
+    {ID_APP_EXIT, "E&xit\tCtrl+Q", "Quit the application; asks to save reports\nExit", nullptr},
     {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle Toolbar", nullptr},
     {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle Status Bar", nullptr},
     {ID_SUPPLIER, "Su&pplier", "Open Supplier Form\nOpen Supplier", "supplier"},
@@ -163,6 +165,7 @@ const CommandText CommandTexts[] = {
     {ID_WINDOW_NEW, "&New Window", "Open another window for the active report\nNew Window", nullptr},
     {ID_WINDOW_CASCADE, "&Cascade", "Arrange the windows so they overlap\nCascade Windows", nullptr},
     {ID_WINDOW_TILE_HORZ, "&Tile", "Arrange the windows as tiles that do not overlap\nTile Windows", nullptr},
+    {ID_WINDOW_CLOSE, "", "Close the active window\nClose Window", nullptr},
     {ID_WINDOW_ARRANGE, "&Arrange Icons", "Arrange the icons of minimised windows\nArrange Icons", nullptr},
     {ID_HELP_FINDER, "&Help Topics", "List the help topics\nHelp Topics", nullptr},
     {ID_APP_ABOUT, "&About the Parlowen Application...",
@@ -191,16 +194,30 @@ struct Accelerator
     QKeyCombination keys;
 };
 const Accelerator Accelerators[] = {
-    {ID_FILE_NEW, Qt::CTRL | Qt::Key_N},           {ID_FILE_OPEN, Qt::CTRL | Qt::Key_O},
-    {ID_FILE_SAVE, Qt::CTRL | Qt::Key_S},          {ID_FILE_PRINT, Qt::CTRL | Qt::Key_P},
-    {ID_EDIT_UNDO, Qt::CTRL | Qt::Key_Z},          {ID_EDIT_CUT, Qt::CTRL | Qt::Key_X},
-    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_C},          {ID_EDIT_PASTE, Qt::CTRL | Qt::Key_V},
-    {ID_EDIT_UNDO, Qt::ALT | Qt::Key_Backspace},   {ID_EDIT_CUT, Qt::SHIFT | Qt::Key_Delete},
-    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_Insert},     {ID_EDIT_PASTE, Qt::SHIFT | Qt::Key_Insert},
-    {ID_NEXT_PANE, QKeyCombination(Qt::Key_F6)},   {ID_PREV_PANE, Qt::SHIFT | Qt::Key_F6},
-    {ID_CONTEXT_HELP, Qt::SHIFT | Qt::Key_F1},     {ID_HELP, QKeyCombination(Qt::Key_F1)},
-    {ID_EDIT_FIND, Qt::CTRL | Qt::Key_F},          {ID_EDIT_REPLACE, Qt::CTRL | Qt::Key_H},
+    {ID_FILE_NEW, Qt::CTRL | Qt::Key_N},
+    {ID_FILE_OPEN, Qt::CTRL | Qt::Key_O},
+    {ID_FILE_SAVE, Qt::CTRL | Qt::Key_S},
+    {ID_FILE_PRINT, Qt::CTRL | Qt::Key_P},
+    {ID_EDIT_UNDO, Qt::CTRL | Qt::Key_Z},
+    {ID_EDIT_CUT, Qt::CTRL | Qt::Key_X},
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_C},
+    {ID_EDIT_PASTE, Qt::CTRL | Qt::Key_V},
+    {ID_EDIT_UNDO, Qt::ALT | Qt::Key_Backspace},
+    {ID_EDIT_CUT, Qt::SHIFT | Qt::Key_Delete},
+    {ID_EDIT_COPY, Qt::CTRL | Qt::Key_Insert},
+    {ID_EDIT_PASTE, Qt::SHIFT | Qt::Key_Insert},
+    {ID_NEXT_PANE, QKeyCombination(Qt::Key_F6)},
+    {ID_PREV_PANE, Qt::SHIFT | Qt::Key_F6},
+    {ID_CONTEXT_HELP, Qt::SHIFT | Qt::Key_F1},
+    {ID_HELP, QKeyCombination(Qt::Key_F1)},
+    {ID_EDIT_FIND, Qt::CTRL | Qt::Key_F},
+    {ID_EDIT_REPLACE, Qt::CTRL | Qt::Key_H},
     {ID_EDIT_REPEAT, QKeyCombination(Qt::Key_F3)},
+    {ID_EDIT_REDO, Qt::CTRL | Qt::Key_Y},
+    {ID_EDIT_REDO, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+    {ID_EDIT_SELECT_ALL, Qt::CTRL | Qt::Key_A},
+    {ID_APP_EXIT, Qt::CTRL | Qt::Key_Q},
+    {ID_WINDOW_CLOSE, Qt::CTRL | Qt::Key_F4},
 };
 
 } // namespace
@@ -221,6 +238,9 @@ CMainFrame::CMainFrame(ProfileStore* profile)
     SetTitle(QString::fromLatin1(ProductTitle));
     // The picture the desktop's launcher shows for the program.
     setWindowIcon(ResourceIcon(ProgramIconId));
+    // And every window of the program that has none of its own, message
+    // boxes and dialogs among them.
+    QApplication::setWindowIcon(windowIcon());
     resize(1024, 740);
     setAcceptDrops(true);
     // Forms cannot be maximised: activating one (a new form, one chosen in
@@ -361,6 +381,7 @@ void CMainFrame::CreateMenus()
 
     QMenu* edit = menu("&Edit");
     add(edit, ID_EDIT_UNDO);
+    add(edit, ID_EDIT_REDO);
     edit->addSeparator();
     for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR})
         add(edit, id);
@@ -402,7 +423,7 @@ void CMainFrame::UpdateWindowList(QMenu* menu)
         const QString prefix =
             number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
         // A title's own '&' ("Plant & Equipment") is shown, not taken as a mnemonic.
-        QString title = window->windowTitle();
+        QString title = ShownTitle(*window);
         QAction* action = menu->addAction(prefix + title.replace(u'&', QStringLiteral("&&")));
         action->setCheckable(true);
         action->setChecked(window == MdiArea()->activeSubWindow());
@@ -586,6 +607,11 @@ void CMainFrame::MapFrameCommands()
         CDocument* doc = GetActiveDocument();
         ui->Enable(doc && doc->GetDocTemplate() && doc->GetDocTemplate() == reportTemplate());
     });
+    MapCommand(ID_WINDOW_CLOSE, [this] {
+        if (QMdiSubWindow* active = MdiArea()->activeSubWindow()) active->close();
+    });
+    MapUpdateCommandUI(ID_WINDOW_CLOSE,
+                       [this](CCmdUI* ui) { ui->Enable(MdiArea()->activeSubWindow() != nullptr); });
     MapCommand(ID_WINDOW_CASCADE, [this] { ArrangeChildren(false); });
     MapCommand(ID_WINDOW_TILE_HORZ, [this] { ArrangeChildren(true); });
     MapCommand(ID_WINDOW_ARRANGE, [this] { OnArrangeIcons(); });

@@ -26,6 +26,7 @@
 #include "reports/ReportProfile.h"
 #include "reports/ReportShell.h"
 #include "reports/core/ReportFonts.h"
+#include "shell/LaterStarts.h"
 #include "shell/MainFrame.h"
 #include "shell/StartupProbe.h"
 
@@ -155,11 +156,27 @@ bool CTenderApp::InitInstance()
     StartupProbe::WatchFirstPaint(mainFrame->findChild<CSupplierView*>());
     if (CheckWanted) StartDatabaseCheckOncePainted();
     runLoopNext = true;
+    startedUp = true;
+    if (laterStarts) laterStarts->Accept();
+    return true;
+}
+
+bool CTenderApp::TakeLaterStarts(CRunningCopy& copy)
+{
+    laterStarts = std::make_unique<CLaterStarts>(copy);
+    if (!laterStarts->Listening()) {
+        laterStarts.reset();
+        return false;
+    }
+    if (startedUp) laterStarts->Accept();
     return true;
 }
 
 int CTenderApp::ExitInstance()
 {
+    // Later starts from now on run on their own.
+    laterStarts.reset();
+    startedUp = false;
     SaveReportSettings();
     WaitForDatabaseCheck();
     // The window goes before the database: its forms close their recordsets

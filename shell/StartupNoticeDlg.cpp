@@ -27,6 +27,11 @@ CStartupNoticeDlg::CStartupNoticeDlg(QWidget* parent) : CDialog(parent)
     connect(Continue, &QPushButton::clicked, this, [this] { EndDialog(IDOK); });
     connect(Exit, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
     connect(CustCare, &QPushButton::clicked, this, [this] { OnCustCare(); });
+    // Enter continues, as the button that has the focus shows; Escape exits.
+    Continue->setDefault(true);
+    Continue->setFocus(Qt::OtherFocusReason);
+    // The focus shows from the start, not only once a key has moved it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 CStartupNoticeDlg::~CStartupNoticeDlg() = default;

@@ -5,6 +5,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
 #include "reports/ReportPrintJob.h"
+#include "shell/LaterStarts.h"
 #include "shell/MainFrame.h"
 
 #include <QApplication>

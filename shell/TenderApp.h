@@ -30,7 +30,9 @@
 
 class CDaoDatabase;
 class CDaoException;
+class CLaterStarts;
 class CMainFrame;
+class CRunningCopy;
 class ProfileStore;
 class CDocTemplate;
 class QObject;
@@ -228,12 +230,18 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
     CMainFrame* MainFrame() const { return mainFrame.get(); }
+    // This copy becomes the running copy: later starts of the program hand
+    // it their command lines, carried out once the start-up is through (at
+    // once when it is). False when it cannot listen for them.
+    bool TakeLaterStarts(CRunningCopy& copy);
 
 private:
     std::vector<std::string> CommandLine;
     ProfileStore* Profile = nullptr;
     // Last, so that it goes first: its forms borrow the database.
     std::unique_ptr<CMainFrame> mainFrame;
+    std::unique_ptr<CLaterStarts> laterStarts;
+    bool startedUp = false;
 
     bool OpenWithPassword(bool exclusive);
     void HashStoredPassword(std::string& stored, const std::string& typed, bool system);

@@ -25,6 +25,7 @@ enum : unsigned
     ID_EDIT_REPLACE = 57641,
     ID_EDIT_SELECT_ALL = 57642,
     ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_WINDOW_ARRANGE = 57649,
     ID_WINDOW_CASCADE = 57650,
     ID_WINDOW_NEW = 57648,
@@ -77,6 +78,8 @@ enum : unsigned
     ID_CONFIG_DATABASE = 32932,
 
     ID_CHARMAP = 32944,
+    // Ctrl+F4: the active window closes, as its close button does.
+    ID_WINDOW_CLOSE = 32960,
 };
 
 // The record forms' buttons (each sends its id as the message number to its

@@ -1,10 +1,19 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,8 +55,61 @@ void CDialog::reject()
     OnCancel();
 }
 
+QWidget* DialogOwner(const QDialog& dialog)
+{
+    if (QWidget* parent = dialog.parentWidget()) return parent->window();
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow(),
+                               static_cast<QWidget*>(AfxGetMainWnd())})
+        if (candidate && candidate != &dialog && candidate->isVisible() && !candidate->isMinimized())
+            return candidate->window();
+    return nullptr;
+}
+
+void PlaceOverOwner(QDialog& dialog)
+{
+    // A message box sizes itself as it shows, and is centred over its parent then.
+    if (dialog.parentWidget() && qobject_cast<QMessageBox*>(&dialog)) return;
+    QWidget* owner = DialogOwner(dialog);
+    if (!owner) return;
+    if (!dialog.parentWidget()) {
+        // The window manager keeps it above its owner and places it as the
+        // owner's dialog, not as a window of its own.
+        dialog.winId();
+        if (QWindow* handle = dialog.windowHandle()) handle->setTransientParent(owner->windowHandle());
+    }
+    // A dialog that places itself stays where it put itself.
+    if (dialog.testAttribute(Qt::WA_Moved)) return;
+    if (!dialog.testAttribute(Qt::WA_Resized)) dialog.adjustSize();
+    QRect r(QPoint(), dialog.size());
+    r.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
+        r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
+    }
+    dialog.move(r.topLeft());
+}
+
+void WidenForTitle(QDialog& dialog)
+{
+    // Message and file dialogs size themselves.
+    if (qobject_cast<QMessageBox*>(&dialog) || qobject_cast<QFileDialog*>(&dialog)) return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    // The title bar's icon and buttons take about a line's height each.
+    const int needed = metrics.horizontalAdvance(dialog.windowTitle()) + 5 * metrics.height();
+    if (dialog.windowTitle().isEmpty() || dialog.width() >= needed) return;
+    if (dialog.minimumWidth() == dialog.maximumWidth())
+        dialog.setFixedWidth(needed);
+    else
+        dialog.resize(needed, dialog.height());
+}
+
 int RunModal(QDialog& dialog)
 {
+    WidenForTitle(dialog);
+    PlaceOverOwner(dialog);
     if (CModalDialogHook* hook = CModalDialogHook::Current()) return hook->Run(dialog);
     return dialog.exec();
 }

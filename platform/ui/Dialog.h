@@ -41,7 +41,15 @@ public:
 
 // Runs a dialog modally (through the CModalDialogHook in tests); the dialog's
 // result code (QDialog::Accepted, Rejected, or the code given to done()).
+// A dialog that does not place itself opens centred over its owner (its
+// parent's window, else the active window or the main window), on the screen.
 int RunModal(QDialog& dialog);
+// The window a dialog belongs to; none while no window of the program shows.
+QWidget* DialogOwner(const QDialog& dialog);
+void PlaceOverOwner(QDialog& dialog);
+// A dialog narrower than its title grows to show it whole beside the title
+// bar's icon and buttons.
+void WidenForTitle(QDialog& dialog);
 
 struct ModalDialogRecord
 {

@@ -3,10 +3,12 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 
 #include <algorithm>
@@ -29,6 +31,16 @@ bool SameFile(const std::string& a, const std::string& b)
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+bool ReadAgain(const CDocument& doc)
+{
+    if (!doc.IsModified()) return true;
+    const QString name = QFileInfo(QString::fromStdString(doc.GetPathName())).fileName();
+    return AfxMessageBox(QStringLiteral("%1 has been changed by another program since it was read.\n\n"
+                                        "Read it again, and lose the changes made to it here?")
+                             .arg(name),
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 std::vector<CDocTemplate*>& Live()
@@ -130,14 +142,23 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* pathName, bool makeVisible
     if (!makeDocument) return nullptr;
     // A file already open is brought up, never opened as a second document
     // that the first would then overwrite or be overwritten by.
-    if (pathName && *pathName)
+    if (pathName && *pathName) {
+        CDocument* stale = nullptr;
         for (const auto& open : documents)
             if (!open->GetPathName().empty() && SameFile(open->GetPathName(), pathName)) {
+                // Another program wrote the file since it was read: it is
+                // read again, over changes made here only when the user says so.
+                if (open->FileChangedSinceRecorded() && ReadAgain(*open)) {
+                    stale = open.get();
+                    break;
+                }
                 if (CView* view = open->GetFirstView())
                     if (CMDIChildWnd* frame = view->GetParentFrame(); frame && makeVisible)
                         frame->ActivateFrame(frame->isMinimized() ? SW_RESTORE : SW_SHOW);
                 return open.get();
             }
+        if (stale) stale->OnCloseDocument();
+    }
     std::unique_ptr<CDocument> made = makeDocument();
     if (!made) return nullptr;
     CDocument* doc = made.get();
@@ -164,6 +185,7 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* pathName, bool makeVisible
         CWaitCursor wait;
         if (!doc->OnOpenDocument(pathName)) return fail(frame);
         doc->SetPathName(pathName);
+        doc->RecordFileStamp();
     }
     InitialUpdateFrame(frame, doc, makeVisible);
     return doc;

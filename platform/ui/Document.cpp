@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 CDocument::CDocument() = default;
@@ -39,7 +41,10 @@ void CDocument::SetPathName(const std::string& path)
 
 void CDocument::SetModifiedFlag(bool on)
 {
+    if (modified == on) return;
     modified = on;
+    for (CView* view : views)
+        if (CMDIChildWnd* frame = view->GetParentFrame()) frame->OnUpdateFrameTitle();
 }
 
 void CDocument::AddView(CView* view)
@@ -57,6 +62,35 @@ void CDocument::RemoveView(CView* view)
     view->document = nullptr;
     // The last view gone closes the document, unless it is closing already.
     if (views.empty() && m_bAutoDelete && !closing) OnCloseDocument();
+}
+
+CDocument::FileStamp CDocument::StampOf(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    FileStamp stamp;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.known = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+void CDocument::RecordFileStamp()
+{
+    fileStamp = StampOf(pathName);
+}
+
+bool CDocument::FileChangedSinceRecorded() const
+{
+    if (!fileStamp.known) return false;
+    const FileStamp now = StampOf(pathName);
+    // A file gone is nothing to read again.
+    return now.known && !(now == fileStamp);
 }
 
 bool CDocument::OnNewDocument()
@@ -149,7 +183,7 @@ bool CDocument::DoSave(const std::string& path, bool replace)
             if (!filterName.isEmpty() && !ext.isEmpty()) options.filter = filterName + "|*" + ext + "||";
             options.defaultExt = ext;
         }
-        QString name = title;
+        QString name = ProposedFileName();
         if (!options.defaultExt.isEmpty() && !name.isEmpty() && !name.endsWith(options.defaultExt))
             name += options.defaultExt;
         // A document from a file starts in that file's folder, not the working one.
@@ -163,5 +197,6 @@ bool CDocument::DoSave(const std::string& path, bool replace)
     }
     if (!OnSaveDocument(target)) return false;
     if (replace) SetPathName(target);
+    if (pathName == target) RecordFileStamp();
     return true;
 }

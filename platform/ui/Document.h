@@ -64,8 +64,15 @@ public:
     virtual bool CanCloseFrame(CMDIChildWnd* frame);
     bool DoFileSave();
     virtual bool DoSave(const std::string& path, bool replace = true);
+    // The name Save As proposes for a document without a file: its title.
+    virtual QString ProposedFileName() const { return title; }
 
     bool m_bAutoDelete = true; // closing the last view closes the document
+
+    // The document's file as it was read or written last: whether another
+    // program has since written it, or put another file in its place.
+    void RecordFileStamp();
+    bool FileChangedSinceRecorded() const;
 
 signals:
     void titleChanged();
@@ -78,4 +85,12 @@ private:
     std::string pathName;
     bool modified = false;
     bool closing = false;
+    struct FileStamp
+    {
+        bool known = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    } fileStamp;
+    static FileStamp StampOf(const std::string& path);
 };

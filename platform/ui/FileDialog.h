@@ -21,7 +21,9 @@ struct FileDialogOptions
     bool mustExist = true; // open dialogs: only existing files
 };
 
-// The chosen path, or empty on Cancel.
+// The chosen path, or empty on Cancel. The dialog starts in the folder of an
+// initial name given with its path, else where the user last chose a file of
+// the same kind (default extension) in this run.
 QString PromptForOpenFileName(QWidget* parent, const FileDialogOptions& options);
 QString PromptForSaveFileName(QWidget* parent, const FileDialogOptions& options);
 // "A (*.a)|*.a|B|*.b||" as a Qt name filter list "A (*.a);;B (*.b)".

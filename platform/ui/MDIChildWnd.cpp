@@ -1,5 +1,6 @@
 #include "platform/ui/MDIChildWnd.h"
 
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/View.h"
@@ -133,7 +134,21 @@ void CMDIChildWnd::OnUpdateFrameTitle()
         auto it = std::find(views.begin(), views.end(), view.data());
         if (it != views.end()) text += QStringLiteral(":%1").arg(static_cast<int>(it - views.begin()) + 1);
     }
+    // A changed document of a kind that is saved to a file shows the
+    // desktop's marker: "Report*".
+    if (const CDocTemplate* kind = doc->GetDocTemplate();
+        kind && !kind->GetDocString(CDocTemplate::filterExt).isEmpty())
+        text += QStringLiteral("[*]");
     if (windowTitle() != text) setWindowTitle(text);
+    setWindowModified(doc->IsModified());
+}
+
+QString ShownTitle(const QWidget& window)
+{
+    QString title = window.windowTitle();
+    const qsizetype marker = title.indexOf(QLatin1String("[*]"));
+    if (marker >= 0) title.replace(marker, 3, window.isWindowModified() ? QStringLiteral("*") : QString());
+    return title;
 }
 
 LRESULT CMDIChildWnd::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)

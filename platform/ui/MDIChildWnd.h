@@ -67,7 +67,8 @@ public:
 
     CView* GetActiveView() const;
     CDocument* GetActiveDocument() const;
-    // The caption: the document's title, with ":n" when it has several frames.
+    // The caption: the document's title, with ":n" when it has several
+    // frames, and the modified marker ("[*]", shown "*") of a changed one.
     virtual void OnUpdateFrameTitle();
 
     LRESULT onMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -98,3 +99,7 @@ private:
     bool arranging = false;
     bool destroying = false;
 };
+
+// A window's title as its title bar shows it: the "[*]" marker as "*" while
+// the window is modified, else nothing.
+QString ShownTitle(const QWidget& window);

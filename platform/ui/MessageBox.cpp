@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -67,6 +69,13 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT flags
         return hook->Take(caption, text, flags, details);
 
     QMessageBox box(owner);
+    // A box is not a window to maximise; it shows the program's icon, as
+    // its owner does.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    const QIcon icon = owner && !owner->window()->windowIcon().isNull() ? owner->window()->windowIcon()
+                                                                        : QApplication::windowIcon();
+    if (!icon.isNull()) box.setWindowIcon(icon);
     box.setWindowTitle(caption);
     box.setText(text);
     if (!details.isEmpty()) box.setDetailedText(details);
@@ -96,6 +105,9 @@ int Show(QWidget* owner, const QString& text, const QString& caption, UINT flags
     for (const auto& [button, id] : made)
         if (id == escape) box.setEscapeButton(button);
     if (flags & (MB_SYSTEMMODAL | MB_TASKMODAL)) box.setWindowModality(Qt::ApplicationModal);
+    // Its size fixed once it has laid itself out as it shows: window managers
+    // that offer to maximise any window whose size may change offer it no more.
+    if (details.isEmpty()) QTimer::singleShot(0, &box, [&box] { box.setFixedSize(box.size()); });
     RunModal(box);
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, id] : made)

@@ -1,8 +1,18 @@
 #include "shell/core/RecentFileList.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
+// One file under its name, through a link or by a hard link of its own.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b) return true;
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(a, b, error);
+    return !error && same;
+}
+
 const char* Section = "Recent File List";
 std::string Entry(int index)
 {
@@ -15,7 +25,8 @@ void RecentFileList::Load(ProfileStore& store)
     files.clear();
     for (int i = 0; i < MaxFiles; ++i) {
         std::string path = store.GetProfileString(Section, Entry(i), "");
-        if (!path.empty() && std::find(files.begin(), files.end(), path) == files.end())
+        if (!path.empty() &&
+            std::none_of(files.begin(), files.end(), [&](const std::string& f) { return SameFile(f, path); }))
             files.push_back(path);
     }
 }
@@ -29,7 +40,9 @@ void RecentFileList::Save(ProfileStore& store) const
 void RecentFileList::Add(const std::string& path)
 {
     if (path.empty()) return;
-    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    files.erase(
+        std::remove_if(files.begin(), files.end(), [&](const std::string& f) { return SameFile(f, path); }),
+        files.end());
     files.insert(files.begin(), path);
     if (Count() > MaxFiles) files.resize(MaxFiles);
 }

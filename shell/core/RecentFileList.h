@@ -15,7 +15,9 @@ public:
     void Load(ProfileStore& store);
     void Save(ProfileStore& store) const;
 
-    // Moves the path to the top; the oldest beyond ten drops off.
+    // Moves the path to the top; the oldest beyond ten drops off. One file
+    // has one entry, under the name it was opened by last, whether it was
+    // opened by its name, through a symbolic link or by a hard link.
     void Add(const std::string& path);
     void Remove(int index);
 

@@ -37,12 +37,14 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -204,7 +206,9 @@ TEST(ReportFileBytes, TheTextWrittenParagraphByParagraphGivesTheBytesOfTheWholeM
         k.fill(cursor);
         const std::string whole = WriteRtf(RichDocumentFromQt(text));
         EXPECT_EQ(RtfOf(text), whole) << k.name;
-        if (std::string(k.name).starts_with("more faces")) { EXPECT_GT(whole.size(), 40000u); }
+        if (std::string(k.name).starts_with("more faces")) {
+            EXPECT_GT(whole.size(), 40000u);
+        }
         const RtfReadResult back = ReadRtf(whole);
         ASSERT_TRUE(back.Ok) << k.name;
         EXPECT_EQ(WriteRtf(back.Document), whole) << k.name << ": read back and written again";
@@ -511,6 +515,20 @@ TEST_F(ReportDocTest, CommandLineOpensAReportOrPrintsItAndEnds)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("Line for the printer")));
     EXPECT_TRUE(printed.contains(QStringLiteral("File: ") + path));
+
+    // A report the user has open, printed from the command line (handed on
+    // by a later start), stays open.
+    ASSERT_NE(Open(path), nullptr);
+    EXPECT_EQ(ProcessReportShellCommand(ParseReportCommandLine({"/p", FromQ(path)}), reports.get(), &setup,
+                                        [&](const std::string&) {
+                                            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                                            p->setOutputFormat(QPrinter::PdfFormat);
+                                            p->setOutputFileName(pdf);
+                                            return p;
+                                        }),
+              ReportShellResult::Printed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(reports->GetDocumentCount(), 1);
 }
 
 TEST_F(ReportDocTest, StartUpLoadsThePageSetupAndExitSavesWhatChanged)
@@ -885,6 +903,15 @@ TEST_F(ReportDocTest, ReportViewShowsTheDocumentsTextAndPreviewsItPageByPage)
         preview->updatePreview();
         QCoreApplication::processEvents();
         previewPages = preview->pageCount();
+        // Most of the screen, its toolbar whole.
+        const QSize room = d->screen()->availableGeometry().size();
+        EXPECT_GE(d->width(), room.width() * 3 / 4) << d->width();
+        EXPECT_GE(d->height(), room.height() * 8 / 10) << d->height();
+        const auto* tools = d->findChild<QToolBar*>();
+        ASSERT_NE(tools, nullptr);
+        if (tools->sizeHint().width() < room.width()) {
+            EXPECT_GE(tools->width(), tools->sizeHint().width()) << "a tool is folded away";
+        }
         d->reject();
     });
     EXPECT_TRUE(view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, nullptr));
@@ -981,4 +1008,33 @@ TEST_F(ReportDocTest, AReportFromAFileSavesAsInItsOwnFolderAndShowsItsOwnIcon)
     });
     frame->DispatchCommand(ID_FILE_SAVE_AS);
     EXPECT_EQ(startedIn, QDir(dir.path()).absolutePath());
+}
+
+// Save As proposes the report's name, without what its window adds to the
+// title, and a text file's name as a report file.
+TEST_F(ReportDocTest, SaveAsProposesTheReportsNameWithoutTheWindowsAddition)
+{
+    WriteFile(Path("tender.txt"), "Tender for the harbour wall\n");
+    struct Case
+    {
+        CReportDoc* doc;
+        const char* title;
+        const char* proposed;
+    } cases[] = {
+        {dynamic_cast<CReportDoc*>(reports->OpenDocumentFile(nullptr)), "Parlowen Report - RTF Document",
+         "Parlowen Report.trf"},
+        {Open(Path("tender.txt")), "tender.txt - Text Document", "tender.trf"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.doc, nullptr) << c.title;
+        EXPECT_EQ(c.doc->GetTitle(), QString::fromLatin1(c.title));
+        QString proposed;
+        dialogs.Push([&](QDialog* d) {
+            if (auto* files = qobject_cast<QFileDialog*>(d))
+                proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+            d->reject();
+        });
+        c.doc->OnFileSaveAs();
+        EXPECT_EQ(proposed, QString::fromLatin1(c.proposed)) << c.title;
+    }
 }

@@ -3,6 +3,8 @@
 #include "reports/core/PageSetup.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
@@ -117,6 +119,53 @@ TEST_F(ReportPrint, ThreePageRichReportPrintsHeaderOnEveryPageAndFooterWithOffse
     EXPECT_FALSE(
         PdfPages(pdf).join(QString()).contains(QStringLiteral("Item %1 bricks").arg(lastItemSeen + 1)));
     EXPECT_GT(lastItemSeen, 60);
+}
+
+// A print to a file stopped half-way writes no file: neither a partial one
+// where none was, nor one in place of an older file, which stays whole; the
+// folder holds no leftover. A whole print then takes the name.
+TEST_F(ReportPrint, ACancelledPrintToAFileLeavesNoFileAndAnOlderFileWhole)
+{
+    for (const bool rtf : {false, true}) {
+        for (const bool older : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "rtf " << rtf << ", older file " << older);
+            QDir(dir.path()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dir.path()));
+            FillToPages(rtf, 3);
+            if (older) {
+                QFile old(pdf);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("the older file");
+                old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+            }
+            auto printer = PdfPrinter();
+            ReportPrinter job(Source(rtf));
+            // Stopped at its first step: after a text report's first page, a
+            // rich report's first piece.
+            job.SetProgress([](int, int) { return false; });
+            ASSERT_EQ(job.Print(*printer), ReportPrinter::Status::Cancelled);
+            EXPECT_EQ(printer->outputFileName(), pdf);
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            if (older) {
+                EXPECT_EQ(left, QStringList{QStringLiteral("report.pdf")});
+                QFile old(pdf);
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), QByteArray("the older file"));
+            } else {
+                EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+            }
+
+            ReportPrinter whole(Source(rtf));
+            ASSERT_EQ(whole.Print(*printer), ReportPrinter::Status::Ready);
+            EXPECT_EQ(PdfPages(pdf).size(), 3);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("report.pdf")});
+            if (older) {
+                EXPECT_EQ(QFileInfo(pdf).permissions() & 0x7077, // owner, group and others
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+            }
+        }
+    }
 }
 
 TEST_F(ReportPrint, PageRangeAndCopiesArePrinted)

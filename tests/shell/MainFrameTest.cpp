@@ -6,6 +6,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 #include "platform/ui/View.h"
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -42,6 +44,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -306,7 +309,7 @@ TEST_F(MainFrameTest, TheMenuBarIsTheReportsWhileAReportIsActive)
     EXPECT_EQ(file, std::vector<UINT>({57600, 57601, 57602, 57603, 57604, 0, 57607, 57609, 32771, 57606, 0,
                                        57612, 0, 0, /* recent files */ 0, 57665}));
     EXPECT_EQ(items(frame.menuBar()->actions()[1]),
-              std::vector<UINT>({57643, 0, 57635, 57634, 57637, 57632, 0, 57642, 0, 57636, 57641}));
+              std::vector<UINT>({57643, 57644, 0, 57635, 57634, 57637, 57632, 0, 57642, 0, 57636, 57641}));
     EXPECT_EQ(items(frame.menuBar()->actions()[2]), std::vector<UINT>({32774, 32772, 32776, 32773}));
     EXPECT_EQ(frame.menuBar()->actions()[1]->menu()->actions()[0], frame.CommandAction(ID_EDIT_UNDO));
     EXPECT_EQ(frame.CommandAction(ID_SELECT_HEADER_FONT)->text(), "Select &Header/Footer Font");
@@ -622,6 +625,126 @@ TEST_F(MainFrameTest, AReportFileOpenAlreadyComesUpRatherThanOpeningTwice)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A report whose file another program replaced since it was read is read
+// again when it is opened again: at once while it has no changes of its own,
+// over them only when the user says so.
+TEST_F(MainFrameTest, AReportReplacedByAnotherProgramIsReadAgainWhenOpenedAgain)
+{
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("harbour.trf"));
+    const auto replace = [&](const char* text) {
+        const QString next = dir.filePath(QStringLiteral("next.trf"));
+        QFile f(next);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+    };
+    const auto shown = [&] {
+        auto* view = dynamic_cast<CReportView*>(reports->GetDocuments().at(0)->GetFirstView());
+        return view ? view->TextDocument()->toPlainText() : QString();
+    };
+    replace("Tender one\r\n");
+    ReportWaysIn ways{frame, reports.get(), dialogs};
+    ways.CommandLine(path);
+    ASSERT_EQ(reports->GetDocumentCount(), 1);
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("Tender one")));
+
+    ways.CommandLine(path);
+    EXPECT_EQ(boxes.Count(), 0) << "the same file comes up as it is";
+    replace("Tender two\r\n");
+    ways.CommandLine(path);
+    ASSERT_EQ(reports->GetDocumentCount(), 1);
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("Tender two")));
+    EXPECT_EQ(boxes.Count(), 0) << "nothing of the user's is lost";
+
+    // With changes of the user's: asked; No keeps them, Yes reads the file.
+    dynamic_cast<CReportView*>(reports->GetDocuments().at(0)->GetFirstView())
+        ->Edit()
+        ->textCursor()
+        .insertText(QStringLiteral("typed "));
+    replace("Tender three\r\n");
+    for (const int answer : {IDNO, IDYES}) {
+        boxes.Clear();
+        boxes.Answer(answer);
+        ways.CommandLine(path);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(
+            boxes.Last().text.startsWith(QStringLiteral("harbour.trf has been changed by another program")))
+            << boxes.Last().text.toStdString();
+        ASSERT_EQ(reports->GetDocumentCount(), 1);
+        EXPECT_EQ(shown().startsWith(QStringLiteral("Tender three")), answer == IDYES)
+            << shown().toStdString();
+    }
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A changed report says so in its title, as desktop programs mark it.
+TEST_F(MainFrameTest, AChangedReportShowsTheModifiedMarkerInItsTitle)
+{
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    CDocument* doc = reports->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    CMDIChildWnd* window = doc->GetFirstView()->GetParentFrame();
+    doc->SetModifiedFlag(false);
+    EXPECT_EQ(ShownTitle(*window), QStringLiteral("Parlowen Report - RTF Document"));
+    dynamic_cast<CReportView*>(doc->GetFirstView())->Edit()->textCursor().insertText(QStringLiteral("typed"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ShownTitle(*window), QStringLiteral("Parlowen Report - RTF Document*"));
+    EXPECT_TRUE(window->isWindowModified());
+    doc->SetModifiedFlag(false);
+    EXPECT_FALSE(window->isWindowModified());
+    reports->CloseAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The desktop's standard keys, shown in the menus, each on one command only.
+TEST_F(MainFrameTest, StandardKeysAreShownAndNoKeyServesTwoCommands)
+{
+    struct Case
+    {
+        UINT id;
+        QKeySequence key;
+        const char* shown;
+    } cases[] = {
+        {ID_EDIT_SELECT_ALL, QKeySequence(Qt::CTRL | Qt::Key_A), "Ctrl+A"},
+        {ID_EDIT_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y), "Ctrl+Y"},
+        {ID_APP_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q), "Ctrl+Q"},
+        {ID_WINDOW_CLOSE, QKeySequence(Qt::CTRL | Qt::Key_F4), nullptr},
+    };
+    for (const Case& c : cases) {
+        QAction* action = frame.CommandAction(c.id);
+        ASSERT_NE(action, nullptr) << c.id;
+        EXPECT_TRUE(action->shortcuts().contains(c.key)) << c.id;
+        if (c.shown) {
+            EXPECT_TRUE(action->text().endsWith(QStringLiteral("\t") + c.shown))
+                << action->text().toStdString();
+        }
+    }
+    std::map<QString, QString> taken;
+    for (QAction* action : frame.findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts()) {
+            const auto [at, fresh] = taken.emplace(key.toString(), action->text());
+            EXPECT_TRUE(fresh || at->second == action->text())
+                << key.toString().toStdString() << ": " << at->second.toStdString() << " and "
+                << action->text().toStdString();
+        }
+
+    // Ctrl+F4 closes the active window.
+    auto reports = MakeReportDocTemplate();
+    app.DocTemplates[TemplateIndex::Report] = reports.get();
+    CDocument* doc = reports->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(false);
+    frame.CommandAction(ID_WINDOW_CLOSE)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(reports->GetDocumentCount(), 0);
+}
+
 // A drag that offers a move, and proposes it, is taken as a copy: the
 // program only reads the file, and a drag source honouring a move would
 // remove it. One that offers only a move is not taken at all.
@@ -864,12 +987,11 @@ TEST_F(MainFrameTest, AFormOpensNormalOverAMaximisedReportAndTheWindowMenuListsB
         QStringList listed;
         for (QAction* a : windows->actions())
             if (a->text().startsWith('&') && a->text().at(1).isDigit()) listed << a->text();
-        EXPECT_EQ(listed,
-                  QStringList({"&1 " + reportWindow->windowTitle(), "&2 " + formWindow->windowTitle()}));
+        EXPECT_EQ(listed, QStringList({"&1 " + ShownTitle(*reportWindow), "&2 " + ShownTitle(*formWindow)}));
     }
     QAction* formItem = nullptr;
     for (QAction* a : windows->actions())
-        if (a->text() == "&2 " + formWindow->windowTitle()) formItem = a;
+        if (a->text() == "&2 " + ShownTitle(*formWindow)) formItem = a;
     ASSERT_NE(formItem, nullptr);
     EXPECT_FALSE(formItem->isChecked());
     formItem->trigger();

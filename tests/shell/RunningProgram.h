@@ -6,6 +6,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/IniProfileStore.h"
 #include "shell/MainFrame.h"
@@ -70,5 +71,6 @@ struct RunningProgram
         return frame->CommandAction(id)->isEnabled();
     }
     void PickFile(const std::string& path) { PushFilePick(dialogs, path); }
-    std::string Title() const { return frame->windowTitle().toStdString(); }
+    // As the title bar shows it.
+    std::string Title() const { return ShownTitle(*frame).toStdString(); }
 };

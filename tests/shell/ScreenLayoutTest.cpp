@@ -223,6 +223,10 @@ TEST(ScreenLayout, DialogsShowTheirTextsCaptionsAndTitlesWhole)
          {},
          false},
         {"Setup Form Sizes", [&] { program.frame->DispatchCommand(ID_SETUP_FORM_SIZES); }, {}, true},
+        {"Create a New Database From Template",
+         [&] { program.frame->DispatchCommand(ID_CREATE_DATABASE); },
+         {},
+         false},
     };
     for (const Case& c : cases) {
         QStringList cut;

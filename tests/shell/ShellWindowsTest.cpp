@@ -65,6 +65,16 @@ TEST(ShellWindows, StartupNoticeContinueExitAndEsc)
     EXPECT_FALSE(app.ShowStartupNotice());
     dialogs.Push([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
     EXPECT_FALSE(app.ShowStartupNotice());
+    // Continue is the default button and has the focus: Enter continues.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        dialogs.Push([key](QDialog* d) {
+            auto* button = d->findChild<QPushButton*>("Continue");
+            EXPECT_TRUE(button->isDefault());
+            ASSERT_EQ(d->focusWidget(), button);
+            QTest::keyClick(d->focusWidget(), key);
+        });
+        EXPECT_TRUE(app.ShowStartupNotice()) << key;
+    }
 }
 
 // The texts that send the user to the README say where it is.
@@ -83,9 +93,9 @@ TEST(ShellWindows, CustomerCareAndAboutNameWhereTheReadmeIs)
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.contains(CAboutDlg::ReadmeLocation())) << boxes.Last().text.toStdString();
 
-    // About names its place under the install's prefix, within the box its
-    // lines stand in.
-    const QString place = QStringLiteral("share/doc/parlowen/README.md");
+    // About names it by its full path, within the box its lines stand in.
+    const QString place = CAboutDlg::ReadmeLocation();
+    EXPECT_TRUE(QFileInfo(place).isAbsolute()) << place.toStdString();
     CAboutDlg about;
     about.OnInitDialog();
     const QGroupBox* box = about.findChild<QGroupBox*>();
@@ -191,7 +201,9 @@ TEST(ShellWindows, EveryHelpContextTheWindowsOpenHasAPageOfItsOwn)
     CHelpWindow window;
     for (const auto& c : cases) {
         const QString page = CHelpWindow::PageFor(c.context);
-        if (c.context != 0) { EXPECT_EQ(page, QStringLiteral(":/help/%1.html").arg(c.context)); }
+        if (c.context != 0) {
+            EXPECT_EQ(page, QStringLiteral(":/help/%1.html").arg(c.context));
+        }
         ASSERT_TRUE(window.ShowContext(c.context)) << c.context;
         EXPECT_TRUE(window.toPlainText().contains(QString::fromLatin1(c.says))) << c.context;
     }

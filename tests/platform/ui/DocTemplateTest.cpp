@@ -148,7 +148,7 @@ TEST_F(DocTemplateTest, OpeningANewDocumentBuildsDocumentFrameAndViewInOrder)
     EXPECT_EQ(child->geometry(), QRect(0, 0, 400, 300));
     EXPECT_FALSE(child->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(child->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(child->windowTitle(), "Test Doc1");
+    EXPECT_EQ(ShownTitle(*child), "Test Doc1");
     EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
     // The framework's proposal is inside the area, before the frame changed it.
     auto* testFrame = static_cast<TestFrame*>(child);
@@ -237,7 +237,7 @@ TEST_F(DocTemplateTest, ASecondFrameOnADocumentClosesAloneAndNumbersCaptions)
     ASSERT_NE(second, nullptr);
     docTemplate->InitialUpdateFrame(second, doc);
     EXPECT_EQ(doc->GetViews().size(), 2u);
-    EXPECT_EQ(second->windowTitle(), "Test Doc1:2");
+    EXPECT_EQ(ShownTitle(*second), "Test Doc1:2");
     events.clear();
     second->close();
     EXPECT_EQ(doc->GetViews().size(), 1u);

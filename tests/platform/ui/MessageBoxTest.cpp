@@ -3,12 +3,16 @@
 #include "platform/ui/FileDialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +85,10 @@ TEST(MessageBoxHook, TheRealBoxShowsTheButtonsIconAndTextAsked)
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString defaultText;
+    QWidget owner;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    owner.setWindowIcon(QIcon(picture));
     dialogs.Push([&](QDialog* d) {
         auto* box = qobject_cast<QMessageBox*>(d);
         ASSERT_NE(box, nullptr);
@@ -90,9 +98,16 @@ TEST(MessageBoxHook, TheRealBoxShowsTheButtonsIconAndTextAsked)
         defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
         EXPECT_EQ(box->text(), "Are You Sure ?");
         EXPECT_EQ(box->windowTitle(), "WARNING !!");
+        // Not a window to maximise, and with its owner's icon.
+        EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        EXPECT_EQ(box->windowIcon().cacheKey(), owner.windowIcon().cacheKey());
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(AfxMessageBox("Are You Sure ?", MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2, "WARNING !!"), IDNO);
+    EXPECT_EQ(MessageBoxOwned(&owner, "Are You Sure ?", "WARNING !!", MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2),
+              IDNO);
     EXPECT_EQ(buttons.size(), 2);
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(defaultText.contains("No"));
@@ -194,6 +209,78 @@ TEST(FileDialogs, AnswerThroughTheModalHookAndTakeMfcFilters)
 
     // Cancel gives no name.
     EXPECT_TRUE(PromptForOpenFileName(nullptr, options).isEmpty());
+}
+
+// The desktop's own dialog is not refused; each kind of file starts where
+// the user last chose one of that kind, unless a name with a folder is given.
+TEST(FileDialogs, TakeTheDesktopsDialogAndStartInTheLastFolderOfTheirKind)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("tenders"));
+    const QString tenders = dir.filePath(QStringLiteral("tenders"));
+    const FileDialogOptions reports{"Save As", "Tender Report Files (*.trf)|*.trf||", ".trf", {}, false};
+    const FileDialogOptions databases{"Open", "Databases|*.mdb||", ".mdb", {}, true};
+
+    CModalDialogHook dialogs;
+    dialogs.Push([&](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        EXPECT_FALSE(fd->testOption(QFileDialog::DontUseNativeDialog));
+        fd->setDirectory(tenders);
+        fd->selectFile(QStringLiteral("harbour"));
+        d->accept();
+    });
+    ASSERT_EQ(PromptForSaveFileName(nullptr, reports), tenders + QStringLiteral("/harbour.trf"));
+
+    QString started, startedOther, startedNamed;
+    const auto note = [&dialogs](QString& where) {
+        dialogs.Push([&where](QDialog* d) {
+            where = qobject_cast<QFileDialog*>(d)->directory().absolutePath();
+            d->reject();
+        });
+    };
+    note(started);
+    PromptForOpenFileName(nullptr, {"Open", "Tender Report Files (*.trf)|*.trf||", ".trf", {}, true});
+    EXPECT_EQ(started, tenders) << "the Open of a report starts where the last report was saved";
+    note(startedOther);
+    PromptForOpenFileName(nullptr, databases);
+    EXPECT_NE(startedOther, tenders) << "another kind of file keeps its own folder";
+    note(startedNamed);
+    FileDialogOptions named = reports;
+    named.initialName = dir.filePath(QStringLiteral("Bridge.trf"));
+    PromptForSaveFileName(nullptr, named);
+    EXPECT_EQ(startedNamed, dir.path());
+}
+
+// A dialog without a parent opens over the window it belongs to; one that
+// places itself stays where it put itself.
+TEST(Dialogs, ADialogOpensCentredOverItsOwnerUnlessItPlacesItself)
+{
+    QWidget owner;
+    owner.setGeometry(100, 50, 600, 500);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    CModalDialogHook dialogs;
+    QPoint centre, placed;
+    dialogs.Push([&](QDialog* d) { centre = d->frameGeometry().center(); });
+    CDialog free;
+    free.resize(200, 100);
+    free.DoModal();
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y();
+
+    // The file dialogs too, which Qt leaves at the screen's corner.
+    dialogs.Push([&](QDialog* d) { centre = d->frameGeometry().center(); });
+    PromptForOpenFileName(&owner, {"Open", "Tender Report Files (*.trf)|*.trf||", ".trf", {}, true});
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y();
+
+    dialogs.Push([&](QDialog* d) { placed = d->pos(); });
+    CDialog fixed;
+    fixed.resize(200, 100);
+    fixed.move(310, 72);
+    fixed.DoModal();
+    EXPECT_EQ(placed, QPoint(310, 72));
 }
 
 } // namespace
