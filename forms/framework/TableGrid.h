@@ -433,6 +433,10 @@ private:
     void RestoreFocusCell();
     void GetFocusCell();
     bool CommitAndSave();
+    // In edit mode: the edited row is still in the file, the recordset left
+    // on it. Gone, the edit ends with the record-deleted message and the
+    // list shows as it now stands.
+    bool EditedRowStands();
     // In add mode a step back first offers to end the mode: false when the
     // user cancelled or the table is still empty.
     bool PromptLeavingAddMode();

@@ -76,10 +76,26 @@ void CTableGrid::BeginEdit()
     } else if (addMode) {
         if (lastPos != -1) AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[0]);
     } else {
-        editMode = true;
         // The edit is of the row the user sees now, as the file holds it now,
-        // whatever happens to the list before the first change.
+        // wherever an owner left the recordset and whatever happens to the
+        // list before the first change.
         rowEdit.reset();
+        if (const std::optional<COleVariant> key = FocusKey()) {
+            try {
+                recordset->SetBookmark(*key);
+            } catch (const CDaoException& e) {
+                if (e.ErrorCode() == daoErrRecordDeleted) {
+                    // Gone since the user saw it: no other row is edited in its place.
+                    ShowError(e);
+                    ShowListAsItStands();
+                    UpdateStatusText();
+                    NotifyPosition(GridRowNotice::Moved);
+                    NotifyState();
+                    return;
+                }
+            }
+        }
+        editMode = true;
         TrackFocusRow();
         MarkEditableCells();
         UpdateStatusText();
@@ -214,19 +230,24 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         UpdateScrollRange();
         if (!saved) ClearRows(focusRow);
     }
-    if (lastPos == -1) {
+    // An empty list: an editable one stays in add mode for the next row.
+    const auto endOnEmptyList = [this] {
         editMode = false;
         if (addMode && addAllowed && !readOnly) {
-            EndStep({.row = focusRow, .column = 0, .rowNotice = GridRowNotice::None});
-            ClearRows(focusRow);
-            FillDefaults(focusRow);
+            currentPos = lastPos;
+            ClearRows(0);
+            EndStep({.row = 0, .column = 0, .rowNotice = GridRowNotice::None});
+            FillDefaults(0);
             NotifyPosition(GridRowNotice::Moved);
-            return true;
+            return;
         }
         addMode = false;
         currentPos = 0;
         ClearRows(0);
         EndStep({.row = 0, .column = 0, .columnNotice = GridColumnNotice::Cancel});
+    };
+    if (lastPos == -1) {
+        endOnEmptyList();
         return true;
     }
     int row = focusRow;
@@ -246,6 +267,13 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
             }
             lastPos = last;
             UpdateScrollRange();
+            if (lastPos < 0) {
+                // The user's own rows were all the list held, and its
+                // search does not take them: the list as the search has it.
+                ClearPending();
+                endOnEmptyList();
+                return true;
+            }
         }
         addMode = false;
         editMode = false;

@@ -105,7 +105,31 @@ bool CTableGrid::CommitAndSave()
         RestoreFocusCell();
         return false;
     }
-    return true;
+    return EditedRowStands();
+}
+
+bool CTableGrid::EditedRowStands()
+{
+    if (!editMode) return true;
+    const std::optional<COleVariant> key = rowEdit ? std::optional<COleVariant>(rowEdit->key) : FocusKey();
+    if (!key) return true;
+    try {
+        recordset->SetBookmark(*key);
+        return true;
+    } catch (const CDaoException& e) {
+        if (e.ErrorCode() != daoErrRecordDeleted) return true;
+        // An edit begun on a row another user deleted since, nothing typed
+        // yet: it ends here, and no other row takes it.
+        saveFailed = true;
+        NotifyPosition(GridRowNotice::Moved);
+        ShowError(e);
+        editMode = false;
+        ShowListAsItStands();
+        UpdateStatusText();
+        UpdateRuleHint();
+        NotifyColumn(GridColumnNotice::Cancel);
+        return false;
+    }
 }
 
 bool CTableGrid::SeekRecord(long position)
@@ -587,6 +611,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         RestoreFocusCell();
         return 1;
     }
+    if (!EditedRowStands()) return 1;
     PlaceCurrentRow();
     const long target = std::min(lastPos, currentPos + (r - fr));
     if (!SeekRecord(target)) {
@@ -649,8 +674,16 @@ void CTableGrid::GoToRecord(long position)
     SettleLastPos();
     if (!recordset || cells.empty() || lastPos < 0) return;
     currentPos = std::clamp(position, 0L, lastPos);
-    const int row = std::min(focusRow, int(currentPos));
-    FillRowsFrom(currentPos - row);
+    // The record at that place now is the one shown, found by its key
+    // however the page read drops the rows other users deleted before it.
+    std::optional<COleVariant> key;
+    try {
+        recordset->SetAbsolutePosition(currentPos);
+        key = CurrentRowKey(recordset);
+    } catch (const CDaoException&) {
+    }
+    RefillAround(key);
+    const int row = focusRow;
     EndStep({.row = row,
              .column = focusColumn,
              .columnBar = false,

@@ -1270,8 +1270,10 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
     sqlite3* db = r.Db();
     r.Settle();
     std::string crit = TranslateExpression(criteria);
+    // Not narrowed by the list's own search: the rows this recordset added
+    // are in the list whatever the search says, and only the list's rows
+    // are looked at below.
     std::string q = "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + crit + ")";
-    if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
     std::unordered_set<std::int64_t> hits;
     {
         (void)db;
