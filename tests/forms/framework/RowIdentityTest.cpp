@@ -364,10 +364,12 @@ TEST_F(RowIdentity, AColumnTypedInOneRowIsNotWrittenIntoTheNextRowsEdit)
     for (int i = 0; i < 3; ++i)
         grid->MoveNext();
     grid->BeginEdit();
-    s.OtherDeletes(0);
     sideways(GridKey::Right, 4);
     ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
     Type(*grid, "mine");
+    // Deleted while the text waits: the save reads the page again, and the
+    // edited row moves up a row of the screen.
+    s.OtherDeletes(0);
     ASSERT_TRUE(grid->EndEditPrompt(true, 2));
     ASSERT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
 
