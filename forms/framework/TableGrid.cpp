@@ -58,30 +58,30 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
       recordset(p.recordset), settings(p.columnSettings ? p.columnSettings : &ownSettings),
       readOnly(p.readOnly), addAllowed(p.addAllowed)
 {
-    geometry.maxRecords = p.maxRecords;
-    geometry.oneRowColumnWidth = p.oneRowColumnWidth;
-    geometry.widthExtra = p.widthExtra;
-    geometry.wholeCaptions = p.wholeCaptions;
+    geom.maxRecords = p.maxRecords;
+    geom.oneRowColumnWidth = p.oneRowColumnWidth;
+    geom.widthExtra = p.widthExtra;
+    geom.wholeCaptions = p.wholeCaptions;
     setObjectName(QStringLiteral("grid%1").arg(gridId));
     ownerWrites = p.ownerWrites;
     for (int c : p.maskedColumns)
         if (c >= 0 && c < GridColumnSettings::MaxColumns) masked[size_t(c)] = true;
-    geometry.visibleRows = ClampVisibleRows(p.visibleRows);
-    geometry.lastVisibleRow = geometry.visibleRows - 1;
+    geom.visibleRows = ClampVisibleRows(p.visibleRows);
+    geom.lastVisibleRow = geom.visibleRows - 1;
     if (!recordset) {
         hide();
         return;
     }
     InitGridResources();
-    geometry.columnCount = std::clamp(int(recordset->GetFieldCount()) - p.hiddenTrailingFields, 0,
-                                      int(GridColumnSettings::MaxColumns));
+    geom.columnCount = std::clamp(int(recordset->GetFieldCount()) - p.hiddenTrailingFields, 0,
+                                  int(GridColumnSettings::MaxColumns));
 
     dateOrder = DetectDateOrder();
     dateFormat = DateFormatHint(dateOrder);
     timeFormat = TimeFormatHint();
     dateTimeFormat = DateTimeFormatHint(dateOrder);
     latLongFormat = LatLongFormatHint();
-    geometry.oneRowLayout = geometry.visibleRows == 1;
+    geom.oneRowLayout = geom.visibleRows == 1;
 
     // The first page is read next: a move to the last record would read the
     // last page only to leave it.
@@ -95,35 +95,35 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     } else {
         if (!readOnly && addAllowed) OpenNewRow();
     }
-    geometry.recordRange = RecordScrollRangeFor(cursor.lastPos, geometry.lastVisibleRow);
+    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
 
     ReadColumns(p.headerNames);
 
-    if (!geometry.oneRowLayout) {
+    if (!geom.oneRowLayout) {
         std::vector<int> widths;
-        for (int c = 0; c < geometry.columnCount; ++c)
+        for (int c = 0; c < geom.columnCount; ++c)
             widths.push_back(settings->ColumnWidth(c));
         const int clientWidth = owner && owner->width() > 0 ? owner->width() : 1 << 20;
         const ColumnFit fit = FitColumns(widths, clientWidth);
-        geometry.columnsPerView = std::max(1, fit.columnsPerView);
-        if (fit.loseRow && fit.columnsPerView < geometry.columnCount && geometry.visibleRows > 1) {
-            --geometry.visibleRows;
-            --geometry.lastVisibleRow;
+        geom.columnsPerView = std::max(1, fit.columnsPerView);
+        if (fit.loseRow && fit.columnsPerView < geom.columnCount && geom.visibleRows > 1) {
+            --geom.visibleRows;
+            --geom.lastVisibleRow;
         }
     } else
-        geometry.columnsPerView = std::max(1, p.columnsPerView);
-    geometry.columnsScroll = geometry.columnCount > geometry.columnsPerView;
-    geometry.visibleColumns = std::max(1, std::min(geometry.columnCount, geometry.columnsPerView));
-    geometry.lastVisibleColumn = geometry.visibleColumns - 1;
-    geometry.recordRange = RecordScrollRangeFor(cursor.lastPos, geometry.lastVisibleRow);
+        geom.columnsPerView = std::max(1, p.columnsPerView);
+    geom.columnsScroll = geom.columnCount > geom.columnsPerView;
+    geom.visibleColumns = std::max(1, std::min(geom.columnCount, geom.columnsPerView));
+    geom.lastVisibleColumn = geom.visibleColumns - 1;
+    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
 
     if (hasHeaderNames && !headerNames.empty() && !headerNames[0].empty())
         caption = ToQ(headerNames[0]);
     else
         caption = ToQ((columns.empty() ? std::string() : columns[0].sourceTable) + " Table");
 
-    geometry.size = ComputeGridSize(Shape(), VisibleWidths());
-    setGeometry(p.x, p.y, geometry.size.width, geometry.size.height);
+    geom.size = ComputeGridSize(Shape(), VisibleWidths());
+    setGeometry(p.x, p.y, geom.size.width, geom.size.height);
     setAutoFillBackground(false);
     // The grid paints all of itself (white, then its lines): what lies
     // behind it is not painted each time a cell changes.
@@ -139,7 +139,7 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     {
         // Positions are set without notices: the owner is still creating the grid.
         QSignalBlocker blockRecords(recordBar);
-        if (recordBar) recordBar->setValue(RecordScrollPosition(cursor.currentPos, geometry.recordRange));
+        if (recordBar) recordBar->setValue(RecordScrollPosition(cursor.currentPos, geom.recordRange));
     }
     UpdateStatusText();
     UpdateRuleHint();
@@ -155,7 +155,7 @@ CTableGrid::~CTableGrid()
 
 void CTableGrid::ReadColumns(const std::vector<std::string>* names)
 {
-    const int fieldCount = geometry.columnCount;
+    const int fieldCount = geom.columnCount;
     if (names && !names->empty()) {
         hasHeaderNames = true;
         headerNames.assign(1, (*names)[0]);
@@ -164,13 +164,13 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
             if ((*names)[i].empty()) break;
             headerNames.push_back((*names)[i]);
         }
-        geometry.columnCount = std::min(fieldCount, int(headerNames.size()) - 1);
+        geom.columnCount = std::min(fieldCount, int(headerNames.size()) - 1);
     }
     // The field information is read in both cases: the types decide how
     // values are shown and written, also under given captions.
-    columns.assign(size_t(geometry.columnCount), GridColumn{});
+    columns.assign(size_t(geom.columnCount), GridColumn{});
     kindChecks.clear();
-    for (int c = 0; c < geometry.columnCount; ++c) {
+    for (int c = 0; c < geom.columnCount; ++c) {
         try {
             CDaoFieldInfo info;
             recordset->GetFieldInfo(c, info, AFX_DAO_ALL_INFO);
@@ -187,14 +187,14 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
         }
         kindChecks.push_back(CheckColumnKind(columns[size_t(c)]));
         int& w = settings->ColumnWidth(c);
-        if (geometry.oneRowLayout)
-            w = geometry.oneRowColumnWidth;
+        if (geom.oneRowLayout)
+            w = geom.oneRowColumnWidth;
         else if (w == 0) {
             const GridColumn& col = columns[size_t(c)];
             if (col.type == FieldType::Long || col.type == FieldType::Single) KindForDisplay(c);
-            w = DefaultColumnWidth(col, geometry.widthExtra);
+            w = DefaultColumnWidth(col, geom.widthExtra);
             // The caption stands two pixels in from each side of its label.
-            if (geometry.wholeCaptions)
+            if (geom.wholeCaptions)
                 w = std::max(w, QFontMetrics(StockVariableFont()).horizontalAdvance(HeaderText(c)) + 5);
         }
     }
@@ -203,19 +203,19 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
 GridShape CTableGrid::Shape() const
 {
     GridShape shape;
-    shape.oneRowLayout = geometry.oneRowLayout;
-    shape.visibleRows = geometry.visibleRows;
-    shape.visibleColumns = geometry.visibleColumns;
-    shape.columnsScroll = geometry.columnsScroll;
+    shape.oneRowLayout = geom.oneRowLayout;
+    shape.visibleRows = geom.visibleRows;
+    shape.visibleColumns = geom.visibleColumns;
+    shape.columnsScroll = geom.columnsScroll;
     shape.hintLine = settings->HasHintLine();
-    shape.recordBar = geometry.maxRecords != 1;
+    shape.recordBar = geom.maxRecords != 1;
     return shape;
 }
 
 std::vector<int> CTableGrid::VisibleWidths() const
 {
     std::vector<int> widths;
-    for (int j = 0; j < geometry.visibleColumns && page.firstColumn + j < geometry.columnCount; ++j)
+    for (int j = 0; j < geom.visibleColumns && page.firstColumn + j < geom.columnCount; ++j)
         widths.push_back(settings->ColumnWidth(page.firstColumn + j));
     if (widths.empty()) widths.push_back(settings->ColumnWidth(0));
     return widths;
@@ -223,7 +223,7 @@ std::vector<int> CTableGrid::VisibleWidths() const
 
 void CTableGrid::BuildChildren()
 {
-    const GridLayout layout = LayOutGrid(Shape(), geometry.size, VisibleWidths());
+    const GridLayout layout = LayOutGrid(Shape(), geom.size, VisibleWidths());
     const QColor darkBlue(0, 0, 120);
     const QColor darkRed(120, 0, 0);
     const QString status = caption + (InAddMode() ? addText : browseText);
@@ -232,21 +232,21 @@ void CTableGrid::BuildChildren()
     if (settings->HasHintLine())
         hintLabel = new CGridLabel(this, layout.hint.x, layout.hint.y, layout.hint.width, layout.hint.height,
                                    nullptr, QString(), QColor(0, 0, 255), 2, 2, 400, nullptr);
-    if (!geometry.oneRowLayout)
+    if (!geom.oneRowLayout)
         cornerLabel = new CGridLabel(this, layout.corner.x, layout.corner.y, layout.corner.width,
                                      layout.corner.height, nullptr, QString(), darkBlue, 0, 0, 400, nullptr);
-    for (int j = 0; j < geometry.visibleColumns; ++j) {
+    for (int j = 0; j < geom.visibleColumns; ++j) {
         const GridRect& r = layout.headers[size_t(j)];
         const int c = page.firstColumn + j;
         const QString text = HeaderText(c);
         headerLabels.push_back(new CGridLabel(this, r.x, r.y, r.width, r.height, nullptr, text, darkRed, 2,
                                               hasHeaderNames ? 2 : 1, 400, nullptr));
     }
-    const int rows = geometry.oneRowLayout ? 1 : geometry.visibleRows;
-    cells.assign(size_t(rows), std::vector<GridCellState>(size_t(geometry.visibleColumns)));
+    const int rows = geom.oneRowLayout ? 1 : geom.visibleRows;
+    cells.assign(size_t(rows), std::vector<GridCellState>(size_t(geom.visibleColumns)));
     page.rowKeys.assign(size_t(rows), std::nullopt);
     for (int row = 0; row < rows; ++row) {
-        for (int j = 0; j < geometry.visibleColumns; ++j) {
+        for (int j = 0; j < geom.visibleColumns; ++j) {
             const GridRect& r = layout.cells[size_t(row)][size_t(j)];
             GridCellState& cell = cells[size_t(row)][size_t(j)];
             cell.rect = QRect(r.x, r.y, r.width, r.height);
@@ -255,7 +255,7 @@ void CTableGrid::BuildChildren()
             cell.editable = settings->IsEditable(page.firstColumn + j);
             ApplyMask(cell, page.firstColumn + j);
         }
-        if (!geometry.oneRowLayout) {
+        if (!geom.oneRowLayout) {
             const GridRect& m = layout.markers[size_t(row)];
             auto* marker = new CGridLabel(this, m.x, m.y, m.width, m.height, &markerBitmap, QString(),
                                           darkBlue, 0, 0, 400, nullptr);
@@ -270,7 +270,7 @@ void CTableGrid::BuildChildren()
         bar->show();
         return bar;
     };
-    const Qt::Orientation recordOrientation = geometry.oneRowLayout ? Qt::Horizontal : Qt::Vertical;
+    const Qt::Orientation recordOrientation = geom.oneRowLayout ? Qt::Horizontal : Qt::Vertical;
     if (layout.recordBar.width > 0) {
         recordBar = makeBar(layout.recordBar, recordOrientation);
         connect(recordBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnRecordBarAction);
@@ -278,7 +278,7 @@ void CTableGrid::BuildChildren()
         connect(recordBar, &QScrollBar::sliderPressed, this, &CTableGrid::SettleLastPos);
     }
     if (layout.columnBar.width > 0) {
-        columnBar = makeBar(layout.columnBar, geometry.oneRowLayout ? Qt::Vertical : Qt::Horizontal);
+        columnBar = makeBar(layout.columnBar, geom.oneRowLayout ? Qt::Vertical : Qt::Horizontal);
         connect(columnBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnColumnBarAction);
     }
     page.focusRow = 0;
@@ -298,7 +298,7 @@ void CTableGrid::BuildChildren()
 
 QString CTableGrid::HeaderText(int c) const
 {
-    if (c < 0 || c >= geometry.columnCount) return {};
+    if (c < 0 || c >= geom.columnCount) return {};
     return hasHeaderNames ? ToQ(headerNames[size_t(c + 1)]) : ToQ(columns[size_t(c)].name);
 }
 

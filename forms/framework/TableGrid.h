@@ -171,8 +171,8 @@ public:
     // --- where the grid stands ---
     // The size the grid laid itself out at when it was made: owners place
     // their controls around it.
-    int GridWidth() const { return geometry.size.width; }
-    int GridHeight() const { return geometry.size.height; }
+    int GridWidth() const { return geom.size.width; }
+    int GridHeight() const { return geom.size.height; }
     // The place of the current row in the list, as its key last gave it,
     // and of the list's last row (-1: the list holds no row).
     long CurrentPos() const { return cursor.currentPos; }
@@ -265,11 +265,11 @@ public:
     int FocusVisibleColumn() const { return page.focusColumn; }
     int FocusAbsoluteColumn() const { return page.firstColumn + page.focusColumn; }
     int FirstColumn() const { return page.firstColumn; }
-    int VisibleRows() const { return geometry.visibleRows; }
-    int VisibleColumns() const { return geometry.visibleColumns; }
-    int ColumnCount() const { return geometry.columnCount; }
-    bool OneRowLayout() const { return geometry.oneRowLayout; }
-    bool ColumnsScroll() const { return geometry.columnsScroll; }
+    int VisibleRows() const { return geom.visibleRows; }
+    int VisibleColumns() const { return geom.visibleColumns; }
+    int ColumnCount() const { return geom.columnCount; }
+    bool OneRowLayout() const { return geom.oneRowLayout; }
+    bool ColumnsScroll() const { return geom.columnsScroll; }
     // The edit of a cell, made for the caller if the cell has none: it stays
     // on its cell, shown while that is the focus cell. What the grid paints
     // of the cell is what the edit holds.
@@ -575,7 +575,7 @@ private:
         GridSize size;
         RecordScrollRange recordRange;
     };
-    GridGeometryState geometry;
+    GridGeometryState geom;
 
     bool invalidEntry = false;
     bool saveFailed = false;

@@ -168,7 +168,7 @@ void CTableGrid::DeleteRow()
         }
         cursor.currentPos = std::clamp(cursor.currentPos, 0L, cursor.lastPos);
         // A list longer than the page keeps the focus row; a shorter one starts at its first record.
-        const long top = cursor.lastPos > geometry.lastVisibleRow ? std::max(0L, cursor.currentPos - row) : 0;
+        const long top = cursor.lastPos > geom.lastVisibleRow ? std::max(0L, cursor.currentPos - row) : 0;
         row = int(cursor.currentPos - top);
         FillRowsFrom(top);
         EndStep({.row = row, .column = 0, .columnBar = false});

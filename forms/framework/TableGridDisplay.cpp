@@ -85,7 +85,7 @@ long CTableGrid::LastPositionAsItStands()
     // list, which moves its end: it is read until the end stands.
     for (int round = 0; last >= 0 && round < 8; ++round) {
         try {
-            recordset->SetAbsolutePosition(std::max(0L, last - geometry.lastVisibleRow));
+            recordset->SetAbsolutePosition(std::max(0L, last - geom.lastVisibleRow));
             while (!recordset->IsEOF())
                 recordset->MoveNext();
         } catch (const CDaoException&) {
@@ -119,7 +119,7 @@ std::string CTableGrid::StoredText(int c)
     try {
         const std::string text = VariantToText(recordset->GetFieldValue(c));
         if (IsMaskedColumn(c)) return text == "NULL" || text.empty() ? std::string() : GridMaskText;
-        if (c >= geometry.columnCount) return text == "NULL" ? std::string() : text;
+        if (c >= geom.columnCount) return text == "NULL" ? std::string() : text;
         KindForDisplay(c);
         return CellDisplayText(text, columns[size_t(c)], dateOrder);
     } catch (const CDaoException&) {
@@ -131,7 +131,7 @@ void CTableGrid::LoadCell(int row, int column)
 {
     GridCellState* cell = CellAt(row, column);
     const int c = page.firstColumn + column;
-    if (!cell || c >= geometry.columnCount || cursor.lastPos == -1) return;
+    if (!cell || c >= geom.columnCount || cursor.lastPos == -1) return;
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return;
     } catch (const CDaoException&) {
@@ -212,7 +212,7 @@ void CTableGrid::FillPageFrom(long top)
             recordset->SetAbsolutePosition(std::max(0L, top));
             for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
                 page.rowKeys[size_t(filled)] = recordset->GetBookmark();
-                for (int j = 0; j < geometry.visibleColumns; ++j)
+                for (int j = 0; j < geom.visibleColumns; ++j)
                     LoadCell(filled, j);
                 recordset->MoveNext();
             }
@@ -244,7 +244,7 @@ void CTableGrid::FillRows()
 void CTableGrid::ShowPendingInFocusRow()
 {
     if (cells.empty()) return;
-    for (int j = 0; j < geometry.visibleColumns; ++j) {
+    for (int j = 0; j < geom.visibleColumns; ++j) {
         const int c = page.firstColumn + j;
         GridCellState& cell = cells[size_t(page.focusRow)][size_t(j)];
         if (IsTyped(c))
@@ -275,7 +275,7 @@ void CTableGrid::UpdateRuleHint()
         return;
     }
     const int c = FocusAbsoluteColumn();
-    if (c >= geometry.columnCount) return;
+    if (c >= geom.columnCount) return;
     std::string hint = columns[size_t(c)].validationRule;
     switch (KindForDisplay(c)) {
     case FieldKind::Date:

@@ -50,13 +50,13 @@ void CTableGrid::FillDefaults(int row)
 {
     const std::string today = GetTodayText();
     const std::string now = GetNowTimeText();
-    for (int c = 0; c < geometry.columnCount; ++c) {
+    for (int c = 0; c < geom.columnCount; ++c) {
         KindForDisplay(c);
         const std::string text =
             NewRowDefaultText(columns[size_t(c)], settings->NoAutomaticDateTime(), today, now);
         if (text.empty()) continue;
         const int j = c - page.firstColumn;
-        if (j >= 0 && j < geometry.visibleColumns)
+        if (j >= 0 && j < geom.visibleColumns)
             if (GridCellState* cell = CellAt(row, j)) ShowCellText(*cell, ToQ(text));
         Commit(c, text, true);
     }
@@ -152,7 +152,7 @@ bool CTableGrid::AddNewRow(bool enterMode)
     }
     cursor.lastPos = cursor.currentPos = LastPositionAsItStands();
     UpdateScrollRange();
-    if (cursor.currentPos + 1 <= geometry.lastVisibleRow) {
+    if (cursor.currentPos + 1 <= geom.lastVisibleRow) {
         const int row = int(cursor.currentPos + 1);
         SetFocusCell(row, 0);
         FillRowsFrom(0);
@@ -164,12 +164,12 @@ bool CTableGrid::AddNewRow(bool enterMode)
         UpdateScrollPos();
         NotifyPosition(GridRowNotice::NewBlankRow);
     } else {
-        SetFocusCell(geometry.lastVisibleRow, 0);
+        SetFocusCell(geom.lastVisibleRow, 0);
         FillRows();
-        MarkRow(geometry.lastVisibleRow);
+        MarkRow(geom.lastVisibleRow);
         UpdateScrollPos();
         UpdateRuleHint();
-        FillDefaults(geometry.lastVisibleRow);
+        FillDefaults(geom.lastVisibleRow);
         NotifyColumn(GridColumnNotice::FocusColumn);
         NotifyPosition(GridRowNotice::NewBlankRow);
     }
@@ -277,9 +277,9 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         long top = 0;
         if (wasAdd) {
             cursor.currentPos = cursor.lastPos;
-            if (cursor.currentPos >= geometry.lastVisibleRow) {
-                top = cursor.currentPos - geometry.lastVisibleRow;
-                row = geometry.lastVisibleRow;
+            if (cursor.currentPos >= geom.lastVisibleRow) {
+                top = cursor.currentPos - geom.lastVisibleRow;
+                row = geom.lastVisibleRow;
             } else
                 row = int(cursor.currentPos);
         } else {

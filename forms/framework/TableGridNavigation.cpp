@@ -21,7 +21,7 @@
 void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
 {
     row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
-    column = std::clamp(column, 0, std::max(0, geometry.visibleColumns - 1));
+    column = std::clamp(column, 0, std::max(0, geom.visibleColumns - 1));
     GridCellState* cell = CellAt(row, column);
     // The edit is laid over its new cell highlighted before the cell it
     // leaves is not: it keeps the highlight's colours all along.
@@ -80,13 +80,13 @@ void CTableGrid::FocusColumn(int n)
     if (cells.empty()) return;
     if (n >= 0) {
         int j = n;
-        if (n > geometry.lastVisibleColumn) {
+        if (n > geom.lastVisibleColumn) {
             // A column behind the ones shown is scrolled into view, as the
             // cursor keys would bring it.
             const auto outOfView = [&] {
-                return n < page.firstColumn || n >= page.firstColumn + geometry.visibleColumns;
+                return n < page.firstColumn || n >= page.firstColumn + geom.visibleColumns;
             };
-            if (geometry.columnsScroll && n < geometry.columnCount && outOfView() &&
+            if (geom.columnsScroll && n < geom.columnCount && outOfView() &&
                 CommitCell(page.focusRow, page.focusColumn)) {
                 for (int step = 0; step < GridColumnSettings::MaxColumns && outOfView(); ++step) {
                     const ColumnView view = CurrentColumnView();
@@ -311,7 +311,7 @@ void CTableGrid::MoveNext()
     const RowPlace from = PlaceCurrentRow();
     const bool moved = cursor.lastPos >= 0 && cursor.currentPos < cursor.lastPos;
     if (moved) {
-        if (page.focusRow < geometry.lastVisibleRow)
+        if (page.focusRow < geom.lastVisibleRow)
             StepInPage(+1, from);
         else if (!StepOffPage(+1, from))
             StepPageFrom([this](long place) { cursor.currentPos = std::min(place + 1, cursor.lastPos); },
@@ -363,8 +363,7 @@ void CTableGrid::MoveLast()
     const bool moved = cursor.lastPos >= 0 && cursor.currentPos != cursor.lastPos;
     if (moved) {
         cursor.currentPos = cursor.lastPos;
-        SetFocusCell(cursor.lastPos <= geometry.lastVisibleRow ? int(cursor.lastPos)
-                                                               : geometry.lastVisibleRow,
+        SetFocusCell(cursor.lastPos <= geom.lastVisibleRow ? int(cursor.lastPos) : geom.lastVisibleRow,
                      page.focusColumn);
         FillRows();
     }
@@ -373,7 +372,7 @@ void CTableGrid::MoveLast()
 
 void CTableGrid::PageUp()
 {
-    if (geometry.oneRowLayout) {
+    if (geom.oneRowLayout) {
         MovePrev();
         return;
     }
@@ -383,7 +382,7 @@ void CTableGrid::PageUp()
     if (moved)
         StepPageFrom(
             [this](long place) {
-                cursor.currentPos = place <= geometry.lastVisibleRow ? 0 : place - geometry.lastVisibleRow;
+                cursor.currentPos = place <= geom.lastVisibleRow ? 0 : place - geom.lastVisibleRow;
                 SetFocusCell(0, page.focusColumn);
             },
             false);
@@ -392,7 +391,7 @@ void CTableGrid::PageUp()
 
 void CTableGrid::PageDown()
 {
-    if (geometry.oneRowLayout || InAddMode()) {
+    if (geom.oneRowLayout || InAddMode()) {
         MoveNext();
         return;
     }
@@ -400,9 +399,9 @@ void CTableGrid::PageDown()
     const RowPlace from = PlaceCurrentRow();
     const bool moved = cursor.lastPos >= 0 && cursor.currentPos < cursor.lastPos;
     const auto lay = [this](long place) {
-        if (cursor.lastPos > geometry.lastVisibleRow) {
+        if (cursor.lastPos > geom.lastVisibleRow) {
             // The page starts with the row stepped from.
-            cursor.currentPos = std::min(cursor.lastPos, place + geometry.lastVisibleRow);
+            cursor.currentPos = std::min(cursor.lastPos, place + geom.lastVisibleRow);
             SetFocusCell(int(cursor.currentPos - place), page.focusColumn);
         } else {
             cursor.currentPos = cursor.lastPos;
@@ -434,8 +433,8 @@ void CTableGrid::ApplyColumnMove(const ColumnMove& move)
 
 ColumnView CTableGrid::CurrentColumnView() const
 {
-    return ColumnView{page.firstColumn,        page.focusColumn,        geometry.columnCount,
-                      geometry.visibleColumns, geometry.columnsPerView, geometry.columnsScroll};
+    return ColumnView{page.firstColumn,    page.focusColumn,    geom.columnCount,
+                      geom.visibleColumns, geom.columnsPerView, geom.columnsScroll};
 }
 
 bool CTableGrid::CommitFocusCell()
@@ -466,7 +465,7 @@ void CTableGrid::MoveSideways(int direction, ColumnMoveKind kind)
 void CTableGrid::JumpRowEnd(bool toEnd)
 {
     if (!CommitFocusCell()) return;
-    SetFocusCell(page.focusRow, toEnd ? geometry.lastVisibleColumn : 0);
+    SetFocusCell(page.focusRow, toEnd ? geom.lastVisibleColumn : 0);
     UpdateColumnScrollPos();
 }
 
@@ -474,7 +473,7 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
 {
     MarkEditableCells();
     for (size_t r = 0; r < cells.size(); ++r)
-        for (int j = 0; j < geometry.visibleColumns; ++j) {
+        for (int j = 0; j < geom.visibleColumns; ++j) {
             const int c = page.firstColumn + j;
             ApplyMask(cells[r][size_t(j)], c);
         }
@@ -488,19 +487,19 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
 void CTableGrid::MarkEditableCells()
 {
     for (auto& row : cells)
-        for (int j = 0; j < geometry.visibleColumns && j < int(row.size()); ++j)
+        for (int j = 0; j < geom.visibleColumns && j < int(row.size()); ++j)
             row[size_t(j)].editable = settings->IsEditable(page.firstColumn + j);
 }
 
 void CTableGrid::ShowHeaderTexts()
 {
-    for (int j = 0; j < geometry.visibleColumns && j < int(headerLabels.size()); ++j)
+    for (int j = 0; j < geom.visibleColumns && j < int(headerLabels.size()); ++j)
         headerLabels[size_t(j)]->SetText(HeaderText(page.firstColumn + j));
 }
 
 void CTableGrid::ScrollBackToFirstColumn()
 {
-    if (geometry.oneRowLayout || !geometry.columnsScroll || page.firstColumn == 0) return;
+    if (geom.oneRowLayout || !geom.columnsScroll || page.firstColumn == 0) return;
     page.previousFirstColumn = page.firstColumn;
     page.firstColumn = 0;
     RefreshColumns(-1);
@@ -508,11 +507,11 @@ void CTableGrid::ScrollBackToFirstColumn()
 
 void CTableGrid::LayoutCells()
 {
-    if (geometry.oneRowLayout || page.firstColumn == page.previousFirstColumn) return;
+    if (geom.oneRowLayout || page.firstColumn == page.previousFirstColumn) return;
     drawingEnabled = false;
     const std::vector<int> widths = VisibleWidths();
-    geometry.lastColumnStretch = LastColumnStretch(geometry.size, widths);
-    const GridLayout layout = LayOutGrid(Shape(), geometry.size, widths, geometry.lastColumnStretch);
+    geom.lastColumnStretch = LastColumnStretch(geom.size, widths);
+    const GridLayout layout = LayOutGrid(Shape(), geom.size, widths, geom.lastColumnStretch);
     for (size_t j = 0; j < headerLabels.size() && j < layout.headers.size(); ++j) {
         const GridRect& r = layout.headers[j];
         headerLabels[j]->setGeometry(r.x, r.y, r.width, r.height);
@@ -530,7 +529,7 @@ void CTableGrid::LayoutCells()
 
 LRESULT CTableGrid::OnCellKey(int key)
 {
-    if (!geometry.oneRowLayout) {
+    if (!geom.oneRowLayout) {
         switch (key) {
         case GridKey::PageUp:
             PageUp();
@@ -556,13 +555,13 @@ LRESULT CTableGrid::OnCellKey(int key)
     } else {
         switch (key) {
         case GridKey::PageUp:
-            if (geometry.columnsScroll)
+            if (geom.columnsScroll)
                 MoveSideways(-1, ColumnMoveKind::Page);
             else
                 JumpRowEnd(false);
             break;
         case GridKey::PageDown:
-            if (geometry.columnsScroll)
+            if (geom.columnsScroll)
                 MoveSideways(1, ColumnMoveKind::Page);
             else
                 JumpRowEnd(true);
@@ -667,7 +666,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
     SetFocusCell(0, column, takeKeyboard && !keyboardElsewhere);
     MarkRow(0);
     UpdateScrollRange();
-    if (geometry.oneRowLayout)
+    if (geom.oneRowLayout)
         UpdateColumnScrollPos();
     else
         UpdateScrollPos();

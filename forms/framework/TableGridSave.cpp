@@ -49,7 +49,7 @@ bool CTableGrid::IsTyped(int c) const
 
 void CTableGrid::Commit(int c, const std::string& text, bool defaultOnly)
 {
-    if (edit && c >= 0 && c < geometry.columnCount) edit->typed[c] = {text, defaultOnly};
+    if (edit && c >= 0 && c < geom.columnCount) edit->typed[c] = {text, defaultOnly};
 }
 
 void CTableGrid::DiscardTyped()
@@ -105,7 +105,7 @@ bool CTableGrid::ValidateCell(int row, int column)
     invalidEntry = false;
     GridCellState* cell = CellAt(row, column);
     const int c = page.firstColumn + column;
-    if (!cell || c >= geometry.columnCount) return true;
+    if (!cell || c >= geom.columnCount) return true;
     CellContext context;
     context.upperCase = settings->IsUpperCase(c);
     context.firstVisibleColumn = column == 0;
@@ -133,7 +133,7 @@ bool CTableGrid::CommitCell(int row, int column)
         LoadCell(row, column);
         return true;
     }
-    if (c >= geometry.columnCount) return true;
+    if (c >= geom.columnCount) return true;
     // The query names the column being changed, which a value the owner
     // set from code need not share with the focus.
     if (InEditMode() && settings->IsLink(c) && AskOwner(GridAction::KeyChange, c)) {
@@ -178,10 +178,10 @@ std::optional<std::vector<COleVariant>> CTableGrid::ReadRowNow(const COleVariant
 
 void CTableGrid::ShowFocusRowAsRead()
 {
-    for (int j = 0; j < geometry.visibleColumns; ++j) {
+    for (int j = 0; j < geom.visibleColumns; ++j) {
         const GridCellState* cell = CellAt(page.focusRow, j);
         const int c = page.firstColumn + j;
-        if (cell && !cell->modified && c < geometry.columnCount && !IsTyped(c)) LoadCell(page.focusRow, j);
+        if (cell && !cell->modified && c < geom.columnCount && !IsTyped(c)) LoadCell(page.focusRow, j);
     }
 }
 
@@ -306,7 +306,7 @@ bool CTableGrid::CheckRequired(int row, bool showMessage)
 {
     if (readOnly) return true;
     bool ok = true;
-    for (int c = 0; c < geometry.columnCount; ++c)
+    for (int c = 0; c < geom.columnCount; ++c)
         if (columns[size_t(c)].required && PendingValue(c).empty()) ok = false;
     if (!ok) {
         invalidEntry = true;
@@ -422,8 +422,8 @@ std::string CTableGrid::GetColumnText(int column, bool storedOnly)
     if (storedOnly && cursor.lastPos == -1) return {};
     if (column == -1) column = FocusAbsoluteColumn();
     if (column < 0 || column >= GridColumnSettings::MaxColumns) return {};
-    const bool visible = column >= page.firstColumn && column < page.firstColumn + geometry.visibleColumns &&
-                         column < geometry.columnCount;
+    const bool visible = column >= page.firstColumn && column < page.firstColumn + geom.visibleColumns &&
+                         column < geom.columnCount;
     if (!visible) {
         std::string text = storedOnly ? std::string("NULL") : PendingValue(column);
         if (text == "NULL" && !InAddMode() && cursor.lastPos != -1 &&
@@ -446,7 +446,7 @@ std::string CTableGrid::GetFieldText(int column, bool anyColumn, bool convertDat
         if (recordset->IsBOF() || recordset->IsEOF()) return {};
         if (IsMaskedColumn(column)) return StoredText(column);
         const std::string text = VariantToText(recordset->GetFieldValue(column));
-        if (column >= geometry.columnCount) return text == "NULL" ? std::string() : text;
+        if (column >= geom.columnCount) return text == "NULL" ? std::string() : text;
         if (convertDates) return StoredText(column);
         const std::string shown = FormatForDisplay(text, columns[size_t(column)]);
         return shown;
@@ -458,9 +458,9 @@ std::string CTableGrid::GetFieldText(int column, bool anyColumn, bool convertDat
 void CTableGrid::SetColumnText(const std::string& textIn, int column)
 {
     if (column == -1) column = FocusAbsoluteColumn();
-    if (column < 0 || column >= geometry.columnCount) return;
+    if (column < 0 || column >= geom.columnCount) return;
     const std::string text = NormalizeCurrency(textIn, columns[size_t(column)]);
-    const bool visible = column >= page.firstColumn && column < page.firstColumn + geometry.visibleColumns;
+    const bool visible = column >= page.firstColumn && column < page.firstColumn + geom.visibleColumns;
     if (!visible) {
         Commit(column, text);
         return;
@@ -475,8 +475,8 @@ void CTableGrid::SetColumnText(const std::string& textIn, int column)
 void CTableGrid::PutColumnText(const std::string& text, int column)
 {
     if (column == -1) column = FocusAbsoluteColumn();
-    if (column < 0 || column >= geometry.columnCount) return;
-    const bool visible = column >= page.firstColumn && column < page.firstColumn + geometry.visibleColumns;
+    if (column < 0 || column >= geom.columnCount) return;
+    const bool visible = column >= page.firstColumn && column < page.firstColumn + geom.visibleColumns;
     if (visible)
         if (GridCellState* cell = CellAt(page.focusRow, column - page.firstColumn))
             ShowCellText(*cell, ToQ(text));
@@ -487,7 +487,7 @@ void CTableGrid::PutDefaultText(const std::string& text, int column)
 {
     if (!InAddMode()) return;
     if (column == -1) column = FocusAbsoluteColumn();
-    if (column < 0 || column >= geometry.columnCount) return;
+    if (column < 0 || column >= geom.columnCount) return;
     PutColumnText(text, column);
     Commit(column, text, true);
 }

@@ -20,19 +20,19 @@
 
 void CTableGrid::UpdateScrollRange()
 {
-    geometry.recordRange = RecordScrollRangeFor(cursor.lastPos, geometry.lastVisibleRow);
+    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
     QSignalBlocker blockRecords(recordBar);
     QSignalBlocker blockColumns(columnBar);
     // A slider repaints on every page step set, also an unchanged one.
     if (recordBar) {
-        recordBar->setRange(0, geometry.recordRange.maximum);
-        if (recordBar->pageStep() != std::max(1, geometry.visibleRows))
-            recordBar->setPageStep(std::max(1, geometry.visibleRows));
+        recordBar->setRange(0, geom.recordRange.maximum);
+        if (recordBar->pageStep() != std::max(1, geom.visibleRows))
+            recordBar->setPageStep(std::max(1, geom.visibleRows));
     }
     if (columnBar) {
-        columnBar->setRange(0, std::max(0, geometry.columnCount - 1));
-        if (columnBar->pageStep() != std::max(1, geometry.visibleColumns))
-            columnBar->setPageStep(std::max(1, geometry.visibleColumns));
+        columnBar->setRange(0, std::max(0, geom.columnCount - 1));
+        if (columnBar->pageStep() != std::max(1, geom.visibleColumns))
+            columnBar->setPageStep(std::max(1, geom.visibleColumns));
     }
 }
 
@@ -40,7 +40,7 @@ void CTableGrid::UpdateScrollPos()
 {
     if (recordBar) {
         QSignalBlocker block(recordBar);
-        const int pos = RecordScrollPosition(cursor.currentPos, geometry.recordRange);
+        const int pos = RecordScrollPosition(cursor.currentPos, geom.recordRange);
         recordBar->setSliderPosition(pos);
         recordBar->setValue(pos);
     }
@@ -62,11 +62,11 @@ void CTableGrid::UpdateColumnScrollPos()
 void CTableGrid::ScrollToRecord(int p)
 {
     PlaceCurrentRow();
-    const long t = RecordAtScrollPosition(p, cursor.lastPos, geometry.recordRange);
+    const long t = RecordAtScrollPosition(p, cursor.lastPos, geom.recordRange);
     if (p == cursor.currentPos || t == cursor.currentPos || cursor.lastPos < 0) return;
     if (t > cursor.currentPos) {
-        if (page.focusRow < geometry.lastVisibleRow) {
-            if (geometry.recordRange.scaled)
+        if (page.focusRow < geom.lastVisibleRow) {
+            if (geom.recordRange.scaled)
                 PageDown();
             else
                 MoveNext();
@@ -76,11 +76,11 @@ void CTableGrid::ScrollToRecord(int p)
         cursor.currentPos = t;
         FillRows();
     } else {
-        if (!geometry.recordRange.scaled && page.focusRow > 0) {
+        if (!geom.recordRange.scaled && page.focusRow > 0) {
             MovePrev();
             return;
         }
-        if (geometry.recordRange.scaled && cursor.currentPos + geometry.lastVisibleRow > cursor.lastPos) {
+        if (geom.recordRange.scaled && cursor.currentPos + geom.lastVisibleRow > cursor.lastPos) {
             PageUp();
             return;
         }
@@ -96,7 +96,7 @@ void CTableGrid::ScrollToRecord(int p)
 
 void CTableGrid::ScrollToColumn(int p)
 {
-    const int target = std::min(p, geometry.columnCount - 1);
+    const int target = std::min(p, geom.columnCount - 1);
     const int absolute = FocusAbsoluteColumn();
     if (target > absolute)
         MoveSideways(1, ColumnMoveKind::Thumb);
@@ -113,7 +113,7 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
     TakeKeyboard();
     // The bar shows the grid's position, not where the user let it go.
     if (bar) {
-        const int pos = bar == recordBar ? RecordScrollPosition(cursor.currentPos, geometry.recordRange)
+        const int pos = bar == recordBar ? RecordScrollPosition(cursor.currentPos, geom.recordRange)
                                          : FocusAbsoluteColumn();
         QSignalBlocker block(bar);
         bar->setSliderPosition(pos);
@@ -125,26 +125,26 @@ void CTableGrid::OnRecordBarAction(int action)
     SettleLastPos();
     if (InAddMode()) {
         QSignalBlocker block(recordBar);
-        recordBar->setSliderPosition(RecordScrollPosition(cursor.currentPos, geometry.recordRange));
+        recordBar->setSliderPosition(RecordScrollPosition(cursor.currentPos, geom.recordRange));
         return;
     }
     if (cursor.lastPos != -1) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
-            if (geometry.oneRowLayout || cursor.currentPos > 0) MovePrev();
+            if (geom.oneRowLayout || cursor.currentPos > 0) MovePrev();
             break;
         case QAbstractSlider::SliderSingleStepAdd:
             MoveNext();
             break;
         case QAbstractSlider::SliderPageStepSub:
-            if (geometry.oneRowLayout || cursor.currentPos > 0) PageUp();
+            if (geom.oneRowLayout || cursor.currentPos > 0) PageUp();
             break;
         case QAbstractSlider::SliderPageStepAdd:
             PageDown();
             break;
         case QAbstractSlider::SliderMove: {
             const int p = recordBar->sliderPosition();
-            if (geometry.oneRowLayout || p != RecordScrollPosition(cursor.currentPos, geometry.recordRange))
+            if (geom.oneRowLayout || p != RecordScrollPosition(cursor.currentPos, geom.recordRange))
                 ScrollToRecord(p);
             break;
         }
@@ -157,7 +157,7 @@ void CTableGrid::OnRecordBarAction(int action)
 
 void CTableGrid::OnColumnBarAction(int action)
 {
-    if (cursor.lastPos != -1 || !geometry.oneRowLayout) {
+    if (cursor.lastPos != -1 || !geom.oneRowLayout) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
             MoveSideways(-1);
