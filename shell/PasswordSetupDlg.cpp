@@ -313,7 +313,7 @@ void CPasswordSetupDlg::BeforeUpdate()
     pendingSystemPassword.reset();
     if (!grid || !rs || !grid->IsEditing()) return;
     for (int column : {ApplicationColumn, Columns.system}) {
-        if (column < 0 || !ColumnSettings.IsModified(column)) continue;
+        if (column < 0 || !grid->IsTyped(column)) continue;
         const std::string typed = grid->PendingValue(column);
         if (typed == "NULL") continue;
         if (column == Columns.system && !IsStorableSecurityPassword(typed))

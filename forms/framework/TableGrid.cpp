@@ -56,72 +56,74 @@ QFont GridFont(int weight)
 CTableGrid::CTableGrid(const GridCreateParams& p)
     : QWidget(p.owner), owner(p.owner), ownerTarget(dynamic_cast<CMessageTarget*>(p.owner)), gridId(p.gridId),
       recordset(p.recordset), settings(p.columnSettings ? p.columnSettings : &ownSettings),
-      maxRecords(p.maxRecords), oneRowColumnWidth(p.oneRowColumnWidth), widthExtra(p.widthExtra),
-      wholeCaptions(p.wholeCaptions), readOnly(p.readOnly), addAllowed(p.addAllowed)
+      readOnly(p.readOnly), addAllowed(p.addAllowed)
 {
+    geom.maxRecords = p.maxRecords;
+    geom.oneRowColumnWidth = p.oneRowColumnWidth;
+    geom.widthExtra = p.widthExtra;
+    geom.wholeCaptions = p.wholeCaptions;
     setObjectName(QStringLiteral("grid%1").arg(gridId));
     ownerWrites = p.ownerWrites;
     for (int c : p.maskedColumns)
         if (c >= 0 && c < GridColumnSettings::MaxColumns) masked[size_t(c)] = true;
-    visibleRows = ClampVisibleRows(p.visibleRows);
-    lastVisibleRow = visibleRows - 1;
-    pendingValues.fill("NULL");
+    geom.visibleRows = ClampVisibleRows(p.visibleRows);
+    geom.lastVisibleRow = geom.visibleRows - 1;
     if (!recordset) {
         hide();
         return;
     }
     InitGridResources();
-    columnCount = std::clamp(int(recordset->GetFieldCount()) - p.hiddenTrailingFields, 0,
-                             int(GridColumnSettings::MaxColumns));
+    geom.columnCount = std::clamp(int(recordset->GetFieldCount()) - p.hiddenTrailingFields, 0,
+                                  int(GridColumnSettings::MaxColumns));
 
     dateOrder = DetectDateOrder();
     dateFormat = DateFormatHint(dateOrder);
     timeFormat = TimeFormatHint();
     dateTimeFormat = DateTimeFormatHint(dateOrder);
     latLongFormat = LatLongFormatHint();
-    oneRowLayout = visibleRows == 1;
+    geom.oneRowLayout = geom.visibleRows == 1;
 
     // The first page is read next: a move to the last record would read the
     // last page only to leave it.
-    lastPos = LastPositionInPlace();
-    if (lastPos != -1) {
-        currentPos = 0;
+    cursor.lastPos = LastPositionInPlace();
+    if (cursor.lastPos != -1) {
+        cursor.currentPos = 0;
         try {
             recordset->MoveFirst();
         } catch (const CDaoException&) {
         }
     } else {
-        if (!readOnly && addAllowed) addMode = true;
+        if (!readOnly && addAllowed) OpenNewRow();
     }
-    recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
+    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
 
     ReadColumns(p.headerNames);
 
-    if (!oneRowLayout) {
+    if (!geom.oneRowLayout) {
         std::vector<int> widths;
-        for (int c = 0; c < columnCount; ++c)
+        for (int c = 0; c < geom.columnCount; ++c)
             widths.push_back(settings->ColumnWidth(c));
         const int clientWidth = owner && owner->width() > 0 ? owner->width() : 1 << 20;
         const ColumnFit fit = FitColumns(widths, clientWidth);
-        columnsPerView = std::max(1, fit.columnsPerView);
-        if (fit.loseRow && fit.columnsPerView < columnCount && visibleRows > 1) {
-            --visibleRows;
-            --lastVisibleRow;
+        geom.columnsPerView = std::max(1, fit.columnsPerView);
+        if (fit.loseRow && fit.columnsPerView < geom.columnCount && geom.visibleRows > 1) {
+            --geom.visibleRows;
+            --geom.lastVisibleRow;
         }
     } else
-        columnsPerView = std::max(1, p.columnsPerView);
-    columnsScroll = columnCount > columnsPerView;
-    visibleColumns = std::max(1, std::min(columnCount, columnsPerView));
-    lastVisibleColumn = visibleColumns - 1;
-    recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
+        geom.columnsPerView = std::max(1, p.columnsPerView);
+    geom.columnsScroll = geom.columnCount > geom.columnsPerView;
+    geom.visibleColumns = std::max(1, std::min(geom.columnCount, geom.columnsPerView));
+    geom.lastVisibleColumn = geom.visibleColumns - 1;
+    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
 
     if (hasHeaderNames && !headerNames.empty() && !headerNames[0].empty())
         caption = ToQ(headerNames[0]);
     else
         caption = ToQ((columns.empty() ? std::string() : columns[0].sourceTable) + " Table");
 
-    size = ComputeGridSize(Shape(), VisibleWidths());
-    setGeometry(p.x, p.y, size.width, size.height);
+    geom.size = ComputeGridSize(Shape(), VisibleWidths());
+    setGeometry(p.x, p.y, geom.size.width, geom.size.height);
     setAutoFillBackground(false);
     // The grid paints all of itself (white, then its lines): what lies
     // behind it is not painted each time a cell changes.
@@ -132,18 +134,16 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     markerBitmap = LoadMappedBitmap(GridBitmap::RowMarker, QApplication::palette().color(QPalette::Button));
     BuildChildren();
 
-    for (int c = 0; c < columnCount; ++c)
-        settings->SetModified(c, false);
     FillRows();
     UpdateScrollRange();
     {
         // Positions are set without notices: the owner is still creating the grid.
         QSignalBlocker blockRecords(recordBar);
-        if (recordBar) recordBar->setValue(RecordScrollPosition(currentPos, recordRange));
+        if (recordBar) recordBar->setValue(RecordScrollPosition(cursor.currentPos, geom.recordRange));
     }
     UpdateStatusText();
     UpdateRuleHint();
-    if (addMode) FillDefaults(0);
+    if (InAddMode()) FillDefaults(0);
     show();
 }
 
@@ -155,7 +155,7 @@ CTableGrid::~CTableGrid()
 
 void CTableGrid::ReadColumns(const std::vector<std::string>* names)
 {
-    const int fieldCount = columnCount;
+    const int fieldCount = geom.columnCount;
     if (names && !names->empty()) {
         hasHeaderNames = true;
         headerNames.assign(1, (*names)[0]);
@@ -164,13 +164,13 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
             if ((*names)[i].empty()) break;
             headerNames.push_back((*names)[i]);
         }
-        columnCount = std::min(fieldCount, int(headerNames.size()) - 1);
+        geom.columnCount = std::min(fieldCount, int(headerNames.size()) - 1);
     }
     // The field information is read in both cases: the types decide how
     // values are shown and written, also under given captions.
-    columns.assign(size_t(columnCount), GridColumn{});
+    columns.assign(size_t(geom.columnCount), GridColumn{});
     kindChecks.clear();
-    for (int c = 0; c < columnCount; ++c) {
+    for (int c = 0; c < geom.columnCount; ++c) {
         try {
             CDaoFieldInfo info;
             recordset->GetFieldInfo(c, info, AFX_DAO_ALL_INFO);
@@ -187,14 +187,14 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
         }
         kindChecks.push_back(CheckColumnKind(columns[size_t(c)]));
         int& w = settings->ColumnWidth(c);
-        if (oneRowLayout)
-            w = oneRowColumnWidth;
+        if (geom.oneRowLayout)
+            w = geom.oneRowColumnWidth;
         else if (w == 0) {
             const GridColumn& col = columns[size_t(c)];
             if (col.type == FieldType::Long || col.type == FieldType::Single) KindForDisplay(c);
-            w = DefaultColumnWidth(col, widthExtra);
+            w = DefaultColumnWidth(col, geom.widthExtra);
             // The caption stands two pixels in from each side of its label.
-            if (wholeCaptions)
+            if (geom.wholeCaptions)
                 w = std::max(w, QFontMetrics(StockVariableFont()).horizontalAdvance(HeaderText(c)) + 5);
         }
     }
@@ -203,59 +203,59 @@ void CTableGrid::ReadColumns(const std::vector<std::string>* names)
 GridShape CTableGrid::Shape() const
 {
     GridShape shape;
-    shape.oneRowLayout = oneRowLayout;
-    shape.visibleRows = visibleRows;
-    shape.visibleColumns = visibleColumns;
-    shape.columnsScroll = columnsScroll;
+    shape.oneRowLayout = geom.oneRowLayout;
+    shape.visibleRows = geom.visibleRows;
+    shape.visibleColumns = geom.visibleColumns;
+    shape.columnsScroll = geom.columnsScroll;
     shape.hintLine = settings->HasHintLine();
-    shape.recordBar = maxRecords != 1;
+    shape.recordBar = geom.maxRecords != 1;
     return shape;
 }
 
 std::vector<int> CTableGrid::VisibleWidths() const
 {
     std::vector<int> widths;
-    for (int j = 0; j < visibleColumns && firstColumn + j < columnCount; ++j)
-        widths.push_back(settings->ColumnWidth(firstColumn + j));
+    for (int j = 0; j < geom.visibleColumns && page.firstColumn + j < geom.columnCount; ++j)
+        widths.push_back(settings->ColumnWidth(page.firstColumn + j));
     if (widths.empty()) widths.push_back(settings->ColumnWidth(0));
     return widths;
 }
 
 void CTableGrid::BuildChildren()
 {
-    const GridLayout layout = LayOutGrid(Shape(), size, VisibleWidths());
+    const GridLayout layout = LayOutGrid(Shape(), geom.size, VisibleWidths());
     const QColor darkBlue(0, 0, 120);
     const QColor darkRed(120, 0, 0);
-    const QString status = caption + (addMode ? addText : browseText);
+    const QString status = caption + (InAddMode() ? addText : browseText);
     statusLabel = new CGridLabel(this, layout.status.x, layout.status.y, layout.status.width,
                                  layout.status.height, nullptr, status, darkBlue, 2, 2, 700, &boldFont);
     if (settings->HasHintLine())
         hintLabel = new CGridLabel(this, layout.hint.x, layout.hint.y, layout.hint.width, layout.hint.height,
                                    nullptr, QString(), QColor(0, 0, 255), 2, 2, 400, nullptr);
-    if (!oneRowLayout)
+    if (!geom.oneRowLayout)
         cornerLabel = new CGridLabel(this, layout.corner.x, layout.corner.y, layout.corner.width,
                                      layout.corner.height, nullptr, QString(), darkBlue, 0, 0, 400, nullptr);
-    for (int j = 0; j < visibleColumns; ++j) {
+    for (int j = 0; j < geom.visibleColumns; ++j) {
         const GridRect& r = layout.headers[size_t(j)];
-        const int c = firstColumn + j;
+        const int c = page.firstColumn + j;
         const QString text = HeaderText(c);
         headerLabels.push_back(new CGridLabel(this, r.x, r.y, r.width, r.height, nullptr, text, darkRed, 2,
                                               hasHeaderNames ? 2 : 1, 400, nullptr));
     }
-    const int rows = oneRowLayout ? 1 : visibleRows;
-    cells.assign(size_t(rows), std::vector<GridCellState>(size_t(visibleColumns)));
-    rowKeys.assign(size_t(rows), std::nullopt);
+    const int rows = geom.oneRowLayout ? 1 : geom.visibleRows;
+    cells.assign(size_t(rows), std::vector<GridCellState>(size_t(geom.visibleColumns)));
+    page.rowKeys.assign(size_t(rows), std::nullopt);
     for (int row = 0; row < rows; ++row) {
-        for (int j = 0; j < visibleColumns; ++j) {
+        for (int j = 0; j < geom.visibleColumns; ++j) {
             const GridRect& r = layout.cells[size_t(row)][size_t(j)];
             GridCellState& cell = cells[size_t(row)][size_t(j)];
             cell.rect = QRect(r.x, r.y, r.width, r.height);
             cell.row = row;
             cell.column = j;
-            cell.editable = settings->IsEditable(firstColumn + j);
-            ApplyMask(cell, firstColumn + j);
+            cell.editable = settings->IsEditable(page.firstColumn + j);
+            ApplyMask(cell, page.firstColumn + j);
         }
-        if (!oneRowLayout) {
+        if (!geom.oneRowLayout) {
             const GridRect& m = layout.markers[size_t(row)];
             auto* marker = new CGridLabel(this, m.x, m.y, m.width, m.height, &markerBitmap, QString(),
                                           darkBlue, 0, 0, 400, nullptr);
@@ -270,7 +270,7 @@ void CTableGrid::BuildChildren()
         bar->show();
         return bar;
     };
-    const Qt::Orientation recordOrientation = oneRowLayout ? Qt::Horizontal : Qt::Vertical;
+    const Qt::Orientation recordOrientation = geom.oneRowLayout ? Qt::Horizontal : Qt::Vertical;
     if (layout.recordBar.width > 0) {
         recordBar = makeBar(layout.recordBar, recordOrientation);
         connect(recordBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnRecordBarAction);
@@ -278,11 +278,11 @@ void CTableGrid::BuildChildren()
         connect(recordBar, &QScrollBar::sliderPressed, this, &CTableGrid::SettleLastPos);
     }
     if (layout.columnBar.width > 0) {
-        columnBar = makeBar(layout.columnBar, oneRowLayout ? Qt::Vertical : Qt::Horizontal);
+        columnBar = makeBar(layout.columnBar, geom.oneRowLayout ? Qt::Vertical : Qt::Horizontal);
         connect(columnBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnColumnBarAction);
     }
-    focusRow = 0;
-    focusColumn = 0;
+    page.focusRow = 0;
+    page.focusColumn = 0;
     {
         QStyleOptionFrame option;
         option.initFrom(this);
@@ -298,7 +298,7 @@ void CTableGrid::BuildChildren()
 
 QString CTableGrid::HeaderText(int c) const
 {
-    if (c < 0 || c >= columnCount) return {};
+    if (c < 0 || c >= geom.columnCount) return {};
     return hasHeaderNames ? ToQ(headerNames[size_t(c + 1)]) : ToQ(columns[size_t(c)].name);
 }
 
@@ -497,5 +497,5 @@ LRESULT CTableGrid::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CTableGrid::OnCellDblClk(int column)
 {
-    return Send(WM_GRID_DBLCLICK, WPARAM(gridId), LPARAM(firstColumn + column));
+    return Send(WM_GRID_DBLCLICK, WPARAM(gridId), LPARAM(page.firstColumn + column));
 }

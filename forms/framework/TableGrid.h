@@ -5,27 +5,40 @@
 // row markers on the left and scroll bars for records and columns.
 //
 // The grid reads only the visible page, and each row shown keeps the key of
-// its record. The current row is one key, the focus row's: it is what an
-// edit or a delete acts on (or none, when another user deleted it), and the
-// recordset is put back on it by that key (in add mode on the last record),
-// because owners read that record while they answer. The current and last
-// positions, the status line's number and the record bar are places in the
-// list, derived from that key for display and for reading pages: a step
-// goes from the current row's key (the row after it, before it, a page from
-// it in the list as it now stands), and when the list is read again the
-// current row is found by its key, never taken from its old place, so a row
-// another user deleted, re-sorted or replaced is not taken for it. Only the
-// moves to a place (the first, the last, a record number, the thumb) go by
-// place.
+// its record (rowKeys). The current row is the focus row's key: it is what
+// an edit or a delete acts on, and the recordset is put back on it by that
+// key (in add mode on the last record) before an owner is told anything,
+// because owners read that record while they answer. The current place
+// (currentPos) is the place at which the page was last read around that
+// key: a step goes from the current row's key (the row after it, before it,
+// a page from it in the list as it now stands), and when the list is read
+// again the current row is found by its key, never taken from its old
+// place, so a row another user deleted, re-sorted or replaced is not taken
+// for it. Only the moves to a place (the first, the last, a record number,
+// the thumb) go by place; a record number is turned into the key standing
+// there before the page is read around it.
 //
-// An edit is one small object: its key, the row as the file held it when the
-// edit began, and the columns typed since. Its save writes those columns of
-// that key, or says why not, and after another user's change shows the row
-// as it now stands before a second save. A delete is one plan (DeletePlan.h):
-// the owner's checks and questions first, while other users can write; then,
-// under the write lock, the row by its key as it was read, the owner's checks
-// again, its cascade and the delete; what follows the commit never reports
-// the delete as undone.
+// The list's last place (lastPos, -1 for an empty list) is the recordset's
+// count less one: estimated from the keys read at creation and after a
+// reset (LastPositionInPlace), counted once the grid is painted or a step
+// needs it (SettleLastPos), and counted again after a save, a delete or the
+// end of a mode reads the list again (LastPositionAsItStands,
+// GetRecordCount). TakeLastPos is the one place a new count takes effect:
+// the record bar's range and a current place past the new end follow it.
+//
+// An edit is one object (RowEdit): edit mode is an edit of a stored row,
+// with its key and the row as the file held it when the edit began; add
+// mode an edit of the new row; browsing, there is none. It holds the
+// columns committed in it with their texts, and nothing of it lives in the
+// cells or in the owner's GridColumnSettings: a cell holds only the typing
+// of its live edit not yet committed, and only while it is the focus cell.
+// Its save writes those columns of that key, or says why not, and after
+// another user's change shows the row as it now stands before a second
+// save; ending it discards it. A delete is one plan (DeletePlan.h): the
+// owner's checks and questions first, while other users can write; then,
+// under the write lock, the row by its key as it was read, the owner's
+// checks again, its cascade and the delete; what follows the commit never
+// reports the delete as undone.
 //
 // The grid tells its owner everything through numbered messages, sent
 // synchronously and in a fixed order; owners may call back into the grid
@@ -52,6 +65,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,14 +171,16 @@ public:
     // --- where the grid stands ---
     // The size the grid laid itself out at when it was made: owners place
     // their controls around it.
-    int GridWidth() const { return size.width; }
-    int GridHeight() const { return size.height; }
+    int GridWidth() const { return geom.size.width; }
+    int GridHeight() const { return geom.size.height; }
     // The place of the current row in the list, as its key last gave it,
     // and of the list's last row (-1: the list holds no row).
-    long CurrentPos() const { return currentPos; }
-    long LastPos() const { return lastPos; }
-    bool InAddMode() const { return addMode; }
-    bool InEditMode() const { return editMode; }
+    long CurrentPos() const { return cursor.currentPos; }
+    long LastPos() const { return cursor.lastPos; }
+    // Add mode is an edit of the list's new row, edit mode an edit of a
+    // stored row; browsing, there is no edit.
+    bool InAddMode() const { return edit && !edit->key; }
+    bool InEditMode() const { return edit && edit->key.has_value(); }
     // The last save or delete was refused or rolled back: nothing of it
     // reached the file.
     bool SaveFailed() const { return saveFailed; }
@@ -191,12 +207,12 @@ public:
     int GridId() const { return gridId; }
 
     // --- editing and text access ---
-    bool IsEditing() const { return addMode || editMode; }
+    bool IsEditing() const { return edit.has_value(); }
     bool IsRowModified() const;
     // The owner began a change of the row outside the cells (a memo beside
     // the grid): its save tells another user's change meanwhile, as a
-    // typed cell's does.
-    void OwnerEditBegins() { KeepRowAsRead(); }
+    // typed cell's does, since the edit holds the row as read when it began.
+    void OwnerEditBegins() {}
     // A new row holds more than its defaults.
     bool HasTypedNewRow() const;
     int GetLinkColumn(int column) const;
@@ -245,15 +261,15 @@ public:
     void SaveOnClose();
 
     // --- read by tests and owners that need the grid's view of itself ---
-    int FocusRow() const { return focusRow; }
-    int FocusVisibleColumn() const { return focusColumn; }
-    int FocusAbsoluteColumn() const { return firstColumn + focusColumn; }
-    int FirstColumn() const { return firstColumn; }
-    int VisibleRows() const { return visibleRows; }
-    int VisibleColumns() const { return visibleColumns; }
-    int ColumnCount() const { return columnCount; }
-    bool OneRowLayout() const { return oneRowLayout; }
-    bool ColumnsScroll() const { return columnsScroll; }
+    int FocusRow() const { return page.focusRow; }
+    int FocusVisibleColumn() const { return page.focusColumn; }
+    int FocusAbsoluteColumn() const { return page.firstColumn + page.focusColumn; }
+    int FirstColumn() const { return page.firstColumn; }
+    int VisibleRows() const { return geom.visibleRows; }
+    int VisibleColumns() const { return geom.visibleColumns; }
+    int ColumnCount() const { return geom.columnCount; }
+    bool OneRowLayout() const { return geom.oneRowLayout; }
+    bool ColumnsScroll() const { return geom.columnsScroll; }
     // The edit of a cell, made for the caller if the cell has none: it stays
     // on its cell, shown while that is the focus cell. What the grid paints
     // of the cell is what the edit holds.
@@ -268,10 +284,9 @@ public:
     QScrollBar* RecordBar() const { return recordBar; }
     QScrollBar* ColumnBar() const { return columnBar; }
     const GridColumn& Column(int absoluteColumn) const { return columns[size_t(absoluteColumn)]; }
-    const std::string& PendingValue(int absoluteColumn) const
-    {
-        return pendingValues[size_t(absoluteColumn)];
-    }
+    // The text committed into a column in this edit, "NULL" for none.
+    const std::string& PendingValue(int absoluteColumn) const;
+    bool IsTyped(int absoluteColumn) const;
     const std::string& DateOrder() const { return dateOrder; }
 
     // A press on a cell (painted or an edit): pos in the grid's coordinates.
@@ -323,7 +338,6 @@ private:
     // The list's last position from its count: the scroll range, and the
     // current row when that was past the new end, follow it.
     void TakeLastPos(long last);
-    bool lastPosEstimated = false;
     bool settleQueued = false;
     FieldKind KindForDisplay(int absoluteColumn);
 
@@ -333,30 +347,46 @@ private:
     bool SaveRow(int row, bool notChangedSuffix);
     bool WriteRow(int row, bool notChangedSuffix);
     bool CheckRequired(int row, bool showMessage);
-    void ClearPending();
     void CancelRecordsetEdit();
-    // The edit of one row: its key, and the row as the file held it when
-    // the edit began (shown to the user then), which its save compares with
-    // the file's row. What was typed in this edit are the modified columns'
-    // pending values; the save writes those and nothing else.
+    // The edit of one row, the one place where what the user changed lives.
+    // Edit mode is an edit of a stored row: its key, and the row as the file
+    // held it when the edit began (shown to the user then), which its save
+    // compares with the file's row. Add mode is an edit of the new row,
+    // which has no key until it is written. Either holds the columns
+    // committed in it with their texts: its save writes those columns of
+    // that key and nothing else, and ending it discards it. A cell holds
+    // only the typing of its live edit not yet committed, and only while it
+    // is the focus cell.
     struct RowEdit
     {
-        COleVariant key;
-        std::optional<std::vector<COleVariant>> asRead; // none: the row is gone
+        struct Typed
+        {
+            std::string text;
+            // Put there by the new row's defaults and not touched since: a
+            // row of defaults alone is not inserted when the form closes.
+            bool defaultOnly = false;
+        };
+        std::optional<COleVariant> key;                 // none: the new row
+        std::optional<std::vector<COleVariant>> asRead; // none: the new row, or the row is gone
+        std::map<int, Typed> typed;                     // by absolute column
     };
-    std::optional<RowEdit> rowEdit;
-    // The edit of the focus row begins when the row becomes the focus row of
-    // edit mode, its row read from the file and shown.
-    void BeginRowEdit();
-    void KeepRowAsRead(); // begins it where no edit is open yet
+    std::optional<RowEdit> edit;
+    // An edit of the focus row as it becomes the focus row of edit mode, its
+    // row read from the file and shown; none where the focus row holds no row.
+    void OpenRowEdit();
+    void OpenNewRow() { edit = RowEdit{}; }
+    void CloseEdit() { edit.reset(); }
+    // What was committed in the edit is dropped; the edit goes on.
+    void DiscardTyped();
+    // A column's text committed into the edit; nothing outside an edit.
+    void Commit(int absoluteColumn, const std::string& text, bool defaultOnly = false);
+    // The focus cell was typed into and its text is not committed yet.
+    bool FocusCellTyped() const;
     // The row of key as the file holds it now; the recordset is left on it.
     std::optional<std::vector<COleVariant>> ReadRowNow(const COleVariant& key);
     // The focus row's cells not typed in show the recordset's row.
     void ShowFocusRowAsRead();
     bool OnRow(const COleVariant& bookmark) const;
-    // The key of the record each visible row shows, as it was read there:
-    // what the user sees is what an edit or a delete acts on.
-    std::vector<std::optional<COleVariant>> rowKeys;
     std::optional<COleVariant> FocusKey() const;
     // The record of key is still there; the recordset is left on it.
     bool RowStands(const COleVariant& key);
@@ -433,6 +463,10 @@ private:
     void RestoreFocusCell();
     void GetFocusCell();
     bool CommitAndSave();
+    // In edit mode: the edited row is still in the file, the recordset left
+    // on it. Gone, the edit ends with the record-deleted message and the
+    // list shows as it now stands.
+    bool EditedRowStands();
     // In add mode a step back first offers to end the mode: false when the
     // user cancelled or the table is still empty.
     bool PromptLeavingAddMode();
@@ -494,12 +528,55 @@ private:
     // Lets go of the file before a message, if a read scope holds it.
     void EndReadScope();
 
-    // The current row's place: derived from the focus row's key (rowKeys)
-    // where the list may have changed, and from the page as it was read.
-    long currentPos = 0;
-    long lastPos = -1;
-    bool addMode = false;
-    bool editMode = false;
+    // --- the grid's state, by what it is about ---
+
+    // Where the current row stands in the list, and where the list ends.
+    struct GridCursor
+    {
+        // The place at which the page was last read around the current row.
+        long currentPos = 0;
+        // The list's count less one (-1: no row), taken as the header says.
+        long lastPos = -1;
+        // lastPos is an estimate until SettleLastPos counts the list.
+        bool lastPosEstimated = false;
+    };
+    GridCursor cursor;
+
+    // The page on the screen: the rows shown, by the key each was read
+    // with (what the user sees is what an edit or a delete acts on), the
+    // focus cell, and the columns in view.
+    struct GridPage
+    {
+        std::vector<std::optional<COleVariant>> rowKeys; // by visible row
+        int focusRow = 0;                                // visible row of the focus cell
+        int focusColumn = 0;                             // visible column of the focus cell
+        int firstColumn = 0;                             // absolute column in visible column 0
+        int previousFirstColumn = 0;                     // before the last shift
+    };
+    GridPage page;
+
+    // How the grid is laid out: fixed when it is made, but for the last
+    // column's stretch as the columns scroll, and the record bar's range.
+    struct GridGeometryState
+    {
+        int visibleColumns = 1;
+        int columnCount = 0;
+        int visibleRows = 1;
+        int lastVisibleColumn = 0;
+        int lastVisibleRow = 0;
+        int columnsPerView = 5;
+        int lastColumnStretch = 0;
+        int maxRecords = -1;
+        int oneRowColumnWidth = 120;
+        int widthExtra = 0;
+        bool wholeCaptions = false;
+        bool oneRowLayout = false;
+        bool columnsScroll = false;
+        GridSize size;
+        RecordScrollRange recordRange;
+    };
+    GridGeometryState geom;
+
     bool invalidEntry = false;
     bool saveFailed = false;
     // The owner writes the table itself: a save fills the row's buffer and
@@ -513,24 +590,8 @@ private:
     CDaoRecordset* recordset = nullptr;
     GridColumnSettings* settings = nullptr;
     GridColumnSettings ownSettings; // used when the owner gives none
-    int visibleColumns = 1;
-    int columnCount = 0;
-    int visibleRows = 1;
-    int lastVisibleColumn = 0;
-    int lastVisibleRow = 0;
-    int firstColumn = 0;
-    int previousFirstColumn = 0;
-    int columnsPerView = 5;
-    int lastColumnStretch = 0;
-    int maxRecords = -1;
-    int oneRowColumnWidth = 120;
-    int widthExtra = 0;
-    bool wholeCaptions = false;
-    RecordScrollRange recordRange;
-    bool oneRowLayout = false;
     bool readOnly = false;
     bool hasHeaderNames = false;
-    bool columnsScroll = false;
     bool thumbTracking = false;
     bool suppressRequiredMessage = false;
     bool validationSuspended = false;
@@ -548,13 +609,9 @@ private:
     QString editText = QStringLiteral(" - edit - rec: ");
     QString browseText = QStringLiteral(" - browse - rec: ");
     QString addText = QStringLiteral(" - add new - rec: ");
-    GridSize size;
     QFont boldFont;
     QFont normalFont;
     QPixmap markerBitmap;
-
-    int focusRow = 0;    // visible row of the focus cell
-    int focusColumn = 0; // visible column of the focus cell
 
     std::array<bool, GridColumnSettings::MaxColumns> masked{};
     void ApplyMask(GridCellState& cell, int absoluteColumn) const;
@@ -569,10 +626,6 @@ private:
     CGridCell* PlaceEdit(GridCellState& cell);
     void TakeKeyboard();
     void PaintCell(QPainter& painter, const QFontMetrics& metrics, GridCellState& cell);
-    std::array<std::string, GridColumnSettings::MaxColumns> pendingValues;
-    // A pending value put there by the new row's defaults and not touched
-    // since: a row of defaults alone is not inserted when the form closes.
-    std::array<bool, GridColumnSettings::MaxColumns> defaultOnly{};
     std::array<bool, GridColumnSettings::MaxColumns> displayWarned{};
     std::vector<GridColumn> columns;
     std::vector<ColumnKindCheck> kindChecks; // by column, decided once

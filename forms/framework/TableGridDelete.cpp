@@ -31,9 +31,9 @@ void CTableGrid::DeleteRow()
     invalidEntry = false;
     saveFailed = false;
     if (!recordset || cells.empty()) return;
-    if (lastPos == -1 || IsEditing()) {
-        if (lastPos != -1)
-            AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[addMode ? 0 : 1]);
+    if (cursor.lastPos == -1 || IsEditing()) {
+        if (cursor.lastPos != -1)
+            AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[InAddMode() ? 0 : 1]);
         RestoreFocusCell();
         NotifyState();
         return;
@@ -66,7 +66,7 @@ void CTableGrid::DeleteRow()
     std::string refusal;
     // Where the row stood when it went: the row that follows it is looked
     // for there first.
-    long place = currentPos;
+    long place = cursor.currentPos;
     try {
         // The checks again, the owner's cascade and the delete happen whole
         // or not at all, and only while the file still holds the row the
@@ -95,12 +95,12 @@ void CTableGrid::DeleteRow()
             return;
         }
         ShowError(e);
-        lastPos = GetLastPosition();
+        cursor.lastPos = GetLastPosition();
         try {
-            if (lastPos != -1) recordset->MoveFirst();
+            if (cursor.lastPos != -1) recordset->MoveFirst();
         } catch (const CDaoException&) {
         }
-        currentPos = 0;
+        cursor.currentPos = 0;
         FillRowsFrom(0);
         EndStep({.row = 0,
                  .column = 0,
@@ -117,9 +117,9 @@ void CTableGrid::DeleteRow()
         ShowListAsItStands();
         // The row asked about still stands: it stays the current row, at
         // whatever place the list now has it.
-        if (lastPos >= 0 && FocusKey() != key) {
+        if (cursor.lastPos >= 0 && FocusKey() != key) {
             RefillAround(key);
-            MarkRow(focusRow);
+            MarkRow(page.focusRow);
             UpdateScrollPos();
         }
         NotifyPosition(GridRowNotice::Moved);
@@ -133,8 +133,8 @@ void CTableGrid::DeleteRow()
         recordset->MoveNext();
         if (!recordset->IsEOF()) next = recordset->GetBookmark();
         recordset->Requery();
-        lastPos = GetLastPosition();
-        lastPosEstimated = false;
+        cursor.lastPos = GetLastPosition();
+        cursor.lastPosEstimated = false;
         UpdateScrollRange();
     } catch (const CDaoException& e) {
         ShowError(e);
@@ -142,11 +142,11 @@ void CTableGrid::DeleteRow()
         NotifyPosition(GridRowNotice::Moved);
         return;
     }
-    if (lastPos == -1) {
-        if (GridCellState* cell = CellAt(focusRow, focusColumn)) SelectCell(*cell, false);
+    if (cursor.lastPos == -1) {
+        if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) SelectCell(*cell, false);
         SetFocusCell(0, 0);
         ClearRows(0);
-        currentPos = 0;
+        cursor.currentPos = 0;
         EnterAutomaticAddMode();
         UpdateStatusText();
         UpdateRuleHint();
@@ -154,22 +154,22 @@ void CTableGrid::DeleteRow()
         MarkRow(0);
         UpdateScrollPos();
     } else {
-        int row = focusRow;
+        int row = page.focusRow;
         std::optional<long> at;
         // The row that followed is found at the old place or among the keys before it.
         if (next) at = PositionNear(*next, place);
         if (at) {
-            currentPos = *at;
+            cursor.currentPos = *at;
         } else if (!next) {
             // The last record went: the one before it is the last now.
             ClearRows(row);
-            currentPos = lastPos;
+            cursor.currentPos = cursor.lastPos;
             row = std::max(0, row - 1);
         }
-        currentPos = std::clamp(currentPos, 0L, lastPos);
+        cursor.currentPos = std::clamp(cursor.currentPos, 0L, cursor.lastPos);
         // A list longer than the page keeps the focus row; a shorter one starts at its first record.
-        const long top = lastPos > lastVisibleRow ? std::max(0L, currentPos - row) : 0;
-        row = int(currentPos - top);
+        const long top = cursor.lastPos > geom.lastVisibleRow ? std::max(0L, cursor.currentPos - row) : 0;
+        row = int(cursor.currentPos - top);
         FillRowsFrom(top);
         EndStep({.row = row, .column = 0, .columnBar = false});
         return;

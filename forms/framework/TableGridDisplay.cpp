@@ -30,12 +30,12 @@ FieldKind CTableGrid::KindForDisplay(int c)
 
 long CTableGrid::LastPositionInPlace()
 {
-    lastPosEstimated = false;
+    cursor.lastPosEstimated = false;
     try {
         if (recordset->IsBOF() && recordset->IsEOF()) return -1;
         bool exact = true;
         const long count = recordset->GetRecordCountEstimate(&exact);
-        lastPosEstimated = !exact;
+        cursor.lastPosEstimated = !exact;
         return count - 1;
     } catch (const CDaoException&) {
         return -1;
@@ -44,24 +44,24 @@ long CTableGrid::LastPositionInPlace()
 
 void CTableGrid::SettleLastPos()
 {
-    if (!lastPosEstimated) return;
-    lastPosEstimated = false;
-    long last = lastPos;
+    if (!cursor.lastPosEstimated) return;
+    cursor.lastPosEstimated = false;
+    long last = cursor.lastPos;
     try {
         last = recordset->GetRecordCount() - 1;
     } catch (const CDaoException&) {
         return;
     }
-    if (last != lastPos) TakeLastPos(last);
+    if (last != cursor.lastPos) TakeLastPos(last);
 }
 
 void CTableGrid::TakeLastPos(long last)
 {
-    lastPos = last;
-    lastPosEstimated = false;
-    if (currentPos > lastPos) {
-        currentPos = lastPos;
-        if (focusRow > currentPos) SetFocusCell(int(currentPos), focusColumn);
+    cursor.lastPos = last;
+    cursor.lastPosEstimated = false;
+    if (cursor.currentPos > cursor.lastPos) {
+        cursor.currentPos = cursor.lastPos;
+        if (page.focusRow > cursor.currentPos) SetFocusCell(int(cursor.currentPos), page.focusColumn);
     }
     UpdateScrollRange();
     UpdateScrollPos();
@@ -85,7 +85,7 @@ long CTableGrid::LastPositionAsItStands()
     // list, which moves its end: it is read until the end stands.
     for (int round = 0; last >= 0 && round < 8; ++round) {
         try {
-            recordset->SetAbsolutePosition(std::max(0L, last - lastVisibleRow));
+            recordset->SetAbsolutePosition(std::max(0L, last - geom.lastVisibleRow));
             while (!recordset->IsEOF())
                 recordset->MoveNext();
         } catch (const CDaoException&) {
@@ -100,7 +100,7 @@ long CTableGrid::LastPositionAsItStands()
 
 long CTableGrid::TopRecord() const
 {
-    return addMode ? currentPos + 1 - focusRow : currentPos - focusRow;
+    return InAddMode() ? cursor.currentPos + 1 - page.focusRow : cursor.currentPos - page.focusRow;
 }
 
 void CTableGrid::ApplyMask(GridCellState& cell, int c) const
@@ -119,7 +119,7 @@ std::string CTableGrid::StoredText(int c)
     try {
         const std::string text = VariantToText(recordset->GetFieldValue(c));
         if (IsMaskedColumn(c)) return text == "NULL" || text.empty() ? std::string() : GridMaskText;
-        if (c >= columnCount) return text == "NULL" ? std::string() : text;
+        if (c >= geom.columnCount) return text == "NULL" ? std::string() : text;
         KindForDisplay(c);
         return CellDisplayText(text, columns[size_t(c)], dateOrder);
     } catch (const CDaoException&) {
@@ -130,8 +130,8 @@ std::string CTableGrid::StoredText(int c)
 void CTableGrid::LoadCell(int row, int column)
 {
     GridCellState* cell = CellAt(row, column);
-    const int c = firstColumn + column;
-    if (!cell || c >= columnCount || lastPos == -1) return;
+    const int c = page.firstColumn + column;
+    if (!cell || c >= geom.columnCount || cursor.lastPos == -1) return;
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return;
     } catch (const CDaoException&) {
@@ -146,7 +146,7 @@ void CTableGrid::LoadCell(int row, int column)
 void CTableGrid::ClearRows(int fromRow)
 {
     for (int r = std::max(0, fromRow); r < int(cells.size()); ++r) {
-        rowKeys[size_t(r)].reset();
+        page.rowKeys[size_t(r)].reset();
         for (GridCellState& cell : cells[size_t(r)]) {
             if (!CellText(cell).isEmpty()) ShowCellText(cell, QString());
             cell.modified = false;
@@ -156,15 +156,15 @@ void CTableGrid::ClearRows(int fromRow)
 
 void CTableGrid::RestorePosition()
 {
-    if (lastPos == -1) return;
+    if (cursor.lastPos == -1) return;
     try {
-        if (addMode) {
+        if (InAddMode()) {
             recordset->MoveLast();
             return;
         }
         // By the focus row's key: the place may hold another row by now.
         if (const std::optional<COleVariant> key = FocusKey(); key && RowStands(*key)) return;
-        recordset->SetAbsolutePosition(std::max(0L, currentPos));
+        recordset->SetAbsolutePosition(std::max(0L, cursor.currentPos));
     } catch (const CDaoException&) {
     }
 }
@@ -179,7 +179,7 @@ void CTableGrid::FillRowsFrom(long top)
 
 bool CTableGrid::FitToRecordCount()
 {
-    if (addMode || lastPos < 0) return false;
+    if (InAddMode() || cursor.lastPos < 0) return false;
     bool exact = true;
     long count = 0;
     try {
@@ -187,13 +187,13 @@ bool CTableGrid::FitToRecordCount()
     } catch (const CDaoException&) {
         return false;
     }
-    if (!exact || count - 1 >= lastPos) return false;
+    if (!exact || count - 1 >= cursor.lastPos) return false;
     if (count <= 0) {
         // Other users deleted every row: the list shows empty, as a search
         // that finds nothing leaves it, until it is read again.
-        lastPos = -1;
-        lastPosEstimated = false;
-        currentPos = 0;
+        cursor.lastPos = -1;
+        cursor.lastPosEstimated = false;
+        cursor.currentPos = 0;
         ClearRows(0);
         UpdateScrollRange();
         UpdateStatusText();
@@ -206,19 +206,19 @@ bool CTableGrid::FitToRecordCount()
 void CTableGrid::FillPageFrom(long top)
 {
     int filled = 0;
-    if (lastPos != -1) {
+    if (cursor.lastPos != -1) {
         bool restored = false;
         try {
             recordset->SetAbsolutePosition(std::max(0L, top));
             for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
-                rowKeys[size_t(filled)] = recordset->GetBookmark();
-                for (int j = 0; j < visibleColumns; ++j)
+                page.rowKeys[size_t(filled)] = recordset->GetBookmark();
+                for (int j = 0; j < geom.visibleColumns; ++j)
                     LoadCell(filled, j);
                 recordset->MoveNext();
             }
             // Stepping back over the rows just read finds the focus record
             // without reading the page a second time.
-            const long target = addMode ? lastPos : std::max(0L, currentPos);
+            const long target = InAddMode() ? cursor.lastPos : std::max(0L, cursor.currentPos);
             for (int steps = filled; steps > 0 && (recordset->IsEOF() || RecordsetPosition() > target);
                  --steps)
                 recordset->MovePrev();
@@ -244,26 +244,25 @@ void CTableGrid::FillRows()
 void CTableGrid::ShowPendingInFocusRow()
 {
     if (cells.empty()) return;
-    for (int j = 0; j < visibleColumns; ++j) {
-        const int c = firstColumn + j;
-        GridCellState& cell = cells[size_t(focusRow)][size_t(j)];
-        if (settings->IsModified(c)) {
-            ShowCellText(cell, ToQ(NormalizeCurrency(pendingValues[size_t(c)], columns[size_t(c)])));
-            cell.modified = true;
-        } else if (addMode)
+    for (int j = 0; j < geom.visibleColumns; ++j) {
+        const int c = page.firstColumn + j;
+        GridCellState& cell = cells[size_t(page.focusRow)][size_t(j)];
+        if (IsTyped(c))
+            ShowCellText(cell, ToQ(NormalizeCurrency(PendingValue(c), columns[size_t(c)])));
+        else if (InAddMode())
             ShowCellText(cell, QString());
     }
 }
 
 long CTableGrid::ShownRecordNumber() const
 {
-    return addMode ? lastPos + 2 : currentPos + 1;
+    return InAddMode() ? cursor.lastPos + 2 : cursor.currentPos + 1;
 }
 
 void CTableGrid::UpdateStatusText()
 {
     if (!statusLabel) return;
-    const QString mode = editMode ? editText : addMode ? addText : browseText;
+    const QString mode = InEditMode() ? editText : InAddMode() ? addText : browseText;
     const long number = ShownRecordNumber();
     statusLabel->SetText(caption + mode + QString::number(number));
 }
@@ -276,7 +275,7 @@ void CTableGrid::UpdateRuleHint()
         return;
     }
     const int c = FocusAbsoluteColumn();
-    if (c >= columnCount) return;
+    if (c >= geom.columnCount) return;
     std::string hint = columns[size_t(c)].validationRule;
     switch (KindForDisplay(c)) {
     case FieldKind::Date:

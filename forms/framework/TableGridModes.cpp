@@ -18,10 +18,9 @@
 void CTableGrid::SetAddAllowed(bool allowed)
 {
     addAllowed = allowed;
-    if (allowed || !addMode || lastPos != -1 || !recordset) return;
-    addMode = false;
-    currentPos = 0;
-    ClearPending();
+    if (allowed || !InAddMode() || cursor.lastPos != -1 || !recordset) return;
+    CloseEdit();
+    cursor.currentPos = 0;
     ClearRows(0);
     UpdateStatusText();
     UpdateRuleHint();
@@ -30,20 +29,18 @@ void CTableGrid::SetAddAllowed(bool allowed)
 void CTableGrid::SetAddMode(bool on)
 {
     SettleLastPos();
-    addMode = on;
-    if (on)
-        editMode = false;
-    else if (lastPos == -1)
-        ClearPending();
+    if (on && !InAddMode())
+        OpenNewRow();
+    else if (!on && InAddMode())
+        CloseEdit();
     UpdateStatusText();
 }
 
 void CTableGrid::EnterAutomaticAddMode()
 {
     if (readOnly || !addAllowed) return;
-    addMode = true;
-    editMode = false;
-    currentPos = lastPos;
+    OpenNewRow();
+    cursor.currentPos = cursor.lastPos;
     UpdateStatusText();
     UpdateRuleHint();
     FillDefaults(0);
@@ -53,17 +50,15 @@ void CTableGrid::FillDefaults(int row)
 {
     const std::string today = GetTodayText();
     const std::string now = GetNowTimeText();
-    for (int c = 0; c < columnCount; ++c) {
+    for (int c = 0; c < geom.columnCount; ++c) {
         KindForDisplay(c);
         const std::string text =
             NewRowDefaultText(columns[size_t(c)], settings->NoAutomaticDateTime(), today, now);
         if (text.empty()) continue;
-        const int j = c - firstColumn;
-        if (j >= 0 && j < visibleColumns)
+        const int j = c - page.firstColumn;
+        if (j >= 0 && j < geom.visibleColumns)
             if (GridCellState* cell = CellAt(row, j)) ShowCellText(*cell, ToQ(text));
-        settings->SetModified(c, true);
-        pendingValues[size_t(c)] = text;
-        defaultOnly[size_t(c)] = true;
+        Commit(c, text, true);
     }
 }
 
@@ -71,16 +66,35 @@ void CTableGrid::BeginEdit()
 {
     SettleLastPos();
     if (!recordset || cells.empty()) return;
-    if (editMode) {
+    if (InEditMode()) {
         RestoreFocusCell();
-    } else if (addMode) {
-        if (lastPos != -1) AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[0]);
+    } else if (InAddMode()) {
+        if (cursor.lastPos != -1) AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[0]);
     } else {
-        editMode = true;
         // The edit is of the row the user sees now, as the file holds it now,
-        // whatever happens to the list before the first change.
-        rowEdit.reset();
+        // wherever an owner left the recordset and whatever happens to the
+        // list before the first change.
+        if (const std::optional<COleVariant> key = FocusKey()) {
+            try {
+                recordset->SetBookmark(*key);
+            } catch (const CDaoException& e) {
+                if (e.ErrorCode() == daoErrRecordDeleted) {
+                    // Gone since the user saw it: no other row is edited in its place.
+                    ShowError(e);
+                    ShowListAsItStands();
+                    UpdateStatusText();
+                    NotifyPosition(GridRowNotice::Moved);
+                    NotifyState();
+                    return;
+                }
+            }
+        }
         TrackFocusRow();
+        OpenRowEdit();
+        if (!edit) {
+            NotifyState();
+            return;
+        }
         MarkEditableCells();
         UpdateStatusText();
         RestoreFocusCell();
@@ -94,11 +108,11 @@ void CTableGrid::BeginAdd()
 {
     SettleLastPos();
     if (!recordset || cells.empty()) return;
-    if (addMode) {
+    if (InAddMode()) {
         RestoreFocusCell();
         return;
     }
-    if (editMode) {
+    if (InEditMode()) {
         AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[1]);
         NotifyState();
         return;
@@ -109,9 +123,9 @@ void CTableGrid::BeginAdd()
 
 void CTableGrid::BeginAddAfter(const std::function<void()>& prepare)
 {
-    addMode = true;
+    OpenNewRow();
     prepare();
-    addMode = false;
+    CloseEdit();
     BeginAdd();
 }
 
@@ -122,25 +136,24 @@ bool CTableGrid::AddNewRow(bool enterMode)
         return false;
     }
     ScrollBackToFirstColumn();
-    if (!CheckRequired(focusRow, true) && !enterMode) {
+    if (!CheckRequired(page.focusRow, true) && !enterMode) {
         RestoreFocusCell();
         return false;
     }
-    if (!SaveRow(focusRow, false)) {
-        if (GridCellState* cell = CellAt(focusRow, focusColumn)) SelectCell(*cell, false);
-        SetFocusCell(focusRow, 0);
+    if (!SaveRow(page.focusRow, false)) {
+        if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) SelectCell(*cell, false);
+        SetFocusCell(page.focusRow, 0);
         NotifyState();
         return false;
     }
     if (enterMode) {
-        addMode = true;
-        editMode = false;
+        OpenNewRow();
         UpdateStatusText();
     }
-    lastPos = currentPos = LastPositionAsItStands();
+    cursor.lastPos = cursor.currentPos = LastPositionAsItStands();
     UpdateScrollRange();
-    if (currentPos + 1 <= lastVisibleRow) {
-        const int row = int(currentPos + 1);
+    if (cursor.currentPos + 1 <= geom.lastVisibleRow) {
+        const int row = int(cursor.currentPos + 1);
         SetFocusCell(row, 0);
         FillRowsFrom(0);
         UpdateRuleHint();
@@ -151,12 +164,12 @@ bool CTableGrid::AddNewRow(bool enterMode)
         UpdateScrollPos();
         NotifyPosition(GridRowNotice::NewBlankRow);
     } else {
-        SetFocusCell(lastVisibleRow, 0);
+        SetFocusCell(geom.lastVisibleRow, 0);
         FillRows();
-        MarkRow(lastVisibleRow);
+        MarkRow(geom.lastVisibleRow);
         UpdateScrollPos();
         UpdateRuleHint();
-        FillDefaults(lastVisibleRow);
+        FillDefaults(geom.lastVisibleRow);
         NotifyColumn(GridColumnNotice::FocusColumn);
         NotifyPosition(GridRowNotice::NewBlankRow);
     }
@@ -178,7 +191,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     if (IsRowModified() || AskOwnerModified()) {
         const long number = ShownRecordNumber();
         const std::string question =
-            std::string(addMode ? "Save Added New Rec.No: " : "Save Edited Rec.No: ") +
+            std::string(InAddMode() ? "Save Added New Rec.No: " : "Save Edited Rec.No: ") +
             std::to_string(number) + " ?";
         int answer = IDYES;
         if (forcedAnswer == 1)
@@ -186,14 +199,15 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         else if (forcedAnswer == 0)
             answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDYES) {
-            const bool ok = CommitCell(focusRow, focusColumn) &&
-                            (!addMode || CheckRequired(focusRow, true)) && SaveRow(focusRow, false);
+            const bool ok = CommitCell(page.focusRow, page.focusColumn) &&
+                            (!InAddMode() || CheckRequired(page.focusRow, true)) &&
+                            SaveRow(page.focusRow, false);
             if (!ok)
                 answer = IDCANCEL;
             else
                 saved = true;
         } else if (answer == IDNO) {
-            ClearPending();
+            DiscardTyped();
             CancelRecordsetEdit();
         }
         if (answer == IDCANCEL) {
@@ -203,39 +217,44 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
             return false;
         }
     } else {
-        ClearPending();
+        DiscardTyped();
         CancelRecordsetEdit();
     }
 
     ScrollBackToFirstColumn();
-    const bool wasAdd = addMode;
-    if (addMode && refresh) {
-        lastPos = currentPos = LastPositionAsItStands();
+    const bool wasAdd = InAddMode();
+    if (wasAdd && refresh) {
+        cursor.lastPos = cursor.currentPos = LastPositionAsItStands();
         UpdateScrollRange();
-        if (!saved) ClearRows(focusRow);
+        if (!saved) ClearRows(page.focusRow);
     }
-    if (lastPos == -1) {
-        editMode = false;
-        if (addMode && addAllowed && !readOnly) {
-            EndStep({.row = focusRow, .column = 0, .rowNotice = GridRowNotice::None});
-            ClearRows(focusRow);
-            FillDefaults(focusRow);
+    // An empty list: an editable one stays in add mode for the next row.
+    const auto endOnEmptyList = [this, wasAdd] {
+        if (wasAdd && addAllowed && !readOnly) {
+            if (!InAddMode()) OpenNewRow();
+            cursor.currentPos = cursor.lastPos;
+            ClearRows(0);
+            EndStep({.row = 0, .column = 0, .rowNotice = GridRowNotice::None});
+            FillDefaults(0);
             NotifyPosition(GridRowNotice::Moved);
-            return true;
+            return;
         }
-        addMode = false;
-        currentPos = 0;
+        CloseEdit();
+        cursor.currentPos = 0;
         ClearRows(0);
         EndStep({.row = 0, .column = 0, .columnNotice = GridColumnNotice::Cancel});
+    };
+    if (cursor.lastPos == -1) {
+        endOnEmptyList();
         return true;
     }
-    int row = focusRow;
+    int row = page.focusRow;
     // The list read again may have the rows in other places (another user's
     // deletes and changes before it): the row the user was on stays the
     // current row, found by its key, and its old place only shows.
     const std::optional<COleVariant> key = FocusKey();
     try {
-        if (lastPos > 0) {
+        if (cursor.lastPos > 0) {
             recordset->Requery();
             // Counted, not moved to: a long list whose keys still stand after
             // the save knows its length without reading every key.
@@ -244,34 +263,41 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
                 last = recordset->GetRecordCount() - 1;
             } catch (const CDaoException&) {
             }
-            lastPos = last;
+            cursor.lastPos = last;
             UpdateScrollRange();
+            if (cursor.lastPos < 0) {
+                // The user's own rows were all the list held, and its
+                // search does not take them: the list as the search has it.
+                DiscardTyped();
+                endOnEmptyList();
+                return true;
+            }
         }
-        addMode = false;
-        editMode = false;
+        CloseEdit();
         long top = 0;
         if (wasAdd) {
-            currentPos = lastPos;
-            if (currentPos >= lastVisibleRow) {
-                top = currentPos - lastVisibleRow;
-                row = lastVisibleRow;
+            cursor.currentPos = cursor.lastPos;
+            if (cursor.currentPos >= geom.lastVisibleRow) {
+                top = cursor.currentPos - geom.lastVisibleRow;
+                row = geom.lastVisibleRow;
             } else
-                row = int(currentPos);
+                row = int(cursor.currentPos);
         } else {
-            if (key && lastPos >= 0) currentPos = PositionNear(*key, currentPos).value_or(currentPos);
-            currentPos = std::min(currentPos, lastPos);
-            top = std::max(0L, currentPos - focusRow);
-            row = int(currentPos - top);
+            if (key && cursor.lastPos >= 0)
+                cursor.currentPos = PositionNear(*key, cursor.currentPos).value_or(cursor.currentPos);
+            cursor.currentPos = std::min(cursor.currentPos, cursor.lastPos);
+            top = std::max(0L, cursor.currentPos - page.focusRow);
+            row = int(cursor.currentPos - top);
         }
         FillRowsFrom(top);
-        if (!key || !RowStands(*key)) recordset->SetAbsolutePosition(currentPos);
+        if (!key || !RowStands(*key)) recordset->SetAbsolutePosition(cursor.currentPos);
     } catch (const CDaoException& e) {
         ShowError(e);
         try {
             recordset->MoveFirst();
         } catch (const CDaoException&) {
         }
-        currentPos = 0;
+        cursor.currentPos = 0;
         EndStep({.row = 0, .column = 0, .hintLine = false, .columnNotice = GridColumnNotice::None});
         return true;
     }

@@ -21,7 +21,7 @@
 void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
 {
     row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
-    column = std::clamp(column, 0, std::max(0, visibleColumns - 1));
+    column = std::clamp(column, 0, std::max(0, geom.visibleColumns - 1));
     GridCellState* cell = CellAt(row, column);
     // The edit is laid over its new cell highlighted before the cell it
     // leaves is not: it keeps the highlight's colours all along.
@@ -32,17 +32,21 @@ void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
         edit = PlaceEdit(*cell);
         edit->SetSelected(true);
     }
-    // The flag, not focusRow, is what later steps find the focus cell by
+    // The flag, not page.focusRow, is what later steps find the focus cell by
     // (GetFocusCell): a second cell left current would take the next edit.
     for (auto& cellRow : cells)
         for (GridCellState& other : cellRow)
-            if (&other != cell && (other.current || other.selected)) {
-                other.current = false;
-                SelectCell(other, false);
+            if (&other != cell) {
+                // Typing not committed is the focus cell's alone.
+                other.modified = false;
+                if (other.current || other.selected) {
+                    other.current = false;
+                    SelectCell(other, false);
+                }
             }
-    const bool rowChanged = row != focusRow;
-    focusRow = row;
-    focusColumn = column;
+    const bool rowChanged = row != page.focusRow;
+    page.focusRow = row;
+    page.focusColumn = column;
     if (!edit) return;
     if (giveKeyboardFocus) edit->setFocus(Qt::OtherFocusReason);
     if (rowChanged) MarkRow(row);
@@ -53,8 +57,8 @@ void CTableGrid::GetFocusCell()
     for (size_t r = 0; r < cells.size(); ++r)
         for (size_t j = 0; j < cells[r].size(); ++j)
             if (cells[r][j].current) {
-                focusRow = int(r);
-                focusColumn = int(j);
+                page.focusRow = int(r);
+                page.focusColumn = int(j);
                 return;
             }
     SetFocusCell(0, 0);
@@ -64,7 +68,7 @@ void CTableGrid::GetFocusCell()
 void CTableGrid::RestoreFocusCell()
 {
     GetFocusCell();
-    if (GridCellState* cell = CellAt(focusRow, focusColumn)) {
+    if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) {
         CGridCell* edit = PlaceEdit(*cell);
         edit->SetSelected(true);
         edit->setFocus(Qt::OtherFocusReason);
@@ -76,24 +80,27 @@ void CTableGrid::FocusColumn(int n)
     if (cells.empty()) return;
     if (n >= 0) {
         int j = n;
-        if (n > lastVisibleColumn) {
+        if (n > geom.lastVisibleColumn) {
             // A column behind the ones shown is scrolled into view, as the
             // cursor keys would bring it.
-            const auto outOfView = [&] { return n < firstColumn || n >= firstColumn + visibleColumns; };
-            if (columnsScroll && n < columnCount && outOfView() && CommitCell(focusRow, focusColumn)) {
+            const auto outOfView = [&] {
+                return n < page.firstColumn || n >= page.firstColumn + geom.visibleColumns;
+            };
+            if (geom.columnsScroll && n < geom.columnCount && outOfView() &&
+                CommitCell(page.focusRow, page.focusColumn)) {
                 for (int step = 0; step < GridColumnSettings::MaxColumns && outOfView(); ++step) {
                     const ColumnView view = CurrentColumnView();
-                    const ColumnMove move = n < firstColumn ? PlanMoveLeft(view, ColumnMoveKind::Step)
-                                                            : PlanMoveRight(view, ColumnMoveKind::Step);
+                    const ColumnMove move = n < page.firstColumn ? PlanMoveLeft(view, ColumnMoveKind::Step)
+                                                                 : PlanMoveRight(view, ColumnMoveKind::Step);
                     if (move.recordStep != 0) break;
                     ApplyColumnMove(move);
                 }
                 UpdateColumnScrollPos();
             }
             if (outOfView()) return;
-            j = n - firstColumn;
+            j = n - page.firstColumn;
         }
-        SetFocusCell(focusRow, j);
+        SetFocusCell(page.focusRow, j);
     }
     TakeKeyboard();
 }
@@ -101,11 +108,35 @@ void CTableGrid::FocusColumn(int n)
 bool CTableGrid::CommitAndSave()
 {
     if (!CommitFocusCell()) return false;
-    if (!SaveRow(focusRow, false)) {
+    if (!SaveRow(page.focusRow, false)) {
         RestoreFocusCell();
         return false;
     }
-    return true;
+    return EditedRowStands();
+}
+
+bool CTableGrid::EditedRowStands()
+{
+    if (!InEditMode()) return true;
+    const std::optional<COleVariant> key = edit->key;
+    if (!key) return true;
+    try {
+        recordset->SetBookmark(*key);
+        return true;
+    } catch (const CDaoException& e) {
+        if (e.ErrorCode() != daoErrRecordDeleted) return true;
+        // An edit begun on a row another user deleted since, nothing typed
+        // yet: it ends here, and no other row takes it.
+        saveFailed = true;
+        NotifyPosition(GridRowNotice::Moved);
+        ShowError(e);
+        CloseEdit();
+        ShowListAsItStands();
+        UpdateStatusText();
+        UpdateRuleHint();
+        NotifyColumn(GridColumnNotice::Cancel);
+        return false;
+    }
 }
 
 bool CTableGrid::SeekRecord(long position)
@@ -128,7 +159,7 @@ bool CTableGrid::SeekRecord(long position)
 
 bool CTableGrid::PromptLeavingAddMode()
 {
-    return !addMode || (EndEditPrompt(true) && lastPos != -1);
+    return !InAddMode() || (EndEditPrompt(true) && cursor.lastPos != -1);
 }
 
 void CTableGrid::EndRecordStep(bool moved)
@@ -142,7 +173,7 @@ void CTableGrid::EndStep(const StepEnd& end)
 {
     SetFocusCell(end.row, end.column);
     TrackFocusRow();
-    if (end.mark) MarkRow(focusRow);
+    if (end.mark) MarkRow(page.focusRow);
     const bool rowNotice = end.rowNotice != GridRowNotice::None;
     if (rowNotice && end.rowNoticeFirst) NotifyPosition(end.rowNotice);
     if (end.recordBar) UpdateScrollPos();
@@ -155,15 +186,15 @@ void CTableGrid::EndStep(const StepEnd& end)
 
 CTableGrid::RowPlace CTableGrid::PlaceCurrentRow()
 {
-    if (addMode || lastPos < 0) return RowPlace::Stands;
+    if (InAddMode() || cursor.lastPos < 0) return RowPlace::Stands;
     const std::optional<COleVariant> key = FocusKey();
     if (!key) return RowPlace::Stands;
     if (OnRow(*key)) {
-        TakeRecordsetPlace(currentPos);
+        TakeRecordsetPlace(cursor.currentPos);
         return RowPlace::Stands;
     }
     if (const std::optional<long> at = PositionOf(*key)) {
-        currentPos = *at;
+        cursor.currentPos = *at;
         return RowPlace::Stands;
     }
     // Gone: the recordset stands at its place, where a step goes on from.
@@ -171,14 +202,14 @@ CTableGrid::RowPlace CTableGrid::PlaceCurrentRow()
         if (recordset->IsDeleted()) return RowPlace::Gone;
     } catch (const CDaoException&) {
     }
-    const bool there = SeekRecord(std::clamp(currentPos, 0L, lastPos));
+    const bool there = SeekRecord(std::clamp(cursor.currentPos, 0L, cursor.lastPos));
     return there && CurrentRowKey(recordset) ? RowPlace::GoneFollowerThere : RowPlace::Gone;
 }
 
 void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay, bool down)
 {
     const std::optional<COleVariant> key = FocusKey();
-    long place = currentPos;
+    long place = cursor.currentPos;
     for (int round = 0;; ++round) {
         lay(place);
         FillRows();
@@ -188,9 +219,9 @@ void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay, bool d
         // should have shown it.
         const long at = place - TopRecord();
         int filled = 0;
-        while (filled < int(rowKeys.size()) && rowKeys[size_t(filled)])
+        while (filled < int(page.rowKeys.size()) && page.rowKeys[size_t(filled)])
             ++filled;
-        const bool laid = at < 0 || (at < filled ? rowKeys[size_t(at)] == key
+        const bool laid = at < 0 || (at < filled ? page.rowKeys[size_t(at)] == key
                                                  : filled == int(cells.size()) && FocusKey() != key);
         if (laid) return;
         const std::optional<long> now = PositionOf(*key);
@@ -212,7 +243,7 @@ void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay, bool d
 void CTableGrid::TakeRecordsetPlace(long fallback)
 {
     const long at = RecordsetPosition();
-    currentPos = at >= 0 ? at : fallback;
+    cursor.currentPos = at >= 0 ? at : fallback;
 }
 
 std::optional<COleVariant> CTableGrid::StepRecordset(int direction, RowPlace from)
@@ -233,7 +264,7 @@ bool CTableGrid::StepOffPage(int direction, RowPlace from)
     // A record the list had read before another user deleted it: the page
     // read finds the step's row instead.
     if (!landed || !RowStands(*landed)) return false;
-    TakeRecordsetPlace(currentPos + direction);
+    TakeRecordsetPlace(cursor.currentPos + direction);
     FillRows();
     if (FocusKey() != landed) RefillAround(landed);
     return true;
@@ -248,8 +279,8 @@ void CTableGrid::StepInPage(int direction, RowPlace from)
         return;
     }
     const std::optional<COleVariant> landed = StepRecordset(direction, from);
-    TakeRecordsetPlace(currentPos + direction);
-    SetFocusCell(focusRow + direction, focusColumn);
+    TakeRecordsetPlace(cursor.currentPos + direction);
+    SetFocusCell(page.focusRow + direction, page.focusColumn);
     if (landed && FocusKey() != landed) RefillAround(landed);
 }
 
@@ -258,12 +289,12 @@ void CTableGrid::MovePrev()
     SettleLastPos();
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
     const RowPlace from = PlaceCurrentRow();
-    const bool moved = currentPos > 0;
+    const bool moved = cursor.currentPos > 0;
     if (moved) {
-        if (focusRow > 0)
+        if (page.focusRow > 0)
             StepInPage(-1, from);
         else if (!StepOffPage(-1, from))
-            StepPageFrom([this](long place) { currentPos = std::max(0L, place - 1); }, false);
+            StepPageFrom([this](long place) { cursor.currentPos = std::max(0L, place - 1); }, false);
     }
     EndRecordStep(moved);
 }
@@ -272,18 +303,19 @@ void CTableGrid::MoveNext()
 {
     SettleLastPos();
     if (cells.empty()) return;
-    if (addMode) {
+    if (InAddMode()) {
         AddNewRow(false);
         return;
     }
     if (!CommitAndSave()) return;
     const RowPlace from = PlaceCurrentRow();
-    const bool moved = lastPos >= 0 && currentPos < lastPos;
+    const bool moved = cursor.lastPos >= 0 && cursor.currentPos < cursor.lastPos;
     if (moved) {
-        if (focusRow < lastVisibleRow)
+        if (page.focusRow < geom.lastVisibleRow)
             StepInPage(+1, from);
         else if (!StepOffPage(+1, from))
-            StepPageFrom([this](long place) { currentPos = std::min(place + 1, lastPos); }, true);
+            StepPageFrom([this](long place) { cursor.currentPos = std::min(place + 1, cursor.lastPos); },
+                         true);
     }
     EndRecordStep(moved);
 }
@@ -314,10 +346,10 @@ void CTableGrid::MoveFirst()
     SettleLastPos();
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
     PlaceCurrentRow();
-    const bool moved = lastPos >= 0 && (currentPos != 0 || focusRow != 0);
+    const bool moved = cursor.lastPos >= 0 && (cursor.currentPos != 0 || page.focusRow != 0);
     if (moved) {
-        currentPos = 0;
-        SetFocusCell(0, focusColumn);
+        cursor.currentPos = 0;
+        SetFocusCell(0, page.focusColumn);
         FillRows();
     }
     EndRecordStep(moved);
@@ -326,12 +358,13 @@ void CTableGrid::MoveFirst()
 void CTableGrid::MoveLast()
 {
     SettleLastPos();
-    if (cells.empty() || addMode || !CommitAndSave()) return;
+    if (cells.empty() || InAddMode() || !CommitAndSave()) return;
     PlaceCurrentRow();
-    const bool moved = lastPos >= 0 && currentPos != lastPos;
+    const bool moved = cursor.lastPos >= 0 && cursor.currentPos != cursor.lastPos;
     if (moved) {
-        currentPos = lastPos;
-        SetFocusCell(lastPos <= lastVisibleRow ? int(lastPos) : lastVisibleRow, focusColumn);
+        cursor.currentPos = cursor.lastPos;
+        SetFocusCell(cursor.lastPos <= geom.lastVisibleRow ? int(cursor.lastPos) : geom.lastVisibleRow,
+                     page.focusColumn);
         FillRows();
     }
     EndRecordStep(moved);
@@ -339,18 +372,18 @@ void CTableGrid::MoveLast()
 
 void CTableGrid::PageUp()
 {
-    if (oneRowLayout) {
+    if (geom.oneRowLayout) {
         MovePrev();
         return;
     }
     if (!PromptLeavingAddMode() || !CommitAndSave()) return;
     PlaceCurrentRow();
-    const bool moved = currentPos > 0;
+    const bool moved = cursor.currentPos > 0;
     if (moved)
         StepPageFrom(
             [this](long place) {
-                currentPos = place <= lastVisibleRow ? 0 : place - lastVisibleRow;
-                SetFocusCell(0, focusColumn);
+                cursor.currentPos = place <= geom.lastVisibleRow ? 0 : place - geom.lastVisibleRow;
+                SetFocusCell(0, page.focusColumn);
             },
             false);
     EndRecordStep(moved);
@@ -358,21 +391,21 @@ void CTableGrid::PageUp()
 
 void CTableGrid::PageDown()
 {
-    if (oneRowLayout || addMode) {
+    if (geom.oneRowLayout || InAddMode()) {
         MoveNext();
         return;
     }
     if (!CommitAndSave()) return;
     const RowPlace from = PlaceCurrentRow();
-    const bool moved = lastPos >= 0 && currentPos < lastPos;
+    const bool moved = cursor.lastPos >= 0 && cursor.currentPos < cursor.lastPos;
     const auto lay = [this](long place) {
-        if (lastPos > lastVisibleRow) {
+        if (cursor.lastPos > geom.lastVisibleRow) {
             // The page starts with the row stepped from.
-            currentPos = std::min(lastPos, place + lastVisibleRow);
-            SetFocusCell(int(currentPos - place), focusColumn);
+            cursor.currentPos = std::min(cursor.lastPos, place + geom.lastVisibleRow);
+            SetFocusCell(int(cursor.currentPos - place), page.focusColumn);
         } else {
-            currentPos = lastPos;
-            SetFocusCell(int(lastPos), focusColumn);
+            cursor.currentPos = cursor.lastPos;
+            SetFocusCell(int(cursor.lastPos), page.focusColumn);
         }
     };
     if (moved && from == RowPlace::Stands) {
@@ -382,7 +415,7 @@ void CTableGrid::PageDown()
         // first step down: the page goes from the row before, whether the
         // list still counts the gone row or has dropped it. Nothing shows
         // the gone row's place to check the page by.
-        lay(std::max(0L, currentPos - 1));
+        lay(std::max(0L, cursor.currentPos - 1));
         FillRows();
     }
     EndRecordStep(moved);
@@ -390,22 +423,23 @@ void CTableGrid::PageDown()
 
 void CTableGrid::ApplyColumnMove(const ColumnMove& move)
 {
-    if (move.firstColumn != firstColumn) {
-        previousFirstColumn = firstColumn;
-        firstColumn = move.firstColumn;
+    if (move.firstColumn != page.firstColumn) {
+        page.previousFirstColumn = page.firstColumn;
+        page.firstColumn = move.firstColumn;
         RefreshColumns(move.focusColumn);
     } else
-        SetFocusCell(focusRow, move.focusColumn);
+        SetFocusCell(page.focusRow, move.focusColumn);
 }
 
 ColumnView CTableGrid::CurrentColumnView() const
 {
-    return ColumnView{firstColumn, focusColumn, columnCount, visibleColumns, columnsPerView, columnsScroll};
+    return ColumnView{page.firstColumn,    page.focusColumn,    geom.columnCount,
+                      geom.visibleColumns, geom.columnsPerView, geom.columnsScroll};
 }
 
 bool CTableGrid::CommitFocusCell()
 {
-    if (CommitCell(focusRow, focusColumn)) return true;
+    if (CommitCell(page.focusRow, page.focusColumn)) return true;
     RestoreFocusCell();
     return false;
 }
@@ -419,7 +453,7 @@ void CTableGrid::MoveSideways(int direction, ColumnMoveKind kind)
     // Past the row's end the step goes on to the neighbouring record.
     const bool recordStep = direction < 0 ? move.recordStep < 0 : move.recordStep > 0;
     const auto stepRecord = [this, direction] { direction < 0 ? MovePrev() : MoveNext(); };
-    if (recordStep && addMode) {
+    if (recordStep && InAddMode()) {
         stepRecord();
         return;
     }
@@ -431,7 +465,7 @@ void CTableGrid::MoveSideways(int direction, ColumnMoveKind kind)
 void CTableGrid::JumpRowEnd(bool toEnd)
 {
     if (!CommitFocusCell()) return;
-    SetFocusCell(focusRow, toEnd ? lastVisibleColumn : 0);
+    SetFocusCell(page.focusRow, toEnd ? geom.lastVisibleColumn : 0);
     UpdateColumnScrollPos();
 }
 
@@ -439,13 +473,12 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
 {
     MarkEditableCells();
     for (size_t r = 0; r < cells.size(); ++r)
-        for (int j = 0; j < visibleColumns; ++j) {
-            const int c = firstColumn + j;
+        for (int j = 0; j < geom.visibleColumns; ++j) {
+            const int c = page.firstColumn + j;
             ApplyMask(cells[r][size_t(j)], c);
-            if (int(r) == focusRow) cells[r][size_t(j)].modified = settings->IsModified(c);
         }
     ShowHeaderTexts();
-    if (newFocusColumn >= 0) SetFocusCell(focusRow, newFocusColumn);
+    if (newFocusColumn >= 0) SetFocusCell(page.focusRow, newFocusColumn);
     RefillAround(FocusKey());
     ShowPendingInFocusRow();
     LayoutCells();
@@ -454,31 +487,31 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
 void CTableGrid::MarkEditableCells()
 {
     for (auto& row : cells)
-        for (int j = 0; j < visibleColumns && j < int(row.size()); ++j)
-            row[size_t(j)].editable = settings->IsEditable(firstColumn + j);
+        for (int j = 0; j < geom.visibleColumns && j < int(row.size()); ++j)
+            row[size_t(j)].editable = settings->IsEditable(page.firstColumn + j);
 }
 
 void CTableGrid::ShowHeaderTexts()
 {
-    for (int j = 0; j < visibleColumns && j < int(headerLabels.size()); ++j)
-        headerLabels[size_t(j)]->SetText(HeaderText(firstColumn + j));
+    for (int j = 0; j < geom.visibleColumns && j < int(headerLabels.size()); ++j)
+        headerLabels[size_t(j)]->SetText(HeaderText(page.firstColumn + j));
 }
 
 void CTableGrid::ScrollBackToFirstColumn()
 {
-    if (oneRowLayout || !columnsScroll || firstColumn == 0) return;
-    previousFirstColumn = firstColumn;
-    firstColumn = 0;
+    if (geom.oneRowLayout || !geom.columnsScroll || page.firstColumn == 0) return;
+    page.previousFirstColumn = page.firstColumn;
+    page.firstColumn = 0;
     RefreshColumns(-1);
 }
 
 void CTableGrid::LayoutCells()
 {
-    if (oneRowLayout || firstColumn == previousFirstColumn) return;
+    if (geom.oneRowLayout || page.firstColumn == page.previousFirstColumn) return;
     drawingEnabled = false;
     const std::vector<int> widths = VisibleWidths();
-    lastColumnStretch = LastColumnStretch(size, widths);
-    const GridLayout layout = LayOutGrid(Shape(), size, widths, lastColumnStretch);
+    geom.lastColumnStretch = LastColumnStretch(geom.size, widths);
+    const GridLayout layout = LayOutGrid(Shape(), geom.size, widths, geom.lastColumnStretch);
     for (size_t j = 0; j < headerLabels.size() && j < layout.headers.size(); ++j) {
         const GridRect& r = layout.headers[j];
         headerLabels[j]->setGeometry(r.x, r.y, r.width, r.height);
@@ -496,7 +529,7 @@ void CTableGrid::LayoutCells()
 
 LRESULT CTableGrid::OnCellKey(int key)
 {
-    if (!oneRowLayout) {
+    if (!geom.oneRowLayout) {
         switch (key) {
         case GridKey::PageUp:
             PageUp();
@@ -522,13 +555,13 @@ LRESULT CTableGrid::OnCellKey(int key)
     } else {
         switch (key) {
         case GridKey::PageUp:
-            if (columnsScroll)
+            if (geom.columnsScroll)
                 MoveSideways(-1, ColumnMoveKind::Page);
             else
                 JumpRowEnd(false);
             break;
         case GridKey::PageDown:
-            if (columnsScroll)
+            if (geom.columnsScroll)
                 MoveSideways(1, ColumnMoveKind::Page);
             else
                 JumpRowEnd(true);
@@ -557,14 +590,14 @@ LRESULT CTableGrid::OnCellKey(int key)
 LRESULT CTableGrid::OnCellClick(int r, int c)
 {
     GetFocusCell();
-    const int fr = focusRow;
-    const int fc = focusColumn;
-    if (addMode) {
+    const int fr = page.focusRow;
+    const int fc = page.focusColumn;
+    if (InAddMode()) {
         if (r > fr) {
             AddNewRow(false);
             return 1;
         }
-    } else if (lastPos < 0 || currentPos - fr + r > lastPos)
+    } else if (cursor.lastPos < 0 || cursor.currentPos - fr + r > cursor.lastPos)
         return 1;
     if (r == fr && c == fc) {
         if (GridCellState* cell = CellAt(r, c)) SelectCell(*cell, false);
@@ -579,23 +612,24 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         NotifyColumn(GridColumnNotice::FocusColumn);
         return 0;
     }
-    if (addMode) {
-        if (lastPos != -1) EndEditPrompt(true);
+    if (InAddMode()) {
+        if (cursor.lastPos != -1) EndEditPrompt(true);
         return 1;
     }
     if (!SaveRow(fr, false)) {
         RestoreFocusCell();
         return 1;
     }
+    if (!EditedRowStands()) return 1;
     PlaceCurrentRow();
-    const long target = std::min(lastPos, currentPos + (r - fr));
+    const long target = std::min(cursor.lastPos, cursor.currentPos + (r - fr));
     if (!SeekRecord(target)) {
         RestoreFocusCell();
         return 1;
     }
     // The row pressed is the one shown there, wherever the list now has it;
     // gone, the row now at its place.
-    const std::optional<COleVariant> pressed = rowKeys[size_t(r)];
+    const std::optional<COleVariant> pressed = page.rowKeys[size_t(r)];
     if (pressed && !OnRow(*pressed) && !RowStands(*pressed)) SeekRecord(target);
     TakeRecordsetPlace(target);
     EndStep({.row = r, .column = c, .rowNoticeFirst = true});
@@ -606,21 +640,20 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 {
     if (!recordset || cells.empty()) return;
     const bool reset = toFirstColumn || IsEditing();
-    currentPos = 0;
-    lastPos = LastPositionInPlace();
-    if (addMode && lastPos != -1) {
+    cursor.currentPos = 0;
+    cursor.lastPos = LastPositionInPlace();
+    if (InAddMode() && cursor.lastPos != -1) {
         // The list has rows again: its automatic new row goes.
-        addMode = false;
-        ClearPending();
+        CloseEdit();
     }
-    if (reset && firstColumn != 0) {
-        previousFirstColumn = firstColumn;
-        firstColumn = 0;
+    if (reset && page.firstColumn != 0) {
+        page.previousFirstColumn = page.firstColumn;
+        page.firstColumn = 0;
     }
-    const int column = reset ? 0 : focusColumn;
+    const int column = reset ? 0 : page.focusColumn;
     MarkEditableCells();
-    if (lastPos == -1) {
-        currentPos = addMode ? -1 : 0;
+    if (cursor.lastPos == -1) {
+        cursor.currentPos = InAddMode() ? -1 : 0;
         ClearRows(0);
     } else
         FillRowsFrom(0);
@@ -633,7 +666,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
     SetFocusCell(0, column, takeKeyboard && !keyboardElsewhere);
     MarkRow(0);
     UpdateScrollRange();
-    if (oneRowLayout)
+    if (geom.oneRowLayout)
         UpdateColumnScrollPos();
     else
         UpdateScrollPos();
@@ -647,12 +680,20 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 void CTableGrid::GoToRecord(long position)
 {
     SettleLastPos();
-    if (!recordset || cells.empty() || lastPos < 0) return;
-    currentPos = std::clamp(position, 0L, lastPos);
-    const int row = std::min(focusRow, int(currentPos));
-    FillRowsFrom(currentPos - row);
+    if (!recordset || cells.empty() || cursor.lastPos < 0) return;
+    cursor.currentPos = std::clamp(position, 0L, cursor.lastPos);
+    // The record at that place now is the one shown, found by its key
+    // however the page read drops the rows other users deleted before it.
+    std::optional<COleVariant> key;
+    try {
+        recordset->SetAbsolutePosition(cursor.currentPos);
+        key = CurrentRowKey(recordset);
+    } catch (const CDaoException&) {
+    }
+    RefillAround(key);
+    const int row = page.focusRow;
     EndStep({.row = row,
-             .column = focusColumn,
+             .column = page.focusColumn,
              .columnBar = false,
              .hintLine = false,
              .columnNotice = GridColumnNotice::None,

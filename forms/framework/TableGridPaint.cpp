@@ -65,23 +65,23 @@ void CTableGrid::paintEvent(QPaintEvent* event)
     if (drawingEnabled && !cells.empty()) {
         const int r = GridMetrics::RowHeight;
         const int hint = settings->HasHintLine() ? r : 0;
-        const GridLayout layout = LayOutGrid(Shape(), size, VisibleWidths(), lastColumnStretch);
-        if (!oneRowLayout) {
-            const int right = size.width - GridMetrics::VerticalBarWidth;
+        const GridLayout layout = LayOutGrid(Shape(), geom.size, VisibleWidths(), geom.lastColumnStretch);
+        if (!geom.oneRowLayout) {
+            const int right = geom.size.width - GridMetrics::VerticalBarWidth;
             // In the one-pixel gap under each row: a cell covers its own last line.
-            for (int row = 0; row < visibleRows; ++row) {
+            for (int row = 0; row < geom.visibleRows; ++row) {
                 const int y = layout.dataTop + row * (r + 1) + r;
                 DrawDottedLine(painter, QPoint(GridMetrics::MarkerWidth, y), QPoint(right, y));
             }
             const int top = layout.dataTop;
-            const int bottom = layout.dataTop + visibleRows * (r + 1);
+            const int bottom = layout.dataTop + geom.visibleRows * (r + 1);
             for (const GridRect& cell : layout.cells[0]) {
                 const int x = cell.x + cell.width;
                 DrawDottedLine(painter, QPoint(x, top), QPoint(x, bottom));
             }
         } else {
             const int w = settings->ColumnWidth(0);
-            for (int j = 0; j < visibleColumns; ++j) {
+            for (int j = 0; j < geom.visibleColumns; ++j) {
                 const int y = 2 * r + 1 + hint + j * (r + 1);
                 DrawDottedLine(painter, QPoint(w, y), QPoint(3 * w - 1, y));
             }
@@ -94,7 +94,7 @@ void CTableGrid::paintEvent(QPaintEvent* event)
                 if (cell.rect.intersects(dirty) && !(cell.edit && !cell.edit->isHidden()))
                     PaintCell(painter, metrics, cell);
     }
-    if (lastPosEstimated && !settleQueued) {
+    if (cursor.lastPosEstimated && !settleQueued) {
         settleQueued = true;
         QTimer::singleShot(0, this, [this] {
             settleQueued = false;

@@ -19,11 +19,43 @@
 
 bool CTableGrid::HasTypedNewRow() const
 {
-    for (int c = 0; c < columnCount; ++c)
-        if (settings->IsModified(c) && !defaultOnly[size_t(c)]) return true;
-    for (const GridCellState& cell : cells[size_t(focusRow)])
-        if (cell.modified) return true;
-    return false;
+    if (edit)
+        for (const auto& [c, typed] : edit->typed)
+            if (!typed.defaultOnly) return true;
+    return FocusCellTyped();
+}
+
+bool CTableGrid::FocusCellTyped() const
+{
+    const GridCellState* cell = CellState(page.focusRow, page.focusColumn);
+    return cell && cell->modified;
+}
+
+namespace {
+const std::string NullText = "NULL";
+}
+
+const std::string& CTableGrid::PendingValue(int c) const
+{
+    if (!edit) return NullText;
+    const auto at = edit->typed.find(c);
+    return at == edit->typed.end() ? NullText : at->second.text;
+}
+
+bool CTableGrid::IsTyped(int c) const
+{
+    return edit && edit->typed.count(c) != 0;
+}
+
+void CTableGrid::Commit(int c, const std::string& text, bool defaultOnly)
+{
+    if (edit && c >= 0 && c < geom.columnCount) edit->typed[c] = {text, defaultOnly};
+}
+
+void CTableGrid::DiscardTyped()
+{
+    if (edit) edit->typed.clear();
+    if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) cell->modified = false;
 }
 
 bool CTableGrid::SaveBeforeClose()
@@ -31,10 +63,10 @@ bool CTableGrid::SaveBeforeClose()
     if (closeSaveDone || !recordset || !IsEditing() || cells.empty()) return true;
     // An untouched new row is nothing to save: not even its empty focus cell
     // is checked, or a required column would keep the form from closing.
-    if (addMode && !HasTypedNewRow() && !AskOwnerModified()) return true;
-    bool saved = CommitCell(focusRow, focusColumn);
-    if (saved && addMode) saved = CheckRequired(focusRow, true);
-    if (saved) saved = SaveRow(focusRow, true);
+    if (InAddMode() && !HasTypedNewRow() && !AskOwnerModified()) return true;
+    bool saved = CommitCell(page.focusRow, page.focusColumn);
+    if (saved && InAddMode()) saved = CheckRequired(page.focusRow, true);
+    if (saved) saved = SaveRow(page.focusRow, true);
     if (!saved) RestoreFocusCell();
     return saved;
 }
@@ -44,31 +76,26 @@ void CTableGrid::SaveOnClose()
     if (closeSaveDone || !recordset) return;
     closeSaveDone = true;
     if (!IsEditing() || cells.empty()) return;
-    if (addMode && !HasTypedNewRow() && !AskOwnerModified()) return;
-    if (!CommitCell(focusRow, focusColumn)) {
+    if (InAddMode() && !HasTypedNewRow() && !AskOwnerModified()) return;
+    if (!CommitCell(page.focusRow, page.focusColumn)) {
         // The refused text is not written; the rest of the row still is.
-        if (GridCellState* cell = CellAt(focusRow, focusColumn)) cell->modified = false;
+        if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) cell->modified = false;
     }
-    if (addMode && !CheckRequired(focusRow, true)) return;
-    SaveRow(focusRow, true);
+    if (InAddMode() && !CheckRequired(page.focusRow, true)) return;
+    SaveRow(page.focusRow, true);
 }
 
 // ---------------------------------------------------------------- commit and save
 
 bool CTableGrid::IsRowModified() const
 {
-    if (!cells.empty())
-        for (const GridCellState& cell : cells[size_t(focusRow)])
-            if (cell.modified) return true;
-    for (int c = 0; c < columnCount; ++c)
-        if (settings->IsModified(c)) return true;
-    return false;
+    return (edit && !edit->typed.empty()) || FocusCellTyped();
 }
 
 int CTableGrid::GetLinkColumn(int column) const
 {
     if (!IsEditing()) return -1;
-    const int c = column < 0 ? firstColumn + focusColumn : column;
+    const int c = column < 0 ? page.firstColumn + page.focusColumn : column;
     return c >= 0 && c < GridColumnSettings::MaxColumns && settings->IsLink(c) ? c : -1;
 }
 
@@ -77,8 +104,8 @@ bool CTableGrid::ValidateCell(int row, int column)
     if (validationSuspended) return true;
     invalidEntry = false;
     GridCellState* cell = CellAt(row, column);
-    const int c = firstColumn + column;
-    if (!cell || c >= columnCount) return true;
+    const int c = page.firstColumn + column;
+    if (!cell || c >= geom.columnCount) return true;
     CellContext context;
     context.upperCase = settings->IsUpperCase(c);
     context.firstVisibleColumn = column == 0;
@@ -98,7 +125,7 @@ bool CTableGrid::CommitCell(int row, int column)
 {
     GridCellState* cell = CellAt(row, column);
     if (!cell) return true;
-    const int c = firstColumn + column;
+    const int c = page.firstColumn + column;
     if (IsEditing() && !ValidateCell(row, column)) return false;
     if (!cell->modified) return true;
     if (!IsEditing()) {
@@ -106,38 +133,32 @@ bool CTableGrid::CommitCell(int row, int column)
         LoadCell(row, column);
         return true;
     }
-    if (c >= columnCount) return true;
+    if (c >= geom.columnCount) return true;
     // The query names the column being changed, which a value the owner
     // set from code need not share with the focus.
-    if (editMode && settings->IsLink(c) && AskOwner(GridAction::KeyChange, c)) {
+    if (InEditMode() && settings->IsLink(c) && AskOwner(GridAction::KeyChange, c)) {
         cell->modified = false;
         LoadCell(row, column);
         return false;
     }
-    KeepRowAsRead();
     const std::string text =
         CommittedText(FromQ(CellText(*cell)), columns[size_t(c)], settings->IsUpperCase(c));
     ShowCellText(*cell, ToQ(text));
-    pendingValues[size_t(c)] = text;
-    defaultOnly[size_t(c)] = false;
-    settings->SetModified(c, true);
+    // The text is the edit's now: the cell holds no mark of it.
+    cell->modified = false;
+    Commit(c, text);
     return true;
 }
 
-void CTableGrid::KeepRowAsRead()
+void CTableGrid::OpenRowEdit()
 {
-    if (editMode && !rowEdit) BeginRowEdit();
-}
-
-void CTableGrid::BeginRowEdit()
-{
-    rowEdit.reset();
-    if (!editMode || addMode || lastPos == -1 || cells.empty()) return;
+    edit.reset();
+    if (cursor.lastPos == -1 || cells.empty()) return;
     std::optional<COleVariant> key = FocusKey();
     if (!key) key = CurrentRowKey(recordset);
     if (!key) return;
-    rowEdit = RowEdit{*key, ReadRowNow(*key)};
-    if (rowEdit->asRead) ShowFocusRowAsRead();
+    edit = RowEdit{*key, ReadRowNow(*key), {}};
+    if (edit->asRead) ShowFocusRowAsRead();
 }
 
 std::optional<std::vector<COleVariant>> CTableGrid::ReadRowNow(const COleVariant& key)
@@ -157,10 +178,10 @@ std::optional<std::vector<COleVariant>> CTableGrid::ReadRowNow(const COleVariant
 
 void CTableGrid::ShowFocusRowAsRead()
 {
-    for (int j = 0; j < visibleColumns; ++j) {
-        const GridCellState* cell = CellAt(focusRow, j);
-        const int c = firstColumn + j;
-        if (cell && !cell->modified && c < columnCount && !settings->IsModified(c)) LoadCell(focusRow, j);
+    for (int j = 0; j < geom.visibleColumns; ++j) {
+        const GridCellState* cell = CellAt(page.focusRow, j);
+        const int c = page.firstColumn + j;
+        if (cell && !cell->modified && c < geom.columnCount && !IsTyped(c)) LoadCell(page.focusRow, j);
     }
 }
 
@@ -181,17 +202,18 @@ bool CTableGrid::RowStands(const COleVariant& key)
 
 std::optional<COleVariant> CTableGrid::FocusKey() const
 {
-    if (addMode || focusRow < 0 || focusRow >= int(rowKeys.size())) return std::nullopt;
-    return rowKeys[size_t(focusRow)];
+    if (InAddMode() || page.focusRow < 0 || page.focusRow >= int(page.rowKeys.size())) return std::nullopt;
+    return page.rowKeys[size_t(page.focusRow)];
 }
 
 void CTableGrid::TrackFocusRow()
 {
-    if (addMode || lastPos < 0 || cells.empty()) return;
+    if (InAddMode() || cursor.lastPos < 0 || cells.empty()) return;
     // A row other users deleted was passed over: the page shows the list
     // as it now stands, not the row that went.
     if (FocusKey() != CurrentRowKey(recordset)) FillRows();
-    if (editMode && (!rowEdit || rowEdit->key != FocusKey())) BeginRowEdit();
+    // Edit mode goes on with the row come to, nothing of the last row's edit in it.
+    if (InEditMode() && edit->key != FocusKey()) OpenRowEdit();
 }
 
 std::optional<long> CTableGrid::PositionOf(const COleVariant& key)
@@ -208,7 +230,7 @@ std::optional<long> CTableGrid::PositionOf(const COleVariant& key)
 std::optional<long> CTableGrid::PositionNear(const COleVariant& key, long place)
 {
     try {
-        recordset->SetAbsolutePosition(std::clamp(place, 0L, std::max(0L, lastPos)));
+        recordset->SetAbsolutePosition(std::clamp(place, 0L, std::max(0L, cursor.lastPos)));
     } catch (const CDaoException&) {
     }
     return PositionOf(key);
@@ -217,47 +239,47 @@ std::optional<long> CTableGrid::PositionNear(const COleVariant& key, long place)
 void CTableGrid::RefillAround(const std::optional<COleVariant>& key)
 {
     // A row gone meanwhile: the page is read where the focus row stood.
-    const bool byKey = key && !addMode;
-    if (byKey) currentPos = PositionOf(*key).value_or(currentPos);
+    const bool byKey = key && !InAddMode();
+    if (byKey) cursor.currentPos = PositionOf(*key).value_or(cursor.currentPos);
     for (int round = 0;; ++round) {
-        if (currentPos >= 0 && currentPos < focusRow)
-            SetFocusCell(int(currentPos), focusColumn, liveEdit && liveEdit->hasFocus());
+        if (cursor.currentPos >= 0 && cursor.currentPos < page.focusRow)
+            SetFocusCell(int(cursor.currentPos), page.focusColumn, liveEdit && liveEdit->hasFocus());
         FillRows();
         // Reading the page drops the rows other users deleted before the
         // row of key, which moves it up: its old place shows another row.
         if (!byKey || FocusKey() == key || round == 8) return;
         const std::optional<long> at = PositionOf(*key);
-        if (!at || *at == currentPos) return;
-        currentPos = *at;
+        if (!at || *at == cursor.currentPos) return;
+        cursor.currentPos = *at;
     }
 }
 
 void CTableGrid::ShowListAsItStands()
 {
-    ClearPending();
+    DiscardTyped();
     long count = 0;
     try {
         count = recordset->GetRecordCount();
     } catch (const CDaoException&) {
     }
-    lastPos = count - 1;
-    lastPosEstimated = false;
-    if (lastPos >= 0) {
-        currentPos = std::clamp(currentPos, 0L, lastPos);
-        const int row = std::min(focusRow, int(currentPos));
-        SetFocusCell(row, focusColumn);
-        FillRowsFrom(currentPos - row);
+    cursor.lastPos = count - 1;
+    cursor.lastPosEstimated = false;
+    if (cursor.lastPos >= 0) {
+        cursor.currentPos = std::clamp(cursor.currentPos, 0L, cursor.lastPos);
+        const int row = std::min(page.focusRow, int(cursor.currentPos));
+        SetFocusCell(row, page.focusColumn);
+        FillRowsFrom(cursor.currentPos - row);
     }
     // Other users may have deleted every row of it.
-    bool empty = lastPos < 0;
+    bool empty = cursor.lastPos < 0;
     try {
         empty = empty || (recordset->IsBOF() && recordset->IsEOF());
     } catch (const CDaoException&) {
     }
     if (empty) {
-        lastPos = -1;
-        editMode = false;
-        currentPos = 0;
+        cursor.lastPos = -1;
+        if (InEditMode()) CloseEdit();
+        cursor.currentPos = 0;
         UpdateScrollRange();
         ClearRows(0);
         SetFocusCell(0, 0);
@@ -268,24 +290,8 @@ void CTableGrid::ShowListAsItStands()
     }
     UpdateScrollRange();
     TrackFocusRow();
-    MarkRow(focusRow);
+    MarkRow(page.focusRow);
     UpdateScrollPos();
-}
-
-void CTableGrid::ClearPending()
-{
-    rowEdit.reset();
-    for (int c = 0; c < GridColumnSettings::MaxColumns; ++c) {
-        pendingValues[size_t(c)] = "NULL";
-        defaultOnly[size_t(c)] = false;
-        if (c < columnCount) settings->SetModified(c, false);
-    }
-    // Every row's: a save that read the page again may have moved the focus
-    // row, and a flag left behind would make a later edit write a column
-    // nobody typed.
-    for (auto& cellRow : cells)
-        for (GridCellState& cell : cellRow)
-            cell.modified = false;
 }
 
 void CTableGrid::CancelRecordsetEdit()
@@ -300,8 +306,8 @@ bool CTableGrid::CheckRequired(int row, bool showMessage)
 {
     if (readOnly) return true;
     bool ok = true;
-    for (int c = 0; c < columnCount; ++c)
-        if (columns[size_t(c)].required && pendingValues[size_t(c)].empty()) ok = false;
+    for (int c = 0; c < geom.columnCount; ++c)
+        if (columns[size_t(c)].required && PendingValue(c).empty()) ok = false;
     if (!ok) {
         invalidEntry = true;
         if (showMessage && !suppressRequiredMessage)
@@ -334,31 +340,31 @@ bool CTableGrid::SaveRow(int row, bool notChangedSuffix)
 
 bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
 {
-    const bool wasEmpty = lastPos == -1;
-    KeepRowAsRead();
+    const bool wasEmpty = cursor.lastPos == -1;
+    const bool editing = InEditMode();
     try {
         // The owner's cascades and write-throughs in its before-update handler
         // happen together with the row, or not at all.
         std::optional<CDaoTransaction> tx;
         if (recordset->m_pDatabase) tx.emplace(*recordset->m_pDatabase);
-        auto openBuffer = [this] {
+        auto openBuffer = [this, editing] {
             if (recordset->GetEditMode() == dbEditNone) {
                 // A failed save may have left the recordset on another row
                 // (the edited one gone): the save is of the row the user
                 // edits, or of none.
-                if (editMode && rowEdit && !OnRow(rowEdit->key)) recordset->SetBookmark(rowEdit->key);
-                if (editMode && rowEdit && rowEdit->asRead)
-                    recordset->Edit(*rowEdit->asRead);
-                else if (editMode)
+                if (editing && !OnRow(*edit->key)) recordset->SetBookmark(*edit->key);
+                if (editing && edit->asRead)
+                    recordset->Edit(*edit->asRead);
+                else if (editing)
                     recordset->Edit();
                 else
                     recordset->AddNew();
             }
         };
-        for (int c = 0; c < columnCount; ++c) {
-            if (!settings->IsModified(c) || pendingValues[size_t(c)] == "NULL") continue;
+        for (const auto& [c, typed] : edit->typed) {
+            if (typed.text == "NULL") continue;
             openBuffer();
-            const std::string text = StorageText(pendingValues[size_t(c)], columns[size_t(c)], dateOrder);
+            const std::string text = StorageText(typed.text, columns[size_t(c)], dateOrder);
             recordset->SetFieldValue(c, COleVariant(text));
         }
         if (AskOwnerModified()) {
@@ -375,20 +381,20 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         // Told of the other user's change, the user is shown the row as the
         // file now holds it, the typed values kept: a second save writes
         // them over what the user now sees, or the user cancels.
-        if (editMode && rowEdit && changed) rowEdit->asRead = ReadRowNow(rowEdit->key);
+        if (editing && changed) edit->asRead = ReadRowNow(*edit->key);
         // The edited row itself is gone: its typed values have nowhere to go.
-        const bool rowGone = editMode && rowEdit && changed && !rowEdit->asRead;
+        const bool rowGone = editing && changed && !edit->asRead;
         NotifyPosition(GridRowNotice::Moved);
         DaoErrorBox(e, MB_OK, notChangedSuffix ? GridTexts::NotChangedSuffix : "");
         if (rowGone) {
             // Back to browsing the list as it now stands: no other row
             // takes the edit.
-            editMode = false;
+            CloseEdit();
             ShowListAsItStands();
             UpdateStatusText();
             UpdateRuleHint();
             NotifyColumn(GridColumnNotice::Cancel);
-        } else if (editMode && rowEdit && rowEdit->asRead) {
+        } else if (editing && edit->asRead) {
             ShowFocusRowAsRead();
             ShowPendingInFocusRow();
         } else
@@ -396,14 +402,16 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         return false;
     }
     if (!wasEmpty) {
-        if (addMode)
-            FillRowsFrom(lastPos + 1 - row);
+        if (!editing)
+            FillRowsFrom(cursor.lastPos + 1 - row);
         else
-            RefillAround(rowEdit ? std::optional<COleVariant>(rowEdit->key) : FocusKey());
+            RefillAround(edit->key);
     }
-    ClearPending();
     // Still editing the row: its edit goes on from the row as now written.
-    BeginRowEdit();
+    if (editing)
+        OpenRowEdit();
+    else
+        DiscardTyped();
     return true;
 }
 
@@ -411,18 +419,19 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
 
 std::string CTableGrid::GetColumnText(int column, bool storedOnly)
 {
-    if (storedOnly && lastPos == -1) return {};
+    if (storedOnly && cursor.lastPos == -1) return {};
     if (column == -1) column = FocusAbsoluteColumn();
     if (column < 0 || column >= GridColumnSettings::MaxColumns) return {};
-    const bool visible =
-        column >= firstColumn && column < firstColumn + visibleColumns && column < columnCount;
+    const bool visible = column >= page.firstColumn && column < page.firstColumn + geom.visibleColumns &&
+                         column < geom.columnCount;
     if (!visible) {
-        std::string text = storedOnly ? std::string("NULL") : pendingValues[size_t(column)];
-        if (text == "NULL" && !addMode && lastPos != -1 && column < int(recordset->GetFieldCount()))
+        std::string text = storedOnly ? std::string("NULL") : PendingValue(column);
+        if (text == "NULL" && !InAddMode() && cursor.lastPos != -1 &&
+            column < int(recordset->GetFieldCount()))
             text = StoredText(column);
         return text == "NULL" ? std::string() : text;
     }
-    const GridCellState* cell = CellAt(focusRow, column - firstColumn);
+    const GridCellState* cell = CellAt(page.focusRow, column - page.firstColumn);
     const std::string text = cell ? FromQ(CellText(*cell)) : std::string();
     return text == "NULL" ? std::string() : text;
 }
@@ -432,12 +441,12 @@ std::string CTableGrid::GetFieldText(int column, bool anyColumn, bool convertDat
     if (column < 0) column = FocusAbsoluteColumn();
     if (column >= GridColumnSettings::MaxColumns) return {};
     if (!anyColumn && !settings->IsLink(column)) return {};
-    if (lastPos == -1 || column >= int(recordset->GetFieldCount())) return {};
+    if (cursor.lastPos == -1 || column >= int(recordset->GetFieldCount())) return {};
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return {};
         if (IsMaskedColumn(column)) return StoredText(column);
         const std::string text = VariantToText(recordset->GetFieldValue(column));
-        if (column >= columnCount) return text == "NULL" ? std::string() : text;
+        if (column >= geom.columnCount) return text == "NULL" ? std::string() : text;
         if (convertDates) return StoredText(column);
         const std::string shown = FormatForDisplay(text, columns[size_t(column)]);
         return shown;
@@ -449,41 +458,36 @@ std::string CTableGrid::GetFieldText(int column, bool anyColumn, bool convertDat
 void CTableGrid::SetColumnText(const std::string& textIn, int column)
 {
     if (column == -1) column = FocusAbsoluteColumn();
-    if (column < 0 || column >= columnCount) return;
+    if (column < 0 || column >= geom.columnCount) return;
     const std::string text = NormalizeCurrency(textIn, columns[size_t(column)]);
-    const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
+    const bool visible = column >= page.firstColumn && column < page.firstColumn + geom.visibleColumns;
     if (!visible) {
-        KeepRowAsRead();
-        pendingValues[size_t(column)] = text;
-        defaultOnly[size_t(column)] = false;
-        settings->SetModified(column, true);
+        Commit(column, text);
         return;
     }
-    GridCellState* cell = CellAt(focusRow, column - firstColumn);
+    GridCellState* cell = CellAt(page.focusRow, column - page.firstColumn);
     if (!cell) return;
     ShowCellText(*cell, ToQ(text));
     cell->modified = true;
-    CommitCell(focusRow, column - firstColumn);
+    CommitCell(page.focusRow, column - page.firstColumn);
 }
 
 void CTableGrid::PutColumnText(const std::string& text, int column)
 {
     if (column == -1) column = FocusAbsoluteColumn();
-    if (column < 0 || column >= columnCount) return;
-    const bool visible = column >= firstColumn && column < firstColumn + visibleColumns;
-    KeepRowAsRead();
+    if (column < 0 || column >= geom.columnCount) return;
+    const bool visible = column >= page.firstColumn && column < page.firstColumn + geom.visibleColumns;
     if (visible)
-        if (GridCellState* cell = CellAt(focusRow, column - firstColumn)) ShowCellText(*cell, ToQ(text));
-    pendingValues[size_t(column)] = text;
-    defaultOnly[size_t(column)] = false;
-    settings->SetModified(column, true);
+        if (GridCellState* cell = CellAt(page.focusRow, column - page.firstColumn))
+            ShowCellText(*cell, ToQ(text));
+    Commit(column, text);
 }
 
 void CTableGrid::PutDefaultText(const std::string& text, int column)
 {
-    if (!addMode) return;
+    if (!InAddMode()) return;
     if (column == -1) column = FocusAbsoluteColumn();
-    if (column < 0 || column >= columnCount) return;
+    if (column < 0 || column >= geom.columnCount) return;
     PutColumnText(text, column);
-    defaultOnly[size_t(column)] = true;
+    Commit(column, text, true);
 }

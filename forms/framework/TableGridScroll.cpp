@@ -20,19 +20,19 @@
 
 void CTableGrid::UpdateScrollRange()
 {
-    recordRange = RecordScrollRangeFor(lastPos, lastVisibleRow);
+    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
     QSignalBlocker blockRecords(recordBar);
     QSignalBlocker blockColumns(columnBar);
     // A slider repaints on every page step set, also an unchanged one.
     if (recordBar) {
-        recordBar->setRange(0, recordRange.maximum);
-        if (recordBar->pageStep() != std::max(1, visibleRows))
-            recordBar->setPageStep(std::max(1, visibleRows));
+        recordBar->setRange(0, geom.recordRange.maximum);
+        if (recordBar->pageStep() != std::max(1, geom.visibleRows))
+            recordBar->setPageStep(std::max(1, geom.visibleRows));
     }
     if (columnBar) {
-        columnBar->setRange(0, std::max(0, columnCount - 1));
-        if (columnBar->pageStep() != std::max(1, visibleColumns))
-            columnBar->setPageStep(std::max(1, visibleColumns));
+        columnBar->setRange(0, std::max(0, geom.columnCount - 1));
+        if (columnBar->pageStep() != std::max(1, geom.visibleColumns))
+            columnBar->setPageStep(std::max(1, geom.visibleColumns));
     }
 }
 
@@ -40,7 +40,7 @@ void CTableGrid::UpdateScrollPos()
 {
     if (recordBar) {
         QSignalBlocker block(recordBar);
-        const int pos = RecordScrollPosition(currentPos, recordRange);
+        const int pos = RecordScrollPosition(cursor.currentPos, geom.recordRange);
         recordBar->setSliderPosition(pos);
         recordBar->setValue(pos);
     }
@@ -62,31 +62,31 @@ void CTableGrid::UpdateColumnScrollPos()
 void CTableGrid::ScrollToRecord(int p)
 {
     PlaceCurrentRow();
-    const long t = RecordAtScrollPosition(p, lastPos, recordRange);
-    if (p == currentPos || t == currentPos || lastPos < 0) return;
-    if (t > currentPos) {
-        if (focusRow < lastVisibleRow) {
-            if (recordRange.scaled)
+    const long t = RecordAtScrollPosition(p, cursor.lastPos, geom.recordRange);
+    if (p == cursor.currentPos || t == cursor.currentPos || cursor.lastPos < 0) return;
+    if (t > cursor.currentPos) {
+        if (page.focusRow < geom.lastVisibleRow) {
+            if (geom.recordRange.scaled)
                 PageDown();
             else
                 MoveNext();
             return;
         }
         if (!CommitAndSave()) return;
-        currentPos = t;
+        cursor.currentPos = t;
         FillRows();
     } else {
-        if (!recordRange.scaled && focusRow > 0) {
+        if (!geom.recordRange.scaled && page.focusRow > 0) {
             MovePrev();
             return;
         }
-        if (recordRange.scaled && currentPos + lastVisibleRow > lastPos) {
+        if (geom.recordRange.scaled && cursor.currentPos + geom.lastVisibleRow > cursor.lastPos) {
             PageUp();
             return;
         }
         if (!CommitAndSave()) return;
-        currentPos = p == 0 ? 0 : t;
-        SetFocusCell(0, focusColumn);
+        cursor.currentPos = p == 0 ? 0 : t;
+        SetFocusCell(0, page.focusColumn);
         FillRows();
     }
     TrackFocusRow();
@@ -96,7 +96,7 @@ void CTableGrid::ScrollToRecord(int p)
 
 void CTableGrid::ScrollToColumn(int p)
 {
-    const int target = std::min(p, columnCount - 1);
+    const int target = std::min(p, geom.columnCount - 1);
     const int absolute = FocusAbsoluteColumn();
     if (target > absolute)
         MoveSideways(1, ColumnMoveKind::Thumb);
@@ -113,8 +113,8 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
     TakeKeyboard();
     // The bar shows the grid's position, not where the user let it go.
     if (bar) {
-        const int pos =
-            bar == recordBar ? RecordScrollPosition(currentPos, recordRange) : FocusAbsoluteColumn();
+        const int pos = bar == recordBar ? RecordScrollPosition(cursor.currentPos, geom.recordRange)
+                                         : FocusAbsoluteColumn();
         QSignalBlocker block(bar);
         bar->setSliderPosition(pos);
     }
@@ -123,28 +123,29 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
 void CTableGrid::OnRecordBarAction(int action)
 {
     SettleLastPos();
-    if (addMode) {
+    if (InAddMode()) {
         QSignalBlocker block(recordBar);
-        recordBar->setSliderPosition(RecordScrollPosition(currentPos, recordRange));
+        recordBar->setSliderPosition(RecordScrollPosition(cursor.currentPos, geom.recordRange));
         return;
     }
-    if (lastPos != -1) {
+    if (cursor.lastPos != -1) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
-            if (oneRowLayout || currentPos > 0) MovePrev();
+            if (geom.oneRowLayout || cursor.currentPos > 0) MovePrev();
             break;
         case QAbstractSlider::SliderSingleStepAdd:
             MoveNext();
             break;
         case QAbstractSlider::SliderPageStepSub:
-            if (oneRowLayout || currentPos > 0) PageUp();
+            if (geom.oneRowLayout || cursor.currentPos > 0) PageUp();
             break;
         case QAbstractSlider::SliderPageStepAdd:
             PageDown();
             break;
         case QAbstractSlider::SliderMove: {
             const int p = recordBar->sliderPosition();
-            if (oneRowLayout || p != RecordScrollPosition(currentPos, recordRange)) ScrollToRecord(p);
+            if (geom.oneRowLayout || p != RecordScrollPosition(cursor.currentPos, geom.recordRange))
+                ScrollToRecord(p);
             break;
         }
         default:
@@ -156,7 +157,7 @@ void CTableGrid::OnRecordBarAction(int action)
 
 void CTableGrid::OnColumnBarAction(int action)
 {
-    if (lastPos != -1 || !oneRowLayout) {
+    if (cursor.lastPos != -1 || !geom.oneRowLayout) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
             MoveSideways(-1);

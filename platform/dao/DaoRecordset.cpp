@@ -1269,7 +1269,10 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
     DaoRecordsetImpl& r = *m_impl;
     sqlite3* db = r.Db();
     (void)db;
-    const std::vector<std::int64_t> found = FindKeys(criteria);
+    // Not narrowed by the list's own search: the rows this recordset added
+    // are in the list whatever the search says, and only the list's rows
+    // are looked at below.
+    const std::vector<std::int64_t> found = FindKeys(criteria, false);
     const std::unordered_set<std::int64_t> hits(found.begin(), found.end());
     r.CompleteKeys();
     const long n = static_cast<long>(r.keys.size());
@@ -1321,7 +1324,7 @@ bool CDaoRecordset::Find(long findType, const std::string& criteria)
     return false;
 }
 
-std::vector<std::int64_t> CDaoRecordset::FindKeys(const std::string& criteria)
+std::vector<std::int64_t> CDaoRecordset::FindKeys(const std::string& criteria, bool withinSearch)
 {
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
@@ -1331,7 +1334,7 @@ std::vector<std::int64_t> CDaoRecordset::FindKeys(const std::string& criteria)
     std::vector<JetToken> values;
     const std::string crit = TranslateTokens(TokenizeJet(criteria), &values);
     std::string q = "SELECT rowid FROM " + QuoteIdent(r.table.name) + " WHERE (" + crit + ")";
-    if (!r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
+    if (withinSearch && !r.whereSql.empty()) q += " AND (" + r.whereSql + ")";
     std::vector<std::int64_t> hits;
     Stmt s = r.Take(q);
     BindTakenValues(s.get(), values);

@@ -1,8 +1,9 @@
 #pragma once
 // The per-grid array of 83 integers a form keeps for its grid. The grid reads
-// it for its whole life and writes the widths it chooses and the modified
-// flags; forms store and restore the widths. The layout is fixed because the
-// widths go to the settings as a list of these entries.
+// it for its whole life and writes the widths it chooses; forms store and
+// restore the widths. The layout is fixed because the widths go to the
+// settings as a list of these entries. What a row's edit changed lives in
+// the grid's edit, not here: the grid leaves the modified entries alone.
 
 #include <array>
 
@@ -19,7 +20,7 @@ struct GridColumnSettings
         Editable = 2,        // 2 + c
         Link = 18,           // 18 + c: changing it in edit mode is asked of the owner
         Width = 34,          // 34 + c: pixels; 0 asks the grid for its default
-        Modified = 50,       // 50 + c: an unsaved value in the current row
+        Modified = 50,       // 50 + c: kept in the layout; the grid does not write it
         UpperCase = 66,      // 66 + c: typed text becomes capitals
         NoAutoDateTime = 82, // non-zero: new rows get no automatic date or time
     };

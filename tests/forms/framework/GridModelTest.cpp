@@ -599,7 +599,16 @@ protected:
     bool Edit()
     {
         const auto seen = SeenRow();
-        if (!seen || !BeginEditing()) return false;
+        if (!seen) return false;
+        if (!BeginEditing()) {
+            // The row the user saw went meanwhile: no other row is edited
+            // in its place, and the user is told.
+            Note("edit refused on " + ledger.Describe(*seen));
+            EXPECT_TRUE(Told(questions)) << "Edit refused without a word";
+            for (const Write& w : ledger.Take())
+                ADD_FAILURE() << "a refused edit wrote " << w.op << " of " << ledger.Describe(w.generation);
+            return true;
+        }
         const std::size_t began = othersWrites.size();
         if (random() % 3 == 0) OtherUserStep();
         std::map<int, std::string> typed;
@@ -944,7 +953,7 @@ private:
     bool BeginEditing() override
     {
         grid->BeginEdit();
-        return true;
+        return grid->InEditMode();
     }
     void BeginAdding() override { grid->BeginAdd(); }
     void SaveMode() override { EndMode(2); }
@@ -1317,7 +1326,9 @@ private:
     bool BeginEditing() override
     {
         Command(ID_EDIT_RECORD);
-        return Grid().IsEditing();
+        // Refused on a row gone meanwhile, the list may be left empty and
+        // ready for a new row: that is no edit.
+        return Grid().InEditMode();
     }
     void BeginAdding() override { Command(ID_ADD_RECORD); }
     void SaveMode() override { Command(ID_CANCEL_EDITS); }

@@ -364,10 +364,12 @@ TEST_F(RowIdentity, AColumnTypedInOneRowIsNotWrittenIntoTheNextRowsEdit)
     for (int i = 0; i < 3; ++i)
         grid->MoveNext();
     grid->BeginEdit();
-    s.OtherDeletes(0);
     sideways(GridKey::Right, 4);
     ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
     Type(*grid, "mine");
+    // Deleted while the text waits: the save reads the page again, and the
+    // edited row moves up a row of the screen.
+    s.OtherDeletes(0);
     ASSERT_TRUE(grid->EndEditPrompt(true, 2));
     ASSERT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
 
@@ -879,4 +881,134 @@ TEST_F(RowIdentity, AfterADeleteTheRowThatFollowedIsTheCurrentRowWhereverTheList
         ExpectFocusOnRecordset(*grid);
         grid.reset();
     }
+}
+
+// Rows the user adds that the list's search does not take: after the save
+// answer the list shows the search's rows as the file now holds them, or,
+// where it takes none, stays empty for the next row to add; no error.
+TEST_F(RowIdentity, OwnRowsSavedOutsideTheSearchLeaveTheListAsTheSearchHasIt)
+{
+    struct Case
+    {
+        const char* sql;
+        long last; // of the list afterwards
+    } cases[] = {
+        {"SELECT * FROM Supplier WHERE SupplName = 'nobody'", -1},
+        {"SELECT * FROM Supplier WHERE SupplName Like 'Supplier*'", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Shared s(5, c.sql);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        if (!grid->InAddMode()) grid->BeginAdd();
+        ASSERT_TRUE(grid->InAddMode());
+        Type(*grid, "Zenith 1");
+        Key(*grid, Qt::Key_Down);
+        ASSERT_TRUE(grid->InAddMode());
+        Type(*grid, "Zenith 2");
+        boxes.Clear();
+        ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+        EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
+        EXPECT_EQ(s.db.Count("Supplier", "SupplName Like 'Zenith *'"), 2);
+        EXPECT_EQ(grid->LastPos(), c.last);
+        if (c.last == -1) {
+            // Ready for the next row, which is saved as any other.
+            EXPECT_TRUE(grid->InAddMode());
+            Type(*grid, "Zenith 3");
+            ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+            EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().text.toStdString() : "");
+            EXPECT_EQ(s.db.Count("Supplier", "SupplName Like 'Zenith *'"), 3);
+        } else {
+            EXPECT_FALSE(grid->IsEditing());
+            EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(int(c.last)));
+            ExpectFocusOnRecordset(*grid);
+        }
+        grid.reset();
+    }
+}
+
+// Edit was pressed on a row, nothing typed yet, and another user deleted the
+// row: the next step ends the edit with the record-deleted message and shows
+// the list as it stands, with no blank row and no place past its end.
+TEST_F(RowIdentity, AnEditOfARowAnotherUserDeletedEndsAtTheNextStep)
+{
+    for (int rows : {5, 2}) {
+        SCOPED_TRACE(rows);
+        Shared s(rows);
+        auto grid = MakeGrid(owner, s.rs.get(), settings);
+        grid->MoveNext();
+        grid->BeginEdit();
+        ASSERT_TRUE(grid->InEditMode());
+        if (rows == 2)
+            s.other.Execute("DELETE FROM Supplier");
+        else
+            s.OtherDeletes(1);
+        boxes.Clear();
+        Key(*grid, Qt::Key_Down);
+        ASSERT_GE(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Records().front().text.startsWith(RecordDeleted))
+            << boxes.Records().front().text.toStdString();
+        EXPECT_FALSE(grid->InEditMode());
+        EXPECT_EQ(grid->LastPos(), rows == 2 ? -1 : rows - 2);
+        if (rows == 5) {
+            EXPECT_TRUE(grid->StatusLabel()->Text().contains(" - browse - rec: "))
+                << grid->StatusLabel()->Text().toStdString();
+            for (int row = 0; row <= grid->LastPos(); ++row)
+                EXPECT_FALSE(Shown(*grid, row).empty()) << "row " << row;
+            EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(2));
+            ExpectFocusOnRecordset(*grid);
+            // The list's end is its last row.
+            grid->MoveLast();
+            EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(4));
+            EXPECT_EQ(grid->CurrentPos(), 3);
+        }
+        grid.reset();
+    }
+}
+
+// An owner moved the recordset away from the focus row (owners read other
+// records through it), and another user deleted a row before the focus row:
+// Edit edits the row the user sees.
+TEST_F(RowIdentity, EditBeginsOnTheRowTheUserSeesWhereverTheRecordsetWas)
+{
+    Shared s(6);
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    for (int i = 0; i < 3; ++i)
+        grid->MoveNext();
+    ASSERT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
+    grid->Recordset()->MoveFirst();
+    s.OtherDeletes(0);
+    grid->BeginEdit();
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(3));
+    Type(*grid, "Edited");
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_EQ(s.db.FieldOf("Edited", "Notes"), "note 3");
+    EXPECT_EQ(s.db.FieldOf(SupplierName(4), "Notes"), "note 4");
+}
+
+// A find sees every row of the list, the user's own added rows among them
+// where the list's search would not take them; the grid then shows the row
+// found, though another user deleted rows before it meanwhile.
+TEST_F(RowIdentity, AFindSeesTheUsersOwnRowsAndTheGridShowsTheRowFound)
+{
+    Shared s(8, "SELECT * FROM Supplier WHERE SupplName Like 'Supplier*'");
+    auto grid = MakeGrid(owner, s.rs.get(), settings);
+    grid->BeginAdd();
+    Type(*grid, "Zenith");
+    Key(*grid, Qt::Key_Down); // saved; the next new row waits
+    CDaoRecordset& rs = *grid->Recordset();
+    EXPECT_TRUE(rs.FindFirst("SupplName = 'Zenith'"));
+    EXPECT_EQ(rs.GetAbsolutePosition(), 8);
+    ASSERT_TRUE(grid->EndEditPrompt(true, 1));
+
+    for (int i = 0; i < 3; ++i)
+        grid->MoveNext();
+    s.OtherDeletes(1);
+    s.OtherDeletes(4);
+    ASSERT_TRUE(rs.FindFirst("SupplName >= 'Supplier 002'"));
+    ASSERT_TRUE(rs.FindNext("SupplName >= 'Supplier 005'"));
+    ASSERT_EQ(VariantText(rs.GetFieldValue(0)), SupplierName(5));
+    grid->GoToRecord(rs.GetAbsolutePosition());
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(5));
+    ExpectFocusOnRecordset(*grid);
 }
