@@ -97,11 +97,11 @@ public:
     bool FindNext(const std::string& criteria);
     bool Find(long findType, const std::string& criteria);
     // The row ids of the table's rows that meet the criterion and, unless
-    // withinSearch is false, the list's own condition, in no order, the current record left where it
-    // is: the rows a find looks for among the list's keys, read from the
-    // table's index instead of through every key. A row added after the
-    // list was read may be among them; the caller looks them up in the
-    // list's keys (GetBookmarks).
+    // withinSearch is false, the list's own condition, in no order, the
+    // current record left where it is: the rows a find looks for among the
+    // list's keys, read from the table's index instead of through every key.
+    // A row added after the list was read may be among them; the caller
+    // looks them up in the list's keys (GetBookmarks).
     std::vector<std::int64_t> FindKeys(const std::string& criteria, bool withinSearch = true);
 
     short GetFieldCount() const;
