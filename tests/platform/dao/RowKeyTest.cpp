@@ -2,6 +2,7 @@
 // after the row with the highest key was deleted, the new row gets a key
 // never given before, so a key another copy still holds finds nothing.
 #include "DaoFixture.h"
+#include "support/RawSql.h"
 #include "support/TableDump.h"
 
 #include <cstdlib>
@@ -24,26 +25,6 @@ void RawExec(const std::string& path, const std::string& sql)
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-// Every row of the query, columns quoted and joined: a plain SQLite tool's view.
-std::string RawRows(const std::string& path, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) out = sqlite3_errmsg(db);
-    while (s && sqlite3_step(s) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(s); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-            out += (c ? "|" : "") + std::string(text ? text : "NULL");
-        }
-        out += "\n";
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
 }
 
 long long RawNumber(const std::string& path, const std::string& sql)
@@ -143,7 +124,8 @@ void DeleteHighest(const std::string& path, CDaoDatabase& db, const std::string&
 
 using Values = std::vector<std::pair<std::string, std::string>>;
 
-void AddRow(const std::string& path, CDaoDatabase& db, const std::string& table, const Values& values, Writer how)
+void AddRow(const std::string& path, CDaoDatabase& db, const std::string& table, const Values& values,
+            Writer how)
 {
     std::string names, texts;
     for (const auto& [column, value] : values) {
@@ -279,8 +261,9 @@ std::string OlderSample(const fs::path& folder)
 {
     // A copy of the sample database as the build before this one made it.
     const char* source = std::getenv("PARLOWEN_SOURCE_DIR");
-    const fs::path from = (source ? fs::path(source) / "tests/platform/dao" : fs::path(__FILE__).parent_path()) /
-                          "data/OlderSampledb.mdb";
+    const fs::path from =
+        (source ? fs::path(source) / "tests/platform/dao" : fs::path(__FILE__).parent_path()) /
+        "data/OlderSampledb.mdb";
     const fs::path to = folder / "Sampledb.mdb";
     fs::copy_file(from, to);
     fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);

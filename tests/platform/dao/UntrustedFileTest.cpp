@@ -3,6 +3,7 @@
 // inside the file, and can always be stopped.
 #include "DaoFixture.h"
 #include "platform/dao/CheckStop.h"
+#include "support/RawSql.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,25 +36,6 @@ std::string Raw(const std::string& path, const std::string& sql)
     return out;
 }
 
-std::string Rows(const std::string& path, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) out = sqlite3_errmsg(db);
-    while (s && sqlite3_step(s) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(s); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-            out += (c ? "|" : "") + std::string(text ? text : "NULL");
-        }
-        out += "\n";
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
-}
-
 std::string Bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -65,9 +47,9 @@ std::string Bytes(const std::string& path)
 // Everything a file holds, as a plain tool lists it.
 std::string Everything(const std::string& path)
 {
-    std::string out = Rows(path, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+    std::string out = RawRows(path, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
     for (const std::string table : {"People", "Loot", "MSysObjects"})
-        out += Rows(path, "SELECT * FROM \"" + table + "\" ORDER BY rowid");
+        out += RawRows(path, "SELECT * FROM \"" + table + "\" ORDER BY rowid");
     return out;
 }
 
@@ -161,8 +143,8 @@ TEST_F(UntrustedFileTest, EveryConnectionCarriesTheSafeSettings)
     }
     // The compactions themselves still write their copies.
     CDaoWorkspace::CompactDatabase(path, PathOf("copy.mdb"));
-    EXPECT_EQ(Rows(PathOf("copy.mdb"), "SELECT Name FROM People"), "Ann\n");
-    EXPECT_EQ(Rows(path, "SELECT Name FROM People"), "Ann\n");
+    EXPECT_EQ(RawRows(PathOf("copy.mdb"), "SELECT Name FROM People"), "Ann\n");
+    EXPECT_EQ(RawRows(path, "SELECT Name FROM People"), "Ann\n");
 }
 
 // A user's own view and trigger go on working inside the file; what would
@@ -179,7 +161,7 @@ TEST_F(UntrustedFileTest, TheFilesViewsAndTriggersWorkInsideTheFileOnly)
     CDaoDatabase db;
     db.Open(path);
     db.Execute("INSERT INTO People (Name, Town, Age) VALUES ('Cat', 'Kildare', 20)");
-    EXPECT_EQ(Rows(path, "SELECT Name FROM Log"), "Cat\n");
+    EXPECT_EQ(RawRows(path, "SELECT Name FROM Log"), "Cat\n");
     sqlite3* raw = db.Impl().db;
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM Kerry", -1, &s, nullptr), SQLITE_OK);
@@ -234,13 +216,14 @@ TEST_F(UntrustedFileTest, AStatementThatNeverEndsStopsWhenAsked)
             EXPECT_GE(reports, how == OtherThread ? 1 : 5);
             EXPECT_TRUE(db.IsOpen()) << "closed while its statement was still on the way out";
         }
-        EXPECT_EQ(Rows(path, "SELECT count(*) FROM People WHERE Name = 'Never'"), "0\n");
+        EXPECT_EQ(RawRows(path, "SELECT count(*) FROM People WHERE Name = 'Never'"), "0\n");
         if (how == CloseInReport) {
             EXPECT_FALSE(db.IsOpen());
             continue;
         }
         db.Execute("UPDATE People SET Age = Age + 1 WHERE Name = 'Ann'");
-        EXPECT_EQ(Rows(path, "SELECT Age FROM People WHERE Name = 'Ann'"), std::to_string(31 + how) + "\n");
+        EXPECT_EQ(RawRows(path, "SELECT Age FROM People WHERE Name = 'Ann'"),
+                  std::to_string(31 + how) + "\n");
     }
 }
 
@@ -291,7 +274,7 @@ TEST_F(UntrustedFileTest, AnEndSignalStopsAStatementThatNeverEnds)
     ASSERT_TRUE(ended) << "the statement went on after the signal";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42);
-    EXPECT_EQ(Rows(path, "SELECT count(*) FROM People WHERE Name = 'Never'"), "0\n");
+    EXPECT_EQ(RawRows(path, "SELECT count(*) FROM People WHERE Name = 'Never'"), "0\n");
 }
 
 // A listed table that is a view (here one that never ends) or a virtual
@@ -364,18 +347,18 @@ TEST_F(UntrustedFileTest, StatementsAddedToTheSchemaTextNeverRun)
                                 }() +
                                 "' WHERE name = '" + c.object + "'; PRAGMA writable_schema = OFF;"),
                   "");
-        ASSERT_EQ(Rows(path, "PRAGMA integrity_check"), "ok\n");
+        ASSERT_EQ(RawRows(path, "PRAGMA integrity_check"), "ok\n");
         const std::string otherBefore = Bytes(other), before = Everything(path);
         CDaoDatabase db;
         long error = ErrorOf([&] { db.Open(path); });
         EXPECT_EQ(Bytes(other), otherBefore) << "the other file was reached";
-        EXPECT_EQ(Rows(path, "SELECT count(*) FROM Loot"), "0\n");
+        EXPECT_EQ(RawRows(path, "SELECT count(*) FROM Loot"), "0\n");
         if (c.opens) {
             EXPECT_EQ(error, 0);
             EXPECT_TRUE(db.IsOpen());
             EXPECT_TRUE(dao::KeepsKeys(db.Impl().db, "Loot"));
-            EXPECT_EQ(Rows(path, std::string("SELECT count(*) FROM sqlite_master WHERE name = '") + c.object +
-                                     "' AND sql NOT LIKE '%ATTACH%'"),
+            EXPECT_EQ(RawRows(path, std::string("SELECT count(*) FROM sqlite_master WHERE name = '") +
+                                        c.object + "' AND sql NOT LIKE '%ATTACH%'"),
                       "1\n");
         } else {
             EXPECT_EQ(error, daoErrUnrecognizedFormat);
@@ -411,7 +394,7 @@ TEST_F(UntrustedFileTest, AnOldFileAnotherProgramReadsOpensAsItStands)
     db.Open(path);
     EXPECT_FALSE(db.UpdatePutOff());
     EXPECT_TRUE(dao::KeepsKeys(db.Impl().db, "Loot"));
-    EXPECT_EQ(Rows(path, "SELECT a, b FROM Loot"), "x|1\n");
+    EXPECT_EQ(RawRows(path, "SELECT a, b FROM Loot"), "x|1\n");
 }
 
 namespace {
@@ -442,20 +425,20 @@ TEST_F(UntrustedFileTest, TheUpgradeKeepsEveryConstraintGeneratedColumnAndStatis
                         "ANALYZE;"),
               "");
     const std::string statistics = "SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY tbl, idx";
-    const std::string statsBefore = Rows(path, statistics);
+    const std::string statsBefore = RawRows(path, statistics);
     ASSERT_GT(std::count(statsBefore.begin(), statsBefore.end(), '\n'), 10);
-    const std::string shoutsBefore = Rows(path, "SELECT Shout FROM Supplier ORDER BY rowid");
+    const std::string shoutsBefore = RawRows(path, "SELECT Shout FROM Supplier ORDER BY rowid");
     {
         CDaoDatabase db;
         db.Open(path);
         EXPECT_TRUE(dao::KeepsKeys(db.Impl().db, "Supplier"));
     }
-    EXPECT_EQ(Rows(path, statistics), statsBefore);
-    EXPECT_EQ(Rows(path, "SELECT Shout FROM Supplier ORDER BY rowid"), shoutsBefore);
+    EXPECT_EQ(RawRows(path, statistics), statsBefore);
+    EXPECT_EQ(RawRows(path, "SELECT Shout FROM Supplier ORDER BY rowid"), shoutsBefore);
     EXPECT_NE(
         Raw(path, "UPDATE Supplier SET Code = 'TOOLONG' WHERE rowid = (SELECT min(rowid) FROM Supplier)"), "")
         << "the CHECK was lost";
     EXPECT_EQ(Raw(path, "UPDATE Supplier SET Code = 'OK' WHERE rowid = (SELECT min(rowid) FROM Supplier)"),
               "");
-    EXPECT_EQ(Rows(path, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(RawRows(path, "PRAGMA integrity_check"), "ok\n");
 }
