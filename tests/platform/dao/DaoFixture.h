@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -97,3 +98,18 @@ struct Interrupter
     sqlite3* raw;
     bool onlyWrites = false;
 };
+
+// A copy of the sample database as the build before permanent keys made
+// it, writable, in folder.
+inline std::string OlderSample(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    const char* source = std::getenv("PARLOWEN_SOURCE_DIR");
+    const fs::path from =
+        (source ? fs::path(source) / "tests/platform/dao" : fs::path(__FILE__).parent_path()) /
+        "data/OlderSampledb.mdb";
+    const fs::path to = folder / "Sampledb.mdb";
+    fs::copy_file(from, to);
+    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+    return to.string();
+}

@@ -257,19 +257,6 @@ std::string Contents(const std::string& path)
     return out;
 }
 
-std::string OlderSample(const fs::path& folder)
-{
-    // A copy of the sample database as the build before this one made it.
-    const char* source = std::getenv("PARLOWEN_SOURCE_DIR");
-    const fs::path from =
-        (source ? fs::path(source) / "tests/platform/dao" : fs::path(__FILE__).parent_path()) /
-        "data/OlderSampledb.mdb";
-    const fs::path to = folder / "Sampledb.mdb";
-    fs::copy_file(from, to);
-    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
-    return to.string();
-}
-
 } // namespace
 
 TEST_F(RowKeyTest, AFileOfThePreviousBuildOpensWithNothingLostAndNeverGivesAKeyAgain)

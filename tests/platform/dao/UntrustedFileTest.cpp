@@ -397,22 +397,6 @@ TEST_F(UntrustedFileTest, AnOldFileAnotherProgramReadsOpensAsItStands)
     EXPECT_EQ(RawRows(path, "SELECT a, b FROM Loot"), "x|1\n");
 }
 
-namespace {
-
-std::string OlderSample(const fs::path& folder)
-{
-    const char* source = std::getenv("PARLOWEN_SOURCE_DIR");
-    const fs::path from =
-        (source ? fs::path(source) / "tests/platform/dao" : fs::path(__FILE__).parent_path()) /
-        "data/OlderSampledb.mdb";
-    const fs::path to = folder / "Sampledb.mdb";
-    fs::copy_file(from, to);
-    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
-    return to.string();
-}
-
-} // namespace
-
 // What a plain SQLite tool added to an old file's tables stays when the
 // tables are redefined to keep their keys: a CHECK, a generated column, and
 // the planner's statistics.
