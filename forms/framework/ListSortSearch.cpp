@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace {
 
 const QString NoRecordsFound = QStringLiteral("NO RECORDS FOUND !!\n\nSet search criteria, possibly without\n"
@@ -41,6 +43,9 @@ void SortOrSearchList(QWidget* parent, ListChoice choice, const SortSearchList& 
     }
     if (list.refuse && list.refuse()) return;
     if (!list.criteria) return;
+    const ColumnCriteria criteriaBefore = *list.criteria;
+    std::optional<std::array<int, ColumnCriteria::Slots>> orderBefore;
+    if (list.sortOrder) orderBefore = *list.sortOrder;
     int answer = IDCANCEL;
     if (sort) {
         CSortOptionsDlg dialog(parent, *list.criteria, list.tableName + "Sort Options", false);
@@ -56,6 +61,11 @@ void SortOrSearchList(QWidget* parent, ListChoice choice, const SortSearchList& 
     }
     if (sort && list.sortOrder) *list.sortOrder = OrderSortColumns(*list.criteria, list.columnCount);
     if (list.reread) list.reread(choice);
+    if (list.cancelled && list.cancelled()) {
+        *list.criteria = criteriaBefore;
+        if (orderBefore) *list.sortOrder = *orderBefore;
+        return;
+    }
     if (sort || !IsEmpty(list.grid)) return;
     if (!list.askBeforeReset) {
         AfxMessageBox(NoRecordsFound, MB_OK);

@@ -48,6 +48,9 @@ struct SortSearchList
     // After OK (and the sort list taken): the list read again and the focus
     // and buttons as the form wants them after a sort or a search.
     std::function<void(ListChoice)> reread;
+    // The user cancelled the read: the list stands as it was, and so do the
+    // settings the dialog changed.
+    std::function<bool()> cancelled;
     std::function<void()> resetSearch;
 };
 

@@ -3,14 +3,17 @@
 #include "app/Application.h"
 #include "app/DaoErrorBox.h"
 #include "app/core/Roles.h"
+#include "forms/framework/ListWork.h"
 #include "forms/framework/RecordFormView.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/UserMessageBox.h"
 #include "forms/framework/core/SqlText.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
+#include "platform/ui/WinApp.h"
 
 CRecordFormDoc::CRecordFormDoc(RecordFormTables tables)
     : LinkMap(static_cast<int>(tables.linked.size())), formTables(std::move(tables))
@@ -55,9 +58,11 @@ bool CRecordFormDoc::OnNewDocument()
         if (!MainRecordset) MainRecordset = std::make_unique<CDaoRecordset>(Database);
         CloseRecordsetQuietly(MainRecordset.get());
         MainRecordset->m_pDatabase = Database;
+        CListWork work(*Database, AfxGetMainWnd(), QStringLiteral("Opening the list..."));
         MainRecordset->Open(dbOpenDynaset, BuildTableSql(formTables.mainKind, "", false));
     } catch (const CDaoException& e) {
-        DaoErrorBox(e);
+        // Cancelled from its progress, the form stays closed as the user asked.
+        if (e.ErrorCode() != daoErrCanceled) DaoErrorBox(e);
         return false;
     }
     if (!CDocument::OnNewDocument()) return false;

@@ -270,6 +270,8 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
 {
     if (!OnGetRecordset()) return false;
     auto* doc = GetFormDocument();
+    const SearchSortClause before = LastClause;
+    const bool searchBefore = SearchActive, sortBefore = SortActive;
     const std::string clause = BuildSearchSortClause();
     if (deleteMode) {
         // Exactly the rows the list shows, by their keys: a row another user
@@ -293,9 +295,26 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
         return true;
     }
     const int kind = doc->FormTables().mainKind;
-    const bool requeried = RequeryWithRetry(*Recordset, LastClause, [doc, kind](const std::string& text) {
+    const auto statementFor = [doc, kind](const std::string& text) {
         return doc->BuildTableSql(kind, text, false);
-    });
+    };
+    ReadCancelled = false;
+    if (ReadAsAsked) {
+        const RequeryResult result =
+            RequeryAsAsked(*Recordset, LastClause, statementFor, this, QStringLiteral("Reading the list..."));
+        if (result == RequeryResult::Cancelled) {
+            // The list, its place and its clause stay as they were.
+            LastClause = before;
+            SearchActive = searchBefore;
+            SortActive = sortBefore;
+            ReadCancelled = true;
+            return true;
+        }
+        if (Grid && moveGrid) Grid->ResetToFirst(first != 0);
+        OnRowsRequeried();
+        return result == RequeryResult::Read;
+    }
+    const bool requeried = RequeryWithRetry(*Recordset, LastClause, statementFor);
     if (Grid && moveGrid) Grid->ResetToFirst(first != 0);
     OnRowsRequeried();
     return requeried;
@@ -527,9 +546,12 @@ SortSearchList CRecordFormView::OwnList()
     list.refuse = [this] { return RefuseWhileEditing(); };
     list.refocus = [this] { Grid->FocusColumn(-1); };
     list.reread = [this](ListChoice) {
+        ReadAsAsked = true;
         RequeryTable(1, false);
-        Grid->FocusColumn(0);
+        ReadAsAsked = false;
+        Grid->FocusColumn(ReadCancelled ? -1 : 0);
     };
+    list.cancelled = [this] { return ReadCancelled; };
     list.resetSearch = [this] { ResetSearch(); };
     return list;
 }

@@ -222,6 +222,10 @@ public:
     ColumnCriteria Criteria;
     // The clause of the last requery, with where its first Like term stands.
     SearchSortClause LastClause;
+    // The next requery is a read the user asked for (a sort, a search): it
+    // shows progress and may be cancelled, and the last one was.
+    bool ReadAsAsked = false;
+    bool ReadCancelled = false;
     // The criterion of the last link check (linked column = key literal);
     // empty when the check had no key to look for.
     std::string LinkFilter;

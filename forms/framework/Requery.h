@@ -10,9 +10,26 @@
 #include <string>
 
 class CDaoRecordset;
+class QString;
+class QWidget;
 
 // statementFor gives the SELECT of a clause. False when the recordset could
 // not be closed or the retry failed (the user was told); the recordset is
 // then open on the list without a clause, or closed when even that fails.
 bool RequeryWithRetry(CDaoRecordset& recordset, const SearchSortClause& clause,
                       const std::function<std::string(const std::string&)>& statementFor);
+
+enum class RequeryResult
+{
+    Read,
+    Failed, // as RequeryWithRetry's false
+    Cancelled,
+};
+
+// The same for a read the user asked for (a sort, a search): the list is
+// read aside, with progress and Cancel after a second (ListWork.h), and
+// takes the place of the shown one only once it is read. Cancelled: the
+// recordset holds the list it had, as it was, and nothing was said.
+RequeryResult RequeryAsAsked(CDaoRecordset& recordset, const SearchSortClause& clause,
+                             const std::function<std::string(const std::string&)>& statementFor,
+                             QWidget* parent, const QString& label);

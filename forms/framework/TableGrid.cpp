@@ -5,6 +5,7 @@
 #include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/ListCount.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/GridText.h"
@@ -85,6 +86,9 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
 
     // The first page is read next: a move to the last record would read the
     // last page only to leave it.
+    listCount = new CListCount(
+        this, [this](long span) { return !recordset || recordset->CountOn(span); },
+        [this] { TakeSlicedCount(); });
     cursor.lastPos = LastPositionInPlace();
     if (cursor.lastPos != -1) {
         cursor.currentPos = 0;
@@ -275,7 +279,7 @@ void CTableGrid::BuildChildren()
         recordBar = makeBar(layout.recordBar, recordOrientation);
         connect(recordBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnRecordBarAction);
         // A drag of the thumb goes by the range the count gives.
-        connect(recordBar, &QScrollBar::sliderPressed, this, &CTableGrid::SettleLastPos);
+        connect(recordBar, &QScrollBar::sliderPressed, this, [this] { SettleLastPos(); });
     }
     if (layout.columnBar.width > 0) {
         columnBar = makeBar(layout.columnBar, geom.oneRowLayout ? Qt::Vertical : Qt::Horizontal);
@@ -482,7 +486,9 @@ void CTableGrid::EndReadScope()
 
 LRESULT CTableGrid::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    SettleLastPos();
+    // A key or a click goes at most a page past the page shown.
+    listCount->PutOff();
+    SettleLastPos(cursor.currentPos + 2 * geom.visibleRows);
     switch (msg) {
     case WM_GRID_CELLKEY:
         return OnCellKey(int(wParam));

@@ -75,6 +75,7 @@ class CDaoException;
 class CDaoRecordset;
 class CGridCell;
 class CGridLabel;
+class CListCount;
 class QFontMetrics;
 class QMouseEvent;
 class QPainter;
@@ -177,6 +178,8 @@ public:
     // and of the list's last row (-1: the list holds no row).
     long CurrentPos() const { return cursor.currentPos; }
     long LastPos() const { return cursor.lastPos; }
+    // False while the last place stands on an estimate, the list not counted yet.
+    bool LastPosCounted() const { return !cursor.lastPosEstimated; }
     // Add mode is an edit of the list's new row, edit mode an edit of a
     // stored row; browsing, there is no edit.
     bool InAddMode() const { return edit && !edit->key; }
@@ -330,15 +333,23 @@ private:
     // The same after the rows of the last page other users deleted dropped out.
     long LastPositionAsItStands();
     long LastPositionInPlace();
-    // A long list's last position is an estimate until its rows are counted:
-    // just after the grid is painted with its first rows (the count walks the
-    // whole index), or first thing in a step that may go by it, whichever
-    // comes first. The scroll range is then set from the count.
-    void SettleLastPos();
-    // The list's last position from its count: the scroll range, and the
-    // current row when that was past the new end, follow it.
-    void TakeLastPos(long last);
-    bool settleQueued = false;
+    // A long list's last position is an estimate until its rows are
+    // counted: in slices between events once the grid is painted and the
+    // user leaves it alone a moment (listCount), or first thing in a step
+    // that may go by it. A step that reaches no further than `reach` reads
+    // the keys on as far as that and counts nothing; a far step (the last
+    // record, the thumb, a mode) counts the list then. The scroll range is
+    // set from the count.
+    static constexpr long AnyReach = -1;
+    void SettleLastPos(long reach = AnyReach);
+    // The list's last position from its count (or a larger estimate): the
+    // scroll range, and the current row when that was past the new end,
+    // follow it.
+    void TakeLastPos(long last, bool counted = true);
+    // The count the slices had, when they are done: the list's own, as a
+    // requery or a write meanwhile started it again.
+    void TakeSlicedCount();
+    CListCount* listCount = nullptr;
     FieldKind KindForDisplay(int absoluteColumn);
 
     // commit and save

@@ -4,6 +4,7 @@
 #include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/ListCount.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGridTexts.h"
 #include "forms/framework/core/GridText.h"
@@ -42,23 +43,50 @@ long CTableGrid::LastPositionInPlace()
     }
 }
 
-void CTableGrid::SettleLastPos()
+void CTableGrid::SettleLastPos(long reach)
 {
-    if (!cursor.lastPosEstimated) return;
-    cursor.lastPosEstimated = false;
+    if (!cursor.lastPosEstimated || !recordset) return;
     long last = cursor.lastPos;
+    bool counted = true;
     try {
-        last = recordset->GetRecordCount() - 1;
+        if (reach != AnyReach && recordset->HoldsPlace(std::max(0L, reach))) {
+            // Reading the keys on may have made the list whole, or taken the
+            // estimate past its old end.
+            last = recordset->GetRecordCountEstimate(&counted) - 1;
+        } else {
+            last = recordset->GetRecordCount() - 1;
+        }
     } catch (const CDaoException&) {
         return;
     }
-    if (last != cursor.lastPos) TakeLastPos(last);
+    if (counted) {
+        listCount->Stop();
+        cursor.lastPosEstimated = false;
+    }
+    if (last != cursor.lastPos && (counted || last > cursor.lastPos)) TakeLastPos(last, counted);
 }
 
-void CTableGrid::TakeLastPos(long last)
+void CTableGrid::TakeSlicedCount()
+{
+    if (!cursor.lastPosEstimated || !recordset) return;
+    bool exact = false;
+    long count = 0;
+    try {
+        count = recordset->GetRecordCountEstimate(&exact);
+    } catch (const CDaoException&) {
+        return;
+    }
+    if (!exact) return;
+    cursor.lastPosEstimated = false;
+    // Other users emptied the list: the next read of the page shows it so.
+    if (count <= 0) return;
+    if (count - 1 != cursor.lastPos) TakeLastPos(count - 1);
+}
+
+void CTableGrid::TakeLastPos(long last, bool counted)
 {
     cursor.lastPos = last;
-    cursor.lastPosEstimated = false;
+    cursor.lastPosEstimated = !counted;
     if (cursor.currentPos > cursor.lastPos) {
         cursor.currentPos = cursor.lastPos;
         if (page.focusRow > cursor.currentPos) SetFocusCell(int(cursor.currentPos), page.focusColumn);

@@ -286,7 +286,7 @@ void CTableGrid::StepInPage(int direction, RowPlace from)
 
 void CTableGrid::MovePrev()
 {
-    SettleLastPos();
+    SettleLastPos(cursor.currentPos);
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
     const RowPlace from = PlaceCurrentRow();
     const bool moved = cursor.currentPos > 0;
@@ -301,7 +301,7 @@ void CTableGrid::MovePrev()
 
 void CTableGrid::MoveNext()
 {
-    SettleLastPos();
+    SettleLastPos(cursor.currentPos + geom.visibleRows + 1);
     if (cells.empty()) return;
     if (InAddMode()) {
         AddNewRow(false);
@@ -322,7 +322,7 @@ void CTableGrid::MoveNext()
 
 void CTableGrid::Navigate(int navigatorCommand)
 {
-    SettleLastPos();
+    SettleLastPos(cursor.currentPos);
     switch (navigatorCommand) {
     case NavigatorCommand::First:
         MoveFirst();
@@ -343,7 +343,7 @@ void CTableGrid::Navigate(int navigatorCommand)
 
 void CTableGrid::MoveFirst()
 {
-    SettleLastPos();
+    SettleLastPos(geom.visibleRows);
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
     PlaceCurrentRow();
     const bool moved = cursor.lastPos >= 0 && (cursor.currentPos != 0 || page.focusRow != 0);
@@ -679,7 +679,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 
 void CTableGrid::GoToRecord(long position)
 {
-    SettleLastPos();
+    SettleLastPos(position + geom.visibleRows);
     if (!recordset || cells.empty() || cursor.lastPos < 0) return;
     cursor.currentPos = std::clamp(position, 0L, cursor.lastPos);
     // The record at that place now is the one shown, found by its key

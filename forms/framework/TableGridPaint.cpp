@@ -3,13 +3,16 @@
 #include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/ListCount.h"
 #include "forms/framework/core/GridGeometry.h"
+#include "platform/ui/WorkHold.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,20 +97,19 @@ void CTableGrid::paintEvent(QPaintEvent* event)
                 if (cell.rect.intersects(dirty) && !(cell.edit && !cell.edit->isHidden()))
                     PaintCell(painter, metrics, cell);
     }
-    if (cursor.lastPosEstimated && !settleQueued) {
-        settleQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            settleQueued = false;
-            SettleLastPos();
-        });
-    }
+    if (cursor.lastPosEstimated && !listCount->Counting()) listCount->Start();
     if (firstPaint) {
         firstPaint = false;
         // The owner learns the grid's first state once it is on screen, after
         // this paint has finished.
         QTimer::singleShot(0, this, [this] {
-            NotifyState();
-            NotifyPosition(GridRowNotice::Moved);
+            // Owners read their lists as they answer: not while long work
+            // keeps its progress window answering.
+            AfterWorkHold([grid = QPointer<CTableGrid>(this)] {
+                if (!grid) return;
+                grid->NotifyState();
+                grid->NotifyPosition(GridRowNotice::Moved);
+            });
         });
     }
 }

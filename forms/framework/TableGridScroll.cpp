@@ -4,6 +4,7 @@
 #include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/ListCount.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGridTexts.h"
 #include "forms/framework/core/GridText.h"
@@ -122,7 +123,12 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
 
 void CTableGrid::OnRecordBarAction(int action)
 {
-    SettleLastPos();
+    // A step or a page goes by the keys near it; the thumb by the count.
+    const bool near = action == QAbstractSlider::SliderSingleStepSub ||
+                      action == QAbstractSlider::SliderSingleStepAdd ||
+                      action == QAbstractSlider::SliderPageStepSub || action == QAbstractSlider::SliderPageStepAdd;
+    listCount->PutOff();
+    SettleLastPos(near ? cursor.currentPos + 2 * geom.visibleRows : AnyReach);
     if (InAddMode()) {
         QSignalBlocker block(recordBar);
         recordBar->setSliderPosition(RecordScrollPosition(cursor.currentPos, geom.recordRange));

@@ -119,8 +119,8 @@ struct KeyList
 
 struct DaoRecordsetImpl
 {
-    CDaoRecordset& owner;
-    explicit DaoRecordsetImpl(CDaoRecordset& o) : owner(o) {}
+    CDaoRecordset* owner;
+    explicit DaoRecordsetImpl(CDaoRecordset& o) : owner(&o) {}
 
     bool open = false;
     sqlite3* conn = nullptr;           // the connection the statements belong to
@@ -157,11 +157,35 @@ struct DaoRecordsetImpl
     std::int64_t sliceMaxKey = 0, sliceMinKey = 0;
     std::vector<std::int64_t> addedHere;
     std::unordered_set<std::int64_t> deletedHere;
-    Stmt keyRangeStmt, countStmt;
-    std::string countSql;
+    Stmt keyRangeStmt, countStmt, sliceStmt;
+    std::string countSql, sliceSql;
     // The number of rows the keyset read gives, counted without reading
     // them: it holds while the keys stand.
     std::optional<std::size_t> counted;
+    // What a count in slices rests on: the file as this connection sees it
+    // and, once the keys no longer stand, the keys the list has fixed.
+    struct CountBasis
+    {
+        std::pair<std::int64_t, std::int64_t> version{-1, -1};
+        std::uint64_t changeMark = 0;
+        bool keysStood = false;
+        std::size_t head = 0, added = 0, deleted = 0;
+        bool operator==(const CountBasis&) const = default;
+    };
+    // A count in slices of row ids under way (CountOn): every slice is one
+    // short read of its own, and a slice that finds the basis moved starts
+    // the count again, as the slices before it counted another file.
+    struct SliceCount
+    {
+        CountBasis basis;
+        bool started = false;
+        std::int64_t next = 0; // the first row id not counted yet
+        std::size_t rows = 0;  // counted, the keys fixed so far left out
+        std::unordered_set<std::int64_t> head;
+    };
+    std::optional<SliceCount> slicing;
+    // The count of a list whose keys no longer stand, and what it rested on.
+    std::optional<std::pair<std::size_t, CountBasis>> slicedCount;
     // The keys stand as built while the file shows no other connection's
     // commit and this connection wrote nothing into the table but this
     // recordset's own edits of fields its WHERE and ORDER BY do not name; a
@@ -221,7 +245,7 @@ struct DaoRecordsetImpl
     sqlite3* Db()
     {
         if (!open) Throw(daoErrEngine, "The recordset is not open.");
-        if (!owner.m_pDatabase || owner.m_pDatabase->Impl().db != conn)
+        if (!owner->m_pDatabase || owner->m_pDatabase->Impl().db != conn)
             Throw(daoErrEngine,
                   "Object invalid or no longer set: the database of this recordset was closed.");
         return conn;
@@ -229,7 +253,7 @@ struct DaoRecordsetImpl
 
     bool Updatable() const
     {
-        return open && owner.m_pDatabase && owner.m_pDatabase->CanUpdate() && openType != dbOpenSnapshot &&
+        return open && owner->m_pDatabase && owner->m_pDatabase->CanUpdate() && openType != dbOpenSnapshot &&
                !(options & dbReadOnly);
     }
 
@@ -294,7 +318,7 @@ struct DaoRecordsetImpl
     }
     void DropStatements() noexcept
     {
-        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &otherKeysetStmt, &rangeStmt, &inStmt,
+        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &sliceStmt, &otherKeysetStmt, &rangeStmt, &inStmt,
                         &shortInStmt, &oneStmt, &fullStmt})
             GiveBack(*s);
         for (auto& [text, st] : updateStmts)
@@ -352,11 +376,13 @@ struct DaoRecordsetImpl
         addedHere.clear();
         deletedHere.clear();
         counted.reset();
+        slicing.reset();
+        slicedCount.reset();
         DropWindow();
         keysStand = false;
         // The first keys, the largest key and the first rows are read as one
         // look at the file: the rest of the list is fitted to them later.
-        CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
+        CDaoDatabase::ReadScope scope(*owner->m_pDatabase);
         if (!(options & dbAppendOnly)) {
             NoteKeyset();
             if (ReadKeys(kFirstKeys)) {
@@ -430,7 +456,7 @@ struct DaoRecordsetImpl
     // or the read gives other keys: nothing is taken then.
     bool ReadOn(std::size_t upTo)
     {
-        CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
+        CDaoDatabase::ReadScope scope(*owner->m_pDatabase);
         if (!KeysStand()) return false;
         BindTakenValues(keysetStmt.get(), keysetValues);
         struct Done
@@ -484,7 +510,7 @@ struct DaoRecordsetImpl
     std::optional<std::size_t> CountWithoutKeys()
     {
         if (counted && KeysStand()) return counted;
-        CDaoDatabase::ReadScope scope(*owner.m_pDatabase);
+        CDaoDatabase::ReadScope scope(*owner->m_pDatabase);
         if (!KeysStand()) return std::nullopt;
         const std::string sql = "SELECT count(*) FROM " + QuoteIdent(table.name) +
                                 (sliceWhere.empty() ? "" : " WHERE " + sliceWhere);
@@ -496,6 +522,78 @@ struct DaoRecordsetImpl
         if (countStmt.Step()) counted = static_cast<std::size_t>(countStmt.Int(0));
         countStmt.Reset();
         return counted;
+    }
+
+    CountBasis BasisNow()
+    {
+        DaoDatabaseImpl& d = owner->m_pDatabase->Impl();
+        CountBasis b;
+        b.version = d.FileVersion();
+        b.changeMark = d.ChangeMark();
+        b.keysStood = KeysStand();
+        // While the keys stand the count is the keyset read's, whatever of
+        // it has been read; after, it is the keys fixed and the rest.
+        if (!b.keysStood) {
+            b.head = keys.head.size();
+            b.added = addedHere.size();
+            b.deleted = deletedHere.size();
+        }
+        return b;
+    }
+
+    // One slice of a count of a list not read whole: at most `span` row ids
+    // of the table, from where the last slice stopped. Counted is what
+    // reading the rest of the keys would give: while the keys stand, the
+    // rows the keyset read gives; after, the keys fixed, then the rows the
+    // list opened with that meet its condition and are not among them
+    // (another copy's later rows are not the list's), then the rows added
+    // here. True when the count is done.
+    bool CountSlice(std::int64_t span)
+    {
+        CDaoDatabase::ReadScope scope(*owner->m_pDatabase);
+        const CountBasis basis = BasisNow();
+        if (!slicing || slicing->basis != basis) {
+            slicing.emplace();
+            slicing->basis = basis;
+            if (!basis.keysStood) slicing->head.insert(keys.head.begin(), keys.head.end());
+        }
+        SliceCount& s = *slicing;
+        constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+        const std::int64_t from = s.started ? s.next : lowest;
+        const std::int64_t base = s.started ? s.next : sliceMinKey;
+        const std::int64_t to = sliceMaxKey - base < span ? sliceMaxKey : base + span - 1;
+        const std::string sql = "SELECT rowid FROM " + QuoteIdent(table.name) + " WHERE " +
+                                (sliceWhere.empty() ? "" : "(" + sliceWhere + ") AND ") + "rowid BETWEEN ? AND ?";
+        if (!sliceStmt || sliceSql != sql) {
+            Renew(sliceStmt, sql);
+            sliceSql = sql;
+        }
+        BindTakenValues(sliceStmt.get(), keysetValues);
+        const int last = sqlite3_bind_parameter_count(sliceStmt.get());
+        sliceStmt.BindInt(last - 1, from);
+        sliceStmt.BindInt(last, to);
+        struct Done
+        {
+            Stmt& st;
+            ~Done() { st.Reset(); }
+        } done{sliceStmt};
+        while (sliceStmt.Step()) {
+            const std::int64_t k = sliceStmt.Int(0);
+            if (!basis.keysStood && (s.head.count(k) || deletedHere.count(k))) continue;
+            ++s.rows;
+        }
+        s.started = true;
+        if (to < sliceMaxKey) {
+            s.next = to + 1;
+            return false;
+        }
+        const std::size_t n = basis.keysStood ? s.rows : keys.head.size() + s.rows + addedHere.size();
+        if (basis.keysStood)
+            counted = n;
+        else
+            slicedCount.emplace(n, basis);
+        slicing.reset();
+        return true;
     }
 
     // The keys' number, counted if need be.
@@ -514,6 +612,7 @@ struct DaoRecordsetImpl
         *exact = true;
         if (keys.whole) return keys.size();
         if (counted && KeysStand()) return *counted;
+        if (slicedCount && slicedCount->second == BasisNow()) return slicedCount->first;
         *exact = false;
         const std::size_t read = keys.head.size() + addedHere.size();
         if (!sliceWhere.empty() || sliceMaxKey < sliceMinKey) return read;
@@ -567,7 +666,7 @@ struct DaoRecordsetImpl
 
     void NoteKeyset()
     {
-        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        DaoDatabaseImpl& d = owner->m_pDatabase->Impl();
         keysVersion = d.FileVersion();
         keysChangeMark = d.ChangeMark();
         keysRowsWritten = d.rowsWritten;
@@ -580,7 +679,7 @@ struct DaoRecordsetImpl
     // rollback is not), the table's own rows written standing at tableRows.
     bool NothingWrittenSince(std::uint64_t tableRows)
     {
-        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        DaoDatabaseImpl& d = owner->m_pDatabase->Impl();
         return d.ChangeMark() - keysChangeMark == d.rowsWritten - keysRowsWritten &&
                d.TableRowsWritten(UpperAscii(table.name)) == tableRows && d.FileVersion() == keysVersion;
     }
@@ -592,7 +691,7 @@ struct DaoRecordsetImpl
     void NoteOwnSave(bool added, const std::vector<int>& changedFields)
     {
         if (!keysStand) return;
-        DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        DaoDatabaseImpl& d = owner->m_pDatabase->Impl();
         const std::uint64_t tableRows = d.TableRowsWritten(UpperAscii(table.name));
         bool stands = !added && tableRows - keysTableRows == (changedFields.empty() ? 0 : 1);
         for (int f : changedFields)
@@ -643,7 +742,7 @@ struct DaoRecordsetImpl
     bool WindowFresh() const
     {
         return !window.empty() && Clock::now() - winTime < kBatchLifetime &&
-               winChanges == owner.m_pDatabase->Impl().ChangeMark();
+               winChanges == owner->m_pDatabase->Impl().ChangeMark();
     }
 
     // The rows of the batch read since the keys, while the keys stand and
@@ -655,12 +754,12 @@ struct DaoRecordsetImpl
     {
         const long pageEnd = std::min(p + static_cast<long>(kFirstBatch), static_cast<long>(keys.size()));
         return !window.empty() && pageEnd <= winStart + static_cast<long>(window.size()) &&
-               winChanges == owner.m_pDatabase->Impl().ChangeMark() && KeysStand();
+               winChanges == owner->m_pDatabase->Impl().ChangeMark() && KeysStand();
     }
 
     bool WindowReadInThisScope() const
     {
-        const DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        const DaoDatabaseImpl& d = owner->m_pDatabase->Impl();
         return !window.empty() && winReadHeld && d.ReadHeld() && winReadSerial == d.readSerial &&
                winChanges == d.ChangeMark();
     }
@@ -727,7 +826,7 @@ struct DaoRecordsetImpl
             }
         }
         winTime = Clock::now();
-        const DaoDatabaseImpl& d = owner.m_pDatabase->Impl();
+        const DaoDatabaseImpl& d = owner->m_pDatabase->Impl();
         winChanges = d.ChangeMark();
         winReadHeld = d.ReadHeld();
         winReadSerial = d.readSerial;
@@ -792,7 +891,7 @@ struct DaoRecordsetImpl
                 // In a read scope a short list is read whole: its last row and
                 // its first page, asked for next, then come from this read.
                 if (keys.whole && keys.size() <= kWholeInScope && !firstLanding &&
-                    owner.m_pDatabase->Impl().ReadHeld()) {
+                    owner->m_pDatabase->Impl().ReadHeld()) {
                     from = 0;
                     count = keys.size();
                 }
@@ -1045,10 +1144,24 @@ void CDaoRecordset::Close()
     r.window.clear();
     r.current.clear();
     r.landPending = false;
+    r.slicing.reset();
+    r.slicedCount.reset();
     // The statements stay for an Open on the same table and columns, the way
     // the forms requery (finalized when the recordset goes).
     r.bof = r.eof = true;
     r.pos = -1;
+}
+
+void CDaoRecordset::Swap(CDaoRecordset& other)
+{
+    if (m_pDatabase != other.m_pDatabase)
+        Throw(daoErrEngine, "Two recordsets of different databases cannot trade their lists.");
+    if (GetEditMode() != dbEditNone || other.GetEditMode() != dbEditNone)
+        Throw(daoErrEngine, "A recordset being edited cannot trade its list.");
+    std::swap(m_impl, other.m_impl);
+    std::swap(m_impl->owner, other.m_impl->owner);
+    std::swap(m_strFilter, other.m_strFilter);
+    std::swap(m_strSort, other.m_strSort);
 }
 
 bool CDaoRecordset::IsOpen() const
@@ -1182,6 +1295,28 @@ void CDaoRecordset::SetAbsolutePosition(long position)
 long CDaoRecordset::GetRecordCount() const
 {
     return m_impl->open ? static_cast<long>(m_impl->Size()) : 0;
+}
+
+bool CDaoRecordset::CountOn(long span)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    bool exact = false;
+    r.EstimatedSize(&exact);
+    if (exact) {
+        r.slicing.reset();
+        return true;
+    }
+    return r.CountSlice(std::max(span, 1L));
+}
+
+bool CDaoRecordset::HoldsPlace(long position)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    if (position < 0) return false;
+    r.ReachKey(position);
+    return position < static_cast<long>(r.keys.size());
 }
 
 long CDaoRecordset::GetKeysRead() const

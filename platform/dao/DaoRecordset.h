@@ -57,6 +57,11 @@ public:
     void Close();
     bool IsOpen() const;
     void Requery();
+    // Trades lists with another recordset of the same database: its
+    // statement, keys, place and clauses. A list read aside (a read the user
+    // may cancel) takes the place of the one shown only once it is read,
+    // while whatever points at this recordset goes on pointing at it.
+    void Swap(CDaoRecordset& other);
 
     std::string GetSQL() const;
     std::string GetName() const; // the table's name
@@ -79,6 +84,18 @@ public:
     // set), else at least the rows whose keys were read, and for a list of a
     // whole table the span of its row ids. GetRecordCount then counts.
     long GetRecordCountEstimate(bool* exact = nullptr) const;
+    // The count of a long list had a slice at a time, so that work between
+    // a window's events never holds the file for long: each call counts the
+    // rows of at most `span` more row ids of the table in one short read of
+    // its own, and nothing is held between calls. True once the count is
+    // known: GetRecordCountEstimate is then exact. A write into the file
+    // meanwhile, by anyone, starts the count again; a requery or a new Open
+    // drops it.
+    bool CountOn(long span);
+    // The list has a row at position (a row found gone since still holds
+    // its place until it is passed): its keys read on as far as that, as a
+    // move there would, and nothing moved.
+    bool HoldsPlace(long position);
     // How far a long list has read its keys: the places from the first whose
     // rows were fixed by reading them, since it opened or was last read again
     // (a row found gone since still counts; the rows added here do not). The

@@ -5,9 +5,11 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WorkHold.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -168,6 +170,14 @@ LRESULT CMDIChildWnd::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void CMDIChildWnd::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    if (WorkHeld()) {
+        // The work under way reads this window's data: the close follows it.
+        QPointer<CMDIChildWnd> self(this);
+        AfterWorkHold([self] {
+            if (self) self->close();
+        });
+        return;
+    }
     if (!destroying) OnClose();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WorkHold.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -360,6 +362,15 @@ void CMDIFrameWnd::OnClose()
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event)
 {
+    if (WorkHeld()) {
+        // The work under way reads the open windows' data: the close follows it.
+        event->ignore();
+        QPointer<CMDIFrameWnd> self(this);
+        AfterWorkHold([self] {
+            if (self) self->close();
+        });
+        return;
+    }
     closeAccepted = false;
     OnClose();
     if (!closeAccepted) {

@@ -1,5 +1,7 @@
 #include "platform/ui/Message.h"
 
+#include "platform/ui/WorkHold.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -42,7 +44,10 @@ bool PostMessage(CMessageTarget* target, UINT msg, WPARAM wParam, LPARAM lParam)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [guard, target, msg, wParam, lParam] {
-            if (guard) target->onMessage(msg, wParam, lParam);
+            // Long work pumping events for its progress window takes it later.
+            AfterWorkHold([guard, target, msg, wParam, lParam] {
+                if (guard) target->onMessage(msg, wParam, lParam);
+            });
         },
         Qt::QueuedConnection);
     return true;

@@ -1,5 +1,7 @@
 #include "platform/ui/WorkProgress.h"
 
+#include "platform/ui/WorkHold.h"
+
 #include <QApplication>
 #include <QProgressDialog>
 
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr qint64 ShowAfterMs = 1000;
 constexpr qint64 UpdateEveryMs = 100;
 // QProgressDialog counts in int.
 constexpr long Scale = 10000;
@@ -36,16 +37,24 @@ bool CWorkProgress::Step(long done, long total)
 {
     if (cancelled) return false;
     if (!dialog) {
-        if (started.elapsed() < ShowAfterMs) return true;
+        if (started.elapsed() < showAfterMs) return true;
         Show();
         lastUpdate.start();
     } else if (lastUpdate.elapsed() < UpdateEveryMs) {
         return true;
     }
     lastUpdate.restart();
-    const long part = total > 0 ? std::clamp(done, 0L, total) * Scale / total : 0;
-    // A window-modal dialog takes the events (Cancel among them) as its value changes.
-    dialog->setValue(int(part));
+    // Nothing else starts work of its own while the events run from here.
+    CWorkHold hold;
+    if (total <= 0) {
+        // Work whose end is not known shows that it goes on.
+        if (dialog->maximum() != 0) dialog->setRange(0, 0);
+        dialog->setValue(0);
+    } else {
+        if (dialog->maximum() == 0) dialog->setRange(0, int(Scale));
+        // A window-modal dialog takes the events (Cancel among them) as its value changes.
+        dialog->setValue(int(std::clamp(done, 0L, total) * Scale / total));
+    }
     QApplication::processEvents();
     if (dialog->wasCanceled()) cancelled = true;
     return !cancelled;

@@ -24,10 +24,14 @@ public:
     CWorkProgress(const CWorkProgress&) = delete;
     CWorkProgress& operator=(const CWorkProgress&) = delete;
 
-    // done of total; false once the user has cancelled. Cheap enough to call
-    // for every line: the dialog is updated a few times a second.
+    // done of total (total 0: an end not known); false once the user has
+    // cancelled. Cheap enough to call for every line: the dialog is updated
+    // a few times a second, and while it takes events nothing else starts
+    // work of its own (WorkHold.h).
     bool Step(long done, long total);
     bool Cancelled() const { return cancelled; }
+    // The wait before the dialog shows (a second unless set).
+    void ShowAfter(qint64 ms) { showAfterMs = ms; }
     // Closes the dialog (the destructor does too).
     void Finish();
 
@@ -39,4 +43,5 @@ private:
     std::unique_ptr<QProgressDialog> dialog;
     QElapsedTimer started, lastUpdate;
     bool cancelled = false;
+    qint64 showAfterMs = 1000;
 };

@@ -7,6 +7,7 @@
 #include "forms/framework/DeletePlan.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/ListWork.h"
 #include "forms/framework/SearchOptionsDlg.h"
 #include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
@@ -27,10 +28,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1054,4 +1058,99 @@ TEST(SupplierFormView, ASearchFindsAndASortOrdersNamesInEveryScript)
     });
     Press(f.view->SortButton);
     EXPECT_EQ(f.Names(), sorted);
+}
+
+// A sort or a search the user cancels from its progress window leaves the
+// list as it was: the same rows, the same current row, the same settings,
+// nothing written, no message; a close of the form asked for meanwhile is
+// made once the read has stopped.
+TEST(SupplierFormView, ASortOrSearchCancelledFromItsProgressLeavesTheListAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        bool sort;
+        bool closeMeanwhile;
+    } cases[] = {{"sort", true, false}, {"search", false, false}, {"sort, the form closed meanwhile", true, true}};
+    const auto tables = [](FormDatabase& db) {
+        AddSupplierTables(db);
+        // Enough rows that reading them sorted takes many reports of the engine.
+        db.Db().m_pWorkspace->BeginTrans();
+        for (int i = 0; i < 6000; ++i)
+            db.Db().Execute("INSERT INTO Supplier (SupplName, ContactName, Address, Rating) VALUES ('Supplier " +
+                            std::to_string(10000 + i) + "', 'Contact " + std::to_string((i * 7919) % 6000) + "', 'Road " +
+                            std::to_string(i) + "', " + std::to_string(1 + i % 10) + ")");
+        db.Db().m_pWorkspace->CommitTrans();
+    };
+    CListWork::ShowProgressAfter(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SupplierForm f(tables);
+        CModalDialogHook dialogs;
+        ASSERT_TRUE(f.Open());
+        f.Grid().GoToRecord(7);
+        const std::vector<std::string> shown = f.Names();
+        const long current = f.Grid().CurrentPos();
+        const std::string currentName = f.Grid().GetFieldText(0, true, false);
+        const ColumnCriteria criteria = f.view->Criteria;
+        const auto order = f.view->SortOrder;
+        const auto stored = StoredAddresses(f.file);
+        const int boxes = f.boxes.Count();
+
+        QPointer<QWidget> form = f.view->GetParentFrame();
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = f.view->findChild<QProgressDialog*>();
+            if (!progress || cancelled) return;
+            if (c.closeMeanwhile) form->close();
+            progress->cancel();
+            cancelled = true;
+        });
+        watch.start(0);
+        if (c.sort) {
+            dialogs.Push([](QDialog* d) {
+                static_cast<CSortOptionsDlg*>(d)->ColumnBox(1)->click(); // ContactName
+                d->accept();
+            });
+            Press(f.view->SortButton);
+        } else {
+            dialogs.Push([](QDialog* d) {
+                // One row, found by reading every row.
+                QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(1), "Contact 5999");
+                d->accept();
+            });
+            Press(f.view->SearchButton);
+        }
+        watch.stop();
+        ASSERT_TRUE(cancelled);
+        // The form's own question before any sort or search, and nothing after.
+        ASSERT_EQ(f.boxes.Count(), boxes + 1);
+        EXPECT_EQ(f.boxes.Last().text, "OK to continue ?");
+        EXPECT_EQ(StoredAddresses(f.file), stored);
+        if (c.closeMeanwhile) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form || !form->isVisible(); }));
+            continue;
+        }
+        EXPECT_EQ(f.Names(), shown);
+        EXPECT_EQ(f.Grid().CurrentPos(), current);
+        EXPECT_EQ(f.Grid().GetFieldText(0, true, false), currentName);
+        EXPECT_FALSE(f.view->SortActive);
+        EXPECT_FALSE(f.view->SearchActive);
+        EXPECT_EQ(f.view->SortOrder, order);
+        EXPECT_EQ(f.view->Criteria.sortSelected, criteria.sortSelected);
+        EXPECT_EQ(f.view->Criteria.criteria, criteria.criteria);
+        EXPECT_FALSE(f.view->findChild<QProgressDialog*>());
+
+        // The same read not cancelled goes through.
+        f.Grid().GoToRecord(7);
+        dialogs.Push([](QDialog* d) {
+            static_cast<CSortOptionsDlg*>(d)->ColumnBox(1)->click();
+            d->accept();
+        });
+        Press(f.view->SortButton);
+        EXPECT_TRUE(f.view->SortActive);
+        EXPECT_EQ(f.Grid().GetFieldText(1, true, false), "Contact 0");
+    }
+    CListWork::ShowProgressAfter(1000);
 }

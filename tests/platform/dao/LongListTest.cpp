@@ -582,3 +582,72 @@ TEST_F(LongListTest, ACountAndTheRowsReadStandOnlyUntilAnyConnectionWrites)
 }
 
 } // namespace
+
+TEST_F(LongListTest, ACountInSlicesIsTheCountOfTheListWhateverOtherUsersWriteBetweenSlices)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    constexpr long Span = 50; // row ids a slice: two dozen slices over the table
+    struct Case
+    {
+        const char* tail;
+        int writeAfter; // slices; 0: nobody writes
+        const char* write;
+    } cases[] = {
+        {"", 0, ""},
+        {"WHERE Grp >= 1", 0, ""},
+        {"WHERE N >= 100 ORDER BY N", 0, ""},
+        // Among the keys read at the open: the list holds them until they are come to.
+        {"", 3, "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 3)"},
+        // In the slices counted already, and in those not counted yet.
+        {"WHERE Grp >= 1", 12, "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 100)"},
+        {"ORDER BY N", 3, "DELETE FROM Numbers WHERE rowid = (SELECT max(rowid) - 3 FROM Numbers)"},
+        // Another user's new rows are not the list's.
+        {"WHERE Grp >= 1", 5, "INSERT INTO Numbers(N, Grp, Name) VALUES(-7, 1, 'new'), (-8, 3, 'new')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tail) + " / " + c.write);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c.tail);
+        const long atOpen = static_cast<long>(Expected(c.tail).size());
+        bool exact = true;
+        rs.GetRecordCountEstimate(&exact);
+        ASSERT_FALSE(exact);
+        int slices = 0;
+        while (!rs.CountOn(Span)) {
+            ASSERT_LT(++slices, 1000);
+            // The write goes through at once: no slice holds the file after it.
+            if (slices == c.writeAfter) Exec(c.write);
+        }
+        const long sliced = rs.GetRecordCountEstimate(&exact);
+        EXPECT_TRUE(exact);
+        if (!c.writeAfter) {
+            EXPECT_EQ(sliced, atOpen);
+        }
+        // What the list gives read whole, by its keys.
+        EXPECT_EQ(sliced, rs.GetRecordCount());
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetAbsolutePosition(), sliced - 1);
+    }
+
+    // A count taken is the list's only while nobody writes.
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers WHERE Grp >= 1");
+    while (!rs.CountOn(Span)) {
+    }
+    Exec("DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 LIMIT 1 OFFSET 900)");
+    bool exact = true;
+    rs.GetRecordCountEstimate(&exact);
+    EXPECT_FALSE(exact);
+    // A requery reads a new list: a count begun on the old one is not its.
+    int slices = 0;
+    while (!rs.CountOn(Span) && ++slices < 4) {
+    }
+    rs.Close();
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers WHERE Grp = 1 OR Grp = 3");
+    while (!rs.CountOn(Span)) {
+    }
+    EXPECT_EQ(rs.GetRecordCountEstimate(&exact), static_cast<long>(Expected("WHERE Grp = 1 OR Grp = 3").size()));
+    EXPECT_TRUE(exact);
+}

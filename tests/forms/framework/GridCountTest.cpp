@@ -1,0 +1,206 @@
+// A long list's count on real files: the open and the first moves stand on
+// an estimate and count nothing; the count is had in slices between events
+// and takes effect only for the list it was had of.
+
+#include "GridFixture.h"
+
+#include "forms/framework/ListCount.h"
+#include "sampledb/LargeDb.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr long Materials = 3000;
+
+std::string SchemaFile()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path d = exe.parent_path(); !ec && !d.empty() && d != d.root_path(); d = d.parent_path())
+        if (fs::exists(d / "sampledb" / "schema.txt", ec)) return (d / "sampledb" / "schema.txt").string();
+    return "sampledb/schema.txt";
+}
+
+struct GridCountTest : testing::Test
+{
+    TestFolder folder;
+    std::string path = (folder.Path() / "large.mdb").string();
+    CDaoDatabase db;
+    sqlite3* other = nullptr; // another user of the file
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+
+    void SetUp() override
+    {
+        sampledb::MakeLargeDatabase(path, SchemaFile(), Materials, 0);
+        // A few dozen slices over the table, and none put off.
+        CListCount::FixSpan(100);
+        db.Open(path);
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+    }
+    void TearDown() override
+    {
+        CListCount::FixSpan(0);
+        sqlite3_close(other);
+    }
+    void Exec(const std::string& sql)
+    {
+        ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    long Count(const std::string& where)
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(other, ("SELECT count(*) FROM Materials " + where).c_str(), -1, &st, nullptr);
+        sqlite3_step(st);
+        const long n = static_cast<long>(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return n;
+    }
+    std::unique_ptr<CDaoRecordset> Open(const std::string& where)
+    {
+        auto rs = std::make_unique<CDaoRecordset>(&db);
+        rs->Open(dbOpenDynaset, "SELECT MaterialRef, Supplier, Description, Unit FROM Materials " + where);
+        return rs;
+    }
+    // The grid on the screen and its first paint done, nothing more.
+    std::unique_ptr<CTableGrid> Show(CDaoRecordset* rs)
+    {
+        auto grid = MakeGrid(owner, rs, settings, {.hiddenTrailingFields = 0});
+        owner.show();
+        grid->repaint();
+        return grid;
+    }
+    static bool Counted(CTableGrid& grid)
+    {
+        return QTest::qWaitFor([&] { return grid.LastPosCounted(); }, 20000);
+    }
+};
+
+} // namespace
+
+TEST_F(GridCountTest, TheOpenAndTheFirstMovesStandOnAnEstimateAndTheCountFollowsBetweenEvents)
+{
+    // Gaps in the row ids make a whole table's estimate too large; a list
+    // with a condition is estimated by the keys read, too small.
+    Exec("DELETE FROM Materials WHERE rowid % 3 = 0");
+    struct Case
+    {
+        const char* where;
+        long estimate;
+    } cases[] = {{"", Materials - 1}, {"WHERE Unit = 'each'", 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const long rows = Count(c.where);
+        auto rs = Open(c.where);
+        auto grid = Show(rs.get());
+        EXPECT_EQ(grid->LastPos(), c.estimate - 1);
+        EXPECT_FALSE(grid->LastPosCounted());
+        Key(*grid, Qt::Key_PageDown);
+        Key(*grid, Qt::Key_PageDown);
+        const long down = grid->CurrentPos();
+        Key(*grid, Qt::Key_PageUp);
+        EXPECT_GT(down, grid->CurrentPos());
+        EXPECT_GT(grid->CurrentPos(), 0);
+        EXPECT_FALSE(grid->LastPosCounted()) << "a first move counted the list";
+        ASSERT_TRUE(Counted(*grid));
+        EXPECT_EQ(grid->LastPos(), rows - 1);
+        EXPECT_EQ(grid->RecordBar()->maximum(), RecordScrollRangeFor(rows - 1, grid->VisibleRows() - 1).maximum);
+        grid->MoveLast();
+        EXPECT_EQ(grid->CurrentPos(), rows - 1);
+        EXPECT_EQ(rs->GetAbsolutePosition(), rows - 1);
+    }
+}
+
+TEST_F(GridCountTest, AFarMovePaysTheReadItNeedsAndAMovePastTheKeysReadFindsItsRow)
+{
+    Exec("DELETE FROM Materials WHERE rowid % 4 = 0");
+    const long rows = Count("WHERE Unit = 'each'");
+    {
+        auto at = Open("WHERE Unit = 'each'");
+        at->SetAbsolutePosition(900);
+        const std::string at900 = at->GetFieldValue(0).strVal;
+        auto rs = Open("WHERE Unit = 'each'");
+        auto grid = Show(rs.get());
+        grid->GoToRecord(900);
+        EXPECT_EQ(grid->CurrentPos(), 900);
+        EXPECT_EQ(grid->GetColumnText(0), at900);
+        EXPECT_FALSE(grid->LastPosCounted());
+    }
+    auto rs = Open("WHERE Unit = 'each'");
+    auto grid = Show(rs.get());
+    grid->MoveLast();
+    EXPECT_TRUE(grid->LastPosCounted());
+    EXPECT_EQ(grid->CurrentPos(), rows - 1);
+}
+
+TEST_F(GridCountTest, AnotherUsersWritesWhileTheSlicesRunCountTheListAsItThenStands)
+{
+    struct Case
+    {
+        const char* where;
+        const char* write;
+        long change; // the list's rows the write takes away
+    } cases[] = {
+        {"", "DELETE FROM Materials WHERE rowid IN (2000, 2001, 2002)", -3},
+        {"WHERE Unit = 'each'", "DELETE FROM Materials WHERE rowid = 1500 AND Unit = 'each'", -1},
+        // Rows another user adds after the open are not the list's.
+        {"WHERE Unit = 'each'", "INSERT INTO Materials(MaterialRef, Unit) VALUES('NEW1', 'each')", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        const long rows = Count(c.where);
+        auto rs = Open(c.where);
+        auto grid = Show(rs.get());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(grid->LastPosCounted());
+        Exec(c.write);
+        ASSERT_TRUE(Counted(*grid));
+        EXPECT_EQ(grid->LastPos(), rows + c.change - 1);
+        grid->MoveLast();
+        EXPECT_EQ(grid->CurrentPos(), rows + c.change - 1);
+    }
+}
+
+TEST_F(GridCountTest, AListReadAgainOrClosedWhileCountingTakesNoCountOfAnother)
+{
+    const long each = Count("WHERE Unit = 'each'");
+    const long cubic = Count("WHERE Unit = 'm3'");
+    auto rs = Open("WHERE Unit = 'each'");
+    auto grid = Show(rs.get());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(grid->LastPosCounted());
+    // Sorted and searched again, as a form's requery does it.
+    rs->Close();
+    rs->Open(dbOpenDynaset, "SELECT MaterialRef, Supplier, Description, Unit FROM Materials WHERE Unit = 'm3'"
+                            " ORDER BY MaterialRef DESC");
+    grid->ResetToFirst(true);
+    ASSERT_TRUE(Counted(*grid));
+    EXPECT_EQ(grid->LastPos(), cubic - 1);
+    EXPECT_NE(cubic, each);
+
+    // Closed while counting: the slices stop, the grid keeps what it had.
+    rs->Close();
+    rs->Open(dbOpenDynaset, "SELECT MaterialRef, Supplier, Description, Unit FROM Materials WHERE Unit = 'each'");
+    grid->ResetToFirst(true);
+    grid->repaint();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const long estimate = grid->LastPos();
+    rs->Close();
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->LastPosCounted());
+    EXPECT_EQ(grid->LastPos(), estimate);
+}
