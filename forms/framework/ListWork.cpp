@@ -15,8 +15,8 @@ constexpr long ReportEverySteps = 20000;
 } // namespace
 
 CListWork::CListWork(CDaoDatabase& database, QWidget* parent, const QString& label)
-    : progress(parent, label),
-      watch(database, [this] { return progress.Step(0, 0); }, ReportEverySteps)
+    : progress(parent, label), watch(
+                                   database, [this] { return progress.Step(0, 0); }, ReportEverySteps)
 {
     progress.ShowAfter(ShowAfterMs());
 }

@@ -68,7 +68,8 @@ RequeryResult RequeryAsAsked(CDaoRecordset& recordset, const SearchSortClause& c
                              QWidget* parent, const QString& label)
 {
     if (!recordset.m_pDatabase || !recordset.m_pDatabase->IsOpen())
-        return RequeryWithRetry(recordset, clause, statementFor) ? RequeryResult::Read : RequeryResult::Failed;
+        return RequeryWithRetry(recordset, clause, statementFor) ? RequeryResult::Read
+                                                                 : RequeryResult::Failed;
     CDaoRecordset aside(recordset.m_pDatabase);
     aside.m_strFilter = recordset.m_strFilter;
     aside.m_strSort = recordset.m_strSort;

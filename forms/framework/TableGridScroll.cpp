@@ -124,9 +124,9 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
 void CTableGrid::OnRecordBarAction(int action)
 {
     // A step or a page goes by the keys near it; the thumb by the count.
-    const bool near = action == QAbstractSlider::SliderSingleStepSub ||
-                      action == QAbstractSlider::SliderSingleStepAdd ||
-                      action == QAbstractSlider::SliderPageStepSub || action == QAbstractSlider::SliderPageStepAdd;
+    const bool near =
+        action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderSingleStepAdd ||
+        action == QAbstractSlider::SliderPageStepSub || action == QAbstractSlider::SliderPageStepAdd;
     listCount->PutOff();
     SettleLastPos(near ? cursor.currentPos + 2 * geom.visibleRows : AnyReach);
     if (InAddMode()) {

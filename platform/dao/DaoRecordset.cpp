@@ -318,8 +318,8 @@ struct DaoRecordsetImpl
     }
     void DropStatements() noexcept
     {
-        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &sliceStmt, &otherKeysetStmt, &rangeStmt, &inStmt,
-                        &shortInStmt, &oneStmt, &fullStmt})
+        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &sliceStmt, &otherKeysetStmt, &rangeStmt,
+                        &inStmt, &shortInStmt, &oneStmt, &fullStmt})
             GiveBack(*s);
         for (auto& [text, st] : updateStmts)
             GiveBack(st);
@@ -563,7 +563,8 @@ struct DaoRecordsetImpl
         const std::int64_t base = s.started ? s.next : sliceMinKey;
         const std::int64_t to = sliceMaxKey - base < span ? sliceMaxKey : base + span - 1;
         const std::string sql = "SELECT rowid FROM " + QuoteIdent(table.name) + " WHERE " +
-                                (sliceWhere.empty() ? "" : "(" + sliceWhere + ") AND ") + "rowid BETWEEN ? AND ?";
+                                (sliceWhere.empty() ? "" : "(" + sliceWhere + ") AND ") +
+                                "rowid BETWEEN ? AND ?";
         if (!sliceStmt || sliceSql != sql) {
             Renew(sliceStmt, sql);
             sliceSql = sql;

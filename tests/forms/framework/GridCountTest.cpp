@@ -114,7 +114,8 @@ TEST_F(GridCountTest, TheOpenAndTheFirstMovesStandOnAnEstimateAndTheCountFollows
         EXPECT_FALSE(grid->LastPosCounted()) << "a first move counted the list";
         ASSERT_TRUE(Counted(*grid));
         EXPECT_EQ(grid->LastPos(), rows - 1);
-        EXPECT_EQ(grid->RecordBar()->maximum(), RecordScrollRangeFor(rows - 1, grid->VisibleRows() - 1).maximum);
+        EXPECT_EQ(grid->RecordBar()->maximum(),
+                  RecordScrollRangeFor(rows - 1, grid->VisibleRows() - 1).maximum);
         grid->MoveLast();
         EXPECT_EQ(grid->CurrentPos(), rows - 1);
         EXPECT_EQ(rs->GetAbsolutePosition(), rows - 1);
@@ -192,7 +193,8 @@ TEST_F(GridCountTest, AListReadAgainOrClosedWhileCountingTakesNoCountOfAnother)
 
     // Closed while counting: the slices stop, the grid keeps what it had.
     rs->Close();
-    rs->Open(dbOpenDynaset, "SELECT MaterialRef, Supplier, Description, Unit FROM Materials WHERE Unit = 'each'");
+    rs->Open(dbOpenDynaset,
+             "SELECT MaterialRef, Supplier, Description, Unit FROM Materials WHERE Unit = 'each'");
     grid->ResetToFirst(true);
     grid->repaint();
     for (int i = 0; i < 3; ++i)

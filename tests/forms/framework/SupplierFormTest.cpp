@@ -980,8 +980,8 @@ TEST(SupplierFormView, ASearchOverALongListIsCountedBehindItsFirstScreen)
 
     search();
     EXPECT_LT(grid.LastPos(), 1199); // an estimate from the keys read
-    QApplication::processEvents(); // the paint
-    QApplication::processEvents(); // the count behind it
+    // The count behind the paint, once the list is left alone a moment.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.LastPosCounted(); }, 20000));
     EXPECT_EQ(grid.LastPos(), 1199);
     EXPECT_EQ(grid.RecordBar()->maximum(), 1199);
     EXPECT_EQ(grid.RecordBar()->value(), 0);
@@ -1071,15 +1071,17 @@ TEST(SupplierFormView, ASortOrSearchCancelledFromItsProgressLeavesTheListAsItWas
         const char* what;
         bool sort;
         bool closeMeanwhile;
-    } cases[] = {{"sort", true, false}, {"search", false, false}, {"sort, the form closed meanwhile", true, true}};
+    } cases[] = {
+        {"sort", true, false}, {"search", false, false}, {"sort, the form closed meanwhile", true, true}};
     const auto tables = [](FormDatabase& db) {
         AddSupplierTables(db);
         // Enough rows that reading them sorted takes many reports of the engine.
         db.Db().m_pWorkspace->BeginTrans();
         for (int i = 0; i < 6000; ++i)
-            db.Db().Execute("INSERT INTO Supplier (SupplName, ContactName, Address, Rating) VALUES ('Supplier " +
-                            std::to_string(10000 + i) + "', 'Contact " + std::to_string((i * 7919) % 6000) + "', 'Road " +
-                            std::to_string(i) + "', " + std::to_string(1 + i % 10) + ")");
+            db.Db().Execute(
+                "INSERT INTO Supplier (SupplName, ContactName, Address, Rating) VALUES ('Supplier " +
+                std::to_string(10000 + i) + "', 'Contact " + std::to_string((i * 7919) % 6000) + "', 'Road " +
+                std::to_string(i) + "', " + std::to_string(1 + i % 10) + ")");
         db.Db().m_pWorkspace->CommitTrans();
     };
     CListWork::ShowProgressAfter(0);

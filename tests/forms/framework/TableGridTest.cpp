@@ -1167,8 +1167,8 @@ TEST(GridLongList, TheCountComesBehindTheFirstScreenOrBeforeAStepThatNeedsIt)
         EXPECT_EQ(grid.RecordBar()->maximum(), 255);
         EXPECT_EQ(Text(grid, 0, 0), SupplierName(0));
         o.owner.show();
-        QApplication::processEvents(); // the paint
-        QApplication::processEvents(); // what follows it
+        // The count behind the paint, once the list is left alone a moment.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.LastPosCounted(); }, 20000));
         EXPECT_EQ(grid.LastPos(), 1199);
         EXPECT_EQ(grid.RecordBar()->maximum(), 1199);
         EXPECT_EQ(grid.RecordBar()->value(), 0);

@@ -601,7 +601,8 @@ TEST_F(LongListTest, ACountInSlicesIsTheCountOfTheListWhateverOtherUsersWriteBet
         // Among the keys read at the open: the list holds them until they are come to.
         {"", 3, "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 3)"},
         // In the slices counted already, and in those not counted yet.
-        {"WHERE Grp >= 1", 12, "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 100)"},
+        {"WHERE Grp >= 1", 12,
+         "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 100)"},
         {"ORDER BY N", 3, "DELETE FROM Numbers WHERE rowid = (SELECT max(rowid) - 3 FROM Numbers)"},
         // Another user's new rows are not the list's.
         {"WHERE Grp >= 1", 5, "INSERT INTO Numbers(N, Grp, Name) VALUES(-7, 1, 'new'), (-8, 3, 'new')"},
@@ -648,6 +649,7 @@ TEST_F(LongListTest, ACountInSlicesIsTheCountOfTheListWhateverOtherUsersWriteBet
     rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers WHERE Grp = 1 OR Grp = 3");
     while (!rs.CountOn(Span)) {
     }
-    EXPECT_EQ(rs.GetRecordCountEstimate(&exact), static_cast<long>(Expected("WHERE Grp = 1 OR Grp = 3").size()));
+    EXPECT_EQ(rs.GetRecordCountEstimate(&exact),
+              static_cast<long>(Expected("WHERE Grp = 1 OR Grp = 3").size()));
     EXPECT_TRUE(exact);
 }
