@@ -68,7 +68,9 @@ void CTableGrid::SettleLastPos(long reach)
 
 void CTableGrid::TakeSlicedCount()
 {
-    if (!cursor.lastPosEstimated || !recordset) return;
+    // The new row of add mode stands after the last place: the mode's end
+    // counts the list as it then stands.
+    if (!cursor.lastPosEstimated || !recordset || InAddMode()) return;
     bool exact = false;
     long count = 0;
     try {
