@@ -84,11 +84,11 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     latLongFormat = LatLongFormatHint();
     geom.oneRowLayout = geom.visibleRows == 1;
 
-    // The first page is read next: a move to the last record would read the
-    // last page only to leave it.
     listCount = new CListCount(
         this, [this](long span) { return !recordset || recordset->CountOn(span); },
         [this] { TakeSlicedCount(); });
+    // The first page is read next: a move to the last record would read the
+    // last page only to leave it.
     cursor.lastPos = LastPositionInPlace();
     if (cursor.lastPos != -1) {
         cursor.currentPos = 0;

@@ -20,7 +20,8 @@
 //
 // The list's last place (lastPos, -1 for an empty list) is the recordset's
 // count less one: estimated from the keys read at creation and after a
-// reset (LastPositionInPlace), counted once the grid is painted or a step
+// reset (LastPositionInPlace), counted in slices between events once the
+// grid is painted and left alone a moment, or at once by a far step that
 // needs it (SettleLastPos), and counted again after a save, a delete or the
 // end of a mode reads the list again (LastPositionAsItStands,
 // GetRecordCount). TakeLastPos is the one place a new count takes effect:
