@@ -10,6 +10,35 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+namespace {
+
+// The style draws the default button as it draws the one with the focus, so
+// with the focus on Exit both would look alike: the button with the focus
+// is also ringed inside its picture.
+class CNoticeButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect ring;
+        ring.initFrom(this);
+        ring.rect = rect().adjusted(4, 4, -4, -4);
+        ring.backgroundColor = palette().color(QPalette::Button);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, ring);
+    }
+};
+
+} // namespace
 
 CStartupNoticeDlg::CStartupNoticeDlg(QWidget* parent) : CDialog(parent)
 {
@@ -30,23 +59,23 @@ CStartupNoticeDlg::CStartupNoticeDlg(QWidget* parent) : CDialog(parent)
     // Enter continues, as the button that has the focus shows; Escape exits.
     Continue->setDefault(true);
     Continue->setFocus(Qt::OtherFocusReason);
-    // The focus shows from the start, not only once a key has moved it.
-    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 CStartupNoticeDlg::~CStartupNoticeDlg() = default;
 
 QPushButton* CStartupNoticeDlg::MakeButton(const char* text, int id, const QRect& rect, int bitmap)
 {
-    auto* button = new QPushButton(this);
+    auto* button = new CNoticeButton(this);
     button->setObjectName(QString::fromLatin1(text));
     button->setProperty("controlId", id);
     button->setGeometry(rect);
     button->setAccessibleName(QString::fromLatin1(text));
-    const QPixmap face = LoadMappedBitmap(bitmap, QApplication::palette().color(QPalette::Button));
+    const QIcon face = MappedBitmapIcon(bitmap, QApplication::palette().color(QPalette::Button));
     if (!face.isNull()) {
         button->setIcon(face);
-        button->setIconSize(face.deviceIndependentSize().toSize());
+        // The picture stops short of the button's edge, where the style
+        // shows which button has the focus.
+        button->setIconSize(rect.size() - QSize(4, 4));
     } else {
         button->setText(QString::fromLatin1(text));
     }
@@ -63,6 +92,15 @@ void CStartupNoticeDlg::OnCustCare()
                        "%1,\nor contact the person who installed it on your system !!")
             .arg(CAboutDlg::ReadmeLocation()),
         QString::fromLatin1(ProductTitle), MB_OK | MB_ICONINFORMATION);
+}
+
+void CStartupNoticeDlg::showEvent(QShowEvent* event)
+{
+    CDialog::showEvent(event);
+    // The focus shows from the start, not only once a key has moved it: the
+    // notice is the first thing a keyboard user meets. Showing a window
+    // forgets what the flag said before.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void CStartupNoticeDlg::paintEvent(QPaintEvent*)

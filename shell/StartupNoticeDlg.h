@@ -29,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPushButton* MakeButton(const char* text, int id, const QRect& rect, int bitmap);

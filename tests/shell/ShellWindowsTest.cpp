@@ -75,6 +75,22 @@ TEST(ShellWindows, StartupNoticeContinueExitAndEsc)
         });
         EXPECT_TRUE(app.ShowStartupNotice()) << key;
     }
+    // Each button shows when it has the focus, although its picture fills
+    // its face: Tab takes the focus from Continue to Exit, and both change.
+    dialogs.Push([](QDialog* d) {
+        auto* proceed = d->findChild<QPushButton*>("Continue");
+        auto* exit = d->findChild<QPushButton*>("Exit");
+        ASSERT_EQ(d->focusWidget(), proceed);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        const QImage proceedFocused = proceed->grab().toImage();
+        const QImage exitPlain = exit->grab().toImage();
+        exit->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(d->focusWidget(), exit);
+        EXPECT_NE(proceed->grab().toImage(), proceedFocused);
+        EXPECT_NE(exit->grab().toImage(), exitPlain);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(app.ShowStartupNotice());
 }
 
 // The texts that send the user to the README say where it is.
