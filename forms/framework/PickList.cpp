@@ -10,6 +10,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
+#include <algorithm>
 #include <utility>
 
 CPickList::CPickList(PickListSetup setupIn) : setup(std::move(setupIn))
@@ -27,11 +28,13 @@ CPickList::~CPickList()
     delete OneColumnGrid;
     delete ListGrid;
     CloseRecordsetQuietly(Recordset.get());
+    DropLookups();
 }
 
 void CPickList::Open(const CRecordFormDoc& doc)
 {
     if (!Recordset) Recordset = std::make_unique<CDaoRecordset>(doc.GetDatabase());
+    DropLookups();
     CloseRecordsetQuietly(Recordset.get());
     Recordset->Open(dbOpenDynaset, doc.BuildTableSql(setup.kind, "", false));
 }
@@ -121,18 +124,90 @@ bool CPickList::Requery(const CRecordFormDoc& doc, const std::string& restrictio
         }
     }
     const int kind = setup.kind;
-    return RequeryWithRetry(*Recordset, BuildClause(restriction),
-                            [&doc, kind](const std::string& text) { return doc.BuildTableSql(kind, text, false); });
+    return RequeryWithRetry(*Recordset, BuildClause(restriction), [&doc, kind](const std::string& text) {
+        return doc.BuildTableSql(kind, text, false);
+    });
 }
 
 bool CPickList::Refresh(const CRecordFormDoc& doc, const std::string& restriction, bool oneColumnShown,
                         bool toFirstColumn)
 {
+    DropLookups();
     if (!Requery(doc, restriction) && !Requery(doc, restriction)) return false;
+    if (oneColumnShown && OneColumnGrid) ShownLookup = doc.BuildTableSql(setup.kind, LastClause.text, false);
     // The form gives a list the keyboard when the user is to work in it
     // (ActivateGrid); reading its rows again leaves the keyboard where it is.
     if (CTableGrid* grid = ShownGrid(oneColumnShown)) grid->ResetToFirst(toFirstColumn, false);
     return true;
+}
+
+namespace {
+
+// Enough for the parents of the rows of a few screens.
+constexpr std::size_t MostLookupsKept = 64;
+
+} // namespace
+
+bool CPickList::ShowLookup(const CRecordFormDoc& doc, const std::string& restriction, bool toFirstColumn)
+{
+    CDaoDatabase* db = doc.GetDatabase();
+    if (!OneColumnGrid || !Recordset || !Recordset->IsOpen() || ShownLookup.empty() || !db || !db->IsOpen())
+        return Refresh(doc, restriction, true, toFirstColumn);
+    const std::string statement = doc.BuildTableSql(setup.kind, BuildClause(restriction).text, false);
+    // Once another copy has written, or this one into the parent table, a
+    // lookup kept may name a renamed or deleted row: it is looked up again.
+    const auto stands = [](CDaoRecordset& rows) {
+        try {
+            return rows.KeysStand();
+        } catch (const CDaoException&) {
+            return false;
+        }
+    };
+    if (statement == ShownLookup && !stands(*Recordset))
+        return Refresh(doc, restriction, true, toFirstColumn);
+    if (statement != ShownLookup) {
+        auto kept = std::find_if(Lookups.begin(), Lookups.end(),
+                                 [&](const Lookup& l) { return l.statement == statement; });
+        if (kept != Lookups.end() && !stands(*kept->rows)) {
+            CloseRecordsetQuietly(kept->rows.get());
+            Lookups.erase(kept);
+            kept = Lookups.end();
+        }
+        if (kept == Lookups.end()) {
+            Lookup fresh{statement, std::make_unique<CDaoRecordset>(db)};
+            const int kind = setup.kind;
+            if (!RequeryWithRetry(*fresh.rows, LastClause, [&doc, kind](const std::string& text) {
+                    return doc.BuildTableSql(kind, text, false);
+                }))
+                return Refresh(doc, restriction, true, toFirstColumn);
+            Lookups.push_back(std::move(fresh));
+            kept = Lookups.end() - 1;
+        }
+        // The grid keeps its recordset: the rows change places with it.
+        try {
+            Recordset->Swap(*kept->rows);
+        } catch (const CDaoException&) {
+            return Refresh(doc, restriction, true, toFirstColumn);
+        }
+        Lookup shown{ShownLookup, std::move(kept->rows)};
+        Lookups.erase(kept);
+        Lookups.push_back(std::move(shown));
+        ShownLookup = statement;
+        while (Lookups.size() > MostLookupsKept) {
+            CloseRecordsetQuietly(Lookups.front().rows.get());
+            Lookups.erase(Lookups.begin());
+        }
+    }
+    OneColumnGrid->ResetToFirst(toFirstColumn, false);
+    return true;
+}
+
+void CPickList::DropLookups()
+{
+    for (auto& lookup : Lookups)
+        CloseRecordsetQuietly(lookup.rows.get());
+    Lookups.clear();
+    ShownLookup.clear();
 }
 
 void CPickList::OrderSortColumns()

@@ -32,9 +32,9 @@ struct PickListSetup
     // Shown when a pick is asked of an empty list.
     std::string emptyPickText; // "No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"
     int listGridId = 0;
-    int oneColumnGridId = 0; // 0: the list has no one-row grid
-    int rows = 5;            // visible rows of the full list
-    int oneColumnColumns = 5; // columns the one-row grid shows at a time
+    int oneColumnGridId = 0;                                  // 0: the list has no one-row grid
+    int rows = 5;                                             // visible rows of the full list
+    int oneColumnColumns = 5;                                 // columns the one-row grid shows at a time
     std::array<int, GridColumnSettings::MaxColumns> widths{}; // full list, by list position
     // The column after the form's linked key column also chooses the list.
     bool secondColumnChooses = false;
@@ -78,6 +78,14 @@ public:
     // first row. False after the second failure.
     bool Refresh(const CRecordFormDoc& doc, const std::string& restriction, bool oneColumnShown,
                  bool toFirstColumn);
+    // The one-row grid on the parent row of the form's row the user moved
+    // onto: a restriction looked up since the list was last read shows its
+    // rows as the layer kept them (it reads them again where another copy
+    // has written since), so that moving back and forth over rows of a few
+    // parents runs no lookup each time. Refresh, and every other read of the
+    // list, forgets them. False as Refresh.
+    bool ShowLookup(const CRecordFormDoc& doc, const std::string& restriction, bool toFirstColumn);
+    void DropLookups();
     SearchSortClause BuildClause(const std::string& restriction);
     void OrderSortColumns();
     void ResetSort();
@@ -111,6 +119,16 @@ public:
 
 private:
     PickListSetup setup;
+    // The lookups shown before, by the statement asked for, the latest last.
+    struct Lookup
+    {
+        std::string statement;
+        std::unique_ptr<CDaoRecordset> rows;
+    };
+    std::vector<Lookup> Lookups;
+    // The statement of the lookup the recordset holds; empty when it holds
+    // anything else (the full list).
+    std::string ShownLookup;
 };
 
 // Puts the picked row's linked values into the form's row being edited:

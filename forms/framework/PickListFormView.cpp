@@ -90,7 +90,8 @@ void CPickListFormView::CreateFormWindows()
     }
     const auto makeButton = [this](const RecordViewLayout::Button& b) {
         const QRect rect(b.rect.left(), b.rect.top() + GridBottom, b.rect.width(), b.rect.height());
-        auto* button = new CTwoStateButton(this, static_cast<int>(b.id), rect, b.normalBitmap, b.grayedBitmap);
+        auto* button =
+            new CTwoStateButton(this, static_cast<int>(b.id), rect, b.normalBitmap, b.grayedBitmap);
         button->show();
         return button;
     };
@@ -182,7 +183,7 @@ void CPickListFormView::OnGridColumnNotify(int gridId, LPARAM lParam)
     if (Grid->IsEditing() && Grid->IsRowModified())
         SyncPickKey();
     else
-        RefreshPickList(OneColumnList, true);
+        ShowCurrentParent();
 }
 
 void CPickListFormView::OnGridClicked(int gridId)
@@ -323,8 +324,9 @@ std::string CPickListFormView::OneColumnRestriction()
         // Without a current row the first key column is compared with a value no key has.
         if (noRow) value = IsFixedSizeType(type) ? "0" : " ";
         try {
-            terms += (terms.empty() ? "" : "And ") +
-                     BuildLinkFilter(pick.Criteria.columnNames[static_cast<std::size_t>(source)], value, type);
+            terms +=
+                (terms.empty() ? "" : "And ") +
+                BuildLinkFilter(pick.Criteria.columnNames[static_cast<std::size_t>(source)], value, type);
         } catch (const std::invalid_argument&) {
             return {};
         }
@@ -336,13 +338,28 @@ std::string CPickListFormView::OneColumnRestriction()
 bool CPickListFormView::RefreshPickList(int list, bool toFirstColumn)
 {
     auto* doc = GetFormDocument();
-    if (!doc || list < 0 || list >= static_cast<int>(PickLists.size()) || !PickLists[list].ListGrid) return true;
+    if (!doc || list < 0 || list >= static_cast<int>(PickLists.size()) || !PickLists[list].ListGrid)
+        return true;
     const bool oneRow = OneColumnShown && list == OneColumnList;
-    const bool refreshed = PickLists[list].Refresh(*doc, oneRow ? OneColumnRestriction() : std::string(), oneRow,
-                                                   toFirstColumn);
+    const bool refreshed =
+        PickLists[list].Refresh(*doc, oneRow ? OneColumnRestriction() : std::string(), oneRow, toFirstColumn);
     DrawPickHint();
     DrawPickListStatus();
     return refreshed;
+}
+
+void CPickListFormView::ShowCurrentParent()
+{
+    auto* doc = GetFormDocument();
+    if (!doc || OneColumnList < 0 || !PickLists[OneColumnList].ListGrid) return;
+    // A row being edited names its parent afresh: that is read as it stands.
+    if (!OneColumnShown || Grid->IsEditing()) {
+        RefreshPickList(OneColumnList, true);
+        return;
+    }
+    PickLists[OneColumnList].ShowLookup(*doc, OneColumnRestriction(), true);
+    DrawPickHint();
+    DrawPickListStatus();
 }
 
 void CPickListFormView::SyncPickKey()
@@ -443,7 +460,7 @@ void CPickListFormView::OnGridNavigate(WPARAM command)
 {
     if (!PickListsReady()) return;
     CRecordFormView::OnGridNavigate(command);
-    if (OneColumnShown) RefreshPickList(OneColumnList, true);
+    if (OneColumnShown) ShowCurrentParent();
 }
 
 void CPickListFormView::OnGridStateChanged()
@@ -494,16 +511,21 @@ void CPickListFormView::OnGridBeforeUpdate()
 
 void CPickListFormView::EndBeforeUpdate()
 {
-    // A picked key belongs to the row being saved only.
-    for (auto& pick : PickLists)
+    // A picked key belongs to the row being saved only; the parents looked
+    // up before the save are read again after it.
+    for (auto& pick : PickLists) {
         for (auto& key : pick.PickedKey)
             key.clear();
+        pick.DropLookups();
+    }
     CRecordFormView::OnGridBeforeUpdate();
     PickListActive = false;
 }
 
 void CPickListFormView::OnRowsRequeried()
 {
+    for (auto& pick : PickLists)
+        pick.DropLookups();
     if (OneColumnShown && PickListsReady()) RefreshPickList(OneColumnList, true);
 }
 
@@ -563,7 +585,8 @@ void CPickListFormView::paintEvent(QPaintEvent* event)
 void CPickListFormView::PaintPickParts(QPainter& painter)
 {
     const auto& pick = PickLists[static_cast<std::size_t>(ListInUse())];
-    const bool hintLive = pick.HasRows() && Grid->IsEditing() && Grid->GetLinkColumn(-1) != -1 && !OneColumnShown;
+    const bool hintLive =
+        pick.HasRows() && Grid->IsEditing() && Grid->GetLinkColumn(-1) != -1 && !OneColumnShown;
     DrawLabel(painter, pickLayout.hintAt.x(), pickLayout.hintAt.y() + GridBottom, pickLayout.hint,
               &FormTextFont(), hintLive ? QColor(120, 0, 0) : QColor(128, 128, 128));
 

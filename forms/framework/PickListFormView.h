@@ -33,13 +33,13 @@ struct PickListFormLayout
     // tops counted from the grid's bottom.
     RecordViewLayout::Button sortButton{};
     RecordViewLayout::Button searchButton{};
-    QRect statusBox;        // its top counted from the grid's bottom (LayoutBox)
+    QRect statusBox; // its top counted from the grid's bottom (LayoutBox)
     // The points below have their y counted from the grid's bottom.
     QPoint statusTextAt;   // an active list's text
     QPoint inactiveTextAt; // "Inactive."
     QString hint;          // the pick hint
     QPoint hintAt;
-    QPoint listAt{5, 34};  // the lists' top left
+    QPoint listAt{5, 34}; // the lists' top left
 };
 
 class CPickListFormView : public CRecordFormView
@@ -74,6 +74,9 @@ public:
     // typed or stored. FindPickKey: that key names a parent row.
     void SyncPickKey();
     bool FindPickKey();
+    // After a move: the one-row grid on the parent row of the form's
+    // current row, from the lookups kept since the list was last read.
+    void ShowCurrentParent();
     void ResetPickListSearch(int list);
     void ResetPickListSort(int list);
     void ActivateGrid(int target, bool firstColumn);
@@ -117,8 +120,8 @@ public:
     PrintWidthRow ParentPrintWidths{};
 
     std::vector<CPickList> PickLists;
-    int PickMode = -1;        // the full list in use; -1: none (the one-row grid)
-    int OneColumnList = -1;   // the list whose one-row grid there is
+    int PickMode = -1;      // the full list in use; -1: none (the one-row grid)
+    int OneColumnList = -1; // the list whose one-row grid there is
     bool OneColumnShown = false;
     bool GridCancelSeen = false;
     bool PickListActive = false;

@@ -1002,6 +1002,13 @@ CDaoRecordset::~CDaoRecordset()
     m_impl->DropStatements();
 }
 
+bool CDaoRecordset::KeysStand()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    if (!r.open || !m_pDatabase || !m_pDatabase->IsOpen()) return false;
+    return r.KeysStand();
+}
+
 void CDaoRecordset::Open(int openType, const std::string& sql, int options)
 {
     if (IsOpen()) Close();

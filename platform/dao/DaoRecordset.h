@@ -62,6 +62,10 @@ public:
     // may cancel) takes the place of the one shown only once it is read,
     // while whatever points at this recordset goes on pointing at it.
     void Swap(CDaoRecordset& other);
+    // Whether the list's keys are those its statement reads now: no other
+    // copy has committed to the file and this connection has written nothing
+    // into the table since they were read. False when the layer cannot tell.
+    bool KeysStand();
 
     std::string GetSQL() const;
     std::string GetName() const; // the table's name

@@ -267,6 +267,54 @@ TEST(MaterialsFormView, SearchSortAndPickASupplierForANewMaterialThenStoreItPric
     EXPECT_TRUE(f.view->OneColumnShown);
 }
 
+TEST(MaterialsFormView, TheSupplierBelowFollowsEveryMoveAndIsLookedUpAgainOnceAnotherUserWrote)
+{
+    MaterialsForm f;
+    f.file.AddRow("Supplier", {"Bolt & Nut", "Sipho"});
+    f.file.AddRow("Materials", {"BLT-10", "Bolt & Nut", "Bolts M10", "2", "0", "0", "2", "50", "3"});
+    ASSERT_TRUE(f.Open());
+    ASSERT_EQ(f.Refs(), (std::vector<std::string>{"CEM-425", "DRS-813", "BLT-10"}));
+    f.Grid().GoToRecord(0);
+    CTableGrid* below = f.Suppliers().OneColumnGrid;
+    ASSERT_NE(below, nullptr);
+    const auto shown = [&] {
+        return below->LastPos() < 0 ? std::string("none")
+                                    : below->GetFieldText(0, true) + " / " + below->GetFieldText(1, true);
+    };
+    const auto other = [&](const char* sql) {
+        CDaoDatabase db;
+        db.Open(f.path);
+        db.Execute(sql, dbFailOnError);
+    };
+    struct Step
+    {
+        const char* otherUserBefore;
+        int key;
+        const char* ref;
+        const char* supplier;
+    } steps[] = {
+        // Back and forth over the rows of two suppliers, each shown before.
+        {nullptr, GridKey::Down, "DRS-813", "Acme / Thandi"},
+        {nullptr, GridKey::Down, "BLT-10", "Bolt & Nut / Sipho"},
+        {nullptr, GridKey::Up, "DRS-813", "Acme / Thandi"},
+        {nullptr, GridKey::Down, "BLT-10", "Bolt & Nut / Sipho"},
+        {nullptr, GridKey::Up, "DRS-813", "Acme / Thandi"},
+        // What another user writes shows at the next move.
+        {"UPDATE Supplier SET ContactName = 'Lwazi' WHERE SupplName = 'Bolt & Nut'", GridKey::Down, "BLT-10",
+         "Bolt & Nut / Lwazi"},
+        {"UPDATE Supplier SET SupplName = 'Bolt and Nut' WHERE SupplName = 'Bolt & Nut'", GridKey::Up,
+         "DRS-813", "Acme / Thandi"},
+        {nullptr, GridKey::Down, "BLT-10", "none"},
+        {"DELETE FROM Supplier WHERE SupplName = 'Acme'", GridKey::Up, "DRS-813", "none"},
+    };
+    for (const auto& s : steps) {
+        if (s.otherUserBefore) other(s.otherUserBefore);
+        SendMessage(f.view->Grid, WM_GRID_CELLKEY, s.key, 0);
+        ASSERT_EQ(f.Grid().GetFieldText(0, true, false), s.ref);
+        EXPECT_EQ(shown(), s.supplier) << s.ref << (s.otherUserBefore ? s.otherUserBefore : "");
+    }
+}
+
 TEST(MaterialsFormView, ASupplierAnotherUserDeletedSinceThePickIsRefusedAndTheNewMaterialStaysForAnotherPick)
 {
     MaterialsForm f;
@@ -347,7 +395,8 @@ TEST(MaterialsFormView, AnEmptySupplierListRefusesThePickAndKeepsTheRowBeingAdde
     // A key in the empty list asks for a pick.
     f.view->onMessage(WM_GRID_COLUMNNOTIFY, IDC_MATERIALS_SUPPLIER_LIST, 0);
     ASSERT_GE(f.boxes.Count(), 1);
-    EXPECT_EQ(f.boxes.Last().text, QStringLiteral("No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"));
+    EXPECT_EQ(f.boxes.Last().text,
+              QStringLiteral("No Suppliers available for selection !!\n\n OPERATION CANCELLED !!\n\n"));
     EXPECT_EQ(f.boxes.Last().caption, QStringLiteral("WARNING"));
     EXPECT_TRUE(f.Grid().InAddMode());
     EXPECT_EQ(f.Grid().GetColumnText(0), "NEW-2");
