@@ -448,6 +448,22 @@ inline Results RunComparisons(const std::vector<Comparison>& comparisons, int ro
     return PrintComparisons(comparisons, program, peer);
 }
 
+// The table sizes a bench runs: PARLOWEN_BENCH_SIZES="1000 100000" for
+// some of them, else the given ones.
+inline std::vector<long> SizesFromEnvironment(std::vector<long> sizes)
+{
+    std::vector<long> given;
+    if (const char* text = std::getenv("PARLOWEN_BENCH_SIZES"))
+        for (const char* at = text; *at;) {
+            char* end = nullptr;
+            const long n = std::strtol(at, &end, 10);
+            if (end == at) break;
+            if (n > 0) given.push_back(n);
+            at = end;
+        }
+    return given.empty() ? sizes : given;
+}
+
 // Rounds from the command line (--rounds=N), else the given number.
 inline int Rounds(int argc, char** argv, int fallback)
 {

@@ -290,22 +290,6 @@ struct Form
     }
 };
 
-// The table sizes: PARLOWEN_BENCH_SIZES="1000 100000" for fewer.
-std::vector<long> Sizes()
-{
-    std::vector<long> sizes;
-    if (const char* given = std::getenv("PARLOWEN_BENCH_SIZES"))
-        for (const char* at = given; *at;) {
-            char* end = nullptr;
-            const long n = std::strtol(at, &end, 10);
-            if (end == at) break;
-            if (n > 0) sizes.push_back(n);
-            at = end;
-        }
-    if (sizes.empty()) sizes = {1000, 10000, 100000, 1000000};
-    return sizes;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -324,7 +308,7 @@ int main(int argc, char** argv)
         };
         std::vector<Database> databases;
         for (Kind kind : {Kind::Supplier, Kind::Materials})
-            for (long rows : Sizes()) {
+            for (long rows : bench::SizesFromEnvironment({1000, 10000, 100000, 1000000})) {
                 const QString name = QStringLiteral("%1%2.mdb")
                                          .arg(kind == Kind::Supplier ? "suppliers" : "materials")
                                          .arg(rows);

@@ -17,6 +17,8 @@
 // (goal: each within 2x the listing).
 // Run: bench_report [repeats] [memory|lines|small|large|groups|files|window]
 // (large: the 100,000-row listing alone, both sides, to profile)
+// (groups: PARLOWEN_BENCH_SIZES="1000 10000" for some of its row counts, PARLOWEN_BENCH_GROUPS=N
+// for one group count)
 // (window: REPORT_SHOT=/tmp/name saves name-top, name-end and name-filled .xwd)
 // (QT_QPA_PLATFORM=offscreen by default).
 #include "bench/BenchSupport.h"
@@ -303,7 +305,10 @@ int main(int argc, char** argv)
     };
 
     // Memory first, in a process that has held nothing larger yet.
-    Tables big(100000);
+    // Not made for the groups alone, which read files of their own.
+    std::unique_ptr<Tables> bigTables;
+    if (only != "groups") bigTables = std::make_unique<Tables>(100000);
+    Tables& big = *bigTables;
     if (only == "window") {
         // To look at: the 100,000-row listing in its window, at its start and at its end, then
         // at the end once its lines are in the text.
@@ -402,11 +407,13 @@ int main(int argc, char** argv)
     // groups have no rows): the engine writing into a string, each print in
     // turn within a round, wall and CPU time.
     if (runs("groups")) {
-        const int groupCounts[] = {10, 100, 1000, 10000};
+        std::vector<int> groupCounts;
+        if (const char* given = std::getenv("PARLOWEN_BENCH_GROUPS")) groupCounts.push_back(std::atoi(given));
+        if (groupCounts.empty() || groupCounts.front() <= 0) groupCounts = {10, 100, 1000, 10000};
         std::printf("\n%-8s %7s %20s %s, %s\n", "print", "rows", "listing ms (CPU)",
                     "grouped ms, CPU ms (ratio wall, CPU) with 10 / 100 / 1,000 / 10,000 groups",
                     bench::LoadAverage().c_str());
-        for (const int rows : {1000, 10000, 100000, 1000000}) {
+        for (const int rows : bench::SizesFromEnvironment({1000, 10000, 100000, 1000000})) {
             std::vector<std::unique_ptr<GroupedRows>> sets;
             for (const int groups : groupCounts)
                 sets.push_back(std::make_unique<GroupedRows>(rows, groups));
