@@ -1,11 +1,13 @@
 #include "reports/DaoRowSource.h"
 
+#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/TextCollation.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <QDate>
 #include <QLocale>
@@ -269,6 +271,18 @@ bool DaoRowSource::FindPlaces(const LinkCriterion& criterion, std::vector<long>&
         std::sort(places.begin(), places.end());
         return true;
     });
+}
+
+bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
+                                    std::vector<std::vector<long>>& places)
+{
+    // A statement outside a read scope takes the file's lock and checks for
+    // other copies' changes by itself, which costs more than a look-up by
+    // an index: the batch takes the lock once. It holds other copies' writes
+    // back only while the batch's look-ups run.
+    std::optional<CDaoDatabase::ReadScope> scope;
+    if (Rows.m_pDatabase && Rows.m_pDatabase->IsOpen()) scope.emplace(*Rows.m_pDatabase);
+    return ReportRowSource::FindPlacesOfEach(criteria, places);
 }
 
 void DaoRowSource::MoveTo(long position)

@@ -31,6 +31,8 @@ public:
     std::string KeyLookupText(const LinkKeyPart& part) const override;
     std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const override;
     bool FindPlaces(const LinkCriterion& criterion, std::vector<long>& places) override;
+    bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
+                          std::vector<std::vector<long>>& places) override;
     void MoveTo(long position) override;
 
     CDaoRecordset& Recordset() { return Rows; }

@@ -150,6 +150,16 @@ public:
         places.clear();
         return false;
     }
+    // FindPlaces of several criteria, each one's places in its own vector;
+    // false when the set cannot find them so.
+    virtual bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
+                                  std::vector<std::vector<long>>& places)
+    {
+        places.assign(criteria.size(), {});
+        for (std::size_t i = 0; i < criteria.size(); ++i)
+            if (!FindPlaces(criteria[i], places[i])) return false;
+        return true;
+    }
     // Moves to the row at this place, counted from 0 in the order MoveNext
     // goes; past the last row it is at EOF.
     virtual void MoveTo(long position)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace ReportText;
 
@@ -460,6 +461,42 @@ bool LinkCriterionOf(ReportRowSource* main, ReportRowSource* linked, int mainCol
 
 } // namespace
 
+// The rows of every key the main rows name, looked up a batch of keys at a
+// time rather than one statement at a time as each group comes.
+void ReportEngine::LookUpEveryKey(ReportRowSource* main, int mainColumn, LinkIndex& index)
+{
+    constexpr std::size_t Batch = 256;
+    ReportRowSource* linked = index.Rows;
+    std::vector<LinkCriterion> criteria;
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> asked;
+    const auto lookUp = [&] {
+        std::vector<std::vector<long>> places;
+        if (!criteria.empty() && !linked->FindPlacesOfEach(criteria, places)) return false;
+        for (std::size_t i = 0; i < keys.size() && i < places.size(); ++i)
+            index.Found.emplace(keys[i], std::move(places[i]));
+        criteria.clear();
+        keys.clear();
+        return true;
+    };
+    for (main->MoveFirst(); !main->IsEOF(); main->MoveNext()) {
+        LinkCriterion criterion;
+        if (!LinkCriterionOf(main, linked, mainColumn, index.Column, index.Width, criterion)) continue;
+        std::string key;
+        bool known = true;
+        for (const LinkKeyPart& part : criterion.Parts) {
+            const std::string text = linked->KeyLookupText(part);
+            if (text.empty()) known = false;
+            AppendPiece(key, text);
+        }
+        if (!known || index.Found.count(key) || !asked.insert(key).second) continue;
+        criteria.push_back(std::move(criterion));
+        keys.push_back(std::move(key));
+        if (criteria.size() >= Batch && !lookUp()) return;
+    }
+    lookUp();
+}
+
 // During a print the linked row is looked up by its key in the set's rows,
 // read once, instead of a search through the set for every group; a row
 // that is not where it was read is searched for as before.
@@ -507,6 +544,7 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
         answer = false;
         return true;
     }
+    if (index.ByLookUp) LookUpEveryKey(main, mainColumn, IndexOf(linked, linkedColumn, keyWidth));
     // A main row with the key of the row before it has that row's answer.
     std::vector<ReportValue> lastKey;
     const auto sameValue = [](const ReportValue& a, const ReportValue& b) {

@@ -114,6 +114,7 @@ private:
     struct LinkMatch;
     LinkIndex& IndexOf(ReportRowSource* linked, int linkedColumn, int keyWidth);
     void ReadIndex(LinkIndex& index);
+    void LookUpEveryKey(ReportRowSource* main, int mainColumn, LinkIndex& index);
     LinkMatch LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
                               int keyWidth);
     bool OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,

@@ -635,6 +635,42 @@ TEST_F(RecordsetTest, AnotherUsersChangesAreSeenAndAConflictingEditIsRefused)
     EXPECT_EQ(ErrorOf([&] { rs.Update(); }), daoErrRecordDeleted);
 }
 
+// A recordset others point at takes over a list opened in another: each
+// goes on with the other's rows, position and statement, and tells whether
+// its keys still stand once another user has written.
+TEST_F(RecordsetTest, SwappedRecordsetsGoOnWithEachOthersRowsAndTellWhenTheirKeysNoLongerStand)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "y", 2}, {"C", "y", 3}});
+    CDaoDatabase mine, theirs;
+    mine.Open(path);
+    theirs.Open(path);
+    CDaoRecordset shown(&mine), kept(&mine);
+    shown.Open(dbOpenDynaset, "SELECT * FROM People WHERE Town = 'x'");
+    kept.Open(dbOpenDynaset, "SELECT * FROM People WHERE Town = 'y' ORDER BY Name");
+    kept.MoveNext();
+    EXPECT_TRUE(shown.KeysStand());
+    EXPECT_TRUE(kept.KeysStand());
+
+    shown.Swap(kept);
+    EXPECT_EQ(shown.GetRecordCount(), 2);
+    EXPECT_EQ(Text(shown.GetFieldValue("Name")), "C");
+    shown.MovePrev();
+    EXPECT_EQ(Text(shown.GetFieldValue("Name")), "B");
+    EXPECT_EQ(kept.GetRecordCount(), 1);
+    EXPECT_EQ(Text(kept.GetFieldValue("Name")), "A");
+    shown.Requery();
+    EXPECT_EQ(shown.GetRecordCount(), 2);
+
+    theirs.Execute("UPDATE People SET Town = 'x' WHERE Name = 'C'", dbFailOnError);
+    EXPECT_FALSE(shown.KeysStand());
+    EXPECT_FALSE(kept.KeysStand());
+    shown.Requery();
+    EXPECT_EQ(shown.GetRecordCount(), 1);
+    EXPECT_TRUE(shown.KeysStand());
+    kept.Close();
+    EXPECT_FALSE(kept.KeysStand());
+}
+
 // Like gives the rows the engine's matcher gives, whether SQLite's own LIKE
 // answers the pattern (ASCII, * and ?) or the layer's matcher does.
 TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
