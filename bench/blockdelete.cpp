@@ -16,6 +16,7 @@
 // and the other user's save gets through in every round.
 //
 //     build/bench_blockdelete [--rounds=N]    (offscreen when there is no display)
+//     PARLOWEN_BENCH_SIZES="1000" build/bench_blockdelete   (some of the sizes)
 
 #include "bench/BenchSupport.h"
 #include "tests/support/PassThroughFile.h"
@@ -371,7 +372,7 @@ int main(int argc, char** argv)
     try {
         QTemporaryDir dir;
         std::vector<Sizes> sizes;
-        for (long shown : {1000L, 10000L, 100000L})
+        for (long shown : bench::SizesFromEnvironment({1000, 10000, 100000}))
             sizes.push_back({shown, dir.filePath(QStringLiteral("block%1.mdb").arg(shown)).toStdString(),
                              dir.filePath(QStringLiteral("saved%1.mdb").arg(shown)).toStdString()});
         for (const auto& s : sizes)
