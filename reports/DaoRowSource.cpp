@@ -73,31 +73,44 @@ bool DaoRowSource::IsOpen() const
 
 bool DaoRowSource::IsEmpty() const
 {
+    if (AheadAt >= 0) return false;
     return Guarded([&] { return Rows.IsBOF() && Rows.IsEOF(); });
 }
 
 bool DaoRowSource::IsBOF() const
 {
+    if (AheadAt >= 0) return false;
     return Guarded([&] { return Rows.IsBOF(); });
 }
 
 bool DaoRowSource::IsEOF() const
 {
+    if (AheadAt >= 0) return false;
     return Guarded([&] { return Rows.IsEOF(); });
+}
+
+void DaoRowSource::LeaveAhead(bool settle)
+{
+    const long at = AheadAt;
+    AheadAt = -1;
+    if (settle && at >= 0) Guarded([&] { Rows.SetAbsolutePosition(at); });
 }
 
 void DaoRowSource::MoveFirst()
 {
+    LeaveAhead(false);
     Guarded([&] { Rows.MoveFirst(); });
 }
 
 void DaoRowSource::MoveNext()
 {
+    LeaveAhead(true);
     Guarded([&] { Rows.MoveNext(); });
 }
 
 void DaoRowSource::MovePrev()
 {
+    LeaveAhead(true);
     Guarded([&] { Rows.MovePrev(); });
 }
 
@@ -144,7 +157,15 @@ const ReportFieldInfo& DaoRowSource::FieldInfo(int column) const
 
 ReportValue DaoRowSource::Value(int column) const
 {
-    const COleVariant v = Guarded([&] { return Rows.GetFieldValue(column); });
+    COleVariant v;
+    if (AheadAt >= 0) {
+        const auto& row = Ahead.at(AheadAt);
+        if (column < 0 || column >= static_cast<int>(row.size()))
+            throw ReportSourceError("Item not found in this collection.");
+        v = row[static_cast<std::size_t>(column)];
+    } else {
+        v = Guarded([&] { return Rows.GetFieldValue(column); });
+    }
     const ReportFieldType type = FieldInfo(column).Type;
     switch (v.vt) {
     case VT_NULL:
@@ -180,6 +201,7 @@ ReportValue DaoRowSource::Value(int column) const
 
 bool DaoRowSource::FindFirst(const LinkCriterion& criterion)
 {
+    LeaveAhead(false);
     return Guarded([&] { return Rows.FindFirst(criterion.Text()); });
 }
 
@@ -282,11 +304,21 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
     // back only while the batch's look-ups run.
     std::optional<CDaoDatabase::ReadScope> scope;
     if (Rows.m_pDatabase && Rows.m_pDatabase->IsOpen()) scope.emplace(*Rows.m_pDatabase);
-    return ReportRowSource::FindPlacesOfEach(criteria, places);
+    if (!ReportRowSource::FindPlacesOfEach(criteria, places)) return false;
+    // The row each key's group heads is read with them, by its place: the
+    // rows between two such rows head no group and are not read.
+    std::vector<long> first;
+    for (const auto& found : places)
+        if (!found.empty() && !Ahead.count(found.front())) first.push_back(found.front());
+    const auto rows = Guarded([&] { return Rows.ReadRowsAt(first); });
+    for (std::size_t i = 0; i < first.size() && i < rows.size(); ++i)
+        if (rows[i]) Ahead.emplace(first[i], *rows[i]);
+    return true;
 }
 
 void DaoRowSource::MoveTo(long position)
 {
+    LeaveAhead(false);
     Guarded([&] {
         // The next rows are read on as MoveNext reads them, in growing
         // batches, rather than each from its own place.
@@ -304,4 +336,19 @@ void DaoRowSource::MoveTo(long position)
         Rows.MoveLast();
         Rows.MoveNext();
     });
+}
+
+void DaoRowSource::SeekTo(long position)
+{
+    if (Ahead.count(position)) {
+        AheadAt = position;
+        return;
+    }
+    MoveTo(position);
+}
+
+long DaoRowSource::Place() const
+{
+    if (AheadAt >= 0) return AheadAt;
+    return Guarded([&] { return Rows.GetAbsolutePosition(); });
 }

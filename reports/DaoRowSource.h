@@ -3,6 +3,7 @@
 // form's; database errors come out as ReportSourceError with their description.
 
 #include "app/core/ReportRowSource.h"
+#include "platform/dao/OleVariant.h"
 
 #include <cstdint>
 #include <string>
@@ -34,16 +35,25 @@ public:
     bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
                           std::vector<std::vector<long>>& places) override;
     void MoveTo(long position) override;
+    void SeekTo(long position) override;
+    long Place() const override;
 
     CDaoRecordset& Recordset() { return Rows; }
 
 private:
     void LoadFields() const;
+    // Before a move from a row read ahead: the recordset onto it first.
+    void LeaveAhead(bool settle);
 
     CDaoRecordset& Rows;
     // Each key's place in the list, made at the first FindPlaces.
     std::unordered_map<std::int64_t, long> Places;
     bool PlacesRead = false;
+    // The first row of each key FindPlacesOfEach found, read with the
+    // look-ups by place, and the place of the one SeekTo stands on without
+    // moving the recordset there (-1: none).
+    std::unordered_map<long, std::vector<COleVariant>> Ahead;
+    long AheadAt = -1;
     mutable std::vector<ReportFieldInfo> Fields;
     mutable bool FieldsLoaded = false;
 };

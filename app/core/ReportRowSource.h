@@ -168,4 +168,9 @@ public:
         for (long i = 0; i < position && !IsEOF(); ++i)
             MoveNext();
     }
+    // MoveTo a row looked up by its key in a set much larger than the print
+    // (most of its rows head no group): the rows on the way are not read.
+    virtual void SeekTo(long position) { MoveTo(position); }
+    // The place MoveTo would give the current row, -1 when not known.
+    virtual long Place() const { return -1; }
 };

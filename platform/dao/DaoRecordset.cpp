@@ -1488,6 +1488,24 @@ std::vector<std::int64_t> CDaoRecordset::FindKeys(const std::string& criteria, b
     return hits;
 }
 
+std::vector<std::optional<std::vector<COleVariant>>>
+CDaoRecordset::ReadRowsAt(const std::vector<long>& places)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    std::vector<std::optional<Row>> rows;
+    rows.reserve(places.size());
+    for (const long p : places) {
+        if (p >= 0) r.ReachKey(p);
+        if (p < 0 || p >= static_cast<long>(r.keys.size())) {
+            rows.emplace_back();
+            continue;
+        }
+        rows.push_back(r.ReadOne(r.keys[static_cast<std::size_t>(p)]));
+    }
+    return rows;
+}
+
 bool CDaoRecordset::FindFirst(const std::string& criteria)
 {
     return Find(AFX_DAO_FIRST, criteria);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,11 @@ public:
     // A row added after the list was read may be among them; the caller
     // looks them up in the list's keys (GetBookmarks).
     std::vector<std::int64_t> FindKeys(const std::string& criteria, bool withinSearch = true);
+    // The rows at these places (the recordset's fields, as GetFieldValue
+    // gives them), read by their keys, the current record left where it is;
+    // none for a row gone since. Inside a read scope they are the rows of one
+    // moment, read under one lock of the file.
+    std::vector<std::optional<std::vector<COleVariant>>> ReadRowsAt(const std::vector<long>& places);
 
     short GetFieldCount() const;
     void GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO) const;

@@ -304,6 +304,9 @@ struct ReportEngine::LinkMatch
     } Kind = Unknown;
     long Position = -1;
     std::string Key;
+    // Found in a set looked up key by key; Lone: the only row of its key.
+    bool Sparse = false;
+    bool Lone = false;
 };
 
 namespace {
@@ -430,6 +433,8 @@ ReportEngine::LinkMatch ReportEngine::LookUpLinkedRow(ReportRowSource* linked, c
         }
         match.Kind = LinkMatch::Found;
         match.Position = found->second.front();
+        match.Sparse = true;
+        match.Lone = found->second.size() == 1;
         return match;
     }
     const auto at = index.First.find(match.Key);
@@ -503,19 +508,35 @@ void ReportEngine::LookUpEveryKey(ReportRowSource* main, int mainColumn, LinkInd
 bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
                                  int linkedColumn, int keyWidth)
 {
+    LoneLinkedSet = nullptr;
     LinkCriterion criterion;
     if (!LinkCriterionOf(main, linked, mainColumn, linkedColumn, keyWidth, criterion)) return false;
     const LinkMatch match = LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
     if (match.Kind == LinkMatch::None) return false;
     if (match.Kind == LinkMatch::Found) {
-        linked->MoveTo(match.Position);
+        // The rows between two groups' rows of a set looked up key by key
+        // head no group: they are not read on the way.
+        if (match.Sparse)
+            linked->SeekTo(match.Position);
+        else
+            linked->MoveTo(match.Position);
         std::vector<std::string> keys;
         std::string printed;
         if (!linked->IsEOF() && CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed) &&
-            std::find(keys.begin(), keys.end(), match.Key) != keys.end())
+            std::find(keys.begin(), keys.end(), match.Key) != keys.end()) {
+            if (match.Lone) {
+                LoneLinkedSet = linked;
+                LoneLinkedPlace = match.Position;
+            }
             return true;
+        }
     }
     return linked->FindFirst(criterion);
+}
+
+bool ReportEngine::IsLoneLinkedRow(ReportRowSource* rows) const
+{
+    return rows && rows == LoneLinkedSet && LoneLinkedPlace >= 0 && rows->Place() == LoneLinkedPlace;
 }
 
 bool ReportEngine::IsSameLinkKey(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
@@ -1019,13 +1040,20 @@ void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets
             return IsSameLinkKey(pass.Spec.MainSet, sets.Parent, pass.Spec.LinkColumn,
                                  pass.Spec.LinkKeyColumns[n], pass.KeyWidth);
         };
+        // The only row of its key, as the look-up found it: no row after it
+        // is read to see whether it shares the key.
+        const bool lone = IsLoneLinkedRow(sets.Parent);
         int widths[PrintWidthSlots];
-        FitSeqWidth(sets.Parent, sets.ParentWidths, widths, sameKey);
+        if (lone)
+            std::copy(sets.ParentWidths, sets.ParentWidths + PrintWidthSlots, widths);
+        else
+            FitSeqWidth(sets.Parent, sets.ParentWidths, widths, sameKey);
         PrintTableRows(sets.Parent, widths, true, pass.KeyWidth, 0, pass.Half, true, 0);
         int seq = 1;
         while (true) {
             PrintTableRows(sets.Parent, widths, false, pass.KeyWidth, 0, pass.Half, true, seq++);
             if (!KeepPrinting(sets.Parent)) break;
+            if (lone) break;
             sets.Parent->MoveNext();
             if (sets.Parent->IsEOF() || !sameKey()) {
                 sets.Parent->MovePrev();

@@ -153,4 +153,10 @@ private:
     // once; between prints nothing is kept, since the rows may change.
     bool IndexLinks = false;
     std::vector<std::unique_ptr<LinkIndex>> LinkIndexes;
+    // The linked row FindLinkedRow stood a set on last, when the set was
+    // looked up key by key and that row is the only one of its key: its
+    // group prints it without reading the row after it.
+    ReportRowSource* LoneLinkedSet = nullptr;
+    long LoneLinkedPlace = -1;
+    bool IsLoneLinkedRow(ReportRowSource* rows) const;
 };

@@ -671,6 +671,30 @@ TEST_F(RecordsetTest, SwappedRecordsetsGoOnWithEachOthersRowsAndTellWhenTheirKey
     EXPECT_FALSE(kept.KeysStand());
 }
 
+// Rows read by their places come in the list's order whatever the current
+// record, which stays; a place past the list, or of a row another user has
+// deleted, gives none.
+TEST_F(RecordsetTest, RowsReadByTheirPlacesLeaveTheCurrentRecordWhereItIs)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "y", 2}, {"C", "y", 3}, {"D", "x", 4}});
+    CDaoDatabase mine, theirs;
+    mine.Open(path);
+    theirs.Open(path);
+    CDaoRecordset rs(&mine);
+    rs.Open(dbOpenDynaset, "SELECT Name, Age FROM People ORDER BY Name DESC");
+    rs.MoveNext();
+    theirs.Execute("DELETE FROM People WHERE Name = 'B'", dbFailOnError);
+    const std::vector<long> places = {3, 0, 2, 7, -1};
+    const char* const expected[] = {"A", "D", nullptr, nullptr, nullptr};
+    const auto rows = rs.ReadRowsAt(places);
+    ASSERT_EQ(rows.size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        ASSERT_EQ(rows[i].has_value(), expected[i] != nullptr) << places[i];
+        if (expected[i]) EXPECT_EQ(Text(rows[i]->at(0)), expected[i]) << places[i];
+    }
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "C");
+}
+
 // Like gives the rows the engine's matcher gives, whether SQLite's own LIKE
 // answers the pattern (ASCII, * and ?) or the layer's matcher does.
 TEST_F(RecordsetTest, LikeFindsTheRowsTheEnginesMatcherFinds)
