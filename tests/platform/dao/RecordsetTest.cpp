@@ -690,7 +690,9 @@ TEST_F(RecordsetTest, RowsReadByTheirPlacesLeaveTheCurrentRecordWhereItIs)
     ASSERT_EQ(rows.size(), places.size());
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_EQ(rows[i].has_value(), expected[i] != nullptr) << places[i];
-        if (expected[i]) EXPECT_EQ(Text(rows[i]->at(0)), expected[i]) << places[i];
+        if (expected[i]) {
+            EXPECT_EQ(Text(rows[i]->at(0)), expected[i]) << places[i];
+        }
     }
     EXPECT_EQ(Text(rs.GetFieldValue("Name")), "C");
 }
