@@ -1369,6 +1369,24 @@ std::vector<COleVariant> CDaoRecordset::GetBookmarks()
     return bookmarks;
 }
 
+long CDaoRecordset::GetBookmarkPosition(const COleVariant& bookmark) const
+{
+    const DaoRecordsetImpl& r = *m_impl;
+    std::int64_t key = 0;
+    if (!r.open || !bookmark.IsBinary() || bookmark.binVal.size() != sizeof key) return -1;
+    std::memcpy(&key, bookmark.binVal.data(), sizeof key);
+    const std::vector<std::int64_t>& head = r.keys.head;
+    const long n = static_cast<long>(head.size());
+    // A grid asks for the row it stands on or one near it: the walk from
+    // there is short on a list of any length.
+    const long from = std::clamp(r.pos, 0L, std::max(0L, n - 1));
+    for (long d = 0; from - d >= 0 || from + d < n; ++d) {
+        if (from + d < n && head[static_cast<std::size_t>(from + d)] == key) return from + d;
+        if (d > 0 && from - d >= 0 && head[static_cast<std::size_t>(from - d)] == key) return from - d;
+    }
+    return -1;
+}
+
 void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
 {
     DaoRecordsetImpl& r = *m_impl;

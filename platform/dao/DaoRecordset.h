@@ -111,6 +111,11 @@ public:
     COleVariant GetBookmark() const;
     // The bookmark of every row the list holds, in its order.
     std::vector<COleVariant> GetBookmarks();
+    // The place of a bookmark among the keys the list has read, looked for
+    // from the current record outwards, without reading a row or moving:
+    // a place is a view of the keys, not a row to keep. -1 when the keys
+    // read hold no such key (not yet read, gone, or never one of them).
+    long GetBookmarkPosition(const COleVariant& bookmark) const;
     void SetBookmark(const COleVariant& bookmark);
 
     // Find with a criterion in the program's SQL (a WHERE clause without the

@@ -491,6 +491,56 @@ TEST_F(LongListTest, ABookmarkOfAGoneRowLeavesTheRecordsetOnNoRecordAtItsPlace)
     EXPECT_EQ(N(rs), 21);
 }
 
+// A bookmark's place is read from the keys the list has read, wherever the
+// recordset stands and without moving it; a key the list holds no more (or
+// has not read yet) has none.
+TEST_F(LongListTest, ABookmarksPlaceIsItsPlaceAmongTheKeysReadAndMovesNothing)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+    std::vector<COleVariant> marks;
+    for (long p : {0L, 5L, 200L, 600L, 601L}) {
+        rs.SetAbsolutePosition(p);
+        marks.push_back(rs.GetBookmark());
+    }
+    CDaoRecordset far(&db);
+    far.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+    far.SetAbsolutePosition(Rows - 1);
+    const COleVariant unread = far.GetBookmark();
+    rs.SetAbsolutePosition(5);
+    Exec("DELETE FROM Numbers WHERE N = 601");
+    rs.SetAbsolutePosition(600);
+    rs.MoveNext(); // passes over 601, which leaves the list
+    rs.SetAbsolutePosition(200);
+    struct Case
+    {
+        const char* what;
+        COleVariant mark;
+        long expected;
+    } cases[] = {
+        {"the current record", marks[2], 200},
+        {"the first", marks[0], 0},
+        {"before it", marks[1], 5},
+        {"after it", marks[3], 600},
+        {"gone, passed over", marks[4], -1},
+        {"not a key of the list", COleVariant(std::vector<std::uint8_t>{1, 2, 3}), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rs.GetBookmarkPosition(c.mark), c.expected);
+        EXPECT_EQ(rs.GetAbsolutePosition(), 200);
+        EXPECT_EQ(N(rs), 200);
+    }
+    // The last row of a list that has read its first keys only.
+    CDaoRecordset fresh(&db);
+    fresh.Open(dbOpenDynaset, "SELECT N, Grp, Name FROM Numbers ORDER BY N");
+    EXPECT_EQ(fresh.GetBookmarkPosition(unread), -1);
+    EXPECT_NE(fresh.GetKeysRead(), -1) << "looking for the place read the whole list";
+}
+
 TEST_F(LongListTest, ARequeryAfterAnEditOfTheIndexAListWalksShowsTheRowsInTheirNewOrder)
 {
     const std::string path = MakeNumbers();
