@@ -296,6 +296,10 @@ bool CColPropertiesDlg::RefillConfig(bool clear)
         }
         def.Close();
         config->Requery();
+        // The rows were written in the entries' order: each entry's row is
+        // known by its key from here on, not by where the list has it.
+        entryKeys = config->GetBookmarks();
+        entryKeys.resize(std::min(entryKeys.size(), size_t(listed)));
     } catch (const CDaoException& e) {
         if (targetName.empty())
             AfxMessageBox(
@@ -338,11 +342,20 @@ void CColPropertiesDlg::MoveWidth(int from, int to)
         std::rotate(first + to, first + from, first + from + 1);
 }
 
+int CColPropertiesDlg::CurrentEntry() const
+{
+    const std::optional<COleVariant> key = grid ? grid->CurrentKey() : std::nullopt;
+    if (!key) return -1;
+    const auto at = std::find(entryKeys.begin(), entryKeys.end(), *key);
+    return at == entryKeys.end() ? -1 : int(at - entryKeys.begin());
+}
+
 void CColPropertiesDlg::ApplyRow()
 {
     if (!grid) return;
-    const int r = static_cast<int>(grid->CurrentPos());
+    const int r = CurrentEntry();
     const bool addMode = grid->InAddMode();
+    if (!addMode && r < 0) return;
     const bool hasRecords = targetLastPos != -1;
     const ConfigRow row = RowTexts();
 
@@ -519,7 +532,8 @@ void CColPropertiesDlg::OnEditColumn()
 void CColPropertiesDlg::OnDeleteColumn()
 {
     if (!grid || grid->LastPos() == -1) return;
-    const int r = static_cast<int>(grid->CurrentPos());
+    const int r = CurrentEntry();
+    if (r < 0) return;
     if (r < indexedColumns) {
         AfxMessageBox("This is an indexed field !!\nDeleting this field is not allowed !!", MB_OK);
         Refocus();

@@ -120,6 +120,9 @@ private:
     void Restore();
     void Refocus();
     ConfigRow RowTexts();
+    // The entry of the Config row the user is on, found by the row's key:
+    // -1 for none (the new row of add mode, a row no longer listed).
+    int CurrentEntry() const;
     int ListedPosition(int row) const { return entries[size_t(row)].current.m_nOrdinalPosition; }
     // Moves grid width entries so that they follow their columns.
     void MoveWidth(int from, int to);
@@ -144,7 +147,8 @@ private:
     bool hasTableId = false;
     CDaoFieldInfo tableIdField;
     std::vector<ColumnEntry> entries = std::vector<ColumnEntry>(MaxColumnEntries);
-    int listed = 0; // entries filled from the definition
+    int listed = 0;                     // entries filled from the definition
+    std::vector<COleVariant> entryKeys; // the Config row of each entry listed, by its key
     Change change = Change::Delete;
     int pendingWidth = 0; // of the row being applied, taken when the change is made
 

@@ -91,7 +91,6 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     // last page only to leave it.
     cursor.lastPos = LastPositionInPlace();
     if (cursor.lastPos != -1) {
-        cursor.currentPos = 0;
         try {
             recordset->MoveFirst();
         } catch (const CDaoException&) {
@@ -138,12 +137,12 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     markerBitmap = LoadMappedBitmap(GridBitmap::RowMarker, QApplication::palette().color(QPalette::Button));
     BuildChildren();
 
-    FillRows();
+    ShowPageAround();
     UpdateScrollRange();
     {
         // Positions are set without notices: the owner is still creating the grid.
         QSignalBlocker blockRecords(recordBar);
-        if (recordBar) recordBar->setValue(RecordScrollPosition(cursor.currentPos, geom.recordRange));
+        if (recordBar) recordBar->setValue(RecordScrollPosition(CurrentPos(), geom.recordRange));
     }
     UpdateStatusText();
     UpdateRuleHint();
@@ -488,7 +487,7 @@ LRESULT CTableGrid::onMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     // A key or a click goes at most a page past the page shown.
     listCount->PutOff();
-    SettleLastPos(cursor.currentPos + 2 * geom.visibleRows);
+    SettleLastPos(CurrentPos() + 2 * geom.visibleRows);
     switch (msg) {
     case WM_GRID_CELLKEY:
         return OnCellKey(int(wParam));

@@ -5,18 +5,20 @@
 // row markers on the left and scroll bars for records and columns.
 //
 // The grid reads only the visible page, and each row shown keeps the key of
-// its record (rowKeys). The current row is the focus row's key: it is what
-// an edit or a delete acts on, and the recordset is put back on it by that
-// key (in add mode on the last record) before an owner is told anything,
-// because owners read that record while they answer. The current place
-// (currentPos) is the place at which the page was last read around that
-// key: a step goes from the current row's key (the row after it, before it,
-// a page from it in the list as it now stands), and when the list is read
-// again the current row is found by its key, never taken from its old
-// place, so a row another user deleted, re-sorted or replaced is not taken
-// for it. Only the moves to a place (the first, the last, a record number,
-// the thumb) go by place; a record number is turned into the key standing
-// there before the page is read around it.
+// its record (rowKeys). The current row is held once, as its key (the
+// cursor): it is what an edit or a delete acts on, and the recordset is put
+// on it by that key (in add mode on the last record) before an owner is told
+// anything, because owners read that record while they answer. No place of
+// it is kept: the current place, the page's top and the record bar are
+// derived from the key's place among the list's keys when they are needed.
+// A step goes from the key (the row after it, before it, a page from it in
+// the list as it now stands), and a page is read around the key, so a row
+// another user deleted, re-sorted or replaced is never taken for it. Only
+// the moves to a place (the first, the last, a record number, the thumb) go
+// by place, and the row they come to becomes the current row by its key.
+// Found gone, the current row is "none: another user deleted it", with the
+// key of the row that followed it: a step down comes to that row first, a
+// step up to the row before it, and a page read shows it in its place.
 //
 // The list's last place (lastPos, -1 for an empty list) is the recordset's
 // count less one: estimated from the keys read at creation and after a
@@ -25,7 +27,7 @@
 // needs it (SettleLastPos), and counted again after a save, a delete or the
 // end of a mode reads the list again (LastPositionAsItStands,
 // GetRecordCount). TakeLastPos is the one place a new count takes effect:
-// the record bar's range and a current place past the new end follow it.
+// the record bar's range follows it.
 //
 // An edit is one object (RowEdit): edit mode is an edit of a stored row,
 // with its key and the row as the file held it when the edit began; add
@@ -175,9 +177,14 @@ public:
     // their controls around it.
     int GridWidth() const { return geom.size.width; }
     int GridHeight() const { return geom.size.height; }
-    // The place of the current row in the list, as its key last gave it,
-    // and of the list's last row (-1: the list holds no row).
-    long CurrentPos() const { return cursor.currentPos; }
+    // The place of the current row in the list, from its key (in add mode
+    // the list's last, the new row coming after it; 0 on an empty list), for
+    // display: owners pick rows by their keys. And the place of the list's
+    // last row (-1: the list holds no row).
+    long CurrentPos() const;
+    // The current row's key: what an owner picks a row by. None in add mode,
+    // on an empty list, and while the row is found gone.
+    std::optional<COleVariant> CurrentKey() const { return FocusKey(); }
     long LastPos() const { return cursor.lastPos; }
     // False while the last place stands on an estimate, the list not counted yet.
     bool LastPosCounted() const { return !cursor.lastPosEstimated; }
@@ -252,6 +259,9 @@ public:
     // from the grid the user is typing in (a pick list below a form's grid).
     void ResetToFirst(bool toFirstColumn, bool takeKeyboard = true);
     void GoToRecord(long position);
+    // The same move to the row of key, wherever the list now has it: false
+    // (nothing moves) when the row is gone.
+    bool GoToRow(const COleVariant& key);
     void FocusColumn(int column);
 
     // The save a form makes when the user closes it: the focus cell is
@@ -313,16 +323,37 @@ private:
     std::vector<int> VisibleWidths() const;
 
     // display
-    void FillRows();
-    void FillRowsFrom(long top);
-    void FillPageFrom(long top);
+    // The rows of the page read from the list's place top, each with its
+    // key; the rows past the list's end cleared. The rows filled.
+    int ReadPage(long top);
+    // The page read with the row of key in visible row `row`, or nearer the
+    // top where fewer rows precede it in the list as it now stands: the
+    // visible row it shows in, -1 when it is gone.
+    int ShowAround(const COleVariant& key, int row);
+    // A move to a place: the page read with the row at place in visible row
+    // `row` (nearer the top where the list has fewer rows before it, the
+    // last row read where the list ends before it), which becomes the
+    // current row and takes the focus cell: the visible row it shows in, -1
+    // on an empty list.
+    int ShowPlace(long place, int row);
+    // The page read around the current row in the focus row (a gone one's
+    // follower taking its place), the recordset left on it.
+    void ShowPageAround();
+    // The current row is the one shown in visible row `row`.
+    void TakeShownRow(int row);
     // Rows other users deleted drop out of the recordset's list as it comes
-    // to them: the grid's row count, and its current row when that was past
-    // the new end, follow the list. True when the count shrank.
+    // to them: the grid's row count follows the list. True when it shrank.
     bool FitToRecordCount();
-    void RestorePosition();
+    // The recordset on the current row, found by its key (in add mode on the
+    // list's last record; a gone row's follower, or where it stood).
+    void RecordsetToCurrent();
     long RecordsetPosition() const; // -1 off its records
-    long TopRecord() const;
+    // The current row's place; a gone one's is its follower's, or past the
+    // list's end when it was the last.
+    long CurrentPlace() const;
+    // Where key stands among the list's keys, found without moving the
+    // recordset; none when the list holds it no more.
+    std::optional<long> PlaceOf(const COleVariant& key) const;
     std::string StoredText(int absoluteColumn);
     void ShowPendingInFocusRow();
     void UpdateStatusText();
@@ -344,8 +375,7 @@ private:
     static constexpr long AnyReach = -1;
     void SettleLastPos(long reach = AnyReach);
     // The list's last position from its count (or a larger estimate): the
-    // scroll range, and the current row when that was past the new end,
-    // follow it.
+    // scroll range follows it.
     void TakeLastPos(long last, bool counted = true);
     // The count the slices had, when they are done: the list's own, as a
     // requery or a write meanwhile started it again.
@@ -405,54 +435,28 @@ private:
     // Where the record of key stands in the list; none when it is gone. The
     // recordset is left on it.
     std::optional<long> PositionOf(const COleVariant& key);
-    // After a step: the focus row shows the recordset's record (a row gone
-    // meanwhile was passed over), and an edit goes on with that row.
+    // After a step: the focus row shows the current row, the recordset on
+    // it, and an edit goes on with that row.
     void TrackFocusRow();
-    // The current row's place from its key, the recordset left on it: rows
-    // other users deleted drop out before it as the list comes to them.
-    // Where the row is gone, its old place stands: the recordset is on the
-    // gone record there, or on the record that followed it, which the list
-    // has put in its place.
-    enum class RowPlace
-    {
-        Stands,
-        Gone,
-        GoneFollowerThere,
-    };
-    RowPlace PlaceCurrentRow();
-    // A step from the current row that reads the page: lay(place) puts the
-    // focus row and its place where the step goes from the current row at
-    // `place`. Reading the page drops the rows other users deleted, which
-    // moves the current row up: the step is laid again from its new place
-    // until the page shows it where it was laid, so that the focus row is
-    // the row the step goes to in the list as it now stands.
-    // down: the step goes down the list, so that where the row stepped from
-    // went meanwhile, the row that followed it is the step's first.
-    void StepPageFrom(const std::function<void(long place)>& lay, bool down);
-    // A step of one row within the page goes from the current row in the
-    // recordset, which passes over the rows gone meanwhile: the focus row
-    // shows the record it comes to, the page read again around it where
-    // that is not the neighbouring row shown.
-    void StepInPage(int direction, RowPlace from);
-    // A step of one row off the page's edge (every step of the one-record
-    // layout) goes the same way, the page read with the record it comes to
-    // in the focus row: the recordset passes over any number of rows gone
-    // meanwhile, either way. False when it came to no record: the rows past
-    // the current one are all gone, or were never there.
-    bool StepOffPage(int direction, RowPlace from);
-    // The recordset one record on from the current row (from where it was
-    // put in the gone row's place, already there going down): the key of the
-    // record it came to, none off its ends. An error is shown.
-    std::optional<COleVariant> StepRecordset(int direction, RowPlace from);
-    // The current row's place is the recordset's, else fallback.
-    void TakeRecordsetPlace(long fallback);
+    // The current row is still in the file, the recordset left on it.
+    // Gone, the cursor says so (NoteCurrentGone).
+    bool CurrentRowStands();
+    // The current row was just found gone, the recordset standing at its
+    // place: the row that followed it there (else the one the page showed
+    // after it) is kept for the steps from it.
+    void NoteCurrentGone();
+    // A step of one row from the current row in the recordset, which passes
+    // over the rows gone meanwhile: the key of the record it came to, none
+    // past the list's ends. An error is shown.
+    std::optional<COleVariant> StepRecordset(int direction);
+    // A step of one row: the row it comes to is the current row, shown in
+    // the neighbouring visible row, or the page read around it when it is
+    // not the row shown there (off the page's edge, rows passed over).
+    void StepRow(int direction);
     // The place of key, the list read up to its old place first: a row that
     // stayed there or moved up is found among the keys read so far, without
     // reading every key of a long list. None when it is gone.
     std::optional<long> PositionNear(const COleVariant& key, long place);
-    // The page read again with the focus row on the record of key when it
-    // is still in the list, else where the focus row was.
-    void RefillAround(const std::optional<COleVariant>& key);
     // After a row was found gone: the list as it now stands, the focus row
     // where it was.
     void ShowListAsItStands();
@@ -502,6 +506,7 @@ private:
         bool rowNoticeFirst = false;
     };
     void EndStep(const StepEnd& end);
+    void EndGoTo();
     // direction -1 left, +1 right; past the row's end it steps a record.
     void MoveSideways(int direction, ColumnMoveKind kind = ColumnMoveKind::Step);
     ColumnView CurrentColumnView() const;
@@ -520,6 +525,9 @@ private:
     void ScrollToRecord(int position);
     void ScrollToColumn(int position);
     void UpdateScrollPos();
+    // The record bar and the status line show the current row's place, with
+    // no notice: a page read may have dropped rows before it.
+    void ShowCurrentPlace();
     void UpdateColumnScrollPos();
     void UpdateScrollRange();
     void OnRecordBarAction(int action);
@@ -528,7 +536,6 @@ private:
     LRESULT OnCellKey(int key);
     LRESULT OnCellClick(int row, int column);
     LRESULT OnCellDblClk(int column);
-    bool SeekRecord(long position);
 
     // modes
     bool AddNewRow(bool enterMode);
@@ -542,15 +549,27 @@ private:
 
     // --- the grid's state, by what it is about ---
 
-    // Where the current row stands in the list, and where the list ends.
+    // The current row, by its key, and where the list ends.
     struct GridCursor
     {
-        // The place at which the page was last read around the current row.
-        long currentPos = 0;
+        // None on an empty list, and while the current row is gone; add
+        // mode's new row has none of its own and ignores it.
+        std::optional<COleVariant> key;
+        // The current row was found gone: the key of the row that followed
+        // it, none when it was the list's last.
+        bool gone = false;
+        std::optional<COleVariant> follower;
         // The list's count less one (-1: no row), taken as the header says.
         long lastPos = -1;
         // lastPos is an estimate until SettleLastPos counts the list.
         bool lastPosEstimated = false;
+        // The row that becomes the current row (none: no stored row).
+        void Set(std::optional<COleVariant> row)
+        {
+            key = std::move(row);
+            gone = false;
+            follower.reset();
+        }
     };
     GridCursor cursor;
 

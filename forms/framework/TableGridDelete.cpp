@@ -43,6 +43,7 @@ void CTableGrid::DeleteRow()
     // nothing else goes in its place.
     const std::optional<COleVariant> key = FocusKey() ? FocusKey() : CurrentRowKey(recordset);
     const auto rowGone = [this](const CDaoException& e) {
+        NoteCurrentGone();
         ShowError(e);
         ShowListAsItStands();
         NotifyPosition(GridRowNotice::Moved);
@@ -66,7 +67,7 @@ void CTableGrid::DeleteRow()
     std::string refusal;
     // Where the row stood when it went: the row that follows it is looked
     // for there first.
-    long place = cursor.currentPos;
+    long place = CurrentPos();
     try {
         // The checks again, the owner's cascade and the delete happen whole
         // or not at all, and only while the file still holds the row the
@@ -95,14 +96,11 @@ void CTableGrid::DeleteRow()
             return;
         }
         ShowError(e);
+        // Nothing was deleted: back to the row, where it now stands.
         cursor.lastPos = GetLastPosition();
-        try {
-            if (cursor.lastPos != -1) recordset->MoveFirst();
-        } catch (const CDaoException&) {
-        }
-        cursor.currentPos = 0;
-        FillRowsFrom(0);
-        EndStep({.row = 0,
+        cursor.Set(key);
+        ShowPageAround();
+        EndStep({.row = page.focusRow,
                  .column = 0,
                  .columnBar = false,
                  .hintLine = false,
@@ -117,8 +115,9 @@ void CTableGrid::DeleteRow()
         ShowListAsItStands();
         // The row asked about still stands: it stays the current row, at
         // whatever place the list now has it.
-        if (cursor.lastPos >= 0 && FocusKey() != key) {
-            RefillAround(key);
+        if (cursor.lastPos >= 0 && FocusKey() != key && RowStands(*key)) {
+            cursor.Set(key);
+            ShowPageAround();
             MarkRow(page.focusRow);
             UpdateScrollPos();
         }
@@ -146,7 +145,7 @@ void CTableGrid::DeleteRow()
         if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) SelectCell(*cell, false);
         SetFocusCell(0, 0);
         ClearRows(0);
-        cursor.currentPos = 0;
+        cursor.Set(std::nullopt);
         EnterAutomaticAddMode();
         UpdateStatusText();
         UpdateRuleHint();
@@ -158,20 +157,21 @@ void CTableGrid::DeleteRow()
         std::optional<long> at;
         // The row that followed is found at the old place or among the keys before it.
         if (next) at = PositionNear(*next, place);
-        if (at) {
-            cursor.currentPos = *at;
-        } else if (!next) {
+        if (!next) {
             // The last record went: the one before it is the last now.
             ClearRows(row);
-            cursor.currentPos = cursor.lastPos;
             row = std::max(0, row - 1);
         }
-        cursor.currentPos = std::clamp(cursor.currentPos, 0L, cursor.lastPos);
+        const long target = std::clamp(at ? *at : next ? place : cursor.lastPos, 0L, cursor.lastPos);
         // A list longer than the page keeps the focus row; a shorter one starts at its first record.
-        const long top = cursor.lastPos > geom.lastVisibleRow ? std::max(0L, cursor.currentPos - row) : 0;
-        row = int(cursor.currentPos - top);
-        FillRowsFrom(top);
-        EndStep({.row = row, .column = 0, .columnBar = false});
+        const int want =
+            cursor.lastPos > geom.lastVisibleRow ? int(std::min<long>(row, target)) : int(target);
+        const int shown = at ? ShowAround(*next, want) : -1;
+        if (shown >= 0)
+            TakeShownRow(row = shown);
+        else
+            row = ShowPlace(target, want);
+        EndStep({.row = std::max(0, row), .column = 0, .columnBar = false});
         return;
     }
     NotifyPosition(GridRowNotice::Moved);

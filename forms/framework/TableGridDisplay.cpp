@@ -89,10 +89,6 @@ void CTableGrid::TakeLastPos(long last, bool counted)
 {
     cursor.lastPos = last;
     cursor.lastPosEstimated = !counted;
-    if (cursor.currentPos > cursor.lastPos) {
-        cursor.currentPos = cursor.lastPos;
-        if (page.focusRow > cursor.currentPos) SetFocusCell(int(cursor.currentPos), page.focusColumn);
-    }
     UpdateScrollRange();
     UpdateScrollPos();
 }
@@ -128,9 +124,36 @@ long CTableGrid::LastPositionAsItStands()
     return last;
 }
 
-long CTableGrid::TopRecord() const
+std::optional<long> CTableGrid::PlaceOf(const COleVariant& key) const
 {
-    return InAddMode() ? cursor.currentPos + 1 - page.focusRow : cursor.currentPos - page.focusRow;
+    const long at = recordset->GetBookmarkPosition(key);
+    if (at >= 0) return at;
+    // Not among the keys read (a row added here to a long list, a list read
+    // again): the recordset finds it, and goes back to where it was.
+    try {
+        const std::optional<COleVariant> was = CurrentRowKey(recordset);
+        recordset->SetBookmark(key);
+        const long p = recordset->GetAbsolutePosition();
+        if (was && *was != key) recordset->SetBookmark(*was);
+        if (p >= 0) return p;
+    } catch (const CDaoException&) {
+    }
+    return std::nullopt;
+}
+
+long CTableGrid::CurrentPlace() const
+{
+    if (InAddMode()) return cursor.lastPos;
+    if (cursor.lastPos < 0) return 0;
+    if (!cursor.gone) return cursor.key ? PlaceOf(*cursor.key).value_or(0) : 0;
+    if (!cursor.follower) return cursor.lastPos + 1;
+    return PlaceOf(*cursor.follower).value_or(cursor.lastPos + 1);
+}
+
+long CTableGrid::CurrentPos() const
+{
+    if (InAddMode() || cursor.lastPos < 0) return InAddMode() ? cursor.lastPos : 0;
+    return std::clamp(CurrentPlace(), 0L, cursor.lastPos);
 }
 
 void CTableGrid::ApplyMask(GridCellState& cell, int c) const
@@ -184,27 +207,31 @@ void CTableGrid::ClearRows(int fromRow)
     }
 }
 
-void CTableGrid::RestorePosition()
+void CTableGrid::RecordsetToCurrent()
 {
     if (cursor.lastPos == -1) return;
     try {
         if (InAddMode()) {
-            recordset->MoveLast();
+            // Just past the page read: the last record is one step back, and
+            // a long list is not read to its end to find it.
+            if (recordset->IsEOF()) recordset->MovePrev();
+            if (RecordsetPosition() != cursor.lastPos) recordset->MoveLast();
             return;
         }
-        // By the focus row's key: the place may hold another row by now.
-        if (const std::optional<COleVariant> key = FocusKey(); key && RowStands(*key)) return;
-        recordset->SetAbsolutePosition(std::max(0L, cursor.currentPos));
+        const std::optional<COleVariant>& key = cursor.gone ? cursor.follower : cursor.key;
+        if (!key || OnRow(*key)) return;
+        // Stepping back over the rows just read finds it without reading
+        // them a second time.
+        const auto shown = std::find(page.rowKeys.begin(), page.rowKeys.end(), key);
+        if (shown != page.rowKeys.end() && (recordset->IsEOF() || RecordsetPosition() >= 0)) {
+            long steps =
+                std::count_if(shown, page.rowKeys.end(), [](const auto& k) { return k.has_value(); });
+            for (; steps > 0 && !OnRow(*key); --steps)
+                recordset->MovePrev();
+        }
+        if (!OnRow(*key)) recordset->SetBookmark(*key);
     } catch (const CDaoException&) {
     }
-}
-
-void CTableGrid::FillRowsFrom(long top)
-{
-    FillPageFrom(top);
-    // Each fit shortens the list: this ends.
-    while (FitToRecordCount())
-        FillPageFrom(TopRecord());
 }
 
 bool CTableGrid::FitToRecordCount()
@@ -223,7 +250,7 @@ bool CTableGrid::FitToRecordCount()
         // that finds nothing leaves it, until it is read again.
         cursor.lastPos = -1;
         cursor.lastPosEstimated = false;
-        cursor.currentPos = 0;
+        cursor.Set(std::nullopt);
         ClearRows(0);
         UpdateScrollRange();
         UpdateStatusText();
@@ -233,11 +260,10 @@ bool CTableGrid::FitToRecordCount()
     return true;
 }
 
-void CTableGrid::FillPageFrom(long top)
+int CTableGrid::ReadPage(long top)
 {
     int filled = 0;
     if (cursor.lastPos != -1) {
-        bool restored = false;
         try {
             recordset->SetAbsolutePosition(std::max(0L, top));
             for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
@@ -246,29 +272,118 @@ void CTableGrid::FillPageFrom(long top)
                     LoadCell(filled, j);
                 recordset->MoveNext();
             }
-            // Stepping back over the rows just read finds the focus record
-            // without reading the page a second time.
-            const long target = InAddMode() ? cursor.lastPos : std::max(0L, cursor.currentPos);
-            for (int steps = filled; steps > 0 && (recordset->IsEOF() || RecordsetPosition() > target);
-                 --steps)
-                recordset->MovePrev();
-            restored = RecordsetPosition() == target;
         } catch (const CDaoException&) {
         }
-        if (!restored) RestorePosition();
     }
     ClearRows(filled);
+    return filled;
+}
+
+int CTableGrid::ShowAround(const COleVariant& key, int row)
+{
+    const auto shownAt = [this, &key]() -> int {
+        const auto at = std::find(page.rowKeys.begin(), page.rowKeys.end(), key);
+        return at == page.rowKeys.end() ? -1 : int(at - page.rowKeys.begin());
+    };
+    std::optional<long> place;
+    try {
+        recordset->SetBookmark(key);
+        place = recordset->GetAbsolutePosition();
+    } catch (const CDaoException&) {
+        return -1;
+    }
+    row = int(std::clamp(long(row), 0L, std::max(0L, *place)));
+    ReadPage(*place - row);
+    FitToRecordCount();
+    if (cursor.lastPos < 0) return -1;
+    if (page.rowKeys[size_t(row)] == key) return row;
+    // Rows before it went meanwhile, and the read dropped them: the page is
+    // read back from the row itself, over the rows that precede it now.
+    int before = 0;
+    long top = 0;
+    try {
+        recordset->SetBookmark(key);
+        for (; before < row; ++before) {
+            recordset->MovePrev();
+            if (recordset->IsBOF()) break;
+        }
+        top = recordset->IsBOF() ? 0 : recordset->GetAbsolutePosition();
+    } catch (const CDaoException&) {
+        return -1;
+    }
+    ReadPage(top);
+    FitToRecordCount();
+    return shownAt();
+}
+
+int CTableGrid::ShowPlace(long place, int row)
+{
+    int filled = 0;
+    for (;;) {
+        if (cursor.lastPos < 0) {
+            ClearRows(0);
+            cursor.Set(std::nullopt);
+            return -1;
+        }
+        place = std::clamp(place, 0L, cursor.lastPos);
+        row = int(std::clamp(long(row), 0L, place));
+        filled = ReadPage(place - row);
+        // Each fit shortens the list: this ends.
+        if (!FitToRecordCount() || place <= cursor.lastPos) break;
+    }
+    if (cursor.lastPos < 0) return -1;
+    row = std::min(row, filled - 1);
+    if (row < 0) return -1;
+    TakeShownRow(row);
+    if (row != page.focusRow) SetFocusCell(row, page.focusColumn, liveEdit && liveEdit->hasFocus());
+    return row;
+}
+
+void CTableGrid::TakeShownRow(int row)
+{
+    if (row < 0 || row >= int(page.rowKeys.size())) return;
+    cursor.Set(page.rowKeys[size_t(row)]);
+    RecordsetToCurrent();
+}
+
+void CTableGrid::ShowPageAround()
+{
+    if (cells.empty()) return;
+    const bool keyboard = liveEdit && liveEdit->hasFocus();
+    if (InAddMode() || cursor.lastPos < 0) {
+        ReadPage(cursor.lastPos + 1 - page.focusRow);
+        RecordsetToCurrent();
+        return;
+    }
+    int row = -1;
+    // A gone row's follower takes its place. Each row found gone leaves the
+    // list, so this ends.
+    while (cursor.lastPos >= 0) {
+        if (cursor.gone && cursor.follower) cursor.Set(cursor.follower);
+        if (cursor.gone || !cursor.key) {
+            // After the list's last row, that row takes the gone one's place.
+            row = ShowPlace(cursor.gone ? cursor.lastPos : 0, page.focusRow);
+            break;
+        }
+        if (!CurrentRowStands()) continue;
+        row = ShowAround(*cursor.key, page.focusRow);
+        if (row >= 0) {
+            RecordsetToCurrent();
+            break;
+        }
+        // Not shown though it stands: the page is read by its place.
+        if (!CurrentRowStands()) continue;
+        row = ShowPlace(CurrentPlace(), page.focusRow);
+        break;
+    }
+    if (row >= 0 && row != page.focusRow) SetFocusCell(row, page.focusColumn, keyboard);
+    ShowCurrentPlace();
 }
 
 long CTableGrid::RecordsetPosition() const
 {
     if (recordset->IsBOF() || recordset->IsEOF()) return -1;
     return recordset->GetAbsolutePosition();
-}
-
-void CTableGrid::FillRows()
-{
-    FillRowsFrom(TopRecord());
 }
 
 void CTableGrid::ShowPendingInFocusRow()
@@ -286,7 +401,7 @@ void CTableGrid::ShowPendingInFocusRow()
 
 long CTableGrid::ShownRecordNumber() const
 {
-    return InAddMode() ? cursor.lastPos + 2 : cursor.currentPos + 1;
+    return InAddMode() ? cursor.lastPos + 2 : CurrentPos() + 1;
 }
 
 void CTableGrid::UpdateStatusText()

@@ -20,7 +20,7 @@ void CTableGrid::SetAddAllowed(bool allowed)
     addAllowed = allowed;
     if (allowed || !InAddMode() || cursor.lastPos != -1 || !recordset) return;
     CloseEdit();
-    cursor.currentPos = 0;
+    cursor.Set(std::nullopt);
     ClearRows(0);
     UpdateStatusText();
     UpdateRuleHint();
@@ -40,7 +40,6 @@ void CTableGrid::EnterAutomaticAddMode()
 {
     if (readOnly || !addAllowed) return;
     OpenNewRow();
-    cursor.currentPos = cursor.lastPos;
     UpdateStatusText();
     UpdateRuleHint();
     FillDefaults(0);
@@ -80,6 +79,7 @@ void CTableGrid::BeginEdit()
             } catch (const CDaoException& e) {
                 if (e.ErrorCode() == daoErrRecordDeleted) {
                     // Gone since the user saw it: no other row is edited in its place.
+                    NoteCurrentGone();
                     ShowError(e);
                     ShowListAsItStands();
                     UpdateStatusText();
@@ -150,22 +150,24 @@ bool CTableGrid::AddNewRow(bool enterMode)
         OpenNewRow();
         UpdateStatusText();
     }
-    cursor.lastPos = cursor.currentPos = LastPositionAsItStands();
+    // The new row comes after the list's last, which the page ends with.
+    cursor.lastPos = LastPositionAsItStands();
     UpdateScrollRange();
-    if (cursor.currentPos + 1 <= geom.lastVisibleRow) {
-        const int row = int(cursor.currentPos + 1);
+    if (cursor.lastPos + 1 <= geom.lastVisibleRow) {
+        const int row = int(cursor.lastPos + 1);
         SetFocusCell(row, 0);
-        FillRowsFrom(0);
+        ReadPage(0);
+        RecordsetToCurrent();
         UpdateRuleHint();
         FillDefaults(row);
         NotifyColumn(GridColumnNotice::FocusColumn);
-        RestorePosition();
+        RecordsetToCurrent();
         MarkRow(row);
         UpdateScrollPos();
         NotifyPosition(GridRowNotice::NewBlankRow);
     } else {
         SetFocusCell(geom.lastVisibleRow, 0);
-        FillRows();
+        ShowPageAround();
         MarkRow(geom.lastVisibleRow);
         UpdateScrollPos();
         UpdateRuleHint();
@@ -224,7 +226,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     ScrollBackToFirstColumn();
     const bool wasAdd = InAddMode();
     if (wasAdd && refresh) {
-        cursor.lastPos = cursor.currentPos = LastPositionAsItStands();
+        cursor.lastPos = LastPositionAsItStands();
         UpdateScrollRange();
         if (!saved) ClearRows(page.focusRow);
     }
@@ -232,7 +234,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     const auto endOnEmptyList = [this, wasAdd] {
         if (wasAdd && addAllowed && !readOnly) {
             if (!InAddMode()) OpenNewRow();
-            cursor.currentPos = cursor.lastPos;
+            cursor.Set(std::nullopt);
             ClearRows(0);
             EndStep({.row = 0, .column = 0, .rowNotice = GridRowNotice::None});
             FillDefaults(0);
@@ -240,7 +242,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
             return;
         }
         CloseEdit();
-        cursor.currentPos = 0;
+        cursor.Set(std::nullopt);
         ClearRows(0);
         EndStep({.row = 0, .column = 0, .columnNotice = GridColumnNotice::Cancel});
     };
@@ -253,6 +255,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     // deletes and changes before it): the row the user was on stays the
     // current row, found by its key, and its old place only shows.
     const std::optional<COleVariant> key = FocusKey();
+    const long place = CurrentPos();
     try {
         if (cursor.lastPos > 0) {
             recordset->Requery();
@@ -274,31 +277,30 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
             }
         }
         CloseEdit();
-        long top = 0;
         if (wasAdd) {
-            cursor.currentPos = cursor.lastPos;
-            if (cursor.currentPos >= geom.lastVisibleRow) {
-                top = cursor.currentPos - geom.lastVisibleRow;
-                row = geom.lastVisibleRow;
-            } else
-                row = int(cursor.currentPos);
+            // The list's last row, the one just added where the search takes it.
+            row = ShowPlace(cursor.lastPos, std::min(int(cursor.lastPos), geom.lastVisibleRow));
         } else {
-            if (key && cursor.lastPos >= 0)
-                cursor.currentPos = PositionNear(*key, cursor.currentPos).value_or(cursor.currentPos);
-            cursor.currentPos = std::min(cursor.currentPos, cursor.lastPos);
-            top = std::max(0L, cursor.currentPos - page.focusRow);
-            row = int(cursor.currentPos - top);
+            // Found near its old place among the keys read again, the row
+            // the user was on stays the current row; gone, the row now at
+            // its place takes it.
+            row = key && PositionNear(*key, place) ? ShowAround(*key, page.focusRow) : -1;
+            if (row >= 0) {
+                cursor.Set(key);
+                RecordsetToCurrent();
+            } else
+                row = ShowPlace(std::min(place, cursor.lastPos), page.focusRow);
         }
-        FillRowsFrom(top);
-        if (!key || !RowStands(*key)) recordset->SetAbsolutePosition(cursor.currentPos);
+        row = std::max(0, row);
     } catch (const CDaoException& e) {
         ShowError(e);
-        try {
-            recordset->MoveFirst();
-        } catch (const CDaoException&) {
-        }
-        cursor.currentPos = 0;
-        EndStep({.row = 0, .column = 0, .hintLine = false, .columnNotice = GridColumnNotice::None});
+        // Back to the row the user was on where it stands, else the first.
+        row = key ? ShowAround(*key, page.focusRow) : -1;
+        if (row >= 0)
+            cursor.Set(key);
+        else
+            row = std::max(0, ShowPlace(0, 0));
+        EndStep({.row = row, .column = 0, .hintLine = false, .columnNotice = GridColumnNotice::None});
         return true;
     }
     EndStep({.row = row, .column = 0, .statusLine = true, .columnNotice = GridColumnNotice::Cancel});

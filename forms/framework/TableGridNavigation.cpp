@@ -127,6 +127,7 @@ bool CTableGrid::EditedRowStands()
         if (e.ErrorCode() != daoErrRecordDeleted) return true;
         // An edit begun on a row another user deleted since, nothing typed
         // yet: it ends here, and no other row takes it.
+        NoteCurrentGone();
         saveFailed = true;
         NotifyPosition(GridRowNotice::Moved);
         ShowError(e);
@@ -135,24 +136,6 @@ bool CTableGrid::EditedRowStands()
         UpdateStatusText();
         UpdateRuleHint();
         NotifyColumn(GridColumnNotice::Cancel);
-        return false;
-    }
-}
-
-bool CTableGrid::SeekRecord(long position)
-{
-    try {
-        // A step to a neighbour within the page uses the rows the page was read with.
-        const long at = RecordsetPosition();
-        if (at != -1 && at == position - 1)
-            recordset->MoveNext();
-        else if (at != -1 && at == position + 1)
-            recordset->MovePrev();
-        else
-            recordset->SetAbsolutePosition(position);
-        return true;
-    } catch (const CDaoException& e) {
-        ShowError(e);
         return false;
     }
 }
@@ -184,145 +167,100 @@ void CTableGrid::EndStep(const StepEnd& end)
     if (rowNotice && !end.rowNoticeFirst) NotifyPosition(end.rowNotice);
 }
 
-CTableGrid::RowPlace CTableGrid::PlaceCurrentRow()
-{
-    if (InAddMode() || cursor.lastPos < 0) return RowPlace::Stands;
-    const std::optional<COleVariant> key = FocusKey();
-    if (!key) return RowPlace::Stands;
-    if (OnRow(*key)) {
-        TakeRecordsetPlace(cursor.currentPos);
-        return RowPlace::Stands;
-    }
-    if (const std::optional<long> at = PositionOf(*key)) {
-        cursor.currentPos = *at;
-        return RowPlace::Stands;
-    }
-    // Gone: the recordset stands at its place, where a step goes on from.
-    try {
-        if (recordset->IsDeleted()) return RowPlace::Gone;
-    } catch (const CDaoException&) {
-    }
-    const bool there = SeekRecord(std::clamp(cursor.currentPos, 0L, cursor.lastPos));
-    return there && CurrentRowKey(recordset) ? RowPlace::GoneFollowerThere : RowPlace::Gone;
-}
-
-void CTableGrid::StepPageFrom(const std::function<void(long place)>& lay, bool down)
-{
-    const std::optional<COleVariant> key = FocusKey();
-    long place = cursor.currentPos;
-    for (int round = 0;; ++round) {
-        lay(place);
-        FillRows();
-        if (!key || round == 8) return;
-        // Where the row stepped from stands in the page read. A page that
-        // ends before it leaves it unseen; one that ends with the list
-        // should have shown it.
-        const long at = place - TopRecord();
-        int filled = 0;
-        while (filled < int(page.rowKeys.size()) && page.rowKeys[size_t(filled)])
-            ++filled;
-        const bool laid = at < 0 || (at < filled ? page.rowKeys[size_t(at)] == key
-                                                 : filled == int(cells.size()) && FocusKey() != key);
-        if (laid) return;
-        const std::optional<long> now = PositionOf(*key);
-        if (!now && down) {
-            // The row stepped from went meanwhile, and the read dropped it:
-            // the row that followed it is the first step down.
-            lay(std::max(0L, place - 1));
-            FillRows();
-            return;
-        }
-        if (!now || *now == place) {
-            RestorePosition();
-            return;
-        }
-        place = *now;
-    }
-}
-
-void CTableGrid::TakeRecordsetPlace(long fallback)
-{
-    const long at = RecordsetPosition();
-    cursor.currentPos = at >= 0 ? at : fallback;
-}
-
-std::optional<COleVariant> CTableGrid::StepRecordset(int direction, RowPlace from)
+std::optional<COleVariant> CTableGrid::StepRecordset(int direction)
 {
     try {
-        // The row that followed a gone one, standing at its place, is the next.
-        if (direction < 0 || from != RowPlace::GoneFollowerThere)
-            direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
+        direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
     } catch (const CDaoException& e) {
         ShowError(e);
     }
     return CurrentRowKey(recordset);
 }
 
-bool CTableGrid::StepOffPage(int direction, RowPlace from)
+void CTableGrid::StepRow(int direction)
 {
-    const std::optional<COleVariant> landed = StepRecordset(direction, from);
-    // A record the list had read before another user deleted it: the page
-    // read finds the step's row instead.
-    if (!landed || !RowStands(*landed)) return false;
-    TakeRecordsetPlace(cursor.currentPos + direction);
-    FillRows();
-    if (FocusKey() != landed) RefillAround(landed);
-    return true;
-}
-
-void CTableGrid::StepInPage(int direction, RowPlace from)
-{
-    if (direction > 0 && from == RowPlace::GoneFollowerThere) {
-        // The list has put the row that followed the gone one in its place:
-        // that row takes the focus row, the page read as the list now stands.
-        RefillAround(CurrentRowKey(recordset));
+    std::optional<COleVariant> landed;
+    if (cursor.gone && direction > 0) {
+        // The row that followed the gone one is the first step down: it
+        // takes the gone row's place in the focus row.
+        if (cursor.follower) cursor.Set(cursor.follower);
+        ShowPageAround();
         return;
     }
-    const std::optional<COleVariant> landed = StepRecordset(direction, from);
-    TakeRecordsetPlace(cursor.currentPos + direction);
-    SetFocusCell(page.focusRow + direction, page.focusColumn);
-    if (landed && FocusKey() != landed) RefillAround(landed);
+    if (cursor.gone) {
+        // A step up goes to the row before it (the list's last after the last).
+        try {
+            if (cursor.follower) {
+                recordset->SetBookmark(*cursor.follower);
+                landed = StepRecordset(-1);
+            } else if (!(recordset->IsBOF() && recordset->IsEOF())) {
+                recordset->MoveLast();
+                landed = CurrentRowKey(recordset);
+            }
+        } catch (const CDaoException&) {
+        }
+    } else
+        landed = StepRecordset(direction);
+    // A record the list read a moment ago may have gone since: it is passed
+    // over as the step goes on (each one leaves the list: this ends).
+    while (landed && !RowStands(*landed)) {
+        landed.reset();
+        try {
+            if (!recordset->IsDeleted()) break;
+            direction < 0 ? recordset->MovePrev() : recordset->MoveNext();
+            landed = CurrentRowKey(recordset);
+        } catch (const CDaoException&) {
+        }
+    }
+    if (!landed) {
+        // The rows past the current one are all gone: it stays the current
+        // row, the page showing the list as it now stands.
+        ShowPageAround();
+        return;
+    }
+    cursor.Set(landed);
+    const int row = page.focusRow + direction;
+    if (row >= 0 && row <= geom.lastVisibleRow && row < int(page.rowKeys.size()) &&
+        page.rowKeys[size_t(row)] == landed) {
+        SetFocusCell(row, page.focusColumn);
+        RecordsetToCurrent();
+        return;
+    }
+    // Off the page's edge, or rows passed over: the page is read around the
+    // row come to, in the neighbouring row (the edge row off the page).
+    if (row >= 0 && row <= geom.lastVisibleRow) SetFocusCell(row, page.focusColumn);
+    ShowPageAround();
 }
 
 void CTableGrid::MovePrev()
 {
-    SettleLastPos(cursor.currentPos);
+    SettleLastPos(CurrentPos());
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
-    const RowPlace from = PlaceCurrentRow();
-    const bool moved = cursor.currentPos > 0;
-    if (moved) {
-        if (page.focusRow > 0)
-            StepInPage(-1, from);
-        else if (!StepOffPage(-1, from))
-            StepPageFrom([this](long place) { cursor.currentPos = std::max(0L, place - 1); }, false);
-    }
+    CurrentRowStands();
+    const bool moved = CurrentPlace() > 0;
+    if (moved) StepRow(-1);
     EndRecordStep(moved);
 }
 
 void CTableGrid::MoveNext()
 {
-    SettleLastPos(cursor.currentPos + geom.visibleRows + 1);
+    SettleLastPos(CurrentPos() + geom.visibleRows + 1);
     if (cells.empty()) return;
     if (InAddMode()) {
         AddNewRow(false);
         return;
     }
     if (!CommitAndSave()) return;
-    const RowPlace from = PlaceCurrentRow();
-    const bool moved = cursor.lastPos >= 0 && cursor.currentPos < cursor.lastPos;
-    if (moved) {
-        if (page.focusRow < geom.lastVisibleRow)
-            StepInPage(+1, from);
-        else if (!StepOffPage(+1, from))
-            StepPageFrom([this](long place) { cursor.currentPos = std::min(place + 1, cursor.lastPos); },
-                         true);
-    }
+    CurrentRowStands();
+    const bool moved =
+        cursor.lastPos >= 0 && (cursor.gone ? cursor.follower.has_value() : CurrentPlace() < cursor.lastPos);
+    if (moved) StepRow(+1);
     EndRecordStep(moved);
 }
 
 void CTableGrid::Navigate(int navigatorCommand)
 {
-    SettleLastPos(cursor.currentPos);
+    SettleLastPos(CurrentPos());
     switch (navigatorCommand) {
     case NavigatorCommand::First:
         MoveFirst();
@@ -345,12 +283,11 @@ void CTableGrid::MoveFirst()
 {
     SettleLastPos(geom.visibleRows);
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
-    PlaceCurrentRow();
-    const bool moved = cursor.lastPos >= 0 && (cursor.currentPos != 0 || page.focusRow != 0);
+    CurrentRowStands();
+    const bool moved = cursor.lastPos >= 0 && (cursor.gone || CurrentPlace() != 0 || page.focusRow != 0);
     if (moved) {
-        cursor.currentPos = 0;
         SetFocusCell(0, page.focusColumn);
-        FillRows();
+        ShowPlace(0, 0);
     }
     EndRecordStep(moved);
 }
@@ -359,13 +296,12 @@ void CTableGrid::MoveLast()
 {
     SettleLastPos();
     if (cells.empty() || InAddMode() || !CommitAndSave()) return;
-    PlaceCurrentRow();
-    const bool moved = cursor.lastPos >= 0 && cursor.currentPos != cursor.lastPos;
+    CurrentRowStands();
+    const bool moved = cursor.lastPos >= 0 && (cursor.gone || CurrentPlace() != cursor.lastPos);
     if (moved) {
-        cursor.currentPos = cursor.lastPos;
-        SetFocusCell(cursor.lastPos <= geom.lastVisibleRow ? int(cursor.lastPos) : geom.lastVisibleRow,
-                     page.focusColumn);
-        FillRows();
+        const int row = cursor.lastPos <= geom.lastVisibleRow ? int(cursor.lastPos) : geom.lastVisibleRow;
+        SetFocusCell(row, page.focusColumn);
+        ShowPlace(cursor.lastPos, row);
     }
     EndRecordStep(moved);
 }
@@ -377,15 +313,19 @@ void CTableGrid::PageUp()
         return;
     }
     if (!PromptLeavingAddMode() || !CommitAndSave()) return;
-    PlaceCurrentRow();
-    const bool moved = cursor.currentPos > 0;
-    if (moved)
-        StepPageFrom(
-            [this](long place) {
-                cursor.currentPos = place <= geom.lastVisibleRow ? 0 : place - geom.lastVisibleRow;
-                SetFocusCell(0, page.focusColumn);
-            },
-            false);
+    CurrentRowStands();
+    const bool moved = CurrentPlace() > 0;
+    if (moved) {
+        // The page ends with the row stepped from (a gone one's follower),
+        // the focus on its first row.
+        if (cursor.gone && cursor.follower) cursor.Set(cursor.follower);
+        const int row = cursor.key && !cursor.gone ? ShowAround(*cursor.key, geom.lastVisibleRow) : -1;
+        SetFocusCell(0, page.focusColumn);
+        if (row >= 0)
+            TakeShownRow(0);
+        else
+            ShowPlace(std::max(0L, std::min(CurrentPlace(), cursor.lastPos) - geom.lastVisibleRow), 0);
+    }
     EndRecordStep(moved);
 }
 
@@ -396,27 +336,25 @@ void CTableGrid::PageDown()
         return;
     }
     if (!CommitAndSave()) return;
-    const RowPlace from = PlaceCurrentRow();
-    const bool moved = cursor.lastPos >= 0 && cursor.currentPos < cursor.lastPos;
-    const auto lay = [this](long place) {
-        if (cursor.lastPos > geom.lastVisibleRow) {
-            // The page starts with the row stepped from.
-            cursor.currentPos = std::min(cursor.lastPos, place + geom.lastVisibleRow);
-            SetFocusCell(int(cursor.currentPos - place), page.focusColumn);
-        } else {
-            cursor.currentPos = cursor.lastPos;
-            SetFocusCell(int(cursor.lastPos), page.focusColumn);
-        }
-    };
-    if (moved && from == RowPlace::Stands) {
-        StepPageFrom(lay, true);
+    CurrentRowStands();
+    const bool moved =
+        cursor.lastPos >= 0 && (cursor.gone ? cursor.follower.has_value() : CurrentPlace() < cursor.lastPos);
+    if (moved && cursor.lastPos <= geom.lastVisibleRow) {
+        SetFocusCell(int(cursor.lastPos), page.focusColumn);
+        ShowPlace(cursor.lastPos, int(cursor.lastPos));
     } else if (moved) {
-        // The row stepped from is gone, and the row that followed it is the
-        // first step down: the page goes from the row before, whether the
-        // list still counts the gone row or has dropped it. Nothing shows
-        // the gone row's place to check the page by.
-        lay(std::max(0L, cursor.currentPos - 1));
-        FillRows();
+        // The page starts with the row stepped from, the focus as far below
+        // it as the page and the list go. Where that row is gone, the row
+        // that followed it is the first step down: the page starts before it.
+        int row = -1;
+        if (!cursor.gone && cursor.key) row = ShowAround(*cursor.key, 0);
+        if (row < 0) ShowPlace(std::max(0L, CurrentPlace() - 1), 0);
+        int last = 0;
+        while (last < geom.lastVisibleRow && last + 1 < int(page.rowKeys.size()) &&
+               page.rowKeys[size_t(last + 1)])
+            ++last;
+        SetFocusCell(last, page.focusColumn);
+        TakeShownRow(last);
     }
     EndRecordStep(moved);
 }
@@ -479,7 +417,7 @@ void CTableGrid::RefreshColumns(int newFocusColumn)
         }
     ShowHeaderTexts();
     if (newFocusColumn >= 0) SetFocusCell(page.focusRow, newFocusColumn);
-    RefillAround(FocusKey());
+    ShowPageAround();
     ShowPendingInFocusRow();
     LayoutCells();
 }
@@ -597,7 +535,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
             AddNewRow(false);
             return 1;
         }
-    } else if (cursor.lastPos < 0 || cursor.currentPos - fr + r > cursor.lastPos)
+    } else if (cursor.lastPos < 0 || r >= int(page.rowKeys.size()) || !page.rowKeys[size_t(r)])
         return 1;
     if (r == fr && c == fc) {
         if (GridCellState* cell = CellAt(r, c)) SelectCell(*cell, false);
@@ -621,17 +559,11 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         return 1;
     }
     if (!EditedRowStands()) return 1;
-    PlaceCurrentRow();
-    const long target = std::min(cursor.lastPos, cursor.currentPos + (r - fr));
-    if (!SeekRecord(target)) {
-        RestoreFocusCell();
-        return 1;
-    }
     // The row pressed is the one shown there, wherever the list now has it;
-    // gone, the row now at its place.
-    const std::optional<COleVariant> pressed = page.rowKeys[size_t(r)];
-    if (pressed && !OnRow(*pressed) && !RowStands(*pressed)) SeekRecord(target);
-    TakeRecordsetPlace(target);
+    // gone, the row that followed it takes its place.
+    const COleVariant pressed = *page.rowKeys[size_t(r)];
+    cursor.Set(pressed);
+    CurrentRowStands();
     EndStep({.row = r, .column = c, .rowNoticeFirst = true});
     return 1;
 }
@@ -640,7 +572,7 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 {
     if (!recordset || cells.empty()) return;
     const bool reset = toFirstColumn || IsEditing();
-    cursor.currentPos = 0;
+    cursor.Set(std::nullopt);
     cursor.lastPos = LastPositionInPlace();
     if (InAddMode() && cursor.lastPos != -1) {
         // The list has rows again: its automatic new row goes.
@@ -652,11 +584,13 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
     }
     const int column = reset ? 0 : page.focusColumn;
     MarkEditableCells();
-    if (cursor.lastPos == -1) {
-        cursor.currentPos = InAddMode() ? -1 : 0;
+    if (cursor.lastPos == -1)
         ClearRows(0);
-    } else
-        FillRowsFrom(0);
+    else {
+        ReadPage(0);
+        FitToRecordCount();
+        TakeShownRow(0);
+    }
     // A list read again because the user moved in another list of the form
     // (a master row, a pick list following its row) leaves the keyboard in
     // the list the user is in, whatever its owner asked.
@@ -681,18 +615,39 @@ void CTableGrid::GoToRecord(long position)
 {
     SettleLastPos(position + geom.visibleRows);
     if (!recordset || cells.empty() || cursor.lastPos < 0) return;
-    cursor.currentPos = std::clamp(position, 0L, cursor.lastPos);
+    const long place = std::clamp(position, 0L, cursor.lastPos);
     // The record at that place now is the one shown, found by its key
     // however the page read drops the rows other users deleted before it.
     std::optional<COleVariant> key;
     try {
-        recordset->SetAbsolutePosition(cursor.currentPos);
+        recordset->SetAbsolutePosition(place);
         key = CurrentRowKey(recordset);
     } catch (const CDaoException&) {
     }
-    RefillAround(key);
-    const int row = page.focusRow;
-    EndStep({.row = row,
+    if (key) {
+        cursor.Set(key);
+        ShowPageAround();
+    } else
+        ShowPlace(place, page.focusRow);
+    EndGoTo();
+}
+
+bool CTableGrid::GoToRow(const COleVariant& key)
+{
+    if (recordset) {
+        const std::optional<long> at = PlaceOf(key);
+        SettleLastPos(at ? *at + geom.visibleRows : AnyReach);
+    }
+    if (!recordset || cells.empty() || cursor.lastPos < 0 || !RowStands(key)) return false;
+    cursor.Set(key);
+    ShowPageAround();
+    EndGoTo();
+    return true;
+}
+
+void CTableGrid::EndGoTo()
+{
+    EndStep({.row = page.focusRow,
              .column = page.focusColumn,
              .columnBar = false,
              .hintLine = false,

@@ -202,16 +202,55 @@ bool CTableGrid::RowStands(const COleVariant& key)
 
 std::optional<COleVariant> CTableGrid::FocusKey() const
 {
-    if (InAddMode() || page.focusRow < 0 || page.focusRow >= int(page.rowKeys.size())) return std::nullopt;
-    return page.rowKeys[size_t(page.focusRow)];
+    if (InAddMode() || cursor.gone) return std::nullopt;
+    return cursor.key;
+}
+
+bool CTableGrid::CurrentRowStands()
+{
+    if (cursor.gone) return false;
+    if (!cursor.key) return true;
+    try {
+        // From the file: the recordset's copy of the row may be older than
+        // another user's delete.
+        recordset->SetBookmark(*cursor.key);
+        return true;
+    } catch (const CDaoException& e) {
+        if (e.ErrorCode() != daoErrRecordDeleted) return true;
+        NoteCurrentGone();
+        return false;
+    }
+}
+
+void CTableGrid::NoteCurrentGone()
+{
+    const std::optional<COleVariant> was = cursor.key;
+    cursor.key.reset();
+    cursor.gone = true;
+    cursor.follower.reset();
+    try {
+        // The list has put the row that followed it in its place.
+        if (recordset->IsDeleted()) {
+            recordset->MoveNext();
+            cursor.follower = CurrentRowKey(recordset);
+            return;
+        }
+    } catch (const CDaoException&) {
+    }
+    // Else the row the user saw after it.
+    const auto shown = std::find(page.rowKeys.begin(), page.rowKeys.end(), was);
+    if (was && shown != page.rowKeys.end() && shown + 1 != page.rowKeys.end()) cursor.follower = *(shown + 1);
 }
 
 void CTableGrid::TrackFocusRow()
 {
     if (InAddMode() || cursor.lastPos < 0 || cells.empty()) return;
-    // A row other users deleted was passed over: the page shows the list
-    // as it now stands, not the row that went.
-    if (FocusKey() != CurrentRowKey(recordset)) FillRows();
+    // The focus row shows the current row, the recordset on it, however
+    // the page was read or where an owner left the recordset: a row gone
+    // meanwhile gives its place to the row that followed it.
+    const bool shown = !cursor.gone && cursor.key && page.focusRow < int(page.rowKeys.size()) &&
+                       page.rowKeys[size_t(page.focusRow)] == cursor.key;
+    if (!shown || (!OnRow(*cursor.key) && !CurrentRowStands())) ShowPageAround();
     // Edit mode goes on with the row come to, nothing of the last row's edit in it.
     if (InEditMode() && edit->key != FocusKey()) OpenRowEdit();
 }
@@ -236,24 +275,6 @@ std::optional<long> CTableGrid::PositionNear(const COleVariant& key, long place)
     return PositionOf(key);
 }
 
-void CTableGrid::RefillAround(const std::optional<COleVariant>& key)
-{
-    // A row gone meanwhile: the page is read where the focus row stood.
-    const bool byKey = key && !InAddMode();
-    if (byKey) cursor.currentPos = PositionOf(*key).value_or(cursor.currentPos);
-    for (int round = 0;; ++round) {
-        if (cursor.currentPos >= 0 && cursor.currentPos < page.focusRow)
-            SetFocusCell(int(cursor.currentPos), page.focusColumn, liveEdit && liveEdit->hasFocus());
-        FillRows();
-        // Reading the page drops the rows other users deleted before the
-        // row of key, which moves it up: its old place shows another row.
-        if (!byKey || FocusKey() == key || round == 8) return;
-        const std::optional<long> at = PositionOf(*key);
-        if (!at || *at == cursor.currentPos) return;
-        cursor.currentPos = *at;
-    }
-}
-
 void CTableGrid::ShowListAsItStands()
 {
     DiscardTyped();
@@ -265,10 +286,8 @@ void CTableGrid::ShowListAsItStands()
     cursor.lastPos = count - 1;
     cursor.lastPosEstimated = false;
     if (cursor.lastPos >= 0) {
-        cursor.currentPos = std::clamp(cursor.currentPos, 0L, cursor.lastPos);
-        const int row = std::min(page.focusRow, int(cursor.currentPos));
-        SetFocusCell(row, page.focusColumn);
-        FillRowsFrom(cursor.currentPos - row);
+        SetFocusCell(page.focusRow, page.focusColumn);
+        ShowPageAround();
     }
     // Other users may have deleted every row of it.
     bool empty = cursor.lastPos < 0;
@@ -279,7 +298,7 @@ void CTableGrid::ShowListAsItStands()
     if (empty) {
         cursor.lastPos = -1;
         if (InEditMode()) CloseEdit();
-        cursor.currentPos = 0;
+        cursor.Set(std::nullopt);
         UpdateScrollRange();
         ClearRows(0);
         SetFocusCell(0, 0);
@@ -384,6 +403,7 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         if (editing && changed) edit->asRead = ReadRowNow(*edit->key);
         // The edited row itself is gone: its typed values have nowhere to go.
         const bool rowGone = editing && changed && !edit->asRead;
+        if (rowGone) NoteCurrentGone();
         NotifyPosition(GridRowNotice::Moved);
         DaoErrorBox(e, MB_OK, notChangedSuffix ? GridTexts::NotChangedSuffix : "");
         if (rowGone) {
@@ -398,14 +418,17 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
             ShowFocusRowAsRead();
             ShowPendingInFocusRow();
         } else
-            RestorePosition();
+            RecordsetToCurrent();
         return false;
     }
     if (!wasEmpty) {
-        if (!editing)
-            FillRowsFrom(cursor.lastPos + 1 - row);
-        else
-            RefillAround(edit->key);
+        if (!editing) {
+            ReadPage(cursor.lastPos + 1 - row);
+            RecordsetToCurrent();
+        } else {
+            cursor.Set(edit->key);
+            ShowPageAround();
+        }
     }
     // Still editing the row: its edit goes on from the row as now written.
     if (editing)

@@ -39,14 +39,19 @@ void CTableGrid::UpdateScrollRange()
 
 void CTableGrid::UpdateScrollPos()
 {
+    ShowCurrentPlace();
+    NotifyState();
+}
+
+void CTableGrid::ShowCurrentPlace()
+{
     if (recordBar) {
         QSignalBlocker block(recordBar);
-        const int pos = RecordScrollPosition(cursor.currentPos, geom.recordRange);
+        const int pos = RecordScrollPosition(CurrentPos(), geom.recordRange);
         recordBar->setSliderPosition(pos);
         recordBar->setValue(pos);
     }
     UpdateStatusText();
-    NotifyState();
 }
 
 void CTableGrid::UpdateColumnScrollPos()
@@ -62,10 +67,11 @@ void CTableGrid::UpdateColumnScrollPos()
 
 void CTableGrid::ScrollToRecord(int p)
 {
-    PlaceCurrentRow();
+    CurrentRowStands();
+    const long at = CurrentPos();
     const long t = RecordAtScrollPosition(p, cursor.lastPos, geom.recordRange);
-    if (p == cursor.currentPos || t == cursor.currentPos || cursor.lastPos < 0) return;
-    if (t > cursor.currentPos) {
+    if (p == at || t == at || cursor.lastPos < 0) return;
+    if (t > at) {
         if (page.focusRow < geom.lastVisibleRow) {
             if (geom.recordRange.scaled)
                 PageDown();
@@ -74,21 +80,19 @@ void CTableGrid::ScrollToRecord(int p)
             return;
         }
         if (!CommitAndSave()) return;
-        cursor.currentPos = t;
-        FillRows();
+        ShowPlace(t, page.focusRow);
     } else {
         if (!geom.recordRange.scaled && page.focusRow > 0) {
             MovePrev();
             return;
         }
-        if (geom.recordRange.scaled && cursor.currentPos + geom.lastVisibleRow > cursor.lastPos) {
+        if (geom.recordRange.scaled && at + geom.lastVisibleRow > cursor.lastPos) {
             PageUp();
             return;
         }
         if (!CommitAndSave()) return;
-        cursor.currentPos = p == 0 ? 0 : t;
         SetFocusCell(0, page.focusColumn);
-        FillRows();
+        ShowPlace(p == 0 ? 0 : t, 0);
     }
     TrackFocusRow();
     NotifyPosition(GridRowNotice::Moved);
@@ -114,8 +118,8 @@ void CTableGrid::AfterScrollAction(QScrollBar* bar)
     TakeKeyboard();
     // The bar shows the grid's position, not where the user let it go.
     if (bar) {
-        const int pos = bar == recordBar ? RecordScrollPosition(cursor.currentPos, geom.recordRange)
-                                         : FocusAbsoluteColumn();
+        const int pos =
+            bar == recordBar ? RecordScrollPosition(CurrentPos(), geom.recordRange) : FocusAbsoluteColumn();
         QSignalBlocker block(bar);
         bar->setSliderPosition(pos);
     }
@@ -128,29 +132,29 @@ void CTableGrid::OnRecordBarAction(int action)
         action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderSingleStepAdd ||
         action == QAbstractSlider::SliderPageStepSub || action == QAbstractSlider::SliderPageStepAdd;
     listCount->PutOff();
-    SettleLastPos(near ? cursor.currentPos + 2 * geom.visibleRows : AnyReach);
+    SettleLastPos(near ? CurrentPos() + 2 * geom.visibleRows : AnyReach);
     if (InAddMode()) {
         QSignalBlocker block(recordBar);
-        recordBar->setSliderPosition(RecordScrollPosition(cursor.currentPos, geom.recordRange));
+        recordBar->setSliderPosition(RecordScrollPosition(CurrentPos(), geom.recordRange));
         return;
     }
     if (cursor.lastPos != -1) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
-            if (geom.oneRowLayout || cursor.currentPos > 0) MovePrev();
+            if (geom.oneRowLayout || CurrentPos() > 0) MovePrev();
             break;
         case QAbstractSlider::SliderSingleStepAdd:
             MoveNext();
             break;
         case QAbstractSlider::SliderPageStepSub:
-            if (geom.oneRowLayout || cursor.currentPos > 0) PageUp();
+            if (geom.oneRowLayout || CurrentPos() > 0) PageUp();
             break;
         case QAbstractSlider::SliderPageStepAdd:
             PageDown();
             break;
         case QAbstractSlider::SliderMove: {
             const int p = recordBar->sliderPosition();
-            if (geom.oneRowLayout || p != RecordScrollPosition(cursor.currentPos, geom.recordRange))
+            if (geom.oneRowLayout || p != RecordScrollPosition(CurrentPos(), geom.recordRange))
                 ScrollToRecord(p);
             break;
         }

@@ -29,21 +29,7 @@ bool CMasterProject::Changed(const CTableGrid& projects) const
 
 void CMasterProject::GoBack(CTableGrid& projects) const
 {
-    CDaoRecordset* rs = projects.Recordset();
-    // The list drops rows other copies deleted as it reads them: the page
-    // read at the project's place may move the project up, and it is looked
-    // for again there.
-    for (int attempt = 0; attempt < 3 && key && rs && rs->IsOpen(); ++attempt) {
-        long position = -1;
-        try {
-            rs->SetBookmark(*key);
-            position = rs->GetAbsolutePosition();
-        } catch (const CDaoException&) {
-            break; // deleted meanwhile
-        }
-        if (position <= 0) break;
-        projects.GoToRecord(position);
-        if (!Changed(projects)) return;
-    }
+    // The project by its key, wherever the list now has it; gone, the first.
+    if (key && projects.GoToRow(*key)) return;
     projects.MoveFirst();
 }

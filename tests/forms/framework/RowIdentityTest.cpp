@@ -23,8 +23,8 @@ std::string Shown(CTableGrid& g, int row)
     return g.Cell(row, 0)->text().toStdString();
 }
 
-// The focus row shows the record the recordset stands on, and the status
-// line its place.
+// The focus row shows the record the recordset stands on (owners read it),
+// and the status line gives that record's place in the list.
 void ExpectFocusOnRecordset(CTableGrid& g)
 {
     ASSERT_FALSE(g.Recordset()->IsEOF());
@@ -35,9 +35,9 @@ void ExpectFocusOnRecordset(CTableGrid& g)
                       VariantText(g.Recordset()->GetFieldValue(c)));
         }
     }
-    EXPECT_EQ(g.Recordset()->GetAbsolutePosition(), g.CurrentPos());
-    EXPECT_TRUE(g.StatusLabel()->Text().endsWith(" rec: " + QString::number(g.CurrentPos() + 1)))
-        << g.StatusLabel()->Text().toStdString();
+    const long place = g.Recordset()->GetAbsolutePosition();
+    EXPECT_TRUE(g.StatusLabel()->Text().endsWith(" rec: " + QString::number(place + 1)))
+        << g.StatusLabel()->Text().toStdString() << " at " << place;
 }
 
 // The name of the row at a place of a list as a fresh read of it has it.
@@ -759,6 +759,52 @@ TEST_F(RowIdentity, AStepGoesFromTheRowTheUserIsOnWhenAnotherUserDeletedRowsBefo
             EXPECT_LE(grid->CurrentPos(), place + before);
             grid.reset();
         }
+}
+
+// The page read again around the row the user is on (here as the columns
+// shift) shows that row in the focus row however many rows before it other
+// users deleted; a move to a row by its key comes to it wherever the list
+// now has it, and moves nothing when it is gone.
+TEST_F(RowIdentity, ThePageIsReadAroundTheCurrentRowHoweverManyRowsBeforeItWent)
+{
+    Shared s(300);
+    GridSetup setup;
+    settings.ColumnWidth(2) = 60;
+    setup.ownerWidth = 370; // SupplName and Rating fit
+    auto grid = MakeGrid(owner, s.rs.get(), settings, setup);
+    ASSERT_TRUE(grid->ColumnsScroll());
+    const int bottom = grid->VisibleRows() - 1;
+    GoTo(*grid, 250, bottom);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<COleVariant> far = grid->CurrentKey();
+    ASSERT_TRUE(far);
+    GoTo(*grid, 200, bottom);
+    ASSERT_FALSE(HasFatalFailure());
+    s.other.Execute("DELETE FROM Supplier WHERE SupplName >= '" + SupplierName(100) + "' AND SupplName < '" +
+                    SupplierName(200) + "'");
+    Key(*grid, Qt::Key_Right);
+    Key(*grid, Qt::Key_Right);
+    ASSERT_NE(grid->FirstColumn(), 0);
+    Key(*grid, Qt::Key_Left);
+    Key(*grid, Qt::Key_Left);
+    ASSERT_EQ(grid->FirstColumn(), 0);
+    EXPECT_EQ(grid->FocusRow(), bottom);
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(200));
+    EXPECT_EQ(Shown(*grid, 0), SupplierName(100 - bottom));
+    ExpectFocusOnRecordset(*grid);
+
+    s.other.Execute("DELETE FROM Supplier WHERE SupplName >= '" + SupplierName(240) + "' AND SupplName < '" +
+                    SupplierName(250) + "'");
+    ASSERT_TRUE(grid->GoToRow(*far));
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(250));
+    ExpectFocusOnRecordset(*grid);
+    grid->MovePrev();
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(239));
+    s.OtherDeletes(250);
+    boxes.Clear();
+    EXPECT_FALSE(grid->GoToRow(*far));
+    EXPECT_EQ(Shown(*grid, grid->FocusRow()), SupplierName(239));
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 // The single-record layout steps from the record shown in the same way.
