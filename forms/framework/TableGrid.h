@@ -184,7 +184,7 @@ public:
     long CurrentPos() const;
     // The current row's key: what an owner picks a row by. None in add mode,
     // on an empty list, and while the row is found gone.
-    std::optional<COleVariant> CurrentKey() const { return FocusKey(); }
+    std::optional<COleVariant> CurrentKey() const { return cursor.gone ? std::nullopt : FocusKey(); }
     long LastPos() const { return cursor.lastPos; }
     // False while the last place stands on an estimate, the list not counted yet.
     bool LastPosCounted() const { return !cursor.lastPosEstimated; }
@@ -552,8 +552,8 @@ private:
     // The current row, by its key, and where the list ends.
     struct GridCursor
     {
-        // None on an empty list, and while the current row is gone; add
-        // mode's new row has none of its own and ignores it.
+        // None on an empty list; add mode's new row has none of its own and
+        // ignores it. Found gone, the row keeps its key until a step goes on.
         std::optional<COleVariant> key;
         // The current row was found gone: the key of the row that followed
         // it, none when it was the list's last.

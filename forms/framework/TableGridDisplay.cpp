@@ -287,9 +287,13 @@ int CTableGrid::ShowAround(const COleVariant& key, int row)
     };
     std::optional<long> place;
     try {
+        // From the file: the recordset's copy of the row may be older than
+        // another user's delete.
         recordset->SetBookmark(key);
         place = recordset->GetAbsolutePosition();
-    } catch (const CDaoException&) {
+    } catch (const CDaoException& e) {
+        // The current row found gone, the recordset standing at its place.
+        if (e.ErrorCode() == daoErrRecordDeleted && !cursor.gone && cursor.key == key) NoteCurrentGone();
         return -1;
     }
     row = int(std::clamp(long(row), 0L, std::max(0L, *place)));

@@ -202,17 +202,17 @@ bool CTableGrid::RowStands(const COleVariant& key)
 
 std::optional<COleVariant> CTableGrid::FocusKey() const
 {
-    if (InAddMode() || cursor.gone) return std::nullopt;
+    if (InAddMode()) return std::nullopt;
     return cursor.key;
 }
 
 bool CTableGrid::CurrentRowStands()
 {
     if (cursor.gone) return false;
-    if (!cursor.key) return true;
+    // On it, the recordset has the row; a page read around it finds it gone
+    // if another user deleted it since.
+    if (!cursor.key || OnRow(*cursor.key)) return true;
     try {
-        // From the file: the recordset's copy of the row may be older than
-        // another user's delete.
         recordset->SetBookmark(*cursor.key);
         return true;
     } catch (const CDaoException& e) {
@@ -224,8 +224,10 @@ bool CTableGrid::CurrentRowStands()
 
 void CTableGrid::NoteCurrentGone()
 {
+    if (cursor.gone) return;
+    // The key stays: an edit or a delete asked for before the next step
+    // finds the row gone by it, and no other row is taken for it.
     const std::optional<COleVariant> was = cursor.key;
-    cursor.key.reset();
     cursor.gone = true;
     cursor.follower.reset();
     try {
@@ -250,7 +252,7 @@ void CTableGrid::TrackFocusRow()
     // meanwhile gives its place to the row that followed it.
     const bool shown = !cursor.gone && cursor.key && page.focusRow < int(page.rowKeys.size()) &&
                        page.rowKeys[size_t(page.focusRow)] == cursor.key;
-    if (!shown || (!OnRow(*cursor.key) && !CurrentRowStands())) ShowPageAround();
+    if (!shown || !CurrentRowStands()) ShowPageAround();
     // Edit mode goes on with the row come to, nothing of the last row's edit in it.
     if (InEditMode() && edit->key != FocusKey()) OpenRowEdit();
 }
