@@ -16,9 +16,11 @@
 // another user deleted, re-sorted or replaced is never taken for it. Only
 // the moves to a place (the first, the last, a record number, the thumb) go
 // by place, and the row they come to becomes the current row by its key.
-// Found gone, the current row is "none: another user deleted it", with the
-// key of the row that followed it: a step down comes to that row first, a
-// step up to the row before it, and a page read shows it in its place.
+// Found gone, the current row is marked so (another user deleted it): its
+// key stays, so that an edit or a delete asked for next is refused by it,
+// and the key of the row that followed it is kept: a step down comes to
+// that row first, a step up to the row before it, and a page read shows it
+// in the gone row's place.
 //
 // The list's last place (lastPos, -1 for an empty list) is the recordset's
 // count less one: estimated from the keys read at creation and after a
