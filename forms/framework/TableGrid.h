@@ -445,8 +445,9 @@ private:
     bool CurrentRowStands();
     // The current row was just found gone, the recordset standing at its
     // place: the row that followed it there (else the one the page showed
-    // after it) is kept for the steps from it.
-    void NoteCurrentGone();
+    // after it, shownAfter when the page was read since) is kept for the
+    // steps from it.
+    void NoteCurrentGone(const std::optional<COleVariant>& shownAfter = std::nullopt);
     // A step of one row from the current row in the recordset, which passes
     // over the rows gone meanwhile: the key of the record it came to, none
     // past the list's ends. An error is shown.

@@ -285,17 +285,26 @@ int CTableGrid::ShowAround(const COleVariant& key, int row)
         const auto at = std::find(page.rowKeys.begin(), page.rowKeys.end(), key);
         return at == page.rowKeys.end() ? -1 : int(at - page.rowKeys.begin());
     };
+    // The row the user saw after it, while the page still shows it: the
+    // row that follows it should the page read find it gone.
+    std::optional<COleVariant> shownAfter;
+    if (const int at = shownAt(); at >= 0 && at + 1 < int(page.rowKeys.size()))
+        shownAfter = page.rowKeys[size_t(at + 1)];
+    const auto gone = [&](const CDaoException& e) {
+        if (e.ErrorCode() == daoErrRecordDeleted && !cursor.gone && cursor.key == key)
+            NoteCurrentGone(shownAfter);
+        return -1;
+    };
     std::optional<long> place;
     try {
-        // From the file: the recordset's copy of the row may be older than
-        // another user's delete.
-        recordset->SetBookmark(key);
+        // On it, the recordset has its place; the page read finds it gone if
+        // another user deleted it since. Elsewhere it is looked for first.
+        if (!OnRow(key)) recordset->SetBookmark(key);
         place = recordset->GetAbsolutePosition();
     } catch (const CDaoException& e) {
-        // The current row found gone, the recordset standing at its place.
-        if (e.ErrorCode() == daoErrRecordDeleted && !cursor.gone && cursor.key == key) NoteCurrentGone();
-        return -1;
+        return gone(e);
     }
+    if (*place < 0) return -1;
     row = int(std::clamp(long(row), 0L, std::max(0L, *place)));
     ReadPage(*place - row);
     FitToRecordCount();
@@ -312,8 +321,10 @@ int CTableGrid::ShowAround(const COleVariant& key, int row)
             if (recordset->IsBOF()) break;
         }
         top = recordset->IsBOF() ? 0 : recordset->GetAbsolutePosition();
-    } catch (const CDaoException&) {
-        return -1;
+    } catch (const CDaoException& e) {
+        // Past the page's end, the row now at its place follows it.
+        if (!shownAfter) shownAfter = page.rowKeys[size_t(row)];
+        return gone(e);
     }
     ReadPage(top);
     FitToRecordCount();

@@ -222,7 +222,7 @@ bool CTableGrid::CurrentRowStands()
     }
 }
 
-void CTableGrid::NoteCurrentGone()
+void CTableGrid::NoteCurrentGone(const std::optional<COleVariant>& shownAfter)
 {
     if (cursor.gone) return;
     // The key stays: an edit or a delete asked for before the next step
@@ -240,6 +240,10 @@ void CTableGrid::NoteCurrentGone()
     } catch (const CDaoException&) {
     }
     // Else the row the user saw after it.
+    if (shownAfter) {
+        cursor.follower = shownAfter;
+        return;
+    }
     const auto shown = std::find(page.rowKeys.begin(), page.rowKeys.end(), was);
     if (was && shown != page.rowKeys.end() && shown + 1 != page.rowKeys.end()) cursor.follower = *(shown + 1);
 }
