@@ -257,13 +257,9 @@ void CTableGrid::RefillAround(const std::optional<COleVariant>& key)
 void CTableGrid::ShowListAsItStands()
 {
     DiscardTyped();
-    long count = 0;
-    try {
-        count = recordset->GetRecordCount();
-    } catch (const CDaoException&) {
-    }
-    cursor.lastPos = count - 1;
-    cursor.lastPosEstimated = false;
+    // Other users wrote meanwhile: the list stands on what it knew until
+    // the slices count it as it now stands.
+    TakeLastPosAfterWrite(cursor.lastPos, false);
     if (cursor.lastPos >= 0) {
         cursor.currentPos = std::clamp(cursor.currentPos, 0L, cursor.lastPos);
         const int row = std::min(page.focusRow, int(cursor.currentPos));
