@@ -13,8 +13,8 @@
 // after the form's open, after a sort and at most while it prints the list.
 // On the Supplier form also a save of an edited row and a delete of a row
 // after the first Page Down, against the peer's own write of that row and
-// its query run again (figures shown, no goal).
-// Goal: the open and each move within 2x the QTableView.
+// its query run again.
+// Goal: the open, each move and each write within 2x the QTableView.
 //
 //     build/bench_firstmoves [--rounds=N]    (offscreen when there is no display)
 //     PARLOWEN_BENCH_SIZES="1000 100000" build/bench_firstmoves   (some of the sizes)
@@ -268,7 +268,7 @@ struct Form
                  PeerWrite("UPDATE Supplier SET Address = ? WHERE SupplName = ?",
                            QString::number(++writes) + QStringLiteral(" Long Road, Harbour Town"));
              },
-             0, "form", "QTableView"},
+             2.0, "form", "QTableView"},
             {"delete a row after the first page down, " + label,
              [this, label](bench::Stopwatch& w) {
                  Fresh(w, 1);
@@ -288,7 +288,7 @@ struct Form
                  PeerFresh(w, 1);
                  PeerWrite("DELETE FROM Supplier WHERE SupplName = ?", QString());
              },
-             0, "form", "QTableView"},
+             2.0, "form", "QTableView"},
         };
     }
 
