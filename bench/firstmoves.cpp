@@ -11,7 +11,10 @@
 // figure run in turns, the databases in turns of a few rounds; medians and
 // ratios are printed; then, on each database, the memory the program holds
 // after the form's open, after a sort and at most while it prints the list.
-// Goal: the open and each move within 2x the QTableView.
+// On the Supplier form also a save of an edited row and a delete of a row
+// after the first Page Down, against the peer's own write of that row and
+// its query run again.
+// Goal: the open, each move and each write within 2x the QTableView.
 //
 //     build/bench_firstmoves [--rounds=N]    (offscreen when there is no display)
 //     PARLOWEN_BENCH_SIZES="1000 100000" build/bench_firstmoves   (some of the sizes)
@@ -36,6 +39,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <map>
@@ -225,9 +229,81 @@ struct Form
         bench::PrintMemory(Label(), opened, sorted, printing);
     }
 
+    // A write of one row after the first Page Down, painted: the form's
+    // grid saves the row it shows edited, or deletes it, and reads the list
+    // again; the peer writes the same row through its connection and runs
+    // its query again, back on the row it was on.
+    void PeerWrite(const std::string& sql, const QString& value)
+    {
+        const int row = peer->view()->currentIndex().row();
+        const QVariant name = peer->model()->index(row, 0).data();
+        QSqlQuery write(peer->db);
+        write.prepare(QString::fromStdString(sql));
+        if (!value.isNull()) write.addBindValue(value);
+        write.addBindValue(name);
+        if (!write.exec() || write.numRowsAffected() != 1) throw std::runtime_error("the peer wrote no row");
+        peer->model()->setQuery(QString::fromStdString(peerSql), peer->db);
+        peer->view()->setCurrentIndex(peer->model()->index(row, 0));
+        bench::Paint(peer->window.get());
+    }
+    int writes = 0;
+    std::vector<bench::Comparison> Writes(const std::string& label)
+    {
+        return {
+            {"save an edited row after the first page down, " + label,
+             [this, label](bench::Stopwatch& w) {
+                 Fresh(w, 1);
+                 w.Untimed([&] {
+                     view->Grid->BeginEdit();
+                     view->Grid->SetColumnText(std::to_string(++writes) + " Long Road, Harbour Town", 2);
+                 });
+                 Counted("save an edited row, " + label, [&] {
+                     view->Grid->EndEditPrompt(true, 2);
+                     bench::Paint(form->frame.get());
+                 });
+                 Done(w, !view->Grid->IsEditing() && view->Grid->CurrentPos() > 0);
+             },
+             [this](bench::Stopwatch& w) {
+                 PeerFresh(w, 1);
+                 PeerWrite("UPDATE Supplier SET Address = ? WHERE SupplName = ?",
+                           QString::number(++writes) + QStringLiteral(" Long Road, Harbour Town"));
+             },
+             2.0, "form", "QTableView"},
+            {"delete a row after the first page down, " + label,
+             [this, label](bench::Stopwatch& w) {
+                 Fresh(w, 1);
+                 long before = 0;
+                 w.Untimed([&] {
+                     before = view->Grid->CurrentPos();
+                     form->boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
+                 });
+                 Counted("delete a row, " + label, [&] {
+                     view->Grid->DeleteRow();
+                     bench::Paint(form->frame.get());
+                 });
+                 w.Untimed([&] { form->boxes.SetResponder(nullptr); });
+                 Done(w, view->Grid->CurrentPos() == before);
+             },
+             [this](bench::Stopwatch& w) {
+                 PeerFresh(w, 1);
+                 PeerWrite("DELETE FROM Supplier WHERE SupplName = ?", QString());
+             },
+             2.0, "form", "QTableView"},
+        };
+    }
+
     std::vector<bench::Comparison> Comparisons()
     {
         const std::string label = Label();
+        std::vector<bench::Comparison> all = Moves(label);
+        if (kind == Kind::Supplier)
+            for (auto& c : Writes(label))
+                all.push_back(std::move(c));
+        return all;
+    }
+
+    std::vector<bench::Comparison> Moves(const std::string& label)
+    {
         return {
             {"open the form, " + label,
              [this, label](bench::Stopwatch& w) {

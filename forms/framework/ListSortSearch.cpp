@@ -88,5 +88,6 @@ SortSearchList SortSearchListOf(CPickList& list, const CRecordFormDoc& doc)
     data.grid = list.ListGrid;
     data.sortActive = list.SortActive;
     data.searchActive = list.SearchActive;
+    data.cancelled = [&list] { return list.ReadCancelled; };
     return data;
 }

@@ -112,8 +112,9 @@ SearchSortClause CPickList::BuildClause(const std::string& restriction)
     return LastClause;
 }
 
-bool CPickList::Requery(const CRecordFormDoc& doc, const std::string& restriction)
+bool CPickList::Requery(const CRecordFormDoc& doc, const std::string& restriction, QWidget* askedBy)
 {
+    ReadCancelled = false;
     if (!doc.GetDatabase() || !doc.GetDatabase()->IsOpen()) return false;
     if (!Recordset || !Recordset->IsOpen()) {
         try {
@@ -124,16 +125,26 @@ bool CPickList::Requery(const CRecordFormDoc& doc, const std::string& restrictio
         }
     }
     const int kind = setup.kind;
-    return RequeryWithRetry(*Recordset, BuildClause(restriction), [&doc, kind](const std::string& text) {
+    const auto statementFor = [&doc, kind](const std::string& text) {
         return doc.BuildTableSql(kind, text, false);
-    });
+    };
+    if (!askedBy) return RequeryWithRetry(*Recordset, BuildClause(restriction), statementFor);
+    ListClauseKeep kept(LastClause, SearchActive, SortActive);
+    const RequeryResult result = RequeryAsAsked(*Recordset, BuildClause(restriction), statementFor, askedBy,
+                                                QStringLiteral("Reading the list..."));
+    if (result == RequeryResult::Cancelled) {
+        kept.PutBack();
+        ReadCancelled = true;
+    }
+    return result != RequeryResult::Failed;
 }
 
 bool CPickList::Refresh(const CRecordFormDoc& doc, const std::string& restriction, bool oneColumnShown,
-                        bool toFirstColumn)
+                        bool toFirstColumn, QWidget* askedBy)
 {
     DropLookups();
-    if (!Requery(doc, restriction) && !Requery(doc, restriction)) return false;
+    if (!Requery(doc, restriction, askedBy) && !Requery(doc, restriction, askedBy)) return false;
+    if (ReadCancelled) return true;
     if (oneColumnShown && OneColumnGrid) ShownLookup = doc.BuildTableSql(setup.kind, LastClause.text, false);
     // The form gives a list the keyboard when the user is to work in it
     // (ActivateGrid); reading its rows again leaves the keyboard where it is.

@@ -73,11 +73,15 @@ public:
     // restriction terms; a clause that fails or finds nothing is tried once
     // more with the never-matching criterion. False: the recordset could not
     // be opened at all (the user was told).
-    bool Requery(const CRecordFormDoc& doc, const std::string& restriction);
+    // askedBy: a sort or a search the user asked for, read aside with
+    // progress and Cancel over that window (Requery.h); cancelled, the
+    // list, its clause and its grid stay as they were and ReadCancelled is
+    // set.
+    bool Requery(const CRecordFormDoc& doc, const std::string& restriction, QWidget* askedBy = nullptr);
     // Requery, once more when it fails, then the shown grid back to its
     // first row. False after the second failure.
     bool Refresh(const CRecordFormDoc& doc, const std::string& restriction, bool oneColumnShown,
-                 bool toFirstColumn);
+                 bool toFirstColumn, QWidget* askedBy = nullptr);
     // The one-row grid on the parent row of the form's row the user moved
     // onto: a restriction looked up since the list was last read shows its
     // rows as the layer kept them (it reads them again where another copy
@@ -113,6 +117,8 @@ public:
     bool SearchActive = false;
     bool SortActive = false;
     SearchSortClause LastClause;
+    // The last read the user asked for was cancelled.
+    bool ReadCancelled = false;
     // The key of the row last picked for the row being edited (one text
     // per key column); emptied when that row is saved.
     std::vector<std::string> PickedKey;

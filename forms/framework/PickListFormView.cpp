@@ -335,14 +335,14 @@ std::string CPickListFormView::OneColumnRestriction()
     return terms;
 }
 
-bool CPickListFormView::RefreshPickList(int list, bool toFirstColumn)
+bool CPickListFormView::RefreshPickList(int list, bool toFirstColumn, QWidget* askedBy)
 {
     auto* doc = GetFormDocument();
     if (!doc || list < 0 || list >= static_cast<int>(PickLists.size()) || !PickLists[list].ListGrid)
         return true;
     const bool oneRow = OneColumnShown && list == OneColumnList;
-    const bool refreshed =
-        PickLists[list].Refresh(*doc, oneRow ? OneColumnRestriction() : std::string(), oneRow, toFirstColumn);
+    const bool refreshed = PickLists[list].Refresh(*doc, oneRow ? OneColumnRestriction() : std::string(),
+                                                   oneRow, toFirstColumn, askedBy);
     DrawPickHint();
     DrawPickListStatus();
     return refreshed;
@@ -406,8 +406,11 @@ void CPickListFormView::SortOrSearchPickList(ListChoice choice)
     data.askBeforeReset = false;
     data.refocus = [this] { ActivateGrid(ActiveGrid, false); };
     data.reread = [this, list](ListChoice) {
-        RefreshPickList(list, true);
-        ActivateGrid(list, true);
+        RefreshPickList(list, true, this);
+        if (PickLists[size_t(list)].ReadCancelled)
+            ActivateGrid(ActiveGrid, false);
+        else
+            ActivateGrid(list, true);
     };
     data.resetSearch = [this, list] { ResetPickListSearch(list); };
     SortOrSearchList(this, choice, data);

@@ -68,8 +68,9 @@ public:
     // The pick of the current row of list's full list. An empty list is
     // refused with its warning; the row being edited stays as it is.
     void AddPickedRow(int list);
-    // Requeries a list and takes its shown grid back to its first row.
-    bool RefreshPickList(int list, bool toFirstColumn);
+    // Requeries a list and takes its shown grid back to its first row;
+    // askedBy as CPickList::Requery's.
+    bool RefreshPickList(int list, bool toFirstColumn, QWidget* askedBy = nullptr);
     // The one-row grid follows the key of the row being edited: picked,
     // typed or stored. FindPickKey: that key names a parent row.
     void SyncPickKey();

@@ -270,8 +270,7 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
 {
     if (!OnGetRecordset()) return false;
     auto* doc = GetFormDocument();
-    const SearchSortClause before = LastClause;
-    const bool searchBefore = SearchActive, sortBefore = SortActive;
+    ListClauseKeep kept(LastClause, SearchActive, SortActive);
     const std::string clause = BuildSearchSortClause();
     if (deleteMode) {
         // Exactly the rows the list shows, by their keys: a row another user
@@ -304,9 +303,7 @@ bool CRecordFormView::RequeryTable(int first, bool deleteMode, bool moveGrid)
             RequeryAsAsked(*Recordset, LastClause, statementFor, this, QStringLiteral("Reading the list..."));
         if (result == RequeryResult::Cancelled) {
             // The list, its place and its clause stay as they were.
-            LastClause = before;
-            SearchActive = searchBefore;
-            SortActive = sortBefore;
+            kept.PutBack();
             ReadCancelled = true;
             return true;
         }

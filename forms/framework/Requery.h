@@ -33,3 +33,29 @@ enum class RequeryResult
 RequeryResult RequeryAsAsked(CDaoRecordset& recordset, const SearchSortClause& clause,
                              const std::function<std::string(const std::string&)>& statementFor,
                              QWidget* parent, const QString& label);
+
+// A list's clause and its search and sort flags as they stood before a read
+// the user asked for set them: put back when that read is cancelled.
+class ListClauseKeep
+{
+public:
+    ListClauseKeep(SearchSortClause& clause, bool& searchActive, bool& sortActive)
+        : clause(clause), searchActive(searchActive), sortActive(sortActive), clauseBefore(clause),
+          searchBefore(searchActive), sortBefore(sortActive)
+    {
+    }
+    void PutBack()
+    {
+        clause = clauseBefore;
+        searchActive = searchBefore;
+        sortActive = sortBefore;
+    }
+
+private:
+    SearchSortClause& clause;
+    bool& searchActive;
+    bool& sortActive;
+    const SearchSortClause clauseBefore;
+    const bool searchBefore;
+    const bool sortBefore;
+};

@@ -26,10 +26,12 @@
 // count less one: estimated from the keys read at creation and after a
 // reset (LastPositionInPlace), counted in slices between events once the
 // grid is painted and left alone a moment, or at once by a far step that
-// needs it (SettleLastPos), and counted again after a save, a delete or the
-// end of a mode reads the list again (LastPositionAsItStands,
-// GetRecordCount). TakeLastPos is the one place a new count takes effect:
-// the record bar's range follows it.
+// needs it (SettleLastPos). A save or a delete that reads the list again
+// stands on the count before, moved by the row written, until the slices
+// count it again (TakeLastPosAfterWrite); add mode, whose new row follows
+// the last one, reads to the end (LastPositionAsItStands). TakeLastPos is
+// the one place a new count takes effect: the record bar's range follows
+// it.
 //
 // An edit is one object (RowEdit): edit mode is an edit of a stored row,
 // with its key and the row as the file held it when the edit began; add
@@ -377,8 +379,15 @@ private:
     static constexpr long AnyReach = -1;
     void SettleLastPos(long reach = AnyReach);
     // The list's last position from its count (or a larger estimate): the
-    // scroll range follows it.
-    void TakeLastPos(long last, bool counted = true);
+    // scroll range and the bar's place follow it. withinStep: a step that
+    // places the current row itself and tells its owner at its end; only
+    // the range follows.
+    void TakeLastPos(long last, bool counted = true, bool withinStep = false);
+    // After a save or a delete read the list again: its count when the
+    // recordset knows it, else `estimate` (the last place before, moved by
+    // the row written), counted in slices behind the screen. `toEnd`: the
+    // step goes to the list's end, and reads the keys on as far as that.
+    void TakeLastPosAfterWrite(long estimate, bool toEnd);
     // The count the slices had, when they are done: the list's own, as a
     // requery or a write meanwhile started it again.
     void TakeSlicedCount();

@@ -27,7 +27,6 @@ const char* const ChangedBeforeDeleteText =
 
 void CTableGrid::DeleteRow()
 {
-    SettleLastPos();
     invalidEntry = false;
     saveFailed = false;
     if (!recordset || cells.empty()) return;
@@ -132,9 +131,8 @@ void CTableGrid::DeleteRow()
         recordset->MoveNext();
         if (!recordset->IsEOF()) next = recordset->GetBookmark();
         recordset->Requery();
-        cursor.lastPos = GetLastPosition();
-        cursor.lastPosEstimated = false;
-        UpdateScrollRange();
+        // The last row gone, the one before it is shown: the end is read.
+        TakeLastPosAfterWrite(cursor.lastPos - 1, !next);
     } catch (const CDaoException& e) {
         ShowError(e);
         ShowListAsItStands();

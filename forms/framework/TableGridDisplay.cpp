@@ -12,6 +12,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Strings.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- display
 
 FieldKind CTableGrid::KindForDisplay(int c)
@@ -85,12 +87,41 @@ void CTableGrid::TakeSlicedCount()
     if (count - 1 != cursor.lastPos) TakeLastPos(count - 1);
 }
 
-void CTableGrid::TakeLastPos(long last, bool counted)
+void CTableGrid::TakeLastPosAfterWrite(long estimate, bool toEnd)
+{
+    // A save or a delete read the list again: counting it would cost the
+    // whole table while the user waits for one row. The recordset's own
+    // count stands when it has one; else the place the caller reckons from
+    // the list before and the row written, never short of the keys read,
+    // until the slices behind the screen count the list.
+    long last = estimate;
+    bool counted = false;
+    try {
+        if (recordset->IsBOF() && recordset->IsEOF()) {
+            last = -1;
+            counted = true;
+        } else {
+            // The end is where the step goes: the keys are read on as far
+            // as that, which makes a list read to its end whole and counted.
+            if (toEnd) recordset->HoldsPlace(std::max(0L, estimate));
+            const long known = recordset->GetRecordCountEstimate(&counted) - 1;
+            if (counted)
+                last = known;
+            else
+                last = std::max({last, recordset->GetKeysRead() - 1, 0L});
+        }
+    } catch (const CDaoException&) {
+        last = std::max(0L, last);
+    }
+    TakeLastPos(last, counted, true);
+}
+
+void CTableGrid::TakeLastPos(long last, bool counted, bool withinStep)
 {
     cursor.lastPos = last;
     cursor.lastPosEstimated = !counted;
     UpdateScrollRange();
-    UpdateScrollPos();
+    if (!withinStep) UpdateScrollPos();
 }
 
 long CTableGrid::GetLastPosition()

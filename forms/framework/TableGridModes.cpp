@@ -28,7 +28,8 @@ void CTableGrid::SetAddAllowed(bool allowed)
 
 void CTableGrid::SetAddMode(bool on)
 {
-    SettleLastPos();
+    // The new row follows the last one, and its number shows.
+    if (on) SettleLastPos();
     if (on && !InAddMode())
         OpenNewRow();
     else if (!on && InAddMode())
@@ -63,7 +64,6 @@ void CTableGrid::FillDefaults(int row)
 
 void CTableGrid::BeginEdit()
 {
-    SettleLastPos();
     if (!recordset || cells.empty()) return;
     if (InEditMode()) {
         RestoreFocusCell();
@@ -180,7 +180,6 @@ bool CTableGrid::AddNewRow(bool enterMode)
 
 bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
 {
-    SettleLastPos();
     invalidEntry = false;
     saveFailed = false;
     if (!recordset || cells.empty()) return true;
@@ -259,15 +258,8 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     try {
         if (cursor.lastPos > 0) {
             recordset->Requery();
-            // Counted, not moved to: a long list whose keys still stand after
-            // the save knows its length without reading every key.
-            long last = -1;
-            try {
-                last = recordset->GetRecordCount() - 1;
-            } catch (const CDaoException&) {
-            }
-            cursor.lastPos = last;
-            UpdateScrollRange();
+            // The added row is shown at the end; an edited one where it was.
+            TakeLastPosAfterWrite(cursor.lastPos, wasAdd);
             if (cursor.lastPos < 0) {
                 // The user's own rows were all the list held, and its
                 // search does not take them: the list as the search has it.

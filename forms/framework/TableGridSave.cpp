@@ -284,13 +284,9 @@ std::optional<long> CTableGrid::PositionNear(const COleVariant& key, long place)
 void CTableGrid::ShowListAsItStands()
 {
     DiscardTyped();
-    long count = 0;
-    try {
-        count = recordset->GetRecordCount();
-    } catch (const CDaoException&) {
-    }
-    cursor.lastPos = count - 1;
-    cursor.lastPosEstimated = false;
+    // Other users wrote meanwhile: the list stands on what it knew until
+    // the slices count it as it now stands.
+    TakeLastPosAfterWrite(cursor.lastPos, false);
     if (cursor.lastPos >= 0) {
         SetFocusCell(page.focusRow, page.focusColumn);
         ShowPageAround();

@@ -684,7 +684,7 @@ std::string CBillofQtyView::BuildSearchSortClause(int kind)
     return list->LastClause.text;
 }
 
-bool CBillofQtyView::RequeryTable(int kind)
+bool CBillofQtyView::RequeryTable(int kind, QWidget* askedBy)
 {
     auto* doc = GetBillofQtyDocument();
     // A pick list not made yet reads the table as it is made.
@@ -709,13 +709,23 @@ bool CBillofQtyView::RequeryTable(int kind)
             list->Recordset = set.get();
         }
     }
+    ListClauseKeep kept(list->LastClause, list->SearchOn, list->SortOn);
     BuildSearchSortClause(kind);
-    return RequeryWithRetry(*list->Recordset, list->LastClause, [doc, kind](const std::string& clause) {
+    const auto statementFor = [doc, kind](const std::string& clause) {
         return doc->BuildTableSql(kind, clause, false);
-    });
+    };
+    list->ReadCancelled = false;
+    if (!askedBy) return RequeryWithRetry(*list->Recordset, list->LastClause, statementFor);
+    const RequeryResult result = RequeryAsAsked(*list->Recordset, list->LastClause, statementFor, askedBy,
+                                                QStringLiteral("Reading the list..."));
+    if (result == RequeryResult::Cancelled) {
+        kept.PutBack();
+        list->ReadCancelled = true;
+    }
+    return result != RequeryResult::Failed;
 }
 
-bool CBillofQtyView::RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn)
+bool CBillofQtyView::RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn, QWidget* askedBy)
 {
     if (CPickList* pick = PickListOf(kind); pick && !IsBillKind(kind)) {
         auto* doc = GetBillofQtyDocument();
@@ -723,7 +733,9 @@ bool CBillofQtyView::RefreshGrid(int kind, bool skipRequery, bool backToFirstCol
     }
     if (!SearchOf(kind)) return true;
     if (!IsBillKind(kind) || !skipRequery) {
-        if (!RequeryTable(kind) && !RequeryTable(kind)) return false;
+        if (!RequeryTable(kind, askedBy) && !RequeryTable(kind, askedBy)) return false;
+        // Cancelled: the grid goes on showing the list as it was.
+        if (SearchOf(kind)->ReadCancelled) return true;
     }
     CTableGrid* grid = ProjectsGrid;
     if (IsBillKind(kind)) {
@@ -1366,6 +1378,7 @@ SortSearchList CBillofQtyView::SortSearchDataOf(BillofQtySearch& list, const std
     data.grid = grid;
     data.sortActive = list.SortOn;
     data.searchActive = list.SearchOn;
+    data.cancelled = [&list] { return list.ReadCancelled; };
     return data;
 }
 
@@ -1380,9 +1393,13 @@ void CBillofQtyView::SortOrSearchProjects(ListChoice choice)
     data.afterWarning = [this] { ProjectsGrid->FocusColumn(-1); };
     data.refocus = [this] { ActivateGrid(Id::ProjectsGrid); };
     data.reread = [this](ListChoice done) {
+        RefreshGrid(TableKind::Projects, false, true, this);
+        if (ProjectsList.ReadCancelled) {
+            ActivateGrid(Id::ProjectsGrid);
+            return;
+        }
         // The bill lists follow the project that is now first.
-        for (int kind : {TableKind::Projects, TableKind::MaterialBillList, TableKind::PlantBillList,
-                         TableKind::LabourBillList})
+        for (int kind : {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList})
             RefreshGrid(kind, false, true);
         ShownProject.Remember(*ProjectsGrid);
         if (done == ListChoice::Sort) ActivateGrid(Id::ProjectsGrid);
@@ -1405,7 +1422,7 @@ void CBillofQtyView::SortOrSearchBillList(ListChoice choice)
     data.refuse = [this, kind] { return RefuseBillWhileEditing(kind); };
     data.refocus = [this, shown] { ActivateGrid(shown->GridId()); };
     data.reread = [this, kind, shown](ListChoice) {
-        RefreshGrid(kind, false, true);
+        RefreshGrid(kind, false, true, this);
         UpdateButtons();
         ActivateGrid(shown->GridId());
     };
@@ -1427,8 +1444,8 @@ void CBillofQtyView::SortOrSearchPickList(ListChoice choice)
     data.askBeforeReset = false;
     data.refocus = [this, edit] { ActivateGrid(edit->GridId()); };
     data.reread = [this, &pick, doc, edit](ListChoice done) {
-        pick.Refresh(*doc, "", false, true);
-        if (done == ListChoice::Sort) ActivateGrid(edit->GridId());
+        pick.Refresh(*doc, "", false, true, this);
+        if (done == ListChoice::Sort || pick.ReadCancelled) ActivateGrid(edit->GridId());
         UpdateButtons();
     };
     data.resetSearch = [this, billKind] { ResetSearch(BillofQtyPickKind(billKind), true); };

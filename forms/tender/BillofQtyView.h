@@ -103,6 +103,7 @@ struct BillofQtySearch
     bool SortOn = false;
     bool SearchOn = false;
     SearchSortClause LastClause; // what the search and sort last gave
+    bool ReadCancelled = false;  // the last read the user asked for
 };
 
 // One of a project's three bill lists (materials, plant, labour): its edit
@@ -221,9 +222,12 @@ private:
     void CreateButtons();
 
     // --- requery, search and sort ---
-    bool RequeryTable(int kind);
+    // askedBy: a sort or a search the user asked for, read aside with
+    // progress and Cancel over that window; cancelled, the list and its
+    // clause stay as they were and the list's ReadCancelled is set.
+    bool RequeryTable(int kind, QWidget* askedBy = nullptr);
     // Also the entry of the change notices of other forms.
-    bool RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn);
+    bool RefreshGrid(int kind, bool skipRequery, bool backToFirstColumn, QWidget* askedBy = nullptr);
     std::string BuildSearchSortClause(int kind);
     void ResetSort(int kind);
     void ResetSearch(int kind, bool activate);

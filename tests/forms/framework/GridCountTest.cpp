@@ -4,7 +4,9 @@
 
 #include "GridFixture.h"
 
+#include "forms/framework/GridLabel.h"
 #include "forms/framework/ListCount.h"
+#include "platform/ui/MessageBox.h"
 #include "sampledb/LargeDb.h"
 
 #include <QCoreApplication>
@@ -205,4 +207,77 @@ TEST_F(GridCountTest, AListReadAgainOrClosedWhileCountingTakesNoCountOfAnother)
         QCoreApplication::processEvents();
     EXPECT_FALSE(grid->LastPosCounted());
     EXPECT_EQ(grid->LastPos(), estimate);
+}
+
+// A save or a delete reads the list again but counts none of it: the grid
+// stands on the count before, less the row deleted, while other users'
+// deletes meanwhile are counted behind the screen, and the current row and
+// its number stay where the user was.
+TEST_F(GridCountTest, ASaveOrADeleteStandsOnTheCountBeforeAndTheCountFollowsBetweenEvents)
+{
+    CMessageBoxHook boxes;
+    boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
+    struct Case
+    {
+        const char* where;
+        bool remove;        // the step: a delete, else a save of an edited row
+        const char* others; // another user's write before the step, or none
+    } cases[] = {
+        {"", false, "DELETE FROM Materials WHERE rowid IN (2000, 2001, 2002)"},
+        {"", true, "DELETE FROM Materials WHERE rowid IN (2000, 2001, 2002)"},
+        {"", true, nullptr},
+        {"WHERE Unit = 'each'", false, "DELETE FROM Materials WHERE rowid > 2500 AND Unit = 'each'"},
+        {"WHERE Unit = 'each'", true, "DELETE FROM Materials WHERE rowid > 2500 AND Unit = 'each'"},
+        {"WHERE Unit = 'each'", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + (c.remove ? " delete" : " save") +
+                     (c.others ? ", others wrote" : ""));
+        auto rs = Open(c.where);
+        auto grid = Show(rs.get());
+        ASSERT_TRUE(Counted(*grid));
+        const long before = grid->LastPos();
+        ASSERT_EQ(before, Count(c.where) - 1);
+        grid->GoToRecord(40);
+        ASSERT_EQ(grid->CurrentPos(), 40);
+        const std::string next = grid->GetFieldText(0, true, false);
+        grid->MoveNext();
+        const std::string following = grid->GetFieldText(0, true, false);
+        grid->MovePrev();
+        ASSERT_EQ(grid->GetFieldText(0, true, false), next);
+        if (c.others) Exec(c.others);
+
+        if (c.remove) {
+            grid->DeleteRow();
+        } else {
+            grid->BeginEdit();
+            grid->SetColumnText("Edited on a long list", 2);
+            ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+        }
+        ASSERT_TRUE(boxes.Records().empty() || boxes.Last().text == "Are You Sure ?")
+            << boxes.Last().text.toStdString();
+        boxes.Clear();
+        const long rows = Count(c.where);
+        bool exact = true;
+        rs->GetRecordCountEstimate(&exact);
+        EXPECT_FALSE(exact) << "the step counted the list";
+        EXPECT_FALSE(grid->LastPosCounted());
+        EXPECT_EQ(grid->LastPos(), before - (c.remove ? 1 : 0));
+        EXPECT_EQ(grid->CurrentPos(), 40);
+        EXPECT_EQ(grid->GetFieldText(0, true, false), c.remove ? following : next);
+        if (!c.remove) {
+            EXPECT_EQ(grid->GetFieldText(2, true, false), "Edited on a long list");
+        }
+
+        ASSERT_TRUE(Counted(*grid));
+        EXPECT_EQ(grid->LastPos(), rows - 1);
+        EXPECT_EQ(grid->RecordBar()->maximum(),
+                  RecordScrollRangeFor(rows - 1, grid->VisibleRows() - 1).maximum);
+        EXPECT_EQ(grid->CurrentPos(), 40);
+        EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: 41"))
+            << grid->StatusLabel()->Text().toStdString();
+        grid->MoveLast();
+        EXPECT_EQ(grid->CurrentPos(), rows - 1);
+        EXPECT_EQ(rs->GetAbsolutePosition(), rows - 1);
+    }
 }

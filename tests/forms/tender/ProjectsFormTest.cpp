@@ -3,8 +3,11 @@
 #include "app/core/MessageIds.h"
 #include "app/core/Settings.h"
 #include "forms/framework/ChildFrame.h"
+#include "forms/framework/ListWork.h"
 #include "forms/framework/PrintOrderDlg.h"
 #include "forms/framework/RecordValues.h"
+#include "forms/framework/SearchOptionsDlg.h"
+#include "forms/framework/SortOptionsDlg.h"
 #include "forms/framework/TableGrid.h"
 #include "forms/tender/ProjectsDoc.h"
 #include "forms/tender/ProjectsView.h"
@@ -19,6 +22,7 @@
 #include "support/TestDatabase.h"
 
 #include "platform/dao/Dao.h"
+#include "platform/dao/DaoTransaction.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -26,9 +30,13 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +56,8 @@ const char* const SureText =
 std::string LinkedWarning(const std::string& tables)
 {
     return "This is a linked record !!\n\nTABLES EFFECTED :\n" + tables +
-           "\nIf you delete this Project it will also be removed\nfrom all of the above Bill of Quantities, and "
+           "\nIf you delete this Project it will also be removed\nfrom all of the above Bill of Quantities, "
+           "and "
            "the\nSundries form's attached tables !!\n\nDo you still wish to continue ?";
 }
 
@@ -466,7 +475,134 @@ TEST(ProjectsForm, AUserSearchesSortsPicksAClientAndEditsTheStoredRows)
     v.onMessage(ID_ADD_RECORD, 0, 0);
     ASSERT_TRUE(f.Grid().InAddMode());
     QWidget* focus = QApplication::focusWidget();
-    if (focus) { EXPECT_TRUE(f.Grid().isAncestorOf(focus)) << focus->metaObject()->className(); }
+    if (focus) {
+        EXPECT_TRUE(f.Grid().isAncestorOf(focus)) << focus->metaObject()->className();
+    }
+}
+
+// A sort or a search of the client list that the user cancels from its
+// progress window leaves the list, its row, its sort and search and the file
+// as they were, and the edit goes on; the same read not cancelled goes
+// through.
+TEST(ProjectsForm, AClientListSortOrSearchCancelledFromItsProgressLeavesTheListAsItWas)
+{
+    const auto manyClients = [](const std::string& path) {
+        CDaoDatabase db;
+        db.Open(path);
+        // Enough rows that reading them sorted takes many reports of the engine.
+        CDaoTransaction tx(db);
+        for (int i = 0; i < 6000; ++i)
+            db.Execute("INSERT INTO Client (ClientID, ClientName, Address) VALUES ('K" +
+                       std::to_string(10000 + i) + "', 'Client " + std::to_string(i) + "', 'Road " +
+                       std::to_string((i * 7919) % 6000) + "')");
+        tx.Commit();
+        db.Close();
+    };
+    struct Case
+    {
+        const char* what;
+        bool sort;
+    } cases[] = {{"sort", true}, {"search", false}};
+    CListWork::ShowProgressAfter(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectsForm f(manyClients);
+        ASSERT_TRUE(f.Open());
+        auto& v = *f.view;
+        f.GoTo("P1003");
+        v.onMessage(ID_EDIT_RECORD, 0, 0);
+        ASSERT_TRUE(f.Grid().InEditMode());
+        f.Grid().FocusColumn(1);
+        v.OnGridColumnNotify(IDC_PROJECTS_GRID, 1);
+        CPickList& pick = v.PickLists[0];
+        ASSERT_TRUE(pick.ListGrid->isVisible());
+        CTableGrid& list = *pick.ListGrid;
+        // The list's first rows, the grid left on the row it was on.
+        const auto firstRows = [&list] {
+            const long keep = list.CurrentPos();
+            std::vector<std::string> keys;
+            for (long p = 0; p < 20; ++p) {
+                list.GoToRecord(p);
+                keys.push_back(list.GetFieldText(0, true, false));
+            }
+            list.GoToRecord(keep);
+            return keys;
+        };
+        list.GoToRecord(7);
+        const std::vector<std::string> shown = firstRows();
+        const std::string statement = pick.Recordset->GetSQL();
+        const long current = list.CurrentPos();
+        const std::string currentKey = list.GetFieldText(0, true, false);
+        const ColumnCriteria criteria = pick.Criteria;
+        const auto order = pick.SortOrder;
+        const auto clients = f.Rows("Client");
+        const auto projects = f.Rows("Projects");
+        const int boxes = f.boxes.Count();
+
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = v.findChild<QProgressDialog*>();
+            if (!progress || cancelled) return;
+            progress->cancel();
+            cancelled = true;
+        });
+        watch.start(0);
+        if (c.sort) {
+            f.dialogs.Push([](QDialog* d) {
+                static_cast<CSortOptionsDlg*>(d)->ColumnBox(2)->click(); // Address
+                d->accept();
+            });
+            v.onMessage(ID_PROJECTS_PICK_SORT, 0, 0);
+        } else {
+            f.dialogs.Push([](QDialog* d) {
+                // One row, found by reading every row.
+                QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "Road 5999");
+                d->accept();
+            });
+            v.onMessage(ID_PROJECTS_PICK_SEARCH, 0, 0);
+        }
+        watch.stop();
+        ASSERT_TRUE(cancelled);
+        // The dialog's own question before the read, and nothing after.
+        ASSERT_EQ(f.boxes.Count(), boxes + 1);
+        EXPECT_EQ(f.boxes.Last().text, "OK to continue ?");
+        EXPECT_FALSE(v.findChild<QProgressDialog*>());
+        EXPECT_EQ(list.CurrentPos(), current);
+        EXPECT_EQ(list.GetFieldText(0, true, false), currentKey);
+        EXPECT_EQ(pick.Recordset->GetSQL(), statement);
+        EXPECT_EQ(firstRows(), shown);
+        EXPECT_FALSE(pick.SortActive);
+        EXPECT_FALSE(pick.SearchActive);
+        EXPECT_EQ(pick.SortOrder, order);
+        EXPECT_EQ(pick.Criteria.sortSelected, criteria.sortSelected);
+        EXPECT_EQ(pick.Criteria.criteria, criteria.criteria);
+        EXPECT_EQ(f.Rows("Client"), clients);
+        EXPECT_EQ(f.Rows("Projects"), projects);
+        EXPECT_TRUE(f.Grid().InEditMode());
+        EXPECT_TRUE(list.isVisible());
+
+        // The same read not cancelled goes through.
+        if (c.sort) {
+            f.dialogs.Push([](QDialog* d) {
+                static_cast<CSortOptionsDlg*>(d)->ColumnBox(2)->click();
+                d->accept();
+            });
+            v.onMessage(ID_PROJECTS_PICK_SORT, 0, 0);
+            EXPECT_TRUE(pick.SortActive);
+            EXPECT_NE(firstRows(), shown);
+        } else {
+            f.dialogs.Push([](QDialog* d) {
+                QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "Road 5999");
+                d->accept();
+            });
+            v.onMessage(ID_PROJECTS_PICK_SEARCH, 0, 0);
+            EXPECT_TRUE(pick.SearchActive);
+            EXPECT_EQ(list.LastPos(), 0);
+            EXPECT_EQ(list.GetFieldText(2, true, false), "Road 5999");
+        }
+    }
+    CListWork::ShowProgressAfter(1000);
 }
 
 TEST(ProjectsForm, AClientAnotherUserDeletedSinceThePickIsRefusedAndTheEditStaysForAnotherPick)
