@@ -347,6 +347,7 @@ private:
     void TakeShownRow(int row);
     // Rows other users deleted drop out of the recordset's list as it comes
     // to them: the grid's row count follows the list. True when it shrank.
+    // An estimated end the list's own count has passed moves out to it.
     bool FitToRecordCount();
     // The recordset on the current row, found by its key (in add mode on the
     // list's last record; a gone row's follower, or where it stood).

@@ -275,7 +275,15 @@ bool CTableGrid::FitToRecordCount()
     } catch (const CDaoException&) {
         return false;
     }
-    if (!exact || count - 1 >= cursor.lastPos) return false;
+    if (!exact) return false;
+    if (count - 1 > cursor.lastPos) {
+        // An end reckoned after a write, and the read has since taken the
+        // keys to the list's real end: a row placed past the reckoned end
+        // would show the wrong number.
+        if (cursor.lastPosEstimated) TakeLastPos(count - 1, true, true);
+        return false;
+    }
+    if (count - 1 == cursor.lastPos) return false;
     if (count <= 0) {
         // Other users deleted every row: the list shows empty, as a search
         // that finds nothing leaves it, until it is read again.
