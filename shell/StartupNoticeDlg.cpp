@@ -74,7 +74,7 @@ QPushButton* CStartupNoticeDlg::MakeButton(const char* text, int id, const QRect
     if (!face.isNull()) {
         button->setIcon(face);
         // The picture stops short of the button's edge, where the style
-        // shows which button has the focus.
+        // draws its frame (the default button's among them).
         button->setIconSize(rect.size() - QSize(4, 4));
     } else {
         button->setText(QString::fromLatin1(text));

@@ -133,15 +133,21 @@ std::string FieldOf(RunningProgram& p, const std::string& sql)
     return text;
 }
 
+// The program's main window shown and active, the one the keys go back to.
+bool ShowMainWindow(RunningProgram& p)
+{
+    mainWindow = p.frame;
+    p.frame->show();
+    p.frame->activateWindow();
+    return QTest::qWaitForWindowActive(p.frame);
+}
+
 } // namespace
 
 TEST(KeyboardDay, TheSupplierFormIsWorkedWholeWithTheKeyboard)
 {
     RunningProgram p;
-    mainWindow = p.frame;
-    p.frame->show();
-    p.frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(p.frame));
+    ASSERT_TRUE(ShowMainWindow(p));
     auto* form = dynamic_cast<CRecordFormView*>(p.frame->GetActiveView());
     ASSERT_NE(form, nullptr);
     form->Grid->FocusColumn(-1);
@@ -263,10 +269,7 @@ TEST(KeyboardDay, TheSupplierFormIsWorkedWholeWithTheKeyboard)
 TEST(KeyboardDay, ABillOfQuantitiesItemIsPickedWithTheKeyboard)
 {
     RunningProgram p;
-    mainWindow = p.frame;
-    p.frame->show();
-    p.frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(p.frame));
+    ASSERT_TRUE(ShowMainWindow(p));
     const long before = Rows(p, "MaterialBillList", "ProjNo = 'P1001'");
 
     // The form opened from the menus by their mnemonics.
