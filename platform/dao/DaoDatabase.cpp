@@ -1606,23 +1606,40 @@ bool CDaoDatabase::AnyRowRefers(const std::string& table, const std::vector<COle
     if (bookmarks.empty() || columns.empty()) return false;
     const TableMeta t = m_impl->Table(table);
     const TableMeta l = m_impl->Table(linkedTable);
-    // The linked table's values are gathered once into a set that each row
-    // named looks itself up in: a join would let the engine, which cannot
-    // tell how many rows the bound array names, scan the linked table once
-    // for each of them.
-    std::string own, linkedValues;
+    // A row whose texts are plain ASCII is matched by NOCASE, as a single
+    // row's link check matches its key: the linked column's own index then
+    // answers each row named, and the check costs by the rows named, not by
+    // the linked table. A row with a text beyond ASCII is matched with every
+    // script's case folded; for it the linked values are gathered once into
+    // a set it looks itself up in (the engine builds that set only when such
+    // a row comes): a join would let the engine, which cannot tell how many
+    // rows the bound array names, scan the linked table once for each of them.
+    std::string plain, folded, ascii, linkedValues;
     for (const auto& [linked, ownColumn] : columns) {
         const int at = l.FieldIndex(linked);
         if (at < 0) Throw(daoErrItemNotFound, "Item not found in this collection: " + linked + ".");
         const short type = l.fields[static_cast<std::size_t>(at)].info.m_nType;
-        own += (own.empty() ? "" : ", ") + std::string("t.") + QuoteIdent(FieldNameOf(t, ownColumn));
-        if (type == dbText || type == dbMemo) own += std::string(" COLLATE ") + kCaseFoldCollation;
+        const std::string column = std::string("t.") + QuoteIdent(FieldNameOf(t, ownColumn));
+        const char* sep = plain.empty() ? "" : ", ";
+        if (type == dbText || type == dbMemo) {
+            plain += sep + column + " COLLATE NOCASE";
+            folded += sep + column + " COLLATE " + kCaseFoldCollation;
+            // As many bytes as characters; a NULL matches nothing either way.
+            ascii += (ascii.empty() ? "" : " AND ") + std::string("ifnull(length(CAST(") + column +
+                     " AS BLOB)) = length(" + column + "), 1)";
+        } else {
+            plain += sep + column;
+            folded += sep + column;
+        }
         linkedValues += (linkedValues.empty() ? "" : ", ") + std::string("l.") +
                         QuoteIdent(l.fields[static_cast<std::size_t>(at)].info.m_strName);
     }
+    const std::string values = " IN (SELECT " + linkedValues + " FROM " + QuoteIdent(l.name) + " AS l)";
+    const std::string refers = ascii.empty() ? "(" + plain + ")" + values
+                                             : "CASE WHEN " + ascii + " THEN (" + plain + ")" + values +
+                                                   " ELSE (" + folded + ")" + values + " END";
     Stmt s(db, "SELECT EXISTS (SELECT 1 FROM " + QuoteIdent(t.name) + " AS t WHERE t.rowid IN " +
-                   kBoundRowIds + " AND (" + own + ") IN (SELECT " + linkedValues + " FROM " +
-                   QuoteIdent(l.name) + " AS l))");
+                   kBoundRowIds + " AND " + refers + ")");
     s.BindText(1, RowIdArray(bookmarks));
     return s.Step() && s.Int(0) != 0;
 }

@@ -214,6 +214,138 @@ TEST_F(TextCollationTest, ASortOrdersTextAsADictionaryDoesAndTheFileKeepsSqlites
     sqlite3_close(raw);
 }
 
+namespace {
+
+// Owners(Name T40 unique, Code L) and Items(Ref T10, Owner T40, OwnerCode L)
+// naming them in other cases and scripts, in a file made with an index on
+// Items' Owner or, as files made before, without one.
+std::vector<std::pair<std::string, long>> kOwners = {
+    {"Acme Supplies", 1}, {"Łódź Works", 2}, {"Σοφία", 3}, {"Lodz Timber", 4}, {"Zenith", 5}, {"Nobody", 6},
+};
+
+void MakeOwnersAndItems(const std::string& path, bool ownerIndexed, long moreItems = 0)
+{
+    CDaoDatabase db;
+    db.Create(path);
+    const auto field = [](const char* name, short type, long size) {
+        return FieldInfo({name, type, size, AttributesOf(type)});
+    };
+    MakeTable(db, "Owners", {field("Name", dbText, 40), field("Code", dbLong, 4)}, {});
+    MakeTable(db, "Items", {field("Ref", dbText, 10), field("Owner", dbText, 40), field("OwnerCode", dbLong, 4)},
+              {});
+    if (ownerIndexed) {
+        CDaoTableDef td(&db);
+        td.Open("Items");
+        CDaoIndexInfo ix;
+        ix.m_strName = "Owner";
+        ix.m_pFieldInfos.push_back({"Owner", false});
+        td.CreateIndex(ix);
+    }
+    for (const auto& [name, code] : kOwners)
+        AppendRow(db, "Owners", {name, std::to_string(code)});
+    // Zenith's item names it by its code alone; one item names nobody.
+    for (const std::vector<std::string>& item : std::vector<std::vector<std::string>>{
+             {"I-1", "aCME SUPPLIES", "1"}, {"I-2", "łÓDŹ WORKS", "9"}, {"I-3", "ΣΟΦΊΑ", "3"},
+             {"I-4", "Zenith Two", "5"}, {"I-5", "NULL", "6"}})
+        AppendRow(db, "Items", item);
+    CDaoTransaction tx(db);
+    CDaoRecordset items(&db);
+    items.Open(dbOpenDynaset, "SELECT * FROM Items WHERE Ref = ''");
+    for (long i = 0; i < moreItems; ++i) {
+        items.AddNew();
+        items.SetFieldValue(0, COleVariant("M-" + std::to_string(i)));
+        items.SetFieldValue(1, COleVariant("Maker " + std::to_string(i)));
+        items.SetFieldValue(2, COleVariant(std::to_string(100 + i)));
+        items.Update();
+    }
+    items.Close();
+    tx.Commit();
+    db.Close();
+}
+
+std::vector<COleVariant> OwnerKeys(CDaoDatabase& db, const std::set<std::string>& names)
+{
+    std::vector<COleVariant> keys;
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT Name FROM Owners");
+    for (; !rs.IsEOF(); rs.MoveNext())
+        if (names.count(VariantText(rs.GetFieldValue(0)))) keys.push_back(rs.GetBookmark());
+    return keys;
+}
+
+} // namespace
+
+TEST_F(TextCollationTest, ALinkCheckOfManyRowsFindsTheRowsNamingThemInAnyCaseWithOrWithoutAnIndex)
+{
+    const std::vector<std::pair<std::string, std::string>> byName = {{"Owner", "Name"}};
+    const std::vector<std::pair<std::string, std::string>> byNameAndCode = {{"Owner", "Name"},
+                                                                            {"OwnerCode", "Code"}};
+    struct Case
+    {
+        std::set<std::string> owners;
+        bool byCodeToo;
+        bool refers;
+    } cases[] = {
+        {{"Acme Supplies"}, false, true},
+        {{"Łódź Works"}, false, true},
+        {{"Σοφία"}, false, true},
+        // The ASCII spelling of a name beyond ASCII is another name.
+        {{"Lodz Timber"}, false, false},
+        {{"Zenith", "Nobody"}, false, false},
+        {{"Nobody", "Lodz Timber", "Acme Supplies"}, false, true},
+        {{}, false, false},
+        {{"Acme Supplies"}, true, true},
+        {{"Σοφία", "Nobody"}, true, true},
+        // Named, but under another code.
+        {{"Łódź Works"}, true, false},
+    };
+    for (const bool indexed : {true, false}) {
+        const std::string path = PathOf(indexed ? "indexed.mdb" : "before.mdb");
+        MakeOwnersAndItems(path, indexed);
+        CDaoDatabase db;
+        db.Open(path);
+        for (const auto& c : cases) {
+            std::string what = indexed ? "indexed:" : "no index:";
+            for (const auto& o : c.owners)
+                what += " " + o;
+            EXPECT_EQ(db.AnyRowRefers("Owners", OwnerKeys(db, c.owners), "Items",
+                                      c.byCodeToo ? byNameAndCode : byName),
+                      c.refers)
+                << what << (c.byCodeToo ? " (and code)" : "");
+        }
+    }
+}
+
+TEST_F(TextCollationTest, ALinkCheckOfRowsWithPlainNamesReadsTheLinkedIndexNotTheWholeTable)
+{
+    // The engine's steps the check takes, counted a hundred at a time: with
+    // the index they follow the rows named; without it the linked table is
+    // read whole. The answer is the same.
+    const std::string indexedPath = PathOf("steps-indexed.mdb"), beforePath = PathOf("steps-before.mdb");
+    MakeOwnersAndItems(indexedPath, true, 20000);
+    MakeOwnersAndItems(beforePath, false, 20000);
+    const auto stepsOf = [](const std::string& path, const std::set<std::string>& owners, bool& refers) {
+        CDaoDatabase db;
+        db.Open(path);
+        const std::vector<COleVariant> keys = OwnerKeys(db, owners);
+        long reports = 0;
+        {
+            CDaoDatabase::ProgressWatch watch(db, [&] { return ++reports > 0; }, 100);
+            refers = db.AnyRowRefers("Owners", keys, "Items", {{"Owner", "Name"}});
+        }
+        return reports;
+    };
+    for (const auto& owners : {std::set<std::string>{"Acme Supplies", "Zenith"}, std::set<std::string>{"Nobody"}}) {
+        bool withIndex = false, without = false;
+        const long indexedSteps = stepsOf(indexedPath, owners, withIndex);
+        const long wholeSteps = stepsOf(beforePath, owners, without);
+        EXPECT_EQ(withIndex, without) << *owners.begin();
+        EXPECT_EQ(withIndex, owners.count("Acme Supplies") > 0) << *owners.begin();
+        EXPECT_LT(indexedSteps * 50, wholeSteps) << *owners.begin() << ": " << indexedSteps << " against "
+                                                 << wholeSteps;
+    }
+}
+
 // A byte that begins no character is the replacement character, never one
 // of the ASCII signs its low bits name, and a sequence cut short does not
 // take the character after it.
