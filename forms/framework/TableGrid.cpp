@@ -277,8 +277,13 @@ void CTableGrid::BuildChildren()
     if (layout.recordBar.width > 0) {
         recordBar = makeBar(layout.recordBar, recordOrientation);
         connect(recordBar, &QScrollBar::actionTriggered, this, &CTableGrid::OnRecordBarAction);
-        // A drag of the thumb goes by the range the count gives.
-        connect(recordBar, &QScrollBar::sliderPressed, this, [this] { SettleLastPos(); });
+        // A drag of the thumb goes by the range the count gives; the count
+        // cancelled, there is no drag.
+        connect(recordBar, &QScrollBar::sliderPressed, this, [this] {
+            if (SettleLastPos()) return;
+            recordBar->setSliderDown(false);
+            UpdateScrollPos();
+        });
     }
     if (layout.columnBar.width > 0) {
         columnBar = makeBar(layout.columnBar, geom.oneRowLayout ? Qt::Vertical : Qt::Horizontal);

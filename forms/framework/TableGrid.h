@@ -375,10 +375,11 @@ private:
     // user leaves it alone a moment (listCount), or first thing in a step
     // that may go by it. A step that reaches no further than `reach` reads
     // the keys on as far as that and counts nothing; a far step (the last
-    // record, the thumb, a mode) counts the list then. The scroll range is
-    // set from the count.
+    // record, the thumb, a mode) counts the list then, and a count that
+    // takes long shows its progress: false when the user cancelled it, and
+    // the step is not made. The scroll range is set from the count.
     static constexpr long AnyReach = -1;
-    void SettleLastPos(long reach = AnyReach);
+    bool SettleLastPos(long reach = AnyReach);
     // The list's last position from its count (or a larger estimate): the
     // scroll range and the bar's place follow it. withinStep: a step that
     // places the current row itself and tells its owner at its end; only

@@ -5,6 +5,7 @@
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/ListCount.h"
+#include "forms/framework/ListWork.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGridTexts.h"
 #include "forms/framework/core/GridText.h"
@@ -45,9 +46,14 @@ long CTableGrid::LastPositionInPlace()
     }
 }
 
-void CTableGrid::SettleLastPos(long reach)
+namespace {
+// Row ids a far step's count reads per statement.
+constexpr long CountSpan = 1L << 16;
+} // namespace
+
+bool CTableGrid::SettleLastPos(long reach)
 {
-    if (!cursor.lastPosEstimated || !recordset) return;
+    if (!cursor.lastPosEstimated || !recordset) return true;
     long last = cursor.lastPos;
     bool counted = true;
     try {
@@ -55,17 +61,27 @@ void CTableGrid::SettleLastPos(long reach)
             // Reading the keys on may have made the list whole, or taken the
             // estimate past its old end.
             last = recordset->GetRecordCountEstimate(&counted) - 1;
+        } else if (recordset->m_pDatabase) {
+            // The whole list at once: a table of a million rows takes a
+            // second or so, which the user may cancel. Counted by the
+            // slices of the count behind the screen, whose statements report
+            // how they go (a bare count of a table is one step of the engine).
+            CListWork work(*recordset->m_pDatabase, this, QStringLiteral("Counting the records..."));
+            while (!recordset->CountOn(CountSpan))
+                ;
+            last = recordset->GetRecordCountEstimate(&counted) - 1;
         } else {
             last = recordset->GetRecordCount() - 1;
         }
-    } catch (const CDaoException&) {
-        return;
+    } catch (const CDaoException& e) {
+        return e.ErrorCode() != daoErrCanceled;
     }
     if (counted) {
         listCount->Stop();
         cursor.lastPosEstimated = false;
     }
     if (last != cursor.lastPos && (counted || last > cursor.lastPos)) TakeLastPos(last, counted);
+    return true;
 }
 
 void CTableGrid::TakeSlicedCount()

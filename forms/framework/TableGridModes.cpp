@@ -29,7 +29,7 @@ void CTableGrid::SetAddAllowed(bool allowed)
 void CTableGrid::SetAddMode(bool on)
 {
     // The new row follows the last one, and its number shows.
-    if (on) SettleLastPos();
+    if (on && !SettleLastPos()) return;
     if (on && !InAddMode())
         OpenNewRow();
     else if (!on && InAddMode())
@@ -106,7 +106,10 @@ void CTableGrid::BeginEdit()
 
 void CTableGrid::BeginAdd()
 {
-    SettleLastPos();
+    if (!SettleLastPos()) {
+        RestoreFocusCell();
+        return;
+    }
     if (!recordset || cells.empty()) return;
     if (InAddMode()) {
         RestoreFocusCell();

@@ -294,7 +294,7 @@ void CTableGrid::MoveFirst()
 
 void CTableGrid::MoveLast()
 {
-    SettleLastPos();
+    if (!SettleLastPos()) return;
     if (cells.empty() || InAddMode() || !CommitAndSave()) return;
     CurrentRowStands();
     const bool moved = cursor.lastPos >= 0 && (cursor.gone || CurrentPlace() != cursor.lastPos);
@@ -636,7 +636,7 @@ bool CTableGrid::GoToRow(const COleVariant& key)
 {
     if (recordset) {
         const std::optional<long> at = PlaceOf(key);
-        SettleLastPos(at ? *at + geom.visibleRows : AnyReach);
+        if (!SettleLastPos(at ? *at + geom.visibleRows : AnyReach)) return false;
     }
     if (!recordset || cells.empty() || cursor.lastPos < 0 || !RowStands(key)) return false;
     cursor.Set(key);

@@ -132,8 +132,7 @@ void CTableGrid::OnRecordBarAction(int action)
         action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderSingleStepAdd ||
         action == QAbstractSlider::SliderPageStepSub || action == QAbstractSlider::SliderPageStepAdd;
     listCount->PutOff();
-    SettleLastPos(near ? CurrentPos() + 2 * geom.visibleRows : AnyReach);
-    if (InAddMode()) {
+    if (!SettleLastPos(near ? CurrentPos() + 2 * geom.visibleRows : AnyReach) || InAddMode()) {
         QSignalBlocker block(recordBar);
         recordBar->setSliderPosition(RecordScrollPosition(CurrentPos(), geom.recordRange));
         return;

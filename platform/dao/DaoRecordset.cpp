@@ -578,11 +578,15 @@ struct DaoRecordsetImpl
             Stmt& st;
             ~Done() { st.Reset(); }
         } done{sliceStmt};
+        // Taken only once the slice is whole: a slice stopped midway (a
+        // Cancel, a close) is counted again from its beginning.
+        std::size_t rows = 0;
         while (sliceStmt.Step()) {
             const std::int64_t k = sliceStmt.Int(0);
             if (!basis.keysStood && (s.head.count(k) || deletedHere.count(k))) continue;
-            ++s.rows;
+            ++rows;
         }
+        s.rows += rows;
         s.started = true;
         if (to < sliceMaxKey) {
             s.next = to + 1;
@@ -634,7 +638,14 @@ struct DaoRecordsetImpl
         if (keys.whole || ReadOn(0)) return;
         std::vector<std::int64_t> head = std::move(keys.head);
         keys.clear();
-        ReadKeys(0);
+        try {
+            ReadKeys(0);
+        } catch (...) {
+            // Stopped (a Cancel, a close): the list stays as it was read.
+            keys.head = std::move(head);
+            keys.whole = false;
+            throw;
+        }
         std::vector<std::int64_t> now = std::move(keys.head);
         std::unordered_set<std::int64_t> read(head.begin(), head.end());
         read.insert(addedHere.begin(), addedHere.end());

@@ -6,17 +6,21 @@
 
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/ListCount.h"
+#include "forms/framework/ListWork.h"
 #include "platform/ui/MessageBox.h"
 #include "sampledb/LargeDb.h"
 
 #include <QCoreApplication>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -280,4 +284,77 @@ TEST_F(GridCountTest, ASaveOrADeleteStandsOnTheCountBeforeAndTheCountFollowsBetw
         EXPECT_EQ(grid->CurrentPos(), rows - 1);
         EXPECT_EQ(rs->GetAbsolutePosition(), rows - 1);
     }
+}
+
+// A far step that needs the whole list counted shows the count's progress,
+// from whatever list; Cancel there leaves the grid as it was: the same
+// current row, the same estimated end and scroll range, no mode, no drag.
+// Not cancelled, the same step is made.
+TEST_F(GridCountTest, AFarStepsCountCancelledFromItsProgressLeavesTheGridAsItWas)
+{
+    // Enough rows that the count takes many reports of the engine.
+    Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+         " INSERT INTO Materials(MaterialRef, Supplier, Unit) SELECT 'X' || i, 'Extra', 'each' FROM n");
+    struct Step
+    {
+        const char* what;
+        std::function<void(CTableGrid&)> take;
+        std::function<bool(CTableGrid&, long rows)> made;
+    } steps[] = {
+        {"the last record", [](CTableGrid& g) { g.MoveLast(); },
+         [](CTableGrid& g, long rows) { return g.CurrentPos() == rows - 1; }},
+        {"add", [](CTableGrid& g) { g.BeginAdd(); }, [](CTableGrid& g, long) { return g.InAddMode(); }},
+        {"add mode", [](CTableGrid& g) { g.SetAddMode(true); },
+         [](CTableGrid& g, long) { return g.InAddMode(); }},
+        {"the thumb pressed", [](CTableGrid& g) { g.RecordBar()->setSliderDown(true); },
+         [](CTableGrid& g, long rows) {
+             const bool down = g.RecordBar()->isSliderDown();
+             g.RecordBar()->setSliderDown(false);
+             return down && g.LastPos() == rows - 1;
+         }},
+    };
+    CListWork::ShowProgressAfter(0);
+    for (const char* where : {"", "WHERE Unit = 'each'"}) {
+        const long rows = Count(where);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.what) + " " + where);
+            auto rs = Open(where);
+            auto grid = Show(rs.get());
+            grid->GoToRecord(7);
+            ASSERT_FALSE(grid->LastPosCounted());
+            const std::string current = grid->GetColumnText(0);
+            const long estimate = grid->LastPos();
+            const int barMaximum = grid->RecordBar()->maximum(), barValue = grid->RecordBar()->value();
+
+            bool cancelled = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* progress = owner.findChild<QProgressDialog*>();
+                if (!progress || cancelled) return;
+                progress->cancel();
+                cancelled = true;
+            });
+            watch.start(0);
+            step.take(*grid);
+            watch.stop();
+            ASSERT_TRUE(cancelled);
+            EXPECT_FALSE(owner.findChild<QProgressDialog*>());
+            EXPECT_FALSE(grid->InAddMode());
+            EXPECT_FALSE(grid->RecordBar()->isSliderDown());
+            EXPECT_FALSE(grid->LastPosCounted());
+            EXPECT_EQ(grid->CurrentPos(), 7);
+            EXPECT_EQ(grid->GetColumnText(0), current);
+            EXPECT_EQ(grid->LastPos(), estimate);
+            EXPECT_EQ(grid->RecordBar()->maximum(), barMaximum);
+            EXPECT_EQ(grid->RecordBar()->value(), barValue);
+            EXPECT_EQ(rs->GetAbsolutePosition(), 7);
+
+            step.take(*grid);
+            EXPECT_TRUE(step.made(*grid, rows));
+            EXPECT_TRUE(grid->LastPosCounted());
+            EXPECT_EQ(grid->LastPos(), rows - 1);
+            if (grid->InAddMode()) grid->SetAddMode(false);
+        }
+    }
+    CListWork::ShowProgressAfter(1000);
 }
