@@ -5,6 +5,8 @@
 #include "platform/dao/Dao.h"
 #include "platform/ui/MessageBox.h"
 
+#include <memory>
+
 namespace {
 
 // A read scope of the caller's must not keep other users waiting while the
@@ -67,25 +69,41 @@ RequeryResult RequeryAsAsked(CDaoRecordset& recordset, const SearchSortClause& c
                              const std::function<std::string(const std::string&)>& statementFor,
                              QWidget* parent, const QString& label)
 {
-    if (!recordset.m_pDatabase || !recordset.m_pDatabase->IsOpen())
-        return RequeryWithRetry(recordset, clause, statementFor) ? RequeryResult::Read
-                                                                 : RequeryResult::Failed;
-    CDaoRecordset aside(recordset.m_pDatabase);
-    aside.m_strFilter = recordset.m_strFilter;
-    aside.m_strSort = recordset.m_strSort;
-    bool read = false;
+    return RequeryAllAsAsked({{&recordset, clause, statementFor}}, parent, label);
+}
+
+RequeryResult RequeryAllAsAsked(const std::vector<ListRead>& reads, QWidget* parent, const QString& label)
+{
+    if (reads.empty()) return RequeryResult::Read;
+    CDaoDatabase* database = reads.front().recordset->m_pDatabase;
+    if (!database || !database->IsOpen()) {
+        bool read = true;
+        for (const ListRead& r : reads)
+            read = RequeryWithRetry(*r.recordset, r.clause, r.statementFor) && read;
+        return read ? RequeryResult::Read : RequeryResult::Failed;
+    }
+    std::vector<std::unique_ptr<CDaoRecordset>> asides;
+    bool read = true;
     try {
-        CListWork work(*recordset.m_pDatabase, parent, label);
-        read = ReadWithRetry(aside, clause, statementFor, true);
+        CListWork work(*database, parent, label);
+        for (const ListRead& r : reads) {
+            auto& aside = asides.emplace_back(std::make_unique<CDaoRecordset>(database));
+            aside->m_strFilter = r.recordset->m_strFilter;
+            aside->m_strSort = r.recordset->m_strSort;
+            read = ReadWithRetry(*aside, r.clause, r.statementFor, true) && read;
+        }
     } catch (const Cancelled&) {
         return RequeryResult::Cancelled;
     }
-    try {
-        if (recordset.IsOpen()) recordset.Close();
-        recordset.Swap(aside);
-    } catch (const CDaoException& e) {
-        ShowReadError(recordset, e);
-        return RequeryResult::Failed;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        CDaoRecordset& recordset = *reads[i].recordset;
+        try {
+            if (recordset.IsOpen()) recordset.Close();
+            recordset.Swap(*asides[i]);
+        } catch (const CDaoException& e) {
+            ShowReadError(recordset, e);
+            read = false;
+        }
     }
     return read ? RequeryResult::Read : RequeryResult::Failed;
 }

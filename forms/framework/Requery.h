@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CDaoRecordset;
 class QString;
@@ -33,6 +34,20 @@ enum class RequeryResult
 RequeryResult RequeryAsAsked(CDaoRecordset& recordset, const SearchSortClause& clause,
                              const std::function<std::string(const std::string&)>& statementFor,
                              QWidget* parent, const QString& label);
+
+// One list of several read as one piece of work.
+struct ListRead
+{
+    CDaoRecordset* recordset;
+    SearchSortClause clause;
+    std::function<std::string(const std::string&)> statementFor;
+};
+// Lists of one database that follow one another (the lists under a master
+// row) read as RequeryAsAsked reads one, under one progress window: each is
+// read aside, and only once every one is read do they take the places of
+// the shown ones. Cancelled: every recordset holds the list it had. Failed
+// when one of them could not be read (the user was told).
+RequeryResult RequeryAllAsAsked(const std::vector<ListRead>& reads, QWidget* parent, const QString& label);
 
 // A list's clause and its search and sort flags as they stood before a read
 // the user asked for set them: put back when that read is cancelled.

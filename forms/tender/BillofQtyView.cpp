@@ -35,7 +35,9 @@
 #include <QTimer>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -1399,14 +1401,51 @@ void CBillofQtyView::SortOrSearchProjects(ListChoice choice)
             return;
         }
         // The bill lists follow the project that is now first.
-        for (int kind : {TableKind::MaterialBillList, TableKind::PlantBillList, TableKind::LabourBillList})
-            RefreshGrid(kind, false, true);
-        ShownProject.Remember(*ProjectsGrid);
+        FollowProjectsRead();
         if (done == ListChoice::Sort) ActivateGrid(Id::ProjectsGrid);
         UpdateButtons();
     };
     data.resetSearch = [this] { ResetSearch(TableKind::Projects, true); };
     SortOrSearchList(this, choice, data);
+}
+
+void CBillofQtyView::FollowProjectsRead()
+{
+    constexpr int kinds[] = {TableKind::MaterialBillList, TableKind::PlantBillList,
+                             TableKind::LabourBillList};
+    auto* doc = GetBillofQtyDocument();
+    const auto followWhatever = [&] {
+        for (int kind : kinds)
+            RefreshGrid(kind, false, true);
+        ShownProject.Remember(*ProjectsGrid);
+    };
+    std::vector<ListRead> reads;
+    std::vector<ListClauseKeep> kept;
+    kept.reserve(std::size(kinds));
+    for (int kind : kinds) {
+        BillofQtySearch* list = SearchOf(kind);
+        // A list not read yet is made as it is first read.
+        if (!doc || !doc->IsDatabaseOpen() || !list || !list->Recordset) return followWhatever();
+        kept.emplace_back(list->LastClause, list->SearchOn, list->SortOn);
+        BuildSearchSortClause(kind);
+        list->ReadCancelled = false;
+        reads.push_back({list->Recordset, list->LastClause, [doc, kind](const std::string& clause) {
+                             return doc->BuildTableSql(kind, clause, false);
+                         }});
+    }
+    const RequeryResult result = RequeryAllAsAsked(reads, this, QStringLiteral("Reading the bill lists..."));
+    if (result == RequeryResult::Cancelled) {
+        for (ListClauseKeep& k : kept)
+            k.PutBack();
+        ShownProject.GoBack(*ProjectsGrid);
+        if (!ShownProject.Changed(*ProjectsGrid)) return;
+        return followWhatever();
+    }
+    // A list that could not be read is tried once more, as any requery is.
+    if (result == RequeryResult::Failed) return followWhatever();
+    for (int kind : kinds)
+        RefreshGrid(kind, true, true);
+    ShownProject.Remember(*ProjectsGrid);
 }
 
 void CBillofQtyView::SortOrSearchBillList(ListChoice choice)

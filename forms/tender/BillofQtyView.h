@@ -240,6 +240,13 @@ private:
     // The list's own data for the shared sort and search routine.
     SortSearchList SortSearchDataOf(BillofQtySearch& list, const std::string& label, CTableGrid* grid);
     void SortOrSearchProjects(ListChoice choice);
+    // The bill lists read again for the project a sort or search of the
+    // projects made current, as part of that read: under one progress
+    // window with Cancel, and shown only once every one is read. Cancelled,
+    // they stay as they were and the project list goes back to their
+    // project; where that project is no longer listed, they follow the new
+    // one however long it takes.
+    void FollowProjectsRead();
     void SortOrSearchBillList(ListChoice choice);
     void SortOrSearchPickList(ListChoice choice);
 

@@ -5,6 +5,7 @@
 #include "forms/framework/BillRows.h"
 #include "forms/framework/ChildFrame.h"
 #include "forms/framework/GridCell.h"
+#include "forms/framework/ListWork.h"
 #include "forms/framework/RecordNavigator.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/SearchOptionsDlg.h"
@@ -28,7 +29,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -378,6 +381,99 @@ TEST(BillofQtyForm, AProjectSearchThatFindsNothingLeavesTheBillListsEmpty)
     f.view->onMessage(Id::ProjectsSearch, 0, 0);
     EXPECT_EQ(f.CurrentProject(), "P1002");
     EXPECT_EQ(f.view->BrowseGridOf(TableKind::MaterialBillList)->LastPos(), 3);
+}
+
+// The bill lists that follow a sort or a search of the projects are read
+// as part of it, with progress; Cancel there leaves them as they were, the
+// project list (sorted or searched as asked) back on their project. Where
+// a search left that project out, they follow the project now first.
+TEST(BillofQtyForm, BillListsReadAfterAProjectSortOrSearchCancelledStayWithTheirProject)
+{
+    const auto manyBillRows = [](CDaoDatabase& db) {
+        // Enough rows under P1004 that reading them takes many reports of the engine.
+        CDaoTransaction tx(db);
+        for (int i = 0; i < 10000; ++i)
+            db.Execute("INSERT INTO MaterialBillList (Materials, Supplier, Description, ProjNo, NumItems) "
+                       "VALUES ('CEM-425', 'Acme Building Supplies', 'Bulk " +
+                       std::to_string(i) + "', 'P1004', 1)");
+        tx.Commit();
+    };
+    struct Case
+    {
+        const char* what;
+        bool sort;
+        const char* shownAfterCancel;
+    } cases[] = {{"sort, P1004 first", true, "P1001"}, {"search for P1004 alone", false, "P1004"}};
+    CListWork::ShowProgressAfter(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BillForm f(manyBillRows);
+        ASSERT_TRUE(f.Open());
+        ASSERT_EQ(f.CurrentProject(), "P1001");
+        // The materials bill list sorted: each project's rows are read whole before the first shows.
+        f.dialogs.Push([](QDialog* d) {
+            static_cast<CSortOptionsDlg*>(d)->ColumnBox(2)->click(); // Description
+            d->accept();
+        });
+        f.boxes.Answer(IDYES);
+        f.view->onMessage(Id::BillSort, 0, 0);
+        ASSERT_TRUE(f.view->BillOf(TableKind::MaterialBillList)->SortOn);
+        const auto clause = f.view->BillOf(TableKind::MaterialBillList)->LastClause.text;
+        const auto stored = f.Count("MaterialBillList", "");
+        const auto ask = [&] {
+            if (c.sort) {
+                f.dialogs.Push([](QDialog* d) {
+                    auto* dlg = static_cast<CSortOptionsDlg*>(d);
+                    if (!dlg->ColumnBox(0)->isChecked()) dlg->ColumnBox(0)->click(); // ProjNo
+                    if (dlg->AscendingBox()->isChecked()) dlg->AscendingBox()->click();
+                    d->accept();
+                });
+                f.boxes.Answer(IDYES); // OK to continue ?
+                f.view->onMessage(Id::ProjectsSort, 0, 0);
+            } else {
+                f.dialogs.Push([](QDialog* d) {
+                    static_cast<CSearchOptionsDlg*>(d)->Field(2)->clear();
+                    QTest::keyClicks(static_cast<CSearchOptionsDlg*>(d)->Field(2), "Greenfield");
+                    d->accept();
+                });
+                f.boxes.Answer(IDYES);
+                f.view->onMessage(Id::ProjectsSearch, 0, 0);
+            }
+        };
+        const int boxes = f.boxes.Count();
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = f.view->findChild<QProgressDialog*>();
+            if (!progress || cancelled || progress->labelText() != "Reading the bill lists...") return;
+            progress->cancel();
+            cancelled = true;
+        });
+        watch.start(0);
+        ask();
+        watch.stop();
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(f.boxes.Count(), boxes + 1);
+        EXPECT_EQ(f.boxes.Last().text, "OK to continue ?");
+        EXPECT_FALSE(f.view->findChild<QProgressDialog*>());
+        // The projects read as asked.
+        const std::vector<std::string> projects =
+            c.sort ? std::vector<std::string>{"P1004", "P1003", "P1002", "P1001"}
+                   : std::vector<std::string>{"P1004"};
+        EXPECT_EQ(ColumnTextsInPlace(*f.view->ProjectsGrid, 0), projects);
+        EXPECT_EQ(f.CurrentProject(), c.shownAfterCancel);
+        ExpectBillListsOf(f, c.shownAfterCancel);
+        if (c.sort) {
+            EXPECT_EQ(f.view->BillOf(TableKind::MaterialBillList)->LastClause.text, clause);
+        }
+        EXPECT_EQ(f.Count("MaterialBillList", ""), stored);
+
+        // Not cancelled, the lists follow the project now first.
+        ask();
+        EXPECT_EQ(f.CurrentProject(), "P1004");
+        ExpectBillListsOf(f, "P1004");
+    }
+    CListWork::ShowProgressAfter(1000);
 }
 
 TEST(BillofQtyForm, TwoUsersChangingOneBillRowKeepEachOthersColumns)

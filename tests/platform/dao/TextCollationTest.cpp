@@ -231,8 +231,8 @@ void MakeOwnersAndItems(const std::string& path, bool ownerIndexed, long moreIte
         return FieldInfo({name, type, size, AttributesOf(type)});
     };
     MakeTable(db, "Owners", {field("Name", dbText, 40), field("Code", dbLong, 4)}, {});
-    MakeTable(db, "Items", {field("Ref", dbText, 10), field("Owner", dbText, 40), field("OwnerCode", dbLong, 4)},
-              {});
+    MakeTable(db, "Items",
+              {field("Ref", dbText, 10), field("Owner", dbText, 40), field("OwnerCode", dbLong, 4)}, {});
     if (ownerIndexed) {
         CDaoTableDef td(&db);
         td.Open("Items");
@@ -244,9 +244,12 @@ void MakeOwnersAndItems(const std::string& path, bool ownerIndexed, long moreIte
     for (const auto& [name, code] : kOwners)
         AppendRow(db, "Owners", {name, std::to_string(code)});
     // Zenith's item names it by its code alone; one item names nobody.
-    for (const std::vector<std::string>& item : std::vector<std::vector<std::string>>{
-             {"I-1", "aCME SUPPLIES", "1"}, {"I-2", "łÓDŹ WORKS", "9"}, {"I-3", "ΣΟΦΊΑ", "3"},
-             {"I-4", "Zenith Two", "5"}, {"I-5", "NULL", "6"}})
+    for (const std::vector<std::string>& item :
+         std::vector<std::vector<std::string>>{{"I-1", "aCME SUPPLIES", "1"},
+                                               {"I-2", "łÓDŹ WORKS", "9"},
+                                               {"I-3", "ΣΟΦΊΑ", "3"},
+                                               {"I-4", "Zenith Two", "5"},
+                                               {"I-5", "NULL", "6"}})
         AppendRow(db, "Items", item);
     CDaoTransaction tx(db);
     CDaoRecordset items(&db);
@@ -330,19 +333,21 @@ TEST_F(TextCollationTest, ALinkCheckOfRowsWithPlainNamesReadsTheLinkedIndexNotTh
         const std::vector<COleVariant> keys = OwnerKeys(db, owners);
         long reports = 0;
         {
-            CDaoDatabase::ProgressWatch watch(db, [&] { return ++reports > 0; }, 100);
+            CDaoDatabase::ProgressWatch watch(
+                db, [&] { return ++reports > 0; }, 100);
             refers = db.AnyRowRefers("Owners", keys, "Items", {{"Owner", "Name"}});
         }
         return reports;
     };
-    for (const auto& owners : {std::set<std::string>{"Acme Supplies", "Zenith"}, std::set<std::string>{"Nobody"}}) {
+    for (const auto& owners :
+         {std::set<std::string>{"Acme Supplies", "Zenith"}, std::set<std::string>{"Nobody"}}) {
         bool withIndex = false, without = false;
         const long indexedSteps = stepsOf(indexedPath, owners, withIndex);
         const long wholeSteps = stepsOf(beforePath, owners, without);
         EXPECT_EQ(withIndex, without) << *owners.begin();
         EXPECT_EQ(withIndex, owners.count("Acme Supplies") > 0) << *owners.begin();
-        EXPECT_LT(indexedSteps * 50, wholeSteps) << *owners.begin() << ": " << indexedSteps << " against "
-                                                 << wholeSteps;
+        EXPECT_LT(indexedSteps * 50, wholeSteps)
+            << *owners.begin() << ": " << indexedSteps << " against " << wholeSteps;
     }
 }
 
