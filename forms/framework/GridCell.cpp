@@ -43,7 +43,8 @@ CGridCell::CGridCell(CTableGrid* grid, GridCellState* state, const QFont* font) 
 {
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
-    setContextMenuPolicy(Qt::NoContextMenu); // a paste from the menu would bypass the modified flag
+    setContextMenuPolicy(
+        Qt::NoContextMenu); // a paste from the menu would pass by the keys that mark the text typed
     setDragEnabled(false);
     setAcceptDrops(false);
     // The pointer keeps the shape it had when it entered the cell.
@@ -152,8 +153,7 @@ void CGridCell::keyPressEvent(QKeyEvent* event)
     // makes the cell a typed one, to be written with its row.
     else if (key != Qt::Key_Left && key != Qt::Key_Right) {
         // A stored password is never edited, only replaced.
-        if (state->masked && !state->modified) clear();
-        state->modified = true;
+        if (grid->TypingInto(*state) && state->masked) clear();
     }
     // A character typed into the highlighted cell replaces its text, as it
     // does in a list of cells; Home, End or a click first edit it in place.
@@ -210,11 +210,10 @@ void CGridCell::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     if (!event->commitString().isEmpty() || !event->preeditString().isEmpty()) {
-        if (state->masked && !state->modified)
+        if (grid->TypingInto(*state) && state->masked)
             clear();
         else if (IsSelected())
             selectAll();
-        state->modified = true;
         typing = true;
         SetSelected(false);
     }

@@ -15,7 +15,9 @@ class CGridCell;
 class CTableGrid;
 
 // What the grid knows of one of its cells. While an edit is laid over the
-// cell, the edit's text is the cell's text.
+// cell, the edit's text is the cell's text. A cell shows text and nothing
+// more: whether the focus cell's text is typed and not yet committed is the
+// grid's edit's to know (CTableGrid::FocusCellTyped).
 struct GridCellState
 {
     QString text;
@@ -23,7 +25,6 @@ struct GridCellState
     int row = 0;
     int column = 0;
     bool editable = false;
-    bool modified = false;
     bool current = false;
     bool selected = false;
     bool masked = false; // its text is a mask until the first key replaces it
@@ -47,7 +48,6 @@ public:
     void SetSelected(bool selected);
     bool IsSelected() const { return state && state->selected; }
     bool IsCurrent() const { return state && state->current; }
-    bool IsModified() const { return state && state->modified; }
     bool IsEditable() const { return state && state->editable; }
 
     // Lays the edit over another cell (its text, place and mask), as if the

@@ -140,5 +140,5 @@ private:
 // Puts the picked row's linked values into the form's row being edited:
 // every form column p below formColumns whose link-map entry for the list's
 // table is a list column takes the list's text of that column
-// (CTableGrid::SetColumnText, which marks it modified).
+// (CTableGrid::SetColumnText, which commits it into the form's edit).
 void CopyPickedRow(CTableGrid& form, CTableGrid& list, const LinkMap& links, int linkIndex, int formColumns);

@@ -36,9 +36,12 @@
 // An edit is one object (RowEdit): edit mode is an edit of a stored row,
 // with its key and the row as the file held it when the edit began; add
 // mode an edit of the new row; browsing, there is none. It holds the
-// columns committed in it with their texts, and nothing of it lives in the
-// cells or in the owner's GridColumnSettings: a cell holds only the typing
-// of its live edit not yet committed, and only while it is the focus cell.
+// columns committed in it with their texts, and which column's focus cell
+// text is typed and not committed yet; nothing of it lives in the cells or
+// in the owner's GridColumnSettings. A cell only shows text: the typed text
+// is the focus cell's, and it stops being typed when the edit commits it,
+// discards it or ends, when the focus leaves the cell, or when the cell's
+// row is cleared.
 // Its save writes those columns of that key, or says why not, and after
 // another user's change shows the row as it now stands before a second
 // save; ending it discards it. A delete is one plan (DeletePlan.h): the
@@ -224,6 +227,15 @@ public:
     // --- editing and text access ---
     bool IsEditing() const { return edit.has_value(); }
     bool IsRowModified() const;
+    // The focus cell's text was typed (or set by the owner) in this edit
+    // and is not committed yet: the next commit checks it and writes it
+    // into the edit.
+    bool FocusCellTyped() const;
+    // A key or an input method is about to change the text of cell: it
+    // counts as typed in the edit while it is the focus cell. True for the
+    // first such change since the cell's text was last committed or shown,
+    // when a masked cell's mask is replaced rather than edited.
+    bool TypingInto(const GridCellState& cell);
     // The owner began a change of the row outside the cells (a memo beside
     // the grid): its save tells another user's change meanwhile, as a
     // typed cell's does, since the edit holds the row as read when it began.
@@ -397,7 +409,12 @@ private:
     FieldKind KindForDisplay(int absoluteColumn);
 
     // commit and save
+    // The focus cell at (row, column): checked in a mode, and its text
+    // written into the edit when it is typed. False when it was refused.
     bool CommitCell(int row, int column);
+    // The same for a cell of the focus row whose text the owner set
+    // (typed) or that shows what the edit holds.
+    bool CommitShownText(int row, int column, bool typed);
     bool ValidateCell(int row, int column);
     bool SaveRow(int row, bool notChangedSuffix);
     bool WriteRow(int row, bool notChangedSuffix);
@@ -409,9 +426,10 @@ private:
     // compares with the file's row. Add mode is an edit of the new row,
     // which has no key until it is written. Either holds the columns
     // committed in it with their texts: its save writes those columns of
-    // that key and nothing else, and ending it discards it. A cell holds
-    // only the typing of its live edit not yet committed, and only while it
-    // is the focus cell.
+    // that key and nothing else, and ending it discards it. The focus
+    // cell's text typed and not committed yet is marked here by its
+    // absolute column, never in the cell: the cell shows it, and a commit
+    // takes it.
     struct RowEdit
     {
         struct Typed
@@ -424,6 +442,10 @@ private:
         std::optional<COleVariant> key;                 // none: the new row
         std::optional<std::vector<COleVariant>> asRead; // none: the new row, or the row is gone
         std::map<int, Typed> typed;                     // by absolute column
+        // The absolute column of the focus cell while its text is typed and
+        // not committed; none while the focus cell shows what was read or
+        // committed.
+        std::optional<int> typingColumn;
     };
     std::optional<RowEdit> edit;
     // An edit of the focus row as it becomes the focus row of edit mode, its
@@ -431,12 +453,16 @@ private:
     void OpenRowEdit();
     void OpenNewRow() { edit = RowEdit{}; }
     void CloseEdit() { edit.reset(); }
-    // What was committed in the edit is dropped; the edit goes on.
+    // What was committed in the edit is dropped, and the focus cell's
+    // typing with it; the edit goes on.
     void DiscardTyped();
     // A column's text committed into the edit; nothing outside an edit.
     void Commit(int absoluteColumn, const std::string& text, bool defaultOnly = false);
-    // The focus cell was typed into and its text is not committed yet.
-    bool FocusCellTyped() const;
+    // The focus cell's text is no longer typed: what it shows is read,
+    // committed, refused on close, or about to be replaced.
+    void DropTyping();
+    // The focus cell's text counts as typed in the edit, as a key makes it.
+    void MarkFocusTyped();
     // The row of key as the file holds it now; the recordset is left on it.
     std::optional<std::vector<COleVariant>> ReadRowNow(const COleVariant& key);
     // The focus row's cells not typed in show the recordset's row.

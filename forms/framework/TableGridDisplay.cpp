@@ -245,12 +245,12 @@ void CTableGrid::LoadCell(int row, int column)
 
 void CTableGrid::ClearRows(int fromRow)
 {
+    // The focus cell's typing goes with the text it was typed into.
+    if (page.focusRow >= fromRow) DropTyping();
     for (int r = std::max(0, fromRow); r < int(cells.size()); ++r) {
         page.rowKeys[size_t(r)].reset();
-        for (GridCellState& cell : cells[size_t(r)]) {
+        for (GridCellState& cell : cells[size_t(r)])
             if (!CellText(cell).isEmpty()) ShowCellText(cell, QString());
-            cell.modified = false;
-        }
     }
 }
 

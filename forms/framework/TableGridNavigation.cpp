@@ -23,6 +23,9 @@ void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
     row = std::clamp(row, 0, std::max(0, int(cells.size()) - 1));
     column = std::clamp(column, 0, std::max(0, geom.visibleColumns - 1));
     GridCellState* cell = CellAt(row, column);
+    // Typing not committed is the focus cell's alone: the cell it was typed
+    // in keeps the text, and no other cell takes the mark.
+    if (row != page.focusRow || column != page.focusColumn) DropTyping();
     // The edit is laid over its new cell highlighted before the cell it
     // leaves is not: it keeps the highlight's colours all along.
     CGridCell* edit = nullptr;
@@ -36,13 +39,9 @@ void CTableGrid::SetFocusCell(int row, int column, bool giveKeyboardFocus)
     // (GetFocusCell): a second cell left current would take the next edit.
     for (auto& cellRow : cells)
         for (GridCellState& other : cellRow)
-            if (&other != cell) {
-                // Typing not committed is the focus cell's alone.
-                other.modified = false;
-                if (other.current || other.selected) {
-                    other.current = false;
-                    SelectCell(other, false);
-                }
+            if (&other != cell && (other.current || other.selected)) {
+                other.current = false;
+                SelectCell(other, false);
             }
     const bool rowChanged = row != page.focusRow;
     page.focusRow = row;

@@ -27,8 +27,27 @@ bool CTableGrid::HasTypedNewRow() const
 
 bool CTableGrid::FocusCellTyped() const
 {
-    const GridCellState* cell = CellState(page.focusRow, page.focusColumn);
-    return cell && cell->modified;
+    return edit && edit->typingColumn && *edit->typingColumn == FocusAbsoluteColumn() &&
+           CellState(page.focusRow, page.focusColumn) != nullptr;
+}
+
+bool CTableGrid::TypingInto(const GridCellState& cell)
+{
+    // Only the focus cell of an edit takes typing that is written.
+    if (!edit || &cell != CellState(page.focusRow, page.focusColumn)) return false;
+    if (FocusCellTyped()) return false;
+    MarkFocusTyped();
+    return true;
+}
+
+void CTableGrid::MarkFocusTyped()
+{
+    if (edit) edit->typingColumn = FocusAbsoluteColumn();
+}
+
+void CTableGrid::DropTyping()
+{
+    if (edit) edit->typingColumn.reset();
 }
 
 namespace {
@@ -55,7 +74,7 @@ void CTableGrid::Commit(int c, const std::string& text, bool defaultOnly)
 void CTableGrid::DiscardTyped()
 {
     if (edit) edit->typed.clear();
-    if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) cell->modified = false;
+    DropTyping();
 }
 
 bool CTableGrid::SaveBeforeClose()
@@ -79,7 +98,7 @@ void CTableGrid::SaveOnClose()
     if (InAddMode() && !HasTypedNewRow() && !AskOwnerModified()) return;
     if (!CommitCell(page.focusRow, page.focusColumn)) {
         // The refused text is not written; the rest of the row still is.
-        if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) cell->modified = false;
+        DropTyping();
     }
     if (InAddMode() && !CheckRequired(page.focusRow, true)) return;
     SaveRow(page.focusRow, true);
@@ -123,29 +142,35 @@ bool CTableGrid::ValidateCell(int row, int column)
 
 bool CTableGrid::CommitCell(int row, int column)
 {
+    const bool focus = row == page.focusRow && column == page.focusColumn;
+    return CommitShownText(row, column, focus && FocusCellTyped());
+}
+
+bool CTableGrid::CommitShownText(int row, int column, bool typed)
+{
     GridCellState* cell = CellAt(row, column);
     if (!cell) return true;
     const int c = page.firstColumn + column;
     if (IsEditing() && !ValidateCell(row, column)) return false;
-    if (!cell->modified) return true;
+    if (!typed) return true;
+    // Outside an edit nothing set is written: the cell shows the row again.
     if (!IsEditing()) {
-        cell->modified = false;
         LoadCell(row, column);
         return true;
     }
     if (c >= geom.columnCount) return true;
+    const bool focus = row == page.focusRow && column == page.focusColumn;
     // The query names the column being changed, which a value the owner
     // set from code need not share with the focus.
     if (InEditMode() && settings->IsLink(c) && AskOwner(GridAction::KeyChange, c)) {
-        cell->modified = false;
+        if (focus) DropTyping();
         LoadCell(row, column);
         return false;
     }
     const std::string text =
         CommittedText(FromQ(CellText(*cell)), columns[size_t(c)], settings->IsUpperCase(c));
     ShowCellText(*cell, ToQ(text));
-    // The text is the edit's now: the cell holds no mark of it.
-    cell->modified = false;
+    if (focus) DropTyping();
     Commit(c, text);
     return true;
 }
@@ -178,10 +203,12 @@ std::optional<std::vector<COleVariant>> CTableGrid::ReadRowNow(const COleVariant
 
 void CTableGrid::ShowFocusRowAsRead()
 {
+    const bool focusTyped = FocusCellTyped();
     for (int j = 0; j < geom.visibleColumns; ++j) {
-        const GridCellState* cell = CellAt(page.focusRow, j);
         const int c = page.firstColumn + j;
-        if (cell && !cell->modified && c < geom.columnCount && !IsTyped(c)) LoadCell(page.focusRow, j);
+        const bool typing = focusTyped && j == page.focusColumn;
+        if (CellAt(page.focusRow, j) && !typing && c < geom.columnCount && !IsTyped(c))
+            LoadCell(page.focusRow, j);
     }
 }
 
@@ -490,11 +517,17 @@ void CTableGrid::SetColumnText(const std::string& textIn, int column)
         Commit(column, text);
         return;
     }
-    GridCellState* cell = CellAt(page.focusRow, column - page.firstColumn);
+    const int j = column - page.firstColumn;
+    GridCellState* cell = CellAt(page.focusRow, j);
     if (!cell) return;
     ShowCellText(*cell, ToQ(text));
-    cell->modified = true;
-    CommitCell(page.focusRow, column - page.firstColumn);
+    // Set into the focus cell, the text counts as typed there: refused, it
+    // stays in the cell to be committed again, as the user's own would.
+    if (j == page.focusColumn && IsEditing()) {
+        MarkFocusTyped();
+        CommitCell(page.focusRow, j);
+    } else
+        CommitShownText(page.focusRow, j, true);
 }
 
 void CTableGrid::PutColumnText(const std::string& text, int column)

@@ -42,7 +42,7 @@ TEST(GridCell, RightAtTheEndOfTypedTextLeavesTheCellOnTheSecondPressOnly)
     CGridCell* locked = grid->Cell(0, 1);
     QTest::keyClicks(locked, "9");
     EXPECT_EQ(locked->text().toStdString(), "1");
-    EXPECT_FALSE(locked->IsModified());
+    EXPECT_FALSE(grid->FocusCellTyped());
     QTest::keyClick(locked, Qt::Key_Down);
     EXPECT_EQ(grid->CurrentPos(), 1);
     EXPECT_EQ(data.FieldOf("Supplier 000x", "Rating"), "1");
