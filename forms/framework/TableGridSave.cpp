@@ -182,7 +182,7 @@ void CTableGrid::OpenRowEdit()
     std::optional<COleVariant> key = FocusKey();
     if (!key) key = CurrentRowKey(recordset);
     if (!key) return;
-    edit = RowEdit{*key, ReadRowNow(*key), {}};
+    edit = RowEdit{*key, ReadRowNow(*key), {}, std::nullopt};
     if (edit->asRead) ShowFocusRowAsRead();
 }
 
