@@ -104,6 +104,61 @@ TEST(GridCell, APaintedCellShowsExactlyWhatItsEditWouldShow)
     EXPECT_EQ(grid.Cell(2, 1)->echoMode(), QLineEdit::Password);
 }
 
+// A masked value is never edited: the first key in the cell after it shows
+// what was read or committed replaces it, and the keys after that edit the
+// typing, also a refused one, which stays in the cell until it is mended.
+TEST(GridCell, TheFirstKeyInAMaskedCellReplacesWhatItHoldsAndTheNextOnesEditTheTyping)
+{
+    GridTestDb data(3);
+    TraceOwner owner;
+    GridColumnSettings settings = EditableSettings();
+    auto rs = data.OpenSupplier();
+    CMessageBoxHook boxes;
+    GridCreateParams p;
+    p.owner = &owner;
+    p.gridId = 32783;
+    p.recordset = rs.get();
+    p.columnSettings = &settings;
+    p.hiddenTrailingFields = 1;
+    p.maskedColumns = {1}; // Rating, Between 1 And 10
+    CTableGrid grid(p);
+    owner.show();
+    grid.BeginEdit();
+    const auto step = [&](int key) { grid.onMessage(WM_GRID_CELLKEY, key, 0); };
+    const auto type = [&](const char* text) { QTest::keyClicks(grid.FocusEdit(), text); };
+    const auto shown = [&] { return grid.FocusEdit()->text().toStdString(); };
+    step(GridKey::Right);
+    ASSERT_EQ(grid.FocusAbsoluteColumn(), 1);
+    ASSERT_EQ(shown(), GridMaskText);
+    EXPECT_FALSE(grid.FocusCellTyped());
+    type("7");
+    EXPECT_EQ(shown(), "7");
+    EXPECT_TRUE(grid.FocusCellTyped());
+    // Committed by the move away, the text is the edit's: back in the cell,
+    // the first key replaces it again.
+    step(GridKey::Right);
+    step(GridKey::Left);
+    ASSERT_EQ(grid.FocusAbsoluteColumn(), 1);
+    EXPECT_FALSE(grid.FocusCellTyped());
+    EXPECT_EQ(grid.PendingValue(1), "7");
+    type("8");
+    type("0");
+    EXPECT_EQ(shown(), "80");
+    // Refused, the typing stays typed in its cell: the next key edits it.
+    boxes.Clear();
+    step(GridKey::Down);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(grid.FocusRow(), 0);
+    EXPECT_EQ(shown(), "80");
+    EXPECT_TRUE(grid.FocusCellTyped());
+    QTest::keyClick(grid.FocusEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(shown(), "8");
+    step(GridKey::Down);
+    EXPECT_EQ(grid.FocusRow(), 1);
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "8");
+    EXPECT_TRUE(grid.EndEditPrompt(true, 1));
+}
+
 TEST(GridLabel, UnderscoresBecomeBracketsAndDashesWhenPainted)
 {
     QWidget parent;

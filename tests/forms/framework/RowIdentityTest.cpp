@@ -348,45 +348,72 @@ TEST_F(RowIdentity, ASaveWritesOnlyWhatWasTypedInThisEdit)
 // the row higher in the list. The column typed there leaves no mark on the
 // screen row below: the next edit there, passing over the column in that
 // place, does not write back the value it showed over the other user's
-// newer one.
+// newer one. Saved by a step down, the edit goes on into the next row and
+// takes nothing typed in the row before with it.
 TEST_F(RowIdentity, AColumnTypedInOneRowIsNotWrittenIntoTheNextRowsEdit)
 {
-    Shared s(6);
-    GridSetup setup;
-    settings.ColumnWidth(2) = 60;
-    setup.ownerWidth = 500; // four columns in view: Notes comes by a sideways move
-    auto grid = MakeGrid(owner, s.rs.get(), settings, setup);
-    ASSERT_EQ(grid->VisibleColumns(), 4);
-    const auto sideways = [&](int key, int times) {
-        for (int i = 0; i < times; ++i)
-            grid->onMessage(WM_GRID_CELLKEY, key, 0);
-    };
-    for (int i = 0; i < 3; ++i)
-        grid->MoveNext();
-    grid->BeginEdit();
-    sideways(GridKey::Right, 4);
-    ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
-    Type(*grid, "mine");
-    // Deleted while the text waits: the save reads the page again, and the
-    // edited row moves up a row of the screen.
-    s.OtherDeletes(0);
-    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
-    ASSERT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
-
     const long theirs = 2006L * 416 + 5 * 32 + 20;
-    s.other.Execute("UPDATE Supplier SET PriceDate = " + std::to_string(theirs));
-    Key(*grid, Qt::Key_Down);
-    const std::string name = Shown(*grid, grid->FocusRow());
-    grid->BeginEdit();
-    sideways(GridKey::Right, 1);
-    Type(*grid, "8");
-    sideways(GridKey::Right, 3); // over Preferred and PriceDate
-    boxes.Clear();
-    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
-    EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_EQ(s.db.FieldOf(name, "Rating"), "8");
-    EXPECT_EQ(s.db.FieldOf(name, "PriceDate"), std::to_string(theirs));
-    EXPECT_EQ(s.db.Count("Supplier", "PriceDate = " + std::to_string(theirs)), 5);
+    const std::string theirsText = std::to_string(theirs);
+    for (bool savedByStep : {false, true}) {
+        SCOPED_TRACE(savedByStep ? "saved by a step down" : "saved at the mode's end");
+        Shared s(6);
+        GridSetup setup;
+        settings.ColumnWidth(2) = 60;
+        setup.ownerWidth = 500; // four columns in view: Notes comes by a sideways move
+        auto grid = MakeGrid(owner, s.rs.get(), settings, setup);
+        ASSERT_EQ(grid->VisibleColumns(), 4);
+        const auto sideways = [&](int key, int times) {
+            for (int i = 0; i < times; ++i)
+                grid->onMessage(WM_GRID_CELLKEY, key, 0);
+        };
+        for (int i = 0; i < 3; ++i)
+            grid->MoveNext();
+        grid->BeginEdit();
+        sideways(GridKey::Right, 4);
+        ASSERT_EQ(grid->FocusAbsoluteColumn(), 4);
+        Type(*grid, "mine");
+        // Deleted while the text waits: the save reads the page again, and the
+        // edited row moves up a row of the screen.
+        s.OtherDeletes(0);
+        std::string name;
+        long theirsRows = 5;
+        if (!savedByStep) {
+            ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+            ASSERT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
+            s.other.Execute("UPDATE Supplier SET PriceDate = " + theirsText);
+            Key(*grid, Qt::Key_Down);
+            name = Shown(*grid, grid->FocusRow());
+            grid->BeginEdit();
+            sideways(GridKey::Right, 1);
+            Type(*grid, "8");
+            sideways(GridKey::Right, 3); // over Preferred and PriceDate
+        } else {
+            // Changed before the step, the rows the step reads show it; the
+            // edited row keeps its own, or its save would be refused.
+            s.other.Execute("UPDATE Supplier SET PriceDate = " + theirsText + " WHERE SupplName <> '" +
+                            SupplierName(3) + "'");
+            theirsRows = 4;
+            boxes.Clear();
+            Key(*grid, Qt::Key_Down);
+            ASSERT_EQ(boxes.Count(), 0);
+            ASSERT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
+            ASSERT_TRUE(grid->InEditMode());
+            name = grid->GetColumnText(0); // scrolled out of view
+            ASSERT_EQ(name, SupplierName(4));
+            sideways(GridKey::Left, 3); // over PriceDate and Preferred
+            ASSERT_EQ(grid->FocusAbsoluteColumn(), 1);
+            Type(*grid, "8");
+        }
+        boxes.Clear();
+        ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(s.db.FieldOf(name, "Rating"), "8");
+        EXPECT_EQ(s.db.FieldOf(name, "PriceDate"), theirsText);
+        EXPECT_EQ(s.db.Count("Supplier", "PriceDate = " + theirsText), theirsRows);
+        EXPECT_EQ(s.db.FieldOf(name, "Notes"), "note 4");
+        EXPECT_EQ(s.db.Count("Supplier", "Notes = 'mine'"), 1);
+        grid.reset();
+    }
 }
 
 // Told of another user's change, the user is shown the row as the file now

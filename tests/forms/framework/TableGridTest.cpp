@@ -312,6 +312,47 @@ TEST_F(GridTest, ATextTooLongForItsCellShowsFromItsStartOnceTypedOrPutInByCode)
     grid->EndEditPrompt(true, 1);
 }
 
+// A value the owner sets into the focus row is committed as the user's
+// typing would be; refused in the focus cell, it stays there typed, and the
+// move that would commit it is refused too.
+TEST_F(GridTest, AValueTheOwnerSetsIsCommittedLikeTypingAndARefusedOneStaysInTheFocusCell)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    grid->BeginEdit();
+    Key(*grid, Qt::Key_Right);
+    ASSERT_EQ(grid->FocusAbsoluteColumn(), 1);
+    struct Case
+    {
+        int column;
+        const char* text;
+        bool refused;
+    } cases[] = {{1, "7", false}, {2, "No", false}, {1, "80", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.Clear();
+        grid->SetColumnText(c.text, c.column);
+        EXPECT_EQ(boxes.Count(), c.refused ? 1 : 0);
+        EXPECT_EQ(grid->Cell(0, c.column)->text().toStdString(), c.text);
+        EXPECT_EQ(grid->FocusCellTyped(), c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(grid->PendingValue(c.column), c.text);
+        }
+    }
+    EXPECT_EQ(grid->PendingValue(1), "7");
+    boxes.Clear();
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(grid->FocusRow(), 0);
+    EXPECT_EQ(Focus(*grid)->text().toStdString(), "80");
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "1");
+    Type(*grid, "9");
+    Key(*grid, Qt::Key_Down);
+    EXPECT_EQ(grid->FocusRow(), 1);
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Rating"), "9");
+    EXPECT_EQ(data.FieldOf(SupplierName(0), "Preferred"), "False"); // was True
+    grid->EndEditPrompt(true, 1);
+}
+
 TEST_F(GridTest, AFailedSaveRollsBackTheOwnersWritesAndKeepsTheRow)
 {
     auto grid = MakeGrid(owner, rs.get(), settings);
