@@ -43,8 +43,8 @@ CGridCell::CGridCell(CTableGrid* grid, GridCellState* state, const QFont* font) 
 {
     setFrame(false);
     setTextMargins(1, 0, 1, 0);
-    setContextMenuPolicy(
-        Qt::NoContextMenu); // a paste from the menu would pass by the keys that mark the text typed
+    // A paste from the menu would pass by the keys that mark the text typed.
+    setContextMenuPolicy(Qt::NoContextMenu);
     setDragEnabled(false);
     setAcceptDrops(false);
     // The pointer keeps the shape it had when it entered the cell.
