@@ -430,7 +430,13 @@ void CTableGrid::OnDestroy()
 
 LRESULT CTableGrid::Send(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return ownerTarget ? SendMessage(ownerTarget, msg, wParam, lParam) : 0;
+    if (!ownerTarget) return 0;
+    // The owner reads the current record while it answers, and it (or its
+    // answer to the notice before) may have left the recordset elsewhere.
+    // A write in progress holds its own record: it is not moved. Nothing of
+    // the cursor changes here: a row found gone is the step's to follow.
+    if (recordset && recordset->GetEditMode() == dbEditNone) RecordsetToCurrent();
+    return SendMessage(ownerTarget, msg, wParam, lParam);
 }
 
 void CTableGrid::NotifyState()

@@ -1393,3 +1393,67 @@ TEST_F(GridTest, ABrowseModeCellTakesNoTypingAndAnEditedCellKeepsEveryCharacterT
     EXPECT_EQ(data.FieldOf(typed.toStdString(), "SupplName"), typed.toStdString());
     EXPECT_TRUE(grid->EndEditPrompt(true));
 }
+
+// Owners read other records through the shared recordset while they answer
+// (a total, a pick list's row), and between events: whatever they left it
+// on, every notice finds the recordset on the current row again, and the
+// steps still go from the row the user sees.
+TEST_F(GridTest, EveryNoticeFindsTheRecordsetOnTheCurrentRowWhereverTheOwnerLeftIt)
+{
+    auto grid = MakeGrid(owner, rs.get(), settings);
+    CDaoRecordset& r = *grid->Recordset();
+    grid->MoveNext();
+    int checked = 0;
+    std::vector<std::string> off;
+    owner.handler = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        // A pending write holds its record; add mode's new row is no stored one.
+        if (grid->InAddMode() || !grid->CurrentKey() || r.GetEditMode() != dbEditNone) return -1;
+        ++checked;
+        if (CurrentRowKey(&r) != grid->CurrentKey())
+            off.push_back(
+                std::to_string(msg) + " on " +
+                (r.IsEOF() || r.IsBOF() ? std::string("no record") : VariantText(r.GetFieldValue(0))));
+        if (msg == WM_GRID_STATECHANGED || msg == WM_GRID_COLUMNNOTIFY || msg == WM_GRID_ROWCHANGED)
+            r.MoveLast();
+        return -1;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> step;
+        long pos;
+        int column;
+    } steps[] = {
+        {"a column move", [&] { Key(*grid, Qt::Key_Right); }, 1, 1},
+        {"a step down", [&] { Key(*grid, Qt::Key_Down); }, 2, 1},
+        {"a page down", [&] { Key(*grid, Qt::Key_PageDown); }, 11, 1},
+        {"edit begins", [&] { grid->BeginEdit(); }, 11, 1},
+        {"a typed cell left sideways",
+         [&] {
+             Type(*grid, "7");
+             // The caret goes to the text's start first.
+             for (int i = 0; i < 3 && grid->FocusAbsoluteColumn() != 0; ++i)
+                 Key(*grid, Qt::Key_Left);
+         },
+         11, 0},
+        {"the edit ends saved", [&] { ASSERT_TRUE(grid->EndEditPrompt(true, 2)); }, 11, 0},
+        {"a step up", [&] { Key(*grid, Qt::Key_Up); }, 10, 0},
+        {"a mode change asked for outside a mode", [&] { grid->EndEditPrompt(true); }, 10, 0},
+        {"the first record", [&] { grid->MoveFirst(); }, 0, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        r.MoveLast();
+        checked = 0;
+        off.clear();
+        s.step();
+        EXPECT_GT(checked, 0);
+        EXPECT_TRUE(off.empty()) << off.front();
+        EXPECT_EQ(grid->CurrentPos(), s.pos);
+        EXPECT_EQ(grid->FocusAbsoluteColumn(), s.column);
+        EXPECT_EQ(Text(*grid, grid->FocusRow(), 0), SupplierName(int(s.pos)));
+    }
+    EXPECT_EQ(data.FieldOf(SupplierName(11), "Rating"), "7");
+    // The record the owner left the recordset on took nothing of the edit.
+    EXPECT_EQ(data.FieldOf(SupplierName(299), "Rating"), "10");
+}
