@@ -358,3 +358,37 @@ TEST_F(GridCountTest, AFarStepsCountCancelledFromItsProgressLeavesTheGridAsItWas
     }
     CListWork::ShowProgressAfter(1000);
 }
+
+// Another user added rows the list's search takes, and a save near the
+// list's end reads the list again: the end the save stands on is the count
+// before, until the page read around the saved row reads the keys to the
+// list's real end. The end moves out to it then, not only once the slices
+// have counted the list, and the rows past the old end have their numbers.
+TEST_F(GridCountTest, ASaveNearTheEndTakesTheCountThePageReadMadeKnown)
+{
+    CMessageBoxHook boxes;
+    const char* where = "WHERE Unit = 'each'";
+    const long rows = Count(where);
+    auto rs = Open(where);
+    auto grid = Show(rs.get());
+    grid->GoToRecord(rows - 5);
+    ASSERT_EQ(grid->CurrentPos(), rows - 5);
+    ASSERT_EQ(grid->LastPos(), rows - 1);
+    for (const char* ref : {"NEW1", "NEW2", "NEW3"})
+        Exec(std::string("INSERT INTO Materials(MaterialRef, Supplier, Unit) VALUES('") + ref +
+             "', 'Supplier 001', 'each')");
+    grid->BeginEdit();
+    grid->SetColumnText("Edited near the end", 2);
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_TRUE(boxes.Records().empty()) << boxes.Last().text.toStdString();
+    EXPECT_EQ(grid->CurrentPos(), rows - 5);
+    EXPECT_EQ(grid->GetFieldText(2, true, false), "Edited near the end");
+    EXPECT_EQ(grid->LastPos(), rows + 2);
+    EXPECT_TRUE(grid->LastPosCounted());
+    EXPECT_EQ(grid->RecordBar()->maximum(), RecordScrollRangeFor(rows + 2, grid->VisibleRows() - 1).maximum);
+    grid->MoveLast();
+    EXPECT_EQ(grid->CurrentPos(), rows + 2);
+    EXPECT_EQ(grid->GetFieldText(0, true, false), "NEW3");
+    EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(rows + 3)))
+        << grid->StatusLabel()->Text().toStdString();
+}
