@@ -89,8 +89,8 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
         [this] { TakeSlicedCount(); });
     // The first page is read next: a move to the last record would read the
     // last page only to leave it.
-    cursor.lastPos = LastPositionInPlace();
-    if (cursor.lastPos != -1) {
+    EstimateLastPos();
+    if (!cursor.Empty()) {
         try {
             recordset->MoveFirst();
         } catch (const CDaoException&) {
@@ -98,7 +98,6 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     } else {
         if (!readOnly && addAllowed) OpenNewRow();
     }
-    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
 
     ReadColumns(p.headerNames);
 
@@ -118,7 +117,8 @@ CTableGrid::CTableGrid(const GridCreateParams& p)
     geom.columnsScroll = geom.columnCount > geom.columnsPerView;
     geom.visibleColumns = std::max(1, std::min(geom.columnCount, geom.columnsPerView));
     geom.lastVisibleColumn = geom.visibleColumns - 1;
-    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
+    // The bars are made later: only the range is set.
+    UpdateScrollRange();
 
     if (hasHeaderNames && !headerNames.empty() && !headerNames[0].empty())
         caption = ToQ(headerNames[0]);

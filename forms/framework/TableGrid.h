@@ -6,32 +6,37 @@
 //
 // The grid reads only the visible page, and each row shown keeps the key of
 // its record (rowKeys). The current row is held once, as its key (the
-// cursor): it is what an edit or a delete acts on, and the recordset is put
-// on it by that key (in add mode on the last record) before an owner is told
-// anything, because owners read that record while they answer. No place of
-// it is kept: the current place, the page's top and the record bar are
-// derived from the key's place among the list's keys when they are needed.
-// A step goes from the key (the row after it, before it, a page from it in
-// the list as it now stands), and a page is read around the key, so a row
-// another user deleted, re-sorted or replaced is never taken for it. Only
-// the moves to a place (the first, the last, a record number, the thumb) go
-// by place, and the row they come to becomes the current row by its key.
-// Found gone, the current row is marked so (another user deleted it): its
-// key stays, so that an edit or a delete asked for next is refused by it,
-// and the key of the row that followed it is kept: a step down comes to
-// that row first, a step up to the row before it, and a page read shows it
-// in the gone row's place.
+// cursor, GridCursor.h): it is what an edit or a delete acts on, and the
+// recordset is put on it by that key (in add mode on the last record, a
+// gone row's follower in its place) at every notice, wherever an owner or
+// its answer to the notice before left it, because owners read that record
+// while they answer; only a write in progress keeps the record it holds.
+// Putting it there changes nothing of the cursor. No place of it is kept:
+// the current place, the page's top and the record bar are derived from
+// the key's place among the list's keys when they are needed. A step goes
+// from the key (the row after it, before it, a page from it in the list as
+// it now stands), and a page is read around the key, so a row another user
+// deleted, re-sorted or replaced is never taken for it. Only the moves to a
+// place (the first, the last, a record number, the thumb) go by place, and
+// the row they come to becomes the current row by its key. Found gone, the
+// current row is marked so (another user deleted it): its key stays, so
+// that an edit or a delete asked for next is refused by it, and the key of
+// the row that followed it is kept: a step down comes to that row first, a
+// step up to the row before it, and a page read shows it in the gone row's
+// place.
 //
 // The list's last place (lastPos, -1 for an empty list) is the recordset's
 // count less one: estimated from the keys read at creation and after a
-// reset (LastPositionInPlace), counted in slices between events once the
+// reset (EstimateLastPos), counted in slices between events once the
 // grid is painted and left alone a moment, or at once by a far step that
 // needs it (SettleLastPos). A save or a delete that reads the list again
-// stands on the count before, moved by the row written, until the slices
-// count it again (TakeLastPosAfterWrite); add mode, whose new row follows
-// the last one, reads to the end (LastPositionAsItStands). TakeLastPos is
-// the one place a new count takes effect: the record bar's range follows
-// it.
+// stands on the count before, moved by the row written (never short of the
+// keys read), until the slices count it again or a page read takes the
+// keys to the list's end, whose count then stands (TakeLastPosAfterWrite,
+// FitToRecordCount); add mode, whose new row follows the last one, reads
+// to the end (LastPositionAsItStands). TakeLastPos is the one place a new
+// end takes effect after the open and a reset: the record bar's range
+// follows it.
 //
 // An edit is one object (RowEdit): edit mode is an edit of a stored row,
 // with its key and the row as the file held it when the edit began; add
@@ -58,6 +63,7 @@
 // saves the row first; when either fails, nothing moves and the typed text
 // stays in its cell.
 
+#include "forms/framework/GridCursor.h"
 #include "forms/framework/core/CellValidation.h"
 #include "forms/framework/core/FieldKind.h"
 #include "forms/framework/core/GridColumn.h"
@@ -191,10 +197,10 @@ public:
     long CurrentPos() const;
     // The current row's key: what an owner picks a row by. None in add mode,
     // on an empty list, and while the row is found gone.
-    std::optional<COleVariant> CurrentKey() const { return cursor.gone ? std::nullopt : FocusKey(); }
-    long LastPos() const { return cursor.lastPos; }
+    std::optional<COleVariant> CurrentKey() const { return cursor.Gone() ? std::nullopt : FocusKey(); }
+    long LastPos() const { return cursor.LastPos(); }
     // False while the last place stands on an estimate, the list not counted yet.
-    bool LastPosCounted() const { return !cursor.lastPosEstimated; }
+    bool LastPosCounted() const { return !cursor.Estimated(); }
     // Add mode is an edit of the list's new row, edit mode an edit of a
     // stored row; browsing, there is no edit.
     bool InAddMode() const { return edit && !edit->key; }
@@ -381,7 +387,9 @@ private:
     long GetLastPosition(); // leaves the recordset on its last record
     // The same after the rows of the last page other users deleted dropped out.
     long LastPositionAsItStands();
-    long LastPositionInPlace();
+    // The list's end as the keys read so far give it, an estimate unless
+    // they are all read: what the open and a reset stand on.
+    void EstimateLastPos();
     // A long list's last position is an estimate until its rows are
     // counted: in slices between events once the grid is painted and the
     // user leaves it alone a moment (listCount), or first thing in a step
@@ -512,6 +520,7 @@ private:
     void NotifyPosition(int flag);
     bool AskOwnerModified();
     void NotifyBeforeUpdate();
+    // Every notice goes out here, the recordset put on the current row first.
     LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
 
     // navigation
@@ -588,29 +597,16 @@ private:
     void EndReadScope();
 
     // --- the grid's state, by what it is about ---
+    // Each group is changed only by the code that is about it: the cursor
+    // through its own operations (a row became current, was found gone, the
+    // list's end was taken), its end only by TakeLastPos and EstimateLastPos
+    // (TableGridDisplay.cpp); the page's rows by the page reads
+    // (TableGridDisplay.cpp), its focus cell and columns by the moves
+    // (TableGridNavigation.cpp); the geometry when the grid is made
+    // (TableGrid.cpp), but for the last column's stretch as the columns
+    // scroll (LayoutCells) and the record bar's range (UpdateScrollRange).
 
     // The current row, by its key, and where the list ends.
-    struct GridCursor
-    {
-        // None on an empty list; add mode's new row has none of its own and
-        // ignores it. Found gone, the row keeps its key until a step goes on.
-        std::optional<COleVariant> key;
-        // The current row was found gone: the key of the row that followed
-        // it, none when it was the list's last.
-        bool gone = false;
-        std::optional<COleVariant> follower;
-        // The list's count less one (-1: no row), taken as the header says.
-        long lastPos = -1;
-        // lastPos is an estimate until SettleLastPos counts the list.
-        bool lastPosEstimated = false;
-        // The row that becomes the current row (none: no stored row).
-        void Set(std::optional<COleVariant> row)
-        {
-            key = std::move(row);
-            gone = false;
-            follower.reset();
-        }
-    };
     GridCursor cursor;
 
     // The page on the screen: the rows shown, by the key each was read
@@ -623,6 +619,13 @@ private:
         int focusColumn = 0;                             // visible column of the focus cell
         int firstColumn = 0;                             // absolute column in visible column 0
         int previousFirstColumn = 0;                     // before the last shift
+        // The columns shift: `first` is shown in visible column 0, and the
+        // column that was there is kept for the layout to tell the shift.
+        void ShiftColumns(int first)
+        {
+            previousFirstColumn = firstColumn;
+            firstColumn = first;
+        }
     };
     GridPage page;
 

@@ -30,8 +30,8 @@ void CTableGrid::DeleteRow()
     invalidEntry = false;
     saveFailed = false;
     if (!recordset || cells.empty()) return;
-    if (cursor.lastPos == -1 || IsEditing()) {
-        if (cursor.lastPos != -1)
+    if (cursor.LastPos() == -1 || IsEditing()) {
+        if (cursor.LastPos() != -1)
             AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[InAddMode() ? 0 : 1]);
         RestoreFocusCell();
         NotifyState();
@@ -96,8 +96,8 @@ void CTableGrid::DeleteRow()
         }
         ShowError(e);
         // Nothing was deleted: back to the row, where it now stands.
-        cursor.lastPos = GetLastPosition();
-        cursor.Set(key);
+        TakeLastPos(GetLastPosition(), true, true);
+        cursor.Become(key);
         ShowPageAround();
         EndStep({.row = page.focusRow,
                  .column = 0,
@@ -114,8 +114,8 @@ void CTableGrid::DeleteRow()
         ShowListAsItStands();
         // The row asked about still stands: it stays the current row, at
         // whatever place the list now has it.
-        if (cursor.lastPos >= 0 && FocusKey() != key && RowStands(*key)) {
-            cursor.Set(key);
+        if (cursor.LastPos() >= 0 && FocusKey() != key && RowStands(*key)) {
+            cursor.Become(key);
             ShowPageAround();
             MarkRow(page.focusRow);
             UpdateScrollPos();
@@ -132,18 +132,18 @@ void CTableGrid::DeleteRow()
         if (!recordset->IsEOF()) next = recordset->GetBookmark();
         recordset->Requery();
         // The last row gone, the one before it is shown: the end is read.
-        TakeLastPosAfterWrite(cursor.lastPos - 1, !next);
+        TakeLastPosAfterWrite(cursor.LastPos() - 1, !next);
     } catch (const CDaoException& e) {
         ShowError(e);
         ShowListAsItStands();
         NotifyPosition(GridRowNotice::Moved);
         return;
     }
-    if (cursor.lastPos == -1) {
+    if (cursor.LastPos() == -1) {
         if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) SelectCell(*cell, false);
         SetFocusCell(0, 0);
         ClearRows(0);
-        cursor.Set(std::nullopt);
+        cursor.Become(std::nullopt);
         EnterAutomaticAddMode();
         UpdateStatusText();
         UpdateRuleHint();
@@ -160,10 +160,10 @@ void CTableGrid::DeleteRow()
             ClearRows(row);
             row = std::max(0, row - 1);
         }
-        const long target = std::clamp(at ? *at : next ? place : cursor.lastPos, 0L, cursor.lastPos);
+        const long target = std::clamp(at ? *at : next ? place : cursor.LastPos(), 0L, cursor.LastPos());
         // A list longer than the page keeps the focus row; a shorter one starts at its first record.
         const int want =
-            cursor.lastPos > geom.lastVisibleRow ? int(std::min<long>(row, target)) : int(target);
+            cursor.LastPos() > geom.lastVisibleRow ? int(std::min<long>(row, target)) : int(target);
         const int shown = at ? ShowAround(*next, want) : -1;
         if (shown >= 0)
             TakeShownRow(row = shown);

@@ -32,18 +32,17 @@ FieldKind CTableGrid::KindForDisplay(int c)
     return check.kind;
 }
 
-long CTableGrid::LastPositionInPlace()
+void CTableGrid::EstimateLastPos()
 {
-    cursor.lastPosEstimated = false;
+    long last = -1;
+    bool exact = true;
     try {
-        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
-        bool exact = true;
-        const long count = recordset->GetRecordCountEstimate(&exact);
-        cursor.lastPosEstimated = !exact;
-        return count - 1;
+        if (!recordset->IsBOF() || !recordset->IsEOF()) last = recordset->GetRecordCountEstimate(&exact) - 1;
     } catch (const CDaoException&) {
-        return -1;
+        last = -1;
+        exact = true;
     }
+    cursor.TakeLast(last, exact);
 }
 
 namespace {
@@ -53,8 +52,8 @@ constexpr long CountSpan = 1L << 16;
 
 bool CTableGrid::SettleLastPos(long reach)
 {
-    if (!cursor.lastPosEstimated || !recordset) return true;
-    long last = cursor.lastPos;
+    if (!cursor.Estimated() || !recordset) return true;
+    long last = cursor.LastPos();
     bool counted = true;
     try {
         if (reach != AnyReach && recordset->HoldsPlace(std::max(0L, reach))) {
@@ -78,9 +77,9 @@ bool CTableGrid::SettleLastPos(long reach)
     }
     if (counted) {
         listCount->Stop();
-        cursor.lastPosEstimated = false;
+        cursor.Counted();
     }
-    if (last != cursor.lastPos && (counted || last > cursor.lastPos)) TakeLastPos(last, counted);
+    if (last != cursor.LastPos() && (counted || last > cursor.LastPos())) TakeLastPos(last, counted);
     return true;
 }
 
@@ -88,7 +87,7 @@ void CTableGrid::TakeSlicedCount()
 {
     // The new row of add mode stands after the last place: the mode's end
     // counts the list as it then stands.
-    if (!cursor.lastPosEstimated || !recordset || InAddMode()) return;
+    if (!cursor.Estimated() || !recordset || InAddMode()) return;
     bool exact = false;
     long count = 0;
     try {
@@ -97,10 +96,10 @@ void CTableGrid::TakeSlicedCount()
         return;
     }
     if (!exact) return;
-    cursor.lastPosEstimated = false;
+    cursor.Counted();
     // Other users emptied the list: the next read of the page shows it so.
     if (count <= 0) return;
-    if (count - 1 != cursor.lastPos) TakeLastPos(count - 1);
+    if (count - 1 != cursor.LastPos()) TakeLastPos(count - 1);
 }
 
 void CTableGrid::TakeLastPosAfterWrite(long estimate, bool toEnd)
@@ -134,8 +133,7 @@ void CTableGrid::TakeLastPosAfterWrite(long estimate, bool toEnd)
 
 void CTableGrid::TakeLastPos(long last, bool counted, bool withinStep)
 {
-    cursor.lastPos = last;
-    cursor.lastPosEstimated = !counted;
+    cursor.TakeLast(last, counted);
     UpdateScrollRange();
     if (!withinStep) UpdateScrollPos();
 }
@@ -190,17 +188,17 @@ std::optional<long> CTableGrid::PlaceOf(const COleVariant& key) const
 
 long CTableGrid::CurrentPlace() const
 {
-    if (InAddMode()) return cursor.lastPos;
-    if (cursor.lastPos < 0) return 0;
-    if (!cursor.gone) return cursor.key ? PlaceOf(*cursor.key).value_or(0) : 0;
-    if (!cursor.follower) return cursor.lastPos + 1;
-    return PlaceOf(*cursor.follower).value_or(cursor.lastPos + 1);
+    if (InAddMode()) return cursor.LastPos();
+    if (cursor.LastPos() < 0) return 0;
+    if (!cursor.Gone()) return cursor.Key() ? PlaceOf(*cursor.Key()).value_or(0) : 0;
+    if (!cursor.Follower()) return cursor.LastPos() + 1;
+    return PlaceOf(*cursor.Follower()).value_or(cursor.LastPos() + 1);
 }
 
 long CTableGrid::CurrentPos() const
 {
-    if (InAddMode() || cursor.lastPos < 0) return InAddMode() ? cursor.lastPos : 0;
-    return std::clamp(CurrentPlace(), 0L, cursor.lastPos);
+    if (InAddMode() || cursor.LastPos() < 0) return InAddMode() ? cursor.LastPos() : 0;
+    return std::clamp(CurrentPlace(), 0L, cursor.LastPos());
 }
 
 void CTableGrid::ApplyMask(GridCellState& cell, int c) const
@@ -231,7 +229,7 @@ void CTableGrid::LoadCell(int row, int column)
 {
     GridCellState* cell = CellAt(row, column);
     const int c = page.firstColumn + column;
-    if (!cell || c >= geom.columnCount || cursor.lastPos == -1) return;
+    if (!cell || c >= geom.columnCount || cursor.LastPos() == -1) return;
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return;
     } catch (const CDaoException&) {
@@ -256,16 +254,16 @@ void CTableGrid::ClearRows(int fromRow)
 
 void CTableGrid::RecordsetToCurrent()
 {
-    if (cursor.lastPos == -1) return;
+    if (cursor.LastPos() == -1) return;
     try {
         if (InAddMode()) {
             // Just past the page read: the last record is one step back, and
             // a long list is not read to its end to find it.
             if (recordset->IsEOF()) recordset->MovePrev();
-            if (RecordsetPosition() != cursor.lastPos) recordset->MoveLast();
+            if (RecordsetPosition() != cursor.LastPos()) recordset->MoveLast();
             return;
         }
-        const std::optional<COleVariant>& key = cursor.gone ? cursor.follower : cursor.key;
+        const std::optional<COleVariant>& key = cursor.Standing();
         if (!key || OnRow(*key)) return;
         // Stepping back over the rows just read finds it without reading
         // them a second time.
@@ -283,7 +281,7 @@ void CTableGrid::RecordsetToCurrent()
 
 bool CTableGrid::FitToRecordCount()
 {
-    if (InAddMode() || cursor.lastPos < 0) return false;
+    if (InAddMode() || cursor.LastPos() < 0) return false;
     bool exact = true;
     long count = 0;
     try {
@@ -292,22 +290,19 @@ bool CTableGrid::FitToRecordCount()
         return false;
     }
     if (!exact) return false;
-    if (count - 1 > cursor.lastPos) {
+    if (count - 1 > cursor.LastPos()) {
         // An end reckoned after a write, and the read has since taken the
         // keys to the list's real end: a row placed past the reckoned end
         // would show the wrong number.
-        if (cursor.lastPosEstimated) TakeLastPos(count - 1, true, true);
+        if (cursor.Estimated()) TakeLastPos(count - 1, true, true);
         return false;
     }
-    if (count - 1 == cursor.lastPos) return false;
+    if (count - 1 == cursor.LastPos()) return false;
     if (count <= 0) {
         // Other users deleted every row: the list shows empty, as a search
         // that finds nothing leaves it, until it is read again.
-        cursor.lastPos = -1;
-        cursor.lastPosEstimated = false;
-        cursor.Set(std::nullopt);
+        TakeLastPos(-1, true, true);
         ClearRows(0);
-        UpdateScrollRange();
         UpdateStatusText();
         return false;
     }
@@ -318,7 +313,7 @@ bool CTableGrid::FitToRecordCount()
 int CTableGrid::ReadPage(long top)
 {
     int filled = 0;
-    if (cursor.lastPos != -1) {
+    if (cursor.LastPos() != -1) {
         try {
             recordset->SetAbsolutePosition(std::max(0L, top));
             for (; filled < int(cells.size()) && !recordset->IsEOF(); ++filled) {
@@ -346,7 +341,7 @@ int CTableGrid::ShowAround(const COleVariant& key, int row)
     if (const int at = shownAt(); at >= 0 && at + 1 < int(page.rowKeys.size()))
         shownAfter = page.rowKeys[size_t(at + 1)];
     const auto gone = [&](const CDaoException& e) {
-        if (e.ErrorCode() == daoErrRecordDeleted && !cursor.gone && cursor.key == key)
+        if (e.ErrorCode() == daoErrRecordDeleted && !cursor.Gone() && cursor.Key() == key)
             NoteCurrentGone(shownAfter);
         return -1;
     };
@@ -363,7 +358,7 @@ int CTableGrid::ShowAround(const COleVariant& key, int row)
     row = int(std::clamp(long(row), 0L, std::max(0L, *place)));
     ReadPage(*place - row);
     FitToRecordCount();
-    if (cursor.lastPos < 0) return -1;
+    if (cursor.LastPos() < 0) return -1;
     if (page.rowKeys[size_t(row)] == key) return row;
     // Rows before it went meanwhile, and the read dropped them: the page is
     // read back from the row itself, over the rows that precede it now.
@@ -390,18 +385,18 @@ int CTableGrid::ShowPlace(long place, int row)
 {
     int filled = 0;
     for (;;) {
-        if (cursor.lastPos < 0) {
+        if (cursor.LastPos() < 0) {
             ClearRows(0);
-            cursor.Set(std::nullopt);
+            cursor.Become(std::nullopt);
             return -1;
         }
-        place = std::clamp(place, 0L, cursor.lastPos);
+        place = std::clamp(place, 0L, cursor.LastPos());
         row = int(std::clamp(long(row), 0L, place));
         filled = ReadPage(place - row);
         // Each fit shortens the list: this ends.
-        if (!FitToRecordCount() || place <= cursor.lastPos) break;
+        if (!FitToRecordCount() || place <= cursor.LastPos()) break;
     }
-    if (cursor.lastPos < 0) return -1;
+    if (cursor.LastPos() < 0) return -1;
     row = std::min(row, filled - 1);
     if (row < 0) return -1;
     TakeShownRow(row);
@@ -412,7 +407,7 @@ int CTableGrid::ShowPlace(long place, int row)
 void CTableGrid::TakeShownRow(int row)
 {
     if (row < 0 || row >= int(page.rowKeys.size())) return;
-    cursor.Set(page.rowKeys[size_t(row)]);
+    cursor.Become(page.rowKeys[size_t(row)]);
     RecordsetToCurrent();
 }
 
@@ -420,23 +415,23 @@ void CTableGrid::ShowPageAround()
 {
     if (cells.empty()) return;
     const bool keyboard = liveEdit && liveEdit->hasFocus();
-    if (InAddMode() || cursor.lastPos < 0) {
-        ReadPage(cursor.lastPos + 1 - page.focusRow);
+    if (InAddMode() || cursor.LastPos() < 0) {
+        ReadPage(cursor.LastPos() + 1 - page.focusRow);
         RecordsetToCurrent();
         return;
     }
     int row = -1;
     // A gone row's follower takes its place. Each row found gone leaves the
     // list, so this ends.
-    while (cursor.lastPos >= 0) {
-        if (cursor.gone && cursor.follower) cursor.Set(cursor.follower);
-        if (cursor.gone || !cursor.key) {
+    while (cursor.LastPos() >= 0) {
+        cursor.GoOnToFollower();
+        if (cursor.Gone() || !cursor.Key()) {
             // After the list's last row, that row takes the gone one's place.
-            row = ShowPlace(cursor.gone ? cursor.lastPos : 0, page.focusRow);
+            row = ShowPlace(cursor.Gone() ? cursor.LastPos() : 0, page.focusRow);
             break;
         }
         if (!CurrentRowStands()) continue;
-        row = ShowAround(*cursor.key, page.focusRow);
+        row = ShowAround(*cursor.Key(), page.focusRow);
         if (row >= 0) {
             RecordsetToCurrent();
             break;
@@ -471,7 +466,7 @@ void CTableGrid::ShowPendingInFocusRow()
 
 long CTableGrid::ShownRecordNumber() const
 {
-    return InAddMode() ? cursor.lastPos + 2 : CurrentPos() + 1;
+    return InAddMode() ? cursor.LastPos() + 2 : CurrentPos() + 1;
 }
 
 void CTableGrid::UpdateStatusText()

@@ -18,9 +18,9 @@
 void CTableGrid::SetAddAllowed(bool allowed)
 {
     addAllowed = allowed;
-    if (allowed || !InAddMode() || cursor.lastPos != -1 || !recordset) return;
+    if (allowed || !InAddMode() || cursor.LastPos() != -1 || !recordset) return;
     CloseEdit();
-    cursor.Set(std::nullopt);
+    cursor.Become(std::nullopt);
     ClearRows(0);
     UpdateStatusText();
     UpdateRuleHint();
@@ -68,7 +68,8 @@ void CTableGrid::BeginEdit()
     if (InEditMode()) {
         RestoreFocusCell();
     } else if (InAddMode()) {
-        if (cursor.lastPos != -1) AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[0]);
+        if (cursor.LastPos() != -1)
+            AfxMessageBox(GridTexts::CancelModeText, MB_OK, GridTexts::ModeCaption[0]);
     } else {
         // The edit is of the row the user sees now, as the file holds it now,
         // wherever an owner left the recordset and whatever happens to the
@@ -154,10 +155,9 @@ bool CTableGrid::AddNewRow(bool enterMode)
         UpdateStatusText();
     }
     // The new row comes after the list's last, which the page ends with.
-    cursor.lastPos = LastPositionAsItStands();
-    UpdateScrollRange();
-    if (cursor.lastPos + 1 <= geom.lastVisibleRow) {
-        const int row = int(cursor.lastPos + 1);
+    TakeLastPos(LastPositionAsItStands(), true, true);
+    if (cursor.LastPos() + 1 <= geom.lastVisibleRow) {
+        const int row = int(cursor.LastPos() + 1);
         SetFocusCell(row, 0);
         ReadPage(0);
         RecordsetToCurrent();
@@ -228,15 +228,14 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     ScrollBackToFirstColumn();
     const bool wasAdd = InAddMode();
     if (wasAdd && refresh) {
-        cursor.lastPos = LastPositionAsItStands();
-        UpdateScrollRange();
+        TakeLastPos(LastPositionAsItStands(), true, true);
         if (!saved) ClearRows(page.focusRow);
     }
     // An empty list: an editable one stays in add mode for the next row.
     const auto endOnEmptyList = [this, wasAdd] {
         if (wasAdd && addAllowed && !readOnly) {
             if (!InAddMode()) OpenNewRow();
-            cursor.Set(std::nullopt);
+            cursor.Become(std::nullopt);
             ClearRows(0);
             EndStep({.row = 0, .column = 0, .rowNotice = GridRowNotice::None});
             FillDefaults(0);
@@ -244,11 +243,11 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
             return;
         }
         CloseEdit();
-        cursor.Set(std::nullopt);
+        cursor.Become(std::nullopt);
         ClearRows(0);
         EndStep({.row = 0, .column = 0, .columnNotice = GridColumnNotice::Cancel});
     };
-    if (cursor.lastPos == -1) {
+    if (cursor.LastPos() == -1) {
         endOnEmptyList();
         return true;
     }
@@ -259,11 +258,11 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     const std::optional<COleVariant> key = FocusKey();
     const long place = CurrentPos();
     try {
-        if (cursor.lastPos > 0) {
+        if (cursor.LastPos() > 0) {
             recordset->Requery();
             // The added row is shown at the end; an edited one where it was.
-            TakeLastPosAfterWrite(cursor.lastPos, wasAdd);
-            if (cursor.lastPos < 0) {
+            TakeLastPosAfterWrite(cursor.LastPos(), wasAdd);
+            if (cursor.LastPos() < 0) {
                 // The user's own rows were all the list held, and its
                 // search does not take them: the list as the search has it.
                 DiscardTyped();
@@ -274,17 +273,17 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         CloseEdit();
         if (wasAdd) {
             // The list's last row, the one just added where the search takes it.
-            row = ShowPlace(cursor.lastPos, std::min(int(cursor.lastPos), geom.lastVisibleRow));
+            row = ShowPlace(cursor.LastPos(), std::min(int(cursor.LastPos()), geom.lastVisibleRow));
         } else {
             // Found near its old place among the keys read again, the row
             // the user was on stays the current row; gone, the row now at
             // its place takes it.
             row = key && PositionNear(*key, place) ? ShowAround(*key, page.focusRow) : -1;
             if (row >= 0) {
-                cursor.Set(key);
+                cursor.Become(key);
                 RecordsetToCurrent();
             } else
-                row = ShowPlace(std::min(place, cursor.lastPos), page.focusRow);
+                row = ShowPlace(std::min(place, cursor.LastPos()), page.focusRow);
         }
         row = std::max(0, row);
     } catch (const CDaoException& e) {
@@ -292,7 +291,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         // Back to the row the user was on where it stands, else the first.
         row = key ? ShowAround(*key, page.focusRow) : -1;
         if (row >= 0)
-            cursor.Set(key);
+            cursor.Become(key);
         else
             row = std::max(0, ShowPlace(0, 0));
         EndStep({.row = row, .column = 0, .hintLine = false, .columnNotice = GridColumnNotice::None});

@@ -141,7 +141,7 @@ bool CTableGrid::EditedRowStands()
 
 bool CTableGrid::PromptLeavingAddMode()
 {
-    return !InAddMode() || (EndEditPrompt(true) && cursor.lastPos != -1);
+    return !InAddMode() || (EndEditPrompt(true) && cursor.LastPos() != -1);
 }
 
 void CTableGrid::EndRecordStep(bool moved)
@@ -179,18 +179,18 @@ std::optional<COleVariant> CTableGrid::StepRecordset(int direction)
 void CTableGrid::StepRow(int direction)
 {
     std::optional<COleVariant> landed;
-    if (cursor.gone && direction > 0) {
+    if (cursor.Gone() && direction > 0) {
         // The row that followed the gone one is the first step down: it
         // takes the gone row's place in the focus row.
-        if (cursor.follower) cursor.Set(cursor.follower);
+        cursor.GoOnToFollower();
         ShowPageAround();
         return;
     }
-    if (cursor.gone) {
+    if (cursor.Gone()) {
         // A step up goes to the row before it (the list's last after the last).
         try {
-            if (cursor.follower) {
-                recordset->SetBookmark(*cursor.follower);
+            if (cursor.Follower()) {
+                recordset->SetBookmark(*cursor.Follower());
                 landed = StepRecordset(-1);
             } else if (!(recordset->IsBOF() && recordset->IsEOF())) {
                 recordset->MoveLast();
@@ -217,7 +217,7 @@ void CTableGrid::StepRow(int direction)
         ShowPageAround();
         return;
     }
-    cursor.Set(landed);
+    cursor.Become(landed);
     const int row = page.focusRow + direction;
     if (row >= 0 && row <= geom.lastVisibleRow && row < int(page.rowKeys.size()) &&
         page.rowKeys[size_t(row)] == landed) {
@@ -251,8 +251,8 @@ void CTableGrid::MoveNext()
     }
     if (!CommitAndSave()) return;
     CurrentRowStands();
-    const bool moved =
-        cursor.lastPos >= 0 && (cursor.gone ? cursor.follower.has_value() : CurrentPlace() < cursor.lastPos);
+    const bool moved = cursor.LastPos() >= 0 &&
+                       (cursor.Gone() ? cursor.Follower().has_value() : CurrentPlace() < cursor.LastPos());
     if (moved) StepRow(+1);
     EndRecordStep(moved);
 }
@@ -283,7 +283,7 @@ void CTableGrid::MoveFirst()
     SettleLastPos(geom.visibleRows);
     if (cells.empty() || !PromptLeavingAddMode() || !CommitAndSave()) return;
     CurrentRowStands();
-    const bool moved = cursor.lastPos >= 0 && (cursor.gone || CurrentPlace() != 0 || page.focusRow != 0);
+    const bool moved = cursor.LastPos() >= 0 && (cursor.Gone() || CurrentPlace() != 0 || page.focusRow != 0);
     if (moved) {
         SetFocusCell(0, page.focusColumn);
         ShowPlace(0, 0);
@@ -296,11 +296,11 @@ void CTableGrid::MoveLast()
     if (!SettleLastPos()) return;
     if (cells.empty() || InAddMode() || !CommitAndSave()) return;
     CurrentRowStands();
-    const bool moved = cursor.lastPos >= 0 && (cursor.gone || CurrentPlace() != cursor.lastPos);
+    const bool moved = cursor.LastPos() >= 0 && (cursor.Gone() || CurrentPlace() != cursor.LastPos());
     if (moved) {
-        const int row = cursor.lastPos <= geom.lastVisibleRow ? int(cursor.lastPos) : geom.lastVisibleRow;
+        const int row = cursor.LastPos() <= geom.lastVisibleRow ? int(cursor.LastPos()) : geom.lastVisibleRow;
         SetFocusCell(row, page.focusColumn);
-        ShowPlace(cursor.lastPos, row);
+        ShowPlace(cursor.LastPos(), row);
     }
     EndRecordStep(moved);
 }
@@ -317,13 +317,13 @@ void CTableGrid::PageUp()
     if (moved) {
         // The page ends with the row stepped from (a gone one's follower),
         // the focus on its first row.
-        if (cursor.gone && cursor.follower) cursor.Set(cursor.follower);
-        const int row = cursor.key && !cursor.gone ? ShowAround(*cursor.key, geom.lastVisibleRow) : -1;
+        cursor.GoOnToFollower();
+        const int row = cursor.Key() && !cursor.Gone() ? ShowAround(*cursor.Key(), geom.lastVisibleRow) : -1;
         SetFocusCell(0, page.focusColumn);
         if (row >= 0)
             TakeShownRow(0);
         else
-            ShowPlace(std::max(0L, std::min(CurrentPlace(), cursor.lastPos) - geom.lastVisibleRow), 0);
+            ShowPlace(std::max(0L, std::min(CurrentPlace(), cursor.LastPos()) - geom.lastVisibleRow), 0);
     }
     EndRecordStep(moved);
 }
@@ -336,17 +336,17 @@ void CTableGrid::PageDown()
     }
     if (!CommitAndSave()) return;
     CurrentRowStands();
-    const bool moved =
-        cursor.lastPos >= 0 && (cursor.gone ? cursor.follower.has_value() : CurrentPlace() < cursor.lastPos);
-    if (moved && cursor.lastPos <= geom.lastVisibleRow) {
-        SetFocusCell(int(cursor.lastPos), page.focusColumn);
-        ShowPlace(cursor.lastPos, int(cursor.lastPos));
+    const bool moved = cursor.LastPos() >= 0 &&
+                       (cursor.Gone() ? cursor.Follower().has_value() : CurrentPlace() < cursor.LastPos());
+    if (moved && cursor.LastPos() <= geom.lastVisibleRow) {
+        SetFocusCell(int(cursor.LastPos()), page.focusColumn);
+        ShowPlace(cursor.LastPos(), int(cursor.LastPos()));
     } else if (moved) {
         // The page starts with the row stepped from, the focus as far below
         // it as the page and the list go. Where that row is gone, the row
         // that followed it is the first step down: the page starts before it.
         int row = -1;
-        if (!cursor.gone && cursor.key) row = ShowAround(*cursor.key, 0);
+        if (!cursor.Gone() && cursor.Key()) row = ShowAround(*cursor.Key(), 0);
         if (row < 0) ShowPlace(std::max(0L, CurrentPlace() - 1), 0);
         int last = 0;
         while (last < geom.lastVisibleRow && last + 1 < int(page.rowKeys.size()) &&
@@ -361,8 +361,7 @@ void CTableGrid::PageDown()
 void CTableGrid::ApplyColumnMove(const ColumnMove& move)
 {
     if (move.firstColumn != page.firstColumn) {
-        page.previousFirstColumn = page.firstColumn;
-        page.firstColumn = move.firstColumn;
+        page.ShiftColumns(move.firstColumn);
         RefreshColumns(move.focusColumn);
     } else
         SetFocusCell(page.focusRow, move.focusColumn);
@@ -437,8 +436,7 @@ void CTableGrid::ShowHeaderTexts()
 void CTableGrid::ScrollBackToFirstColumn()
 {
     if (geom.oneRowLayout || !geom.columnsScroll || page.firstColumn == 0) return;
-    page.previousFirstColumn = page.firstColumn;
-    page.firstColumn = 0;
+    page.ShiftColumns(0);
     RefreshColumns(-1);
 }
 
@@ -534,7 +532,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
             AddNewRow(false);
             return 1;
         }
-    } else if (cursor.lastPos < 0 || r >= int(page.rowKeys.size()) || !page.rowKeys[size_t(r)])
+    } else if (cursor.LastPos() < 0 || r >= int(page.rowKeys.size()) || !page.rowKeys[size_t(r)])
         return 1;
     if (r == fr && c == fc) {
         if (GridCellState* cell = CellAt(r, c)) SelectCell(*cell, false);
@@ -550,7 +548,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
         return 0;
     }
     if (InAddMode()) {
-        if (cursor.lastPos != -1) EndEditPrompt(true);
+        if (cursor.LastPos() != -1) EndEditPrompt(true);
         return 1;
     }
     if (!SaveRow(fr, false)) {
@@ -561,7 +559,7 @@ LRESULT CTableGrid::OnCellClick(int r, int c)
     // The row pressed is the one shown there, wherever the list now has it;
     // gone, the row that followed it takes its place.
     const COleVariant pressed = *page.rowKeys[size_t(r)];
-    cursor.Set(pressed);
+    cursor.Become(pressed);
     CurrentRowStands();
     EndStep({.row = r, .column = c, .rowNoticeFirst = true});
     return 1;
@@ -571,19 +569,16 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 {
     if (!recordset || cells.empty()) return;
     const bool reset = toFirstColumn || IsEditing();
-    cursor.Set(std::nullopt);
-    cursor.lastPos = LastPositionInPlace();
-    if (InAddMode() && cursor.lastPos != -1) {
+    cursor.Become(std::nullopt);
+    EstimateLastPos();
+    if (InAddMode() && cursor.LastPos() != -1) {
         // The list has rows again: its automatic new row goes.
         CloseEdit();
     }
-    if (reset && page.firstColumn != 0) {
-        page.previousFirstColumn = page.firstColumn;
-        page.firstColumn = 0;
-    }
+    if (reset && page.firstColumn != 0) page.ShiftColumns(0);
     const int column = reset ? 0 : page.focusColumn;
     MarkEditableCells();
-    if (cursor.lastPos == -1)
+    if (cursor.LastPos() == -1)
         ClearRows(0);
     else {
         ReadPage(0);
@@ -613,8 +608,8 @@ void CTableGrid::ResetToFirst(bool toFirstColumn, bool takeKeyboard)
 void CTableGrid::GoToRecord(long position)
 {
     SettleLastPos(position + geom.visibleRows);
-    if (!recordset || cells.empty() || cursor.lastPos < 0) return;
-    const long place = std::clamp(position, 0L, cursor.lastPos);
+    if (!recordset || cells.empty() || cursor.LastPos() < 0) return;
+    const long place = std::clamp(position, 0L, cursor.LastPos());
     // The record at that place now is the one shown, found by its key
     // however the page read drops the rows other users deleted before it.
     std::optional<COleVariant> key;
@@ -624,7 +619,7 @@ void CTableGrid::GoToRecord(long position)
     } catch (const CDaoException&) {
     }
     if (key) {
-        cursor.Set(key);
+        cursor.Become(key);
         ShowPageAround();
     } else
         ShowPlace(place, page.focusRow);
@@ -637,8 +632,8 @@ bool CTableGrid::GoToRow(const COleVariant& key)
         const std::optional<long> at = PlaceOf(key);
         if (!SettleLastPos(at ? *at + geom.visibleRows : AnyReach)) return false;
     }
-    if (!recordset || cells.empty() || cursor.lastPos < 0 || !RowStands(key)) return false;
-    cursor.Set(key);
+    if (!recordset || cells.empty() || cursor.LastPos() < 0 || !RowStands(key)) return false;
+    cursor.Become(key);
     ShowPageAround();
     EndGoTo();
     return true;

@@ -97,7 +97,7 @@ void CTableGrid::paintEvent(QPaintEvent* event)
                 if (cell.rect.intersects(dirty) && !(cell.edit && !cell.edit->isHidden()))
                     PaintCell(painter, metrics, cell);
     }
-    if (cursor.lastPosEstimated && !listCount->Counting()) listCount->Start();
+    if (cursor.Estimated() && !listCount->Counting()) listCount->Start();
     if (firstPaint) {
         firstPaint = false;
         // The owner learns the grid's first state once it is on screen, after

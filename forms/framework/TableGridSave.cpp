@@ -178,7 +178,7 @@ bool CTableGrid::CommitShownText(int row, int column, bool typed)
 void CTableGrid::OpenRowEdit()
 {
     edit.reset();
-    if (cursor.lastPos == -1 || cells.empty()) return;
+    if (cursor.LastPos() == -1 || cells.empty()) return;
     std::optional<COleVariant> key = FocusKey();
     if (!key) key = CurrentRowKey(recordset);
     if (!key) return;
@@ -230,17 +230,17 @@ bool CTableGrid::RowStands(const COleVariant& key)
 std::optional<COleVariant> CTableGrid::FocusKey() const
 {
     if (InAddMode()) return std::nullopt;
-    return cursor.key;
+    return cursor.Key();
 }
 
 bool CTableGrid::CurrentRowStands()
 {
-    if (cursor.gone) return false;
+    if (cursor.Gone()) return false;
     // On it, the recordset has the row; a page read around it finds it gone
     // if another user deleted it since.
-    if (!cursor.key || OnRow(*cursor.key)) return true;
+    if (!cursor.Key() || OnRow(*cursor.Key())) return true;
     try {
-        recordset->SetBookmark(*cursor.key);
+        recordset->SetBookmark(*cursor.Key());
         return true;
     } catch (const CDaoException& e) {
         if (e.ErrorCode() != daoErrRecordDeleted) return true;
@@ -251,38 +251,37 @@ bool CTableGrid::CurrentRowStands()
 
 void CTableGrid::NoteCurrentGone(const std::optional<COleVariant>& shownAfter)
 {
-    if (cursor.gone) return;
+    if (cursor.Gone()) return;
     // The key stays: an edit or a delete asked for before the next step
     // finds the row gone by it, and no other row is taken for it.
-    const std::optional<COleVariant> was = cursor.key;
-    cursor.gone = true;
-    cursor.follower.reset();
     try {
         // The list has put the row that followed it in its place.
         if (recordset->IsDeleted()) {
             recordset->MoveNext();
-            cursor.follower = CurrentRowKey(recordset);
+            cursor.FoundGone(CurrentRowKey(recordset));
             return;
         }
     } catch (const CDaoException&) {
     }
     // Else the row the user saw after it.
     if (shownAfter) {
-        cursor.follower = shownAfter;
+        cursor.FoundGone(shownAfter);
         return;
     }
+    const std::optional<COleVariant>& was = cursor.Key();
     const auto shown = std::find(page.rowKeys.begin(), page.rowKeys.end(), was);
-    if (was && shown != page.rowKeys.end() && shown + 1 != page.rowKeys.end()) cursor.follower = *(shown + 1);
+    const bool followed = was && shown != page.rowKeys.end() && shown + 1 != page.rowKeys.end();
+    cursor.FoundGone(followed ? *(shown + 1) : std::nullopt);
 }
 
 void CTableGrid::TrackFocusRow()
 {
-    if (InAddMode() || cursor.lastPos < 0 || cells.empty()) return;
+    if (InAddMode() || cursor.LastPos() < 0 || cells.empty()) return;
     // The focus row shows the current row, the recordset on it, however
     // the page was read or where an owner left the recordset: a row gone
     // meanwhile gives its place to the row that followed it.
-    const bool shown = !cursor.gone && cursor.key && page.focusRow < int(page.rowKeys.size()) &&
-                       page.rowKeys[size_t(page.focusRow)] == cursor.key;
+    const bool shown = !cursor.Gone() && cursor.Key() && page.focusRow < int(page.rowKeys.size()) &&
+                       page.rowKeys[size_t(page.focusRow)] == cursor.Key();
     if (!shown || !CurrentRowStands()) ShowPageAround();
     // Edit mode goes on with the row come to, nothing of the last row's edit in it.
     if (InEditMode() && edit->key != FocusKey()) OpenRowEdit();
@@ -302,7 +301,7 @@ std::optional<long> CTableGrid::PositionOf(const COleVariant& key)
 std::optional<long> CTableGrid::PositionNear(const COleVariant& key, long place)
 {
     try {
-        recordset->SetAbsolutePosition(std::clamp(place, 0L, std::max(0L, cursor.lastPos)));
+        recordset->SetAbsolutePosition(std::clamp(place, 0L, std::max(0L, cursor.LastPos())));
     } catch (const CDaoException&) {
     }
     return PositionOf(key);
@@ -313,22 +312,20 @@ void CTableGrid::ShowListAsItStands()
     DiscardTyped();
     // Other users wrote meanwhile: the list stands on what it knew until
     // the slices count it as it now stands.
-    TakeLastPosAfterWrite(cursor.lastPos, false);
-    if (cursor.lastPos >= 0) {
+    TakeLastPosAfterWrite(cursor.LastPos(), false);
+    if (cursor.LastPos() >= 0) {
         SetFocusCell(page.focusRow, page.focusColumn);
         ShowPageAround();
     }
     // Other users may have deleted every row of it.
-    bool empty = cursor.lastPos < 0;
+    bool empty = cursor.LastPos() < 0;
     try {
         empty = empty || (recordset->IsBOF() && recordset->IsEOF());
     } catch (const CDaoException&) {
     }
     if (empty) {
-        cursor.lastPos = -1;
+        TakeLastPos(-1, true, true);
         if (InEditMode()) CloseEdit();
-        cursor.Set(std::nullopt);
-        UpdateScrollRange();
         ClearRows(0);
         SetFocusCell(0, 0);
         EnterAutomaticAddMode();
@@ -388,7 +385,7 @@ bool CTableGrid::SaveRow(int row, bool notChangedSuffix)
 
 bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
 {
-    const bool wasEmpty = cursor.lastPos == -1;
+    const bool wasEmpty = cursor.LastPos() == -1;
     const bool editing = InEditMode();
     try {
         // The owner's cascades and write-throughs in its before-update handler
@@ -452,10 +449,10 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
     }
     if (!wasEmpty) {
         if (!editing) {
-            ReadPage(cursor.lastPos + 1 - row);
+            ReadPage(cursor.LastPos() + 1 - row);
             RecordsetToCurrent();
         } else {
-            cursor.Set(edit->key);
+            cursor.Become(edit->key);
             ShowPageAround();
         }
     }
@@ -471,14 +468,14 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
 
 std::string CTableGrid::GetColumnText(int column, bool storedOnly)
 {
-    if (storedOnly && cursor.lastPos == -1) return {};
+    if (storedOnly && cursor.LastPos() == -1) return {};
     if (column == -1) column = FocusAbsoluteColumn();
     if (column < 0 || column >= GridColumnSettings::MaxColumns) return {};
     const bool visible = column >= page.firstColumn && column < page.firstColumn + geom.visibleColumns &&
                          column < geom.columnCount;
     if (!visible) {
         std::string text = storedOnly ? std::string("NULL") : PendingValue(column);
-        if (text == "NULL" && !InAddMode() && cursor.lastPos != -1 &&
+        if (text == "NULL" && !InAddMode() && cursor.LastPos() != -1 &&
             column < int(recordset->GetFieldCount()))
             text = StoredText(column);
         return text == "NULL" ? std::string() : text;
@@ -493,7 +490,7 @@ std::string CTableGrid::GetFieldText(int column, bool anyColumn, bool convertDat
     if (column < 0) column = FocusAbsoluteColumn();
     if (column >= GridColumnSettings::MaxColumns) return {};
     if (!anyColumn && !settings->IsLink(column)) return {};
-    if (cursor.lastPos == -1 || column >= int(recordset->GetFieldCount())) return {};
+    if (cursor.LastPos() == -1 || column >= int(recordset->GetFieldCount())) return {};
     try {
         if (recordset->IsBOF() || recordset->IsEOF()) return {};
         if (IsMaskedColumn(column)) return StoredText(column);

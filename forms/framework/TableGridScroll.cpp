@@ -21,7 +21,7 @@
 
 void CTableGrid::UpdateScrollRange()
 {
-    geom.recordRange = RecordScrollRangeFor(cursor.lastPos, geom.lastVisibleRow);
+    geom.recordRange = RecordScrollRangeFor(cursor.LastPos(), geom.lastVisibleRow);
     QSignalBlocker blockRecords(recordBar);
     QSignalBlocker blockColumns(columnBar);
     // A slider repaints on every page step set, also an unchanged one.
@@ -69,8 +69,8 @@ void CTableGrid::ScrollToRecord(int p)
 {
     CurrentRowStands();
     const long at = CurrentPos();
-    const long t = RecordAtScrollPosition(p, cursor.lastPos, geom.recordRange);
-    if (p == at || t == at || cursor.lastPos < 0) return;
+    const long t = RecordAtScrollPosition(p, cursor.LastPos(), geom.recordRange);
+    if (p == at || t == at || cursor.LastPos() < 0) return;
     if (t > at) {
         if (page.focusRow < geom.lastVisibleRow) {
             if (geom.recordRange.scaled)
@@ -86,7 +86,7 @@ void CTableGrid::ScrollToRecord(int p)
             MovePrev();
             return;
         }
-        if (geom.recordRange.scaled && at + geom.lastVisibleRow > cursor.lastPos) {
+        if (geom.recordRange.scaled && at + geom.lastVisibleRow > cursor.LastPos()) {
             PageUp();
             return;
         }
@@ -137,7 +137,7 @@ void CTableGrid::OnRecordBarAction(int action)
         recordBar->setSliderPosition(RecordScrollPosition(CurrentPos(), geom.recordRange));
         return;
     }
-    if (cursor.lastPos != -1) {
+    if (cursor.LastPos() != -1) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
             if (geom.oneRowLayout || CurrentPos() > 0) MovePrev();
@@ -166,7 +166,7 @@ void CTableGrid::OnRecordBarAction(int action)
 
 void CTableGrid::OnColumnBarAction(int action)
 {
-    if (cursor.lastPos != -1 || !geom.oneRowLayout) {
+    if (cursor.LastPos() != -1 || !geom.oneRowLayout) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
             MoveSideways(-1);
