@@ -433,9 +433,11 @@ LRESULT CTableGrid::Send(UINT msg, WPARAM wParam, LPARAM lParam)
     if (!ownerTarget) return 0;
     // The owner reads the current record while it answers, and it (or its
     // answer to the notice before) may have left the recordset elsewhere.
-    // A write in progress holds its own record: it is not moved. Nothing of
-    // the cursor changes here: a row found gone is the step's to follow.
-    if (recordset && recordset->GetEditMode() == dbEditNone) RecordsetToCurrent();
+    // A write in progress holds its own record: it is not moved. A grid put
+    // out of sight leaves the recordset to the one showing the same list in
+    // its place (a pick list's one-column view). Nothing of the cursor
+    // changes here: a row found gone is the step's to follow.
+    if (recordset && !isHidden() && recordset->GetEditMode() == dbEditNone) RecordsetToCurrent();
     return SendMessage(ownerTarget, msg, wParam, lParam);
 }
 

@@ -7,19 +7,20 @@
 // The grid reads only the visible page, and each row shown keeps the key of
 // its record (rowKeys). The current row is held once, as its key (the
 // cursor, GridCursor.h): it is what an edit or a delete acts on, and the
-// recordset is put on it by that key (in add mode on the last record, a
-// gone row's follower in its place) at every notice, wherever an owner or
-// its answer to the notice before left it, because owners read that record
-// while they answer; only a write in progress keeps the record it holds.
-// Putting it there changes nothing of the cursor. No place of it is kept:
-// the current place, the page's top and the record bar are derived from
-// the key's place among the list's keys when they are needed. A step goes
-// from the key (the row after it, before it, a page from it in the list as
-// it now stands), and a page is read around the key, so a row another user
-// deleted, re-sorted or replaced is never taken for it. Only the moves to a
-// place (the first, the last, a record number, the thumb) go by place, and
-// the row they come to becomes the current row by its key. Found gone, the
-// current row is marked so (another user deleted it): its key stays, so
+// recordset is put on it by that key (in add mode on the last record, a gone
+// row's follower in its place) at every notice, wherever an owner or its
+// answer to the notice before left it, because owners read that record while
+// they answer; only a write in progress keeps the record it holds, and a
+// grid put out of sight leaves the recordset to the one showing its list
+// instead. Putting it there changes nothing of the cursor. No place of it is
+// kept: the current place, the page's top and the record bar are derived
+// from the key's place among the list's keys when they are needed. A step
+// goes from the key (the row after it, before it, a page from it in the list
+// as it now stands), and a page is read around the key, so a row another
+// user deleted, re-sorted or replaced is never taken for it. Only the moves
+// to a place (the first, the last, a record number, the thumb) go by place,
+// and the row they come to becomes the current row by its key. Found gone,
+// the current row is marked so (another user deleted it): its key stays, so
 // that an edit or a delete asked for next is refused by it, and the key of
 // the row that followed it is kept: a step down comes to that row first, a
 // step up to the row before it, and a page read shows it in the gone row's
