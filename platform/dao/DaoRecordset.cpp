@@ -900,6 +900,15 @@ struct DaoRecordsetImpl
                 else
                     nextBatch = kFirstBatch * 2;
                 long from = direction >= 0 ? p : p - static_cast<long>(count) + 1;
+                // A step over the batch's edge reads the row it steps from
+                // too: a step back to it (a print looks one row past its
+                // group and returns) would otherwise read a whole batch the
+                // other way, and the step after it this batch again.
+                const long left = p - direction;
+                if (sequential && left >= 0 && left < static_cast<long>(keys.size())) {
+                    if (direction >= 0) --from;
+                    ++count;
+                }
                 // In a read scope a short list is read whole: its last row and
                 // its first page, asked for next, then come from this read.
                 if (keys.whole && keys.size() <= kWholeInScope && !firstLanding &&
@@ -1522,15 +1531,49 @@ CDaoRecordset::ReadRowsAt(const std::vector<long>& places)
 {
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
-    std::vector<std::optional<Row>> rows;
-    rows.reserve(places.size());
-    for (const long p : places) {
+    std::vector<std::optional<Row>> rows(places.size());
+    // The rows by lists of their keys, a statement a list, rather than a
+    // statement a row; a key that is gone reads no row.
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> wanted;
+    std::vector<std::int64_t> keys;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const long p = places[i];
         if (p >= 0) r.ReachKey(p);
-        if (p < 0 || p >= static_cast<long>(r.keys.size())) {
-            rows.emplace_back();
-            continue;
+        if (p < 0 || p >= static_cast<long>(r.keys.size())) continue;
+        const std::int64_t key = r.keys[static_cast<std::size_t>(p)];
+        std::vector<std::size_t>& at = wanted[key];
+        if (at.empty()) keys.push_back(key);
+        at.push_back(i);
+    }
+    if (keys.size() == 1) {
+        std::optional<Row> row = r.ReadOne(keys.front());
+        for (const std::size_t i : wanted[keys.front()])
+            rows[i] = row;
+        return rows;
+    }
+    for (std::size_t from = 0; from < keys.size();) {
+        const int size =
+            keys.size() - from <= static_cast<std::size_t>(kShortInListSize) ? kShortInListSize : kInListSize;
+        Stmt& in = r.InStmt(size);
+        struct Done
+        {
+            Stmt& s;
+            ~Done() { s.Reset(); }
+        } done{in};
+        for (int j = 0; j < size; ++j) {
+            if (from + static_cast<std::size_t>(j) < keys.size())
+                in.BindInt(j + 1, keys[from + static_cast<std::size_t>(j)]);
+            else
+                CheckBound(in.get(), sqlite3_bind_null(in.get(), j + 1));
         }
-        rows.push_back(r.ReadOne(r.keys[static_cast<std::size_t>(p)]));
+        while (in.Step()) {
+            const auto at = wanted.find(in.Int(0));
+            if (at == wanted.end()) continue;
+            const Row row = r.ReadRow(in.get());
+            for (const std::size_t i : at->second)
+                rows[i] = row;
+        }
+        from += static_cast<std::size_t>(size);
     }
     return rows;
 }

@@ -2,6 +2,7 @@
 #include "platform/dao/JetSql.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -695,6 +696,44 @@ TEST_F(RecordsetTest, RowsReadByTheirPlacesLeaveTheCurrentRecordWhereItIs)
         }
     }
     EXPECT_EQ(Text(rs.GetFieldValue("Name")), "C");
+}
+
+// Many places at once (more than one list of keys a statement), some twice,
+// out of order, some of rows gone: each gets its own row or none.
+TEST_F(RecordsetTest, ManyRowsReadByTheirPlacesEachGetTheirOwnRow)
+{
+    std::vector<std::tuple<std::string, std::string, int>> people;
+    char name[16];
+    for (int i = 0; i < 150; ++i) {
+        std::snprintf(name, sizeof name, "P%03d", i);
+        people.emplace_back(name, "x", i);
+    }
+    std::string path = MakePeople(people);
+    CDaoDatabase mine, theirs;
+    mine.Open(path);
+    theirs.Open(path);
+    CDaoRecordset rs(&mine);
+    rs.Open(dbOpenDynaset, "SELECT Name, Age FROM People ORDER BY Name DESC");
+    rs.MoveLast();
+    rs.MoveFirst();
+    theirs.Execute("DELETE FROM People WHERE Age IN (7, 100)", dbFailOnError);
+    std::vector<long> places;
+    for (long p = 149; p >= 0; p -= 2)
+        places.push_back(p);
+    places.push_back(3);
+    places.push_back(149);
+    places.push_back(150);
+    const auto rows = rs.ReadRowsAt(places);
+    ASSERT_EQ(rows.size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const long age = 149 - places[i];
+        const bool gone = places[i] >= 150 || age == 7 || age == 100;
+        ASSERT_EQ(rows[i].has_value(), !gone) << places[i];
+        if (gone) continue;
+        std::snprintf(name, sizeof name, "P%03ld", age);
+        EXPECT_EQ(Text(rows[i]->at(0)), name) << places[i];
+    }
+    EXPECT_EQ(Text(rs.GetFieldValue("Name")), "P149");
 }
 
 // Like gives the rows the engine's matcher gives, whether SQLite's own LIKE
