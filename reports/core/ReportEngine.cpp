@@ -6,6 +6,7 @@
 #include "reports/core/ReportLineStyle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -122,8 +123,23 @@ ReportOutput* ReportEngine::GetReportDocument()
 
 // --- the driver ----------------------------------------------------------
 
+void ReportEngine::ForgetLineParts()
+{
+    RuleLines.clear();
+    HeaderLines.clear();
+    HiddenMarks.clear();
+    RecordLabels.clear();
+}
+
 void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintListSpec* detailIn)
 {
+    ForgetLineParts();
+    // Nor is anything of this print kept for the next one.
+    struct Forget
+    {
+        ReportEngine& Engine;
+        ~Forget() { Engine.ForgetLineParts(); }
+    } forget{*this};
     GroupSubtotal = 0;
     ProjectTotal = 0;
     ProjectMarkup = -1;
@@ -286,10 +302,16 @@ struct ReportEngine::LinkIndex
     int Width = 0;
     bool Usable = false;
     std::unordered_map<std::string, long> First;
+    // The keys as printed: the first row of each, and every row of those
+    // that two or more rows share.
+    std::unordered_map<std::string, long> PrintedFirst;
     std::unordered_map<std::string, std::vector<long>> Printed;
     bool PrintedTwice = false;                                // some key as printed is the key of two rows
     bool ByLookUp = false;                                    // the set finds each key's rows itself
     std::unordered_map<std::string, std::vector<long>> Found; // a lookup text's places, ascending
+    // Read whole: each row's key values as read, Width a row, by place. A
+    // row that still holds them still has the keys it was indexed by.
+    std::vector<ReportValue> Values;
 };
 
 ReportEngine::~ReportEngine() = default;
@@ -307,6 +329,8 @@ struct ReportEngine::LinkMatch
     // Found in a set looked up key by key; Lone: the only row of its key.
     bool Sparse = false;
     bool Lone = false;
+    // Found in a set read whole: its rows' key values as read.
+    const LinkIndex* Index = nullptr;
 };
 
 namespace {
@@ -328,14 +352,33 @@ void AppendPiece(std::string& key, const std::string& piece)
 // texts; none for a null part) and its key as printed. False when the set
 // cannot tell a part's texts.
 bool CurrentRowKeys(ReportRowSource* rows, int column, int width, std::vector<std::string>& keys,
-                    std::string& printed)
+                    std::string& printed, std::vector<ReportValue>* values = nullptr)
 {
-    keys.assign(1, std::string());
     printed.clear();
+    if (width == 1) {
+        // The usual key of one part, without the combinations.
+        ReportValue v = rows->Value(column);
+        AppendPiece(printed, ValueDisplayText(v));
+        if (v.IsNull) {
+            keys.clear();
+        } else {
+            const std::vector<std::string> texts = rows->KeyRowTexts({column, rows->FieldInfo(column), v});
+            if (texts.empty()) return false;
+            keys.resize(texts.size());
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                keys[i].clear();
+                AppendPiece(keys[i], texts[i]);
+            }
+        }
+        if (values) values->push_back(std::move(v));
+        return true;
+    }
+    keys.assign(1, std::string());
     bool null = false;
     for (int j = 0; j < width; ++j) {
         const int c = column + j;
         const ReportValue v = rows->Value(c);
+        if (values) values->push_back(v);
         AppendPiece(printed, ValueDisplayText(v));
         if (v.IsNull) {
             null = true;
@@ -386,20 +429,26 @@ void ReportEngine::ReadIndex(LinkIndex& index)
     index.ByLookUp = false;
     index.Usable = false;
     index.Found.clear();
+    index.Values.clear();
     std::vector<std::string> keys;
     std::string printed;
     linked->MoveFirst();
     for (long p = 0; !linked->IsEOF(); linked->MoveNext(), ++p) {
-        if (!CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed)) {
+        if (!CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed, &index.Values)) {
             index.First.clear();
+            index.PrintedFirst.clear();
             index.Printed.clear();
+            index.Values.clear();
             return;
         }
         for (const std::string& k : keys)
             index.First.emplace(k, p);
+        const auto first = index.PrintedFirst.emplace(printed, p);
+        if (first.second) continue;
         std::vector<long>& rows = index.Printed[printed];
+        if (rows.empty()) rows.push_back(first.first->second);
         rows.push_back(p);
-        if (rows.size() > 1) index.PrintedTwice = true;
+        index.PrintedTwice = true;
     }
     index.Usable = true;
 }
@@ -444,6 +493,7 @@ ReportEngine::LinkMatch ReportEngine::LookUpLinkedRow(ReportRowSource* linked, c
     }
     match.Kind = LinkMatch::Found;
     match.Position = at->second;
+    match.Index = &index;
     return match;
 }
 
@@ -466,15 +516,42 @@ bool LinkCriterionOf(ReportRowSource* main, ReportRowSource* linked, int mainCol
 
 } // namespace
 
-// The rows of every key the main rows name, looked up a batch of keys at a
-// time rather than one statement at a time as each group comes.
-void ReportEngine::LookUpEveryKey(ReportRowSource* main, int mainColumn, LinkIndex& index)
+// Whether a key's rows, from the first, hold two printed as the main row
+// prints its key; false when a row cannot tell its keys.
+bool ReportEngine::TwoRowsPrintedAlike(LinkIndex& index, const std::vector<long>& places,
+                                       const std::string& printed)
+{
+    if (places.size() < 2) return false;
+    int same = 0;
+    std::vector<std::string> keys;
+    std::string rowPrinted;
+    for (const long p : places) {
+        index.Rows->MoveTo(p);
+        if (index.Rows->IsEOF() || !CurrentRowKeys(index.Rows, index.Column, index.Width, keys, rowPrinted))
+            continue;
+        if (rowPrinted == printed && ++same > 1) return true;
+    }
+    return false;
+}
+
+// The one-to-many question of a set looked up key by key, in one pass over
+// the main rows: each key they name is looked up once, a batch of keys at a
+// time, and its rows are checked once its batch is back. False when a key
+// cannot be told or the set cannot look a batch up (nothing is answered).
+bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, LinkIndex& index, bool& answer)
 {
     constexpr std::size_t Batch = 256;
     ReportRowSource* linked = index.Rows;
     std::vector<LinkCriterion> criteria;
     std::vector<std::string> keys;
-    std::unordered_set<std::string> asked;
+    std::unordered_set<std::string> asked, checked;
+    // The main rows' keys waiting for their batch, each with its printed key.
+    std::vector<std::pair<std::string, std::string>> waiting;
+    bool many = false;
+    const auto check = [&](const std::string& key, const std::string& printed) {
+        const auto found = index.Found.find(key);
+        if (found != index.Found.end() && TwoRowsPrintedAlike(index, found->second, printed)) many = true;
+    };
     const auto lookUp = [&] {
         std::vector<std::vector<long>> places;
         if (!criteria.empty() && !linked->FindPlacesOfEach(criteria, places)) return false;
@@ -482,24 +559,73 @@ void ReportEngine::LookUpEveryKey(ReportRowSource* main, int mainColumn, LinkInd
             index.Found.emplace(keys[i], std::move(places[i]));
         criteria.clear();
         keys.clear();
+        for (const auto& [key, printed] : waiting)
+            if (!many) check(key, printed);
+        waiting.clear();
         return true;
     };
+    std::vector<ReportValue> lastKey;
+    const auto sameValue = [](const ReportValue& a, const ReportValue& b) {
+        return a.IsNull == b.IsNull && a.Type == b.Type && a.Number == b.Number && a.Text == b.Text;
+    };
     for (main->MoveFirst(); !main->IsEOF(); main->MoveNext()) {
+        // A main row with the key of the row before it has that row's answer.
+        if (mainColumn >= 0 && mainColumn + index.Width <= main->FieldCount()) {
+            bool same = !lastKey.empty();
+            for (int j = 0; j < index.Width; ++j) {
+                ReportValue v = main->Value(mainColumn + j);
+                if (same && !sameValue(v, lastKey[static_cast<std::size_t>(j)])) same = false;
+                if (static_cast<int>(lastKey.size()) <= j)
+                    lastKey.push_back(std::move(v));
+                else
+                    lastKey[static_cast<std::size_t>(j)] = std::move(v);
+            }
+            if (same) continue;
+        }
         LinkCriterion criterion;
         if (!LinkCriterionOf(main, linked, mainColumn, index.Column, index.Width, criterion)) continue;
         std::string key;
-        bool known = true;
+        bool told = true;
         for (const LinkKeyPart& part : criterion.Parts) {
             const std::string text = linked->KeyLookupText(part);
-            if (text.empty()) known = false;
+            if (text.empty()) told = false;
             AppendPiece(key, text);
         }
-        if (!known || index.Found.count(key) || !asked.insert(key).second) continue;
+        if (!told) {
+            // A key that cannot be told leaves the question to the rows
+            // themselves, unless a row before it has answered it.
+            if (many) continue;
+            if (!lookUp()) return false;
+            if (!many) return false;
+            continue;
+        }
+        if (many) {
+            // Answered: the rest of the keys are still looked up together,
+            // for the print's groups.
+            if (!index.Found.count(key) && asked.insert(key).second) {
+                criteria.push_back(std::move(criterion));
+                keys.push_back(std::move(key));
+                if (criteria.size() >= Batch && !lookUp()) return false;
+            }
+            continue;
+        }
+        std::string printed;
+        for (int j = 0; j < index.Width; ++j)
+            AppendPiece(printed, FieldText(main, mainColumn + j));
+        if (!checked.insert(key + '\0' + printed).second) continue;
+        if (index.Found.count(key)) {
+            check(key, printed);
+            continue;
+        }
+        waiting.emplace_back(key, std::move(printed));
+        if (!asked.insert(key).second) continue;
         criteria.push_back(std::move(criterion));
         keys.push_back(std::move(key));
-        if (criteria.size() >= Batch && !lookUp()) return;
+        if (criteria.size() >= Batch && !lookUp()) return false;
     }
-    lookUp();
+    if (!lookUp()) return false;
+    answer = many;
+    return true;
 }
 
 // During a print the linked row is looked up by its key in the set's rows,
@@ -520,10 +646,7 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
             linked->SeekTo(match.Position);
         else
             linked->MoveTo(match.Position);
-        std::vector<std::string> keys;
-        std::string printed;
-        if (!linked->IsEOF() && CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed) &&
-            std::find(keys.begin(), keys.end(), match.Key) != keys.end()) {
+        if (!linked->IsEOF() && RowHoldsKey(linked, linkedColumn, keyWidth, match)) {
             if (match.Lone) {
                 LoneLinkedSet = linked;
                 LoneLinkedPlace = match.Position;
@@ -532,6 +655,29 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
         }
     }
     return linked->FindFirst(criterion);
+}
+
+// Whether the row a look-up stood the set on has the key it was found by:
+// the key values it was read with, or, found by the set, its own keys.
+bool ReportEngine::RowHoldsKey(ReportRowSource* linked, int linkedColumn, int keyWidth,
+                               const LinkMatch& match) const
+{
+    const std::size_t at = static_cast<std::size_t>(match.Position) * static_cast<std::size_t>(keyWidth);
+    if (match.Index && match.Position >= 0 &&
+        at + static_cast<std::size_t>(keyWidth) <= match.Index->Values.size()) {
+        bool asRead = true;
+        for (int j = 0; j < keyWidth && asRead; ++j) {
+            const ReportValue v = linked->Value(linkedColumn + j);
+            const ReportValue& read = match.Index->Values[at + static_cast<std::size_t>(j)];
+            asRead = v.IsNull == read.IsNull && v.Type == read.Type && v.Number == read.Number &&
+                     v.Text == read.Text;
+        }
+        if (asRead) return true;
+    }
+    std::vector<std::string> keys;
+    std::string printed;
+    return CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed) &&
+           std::find(keys.begin(), keys.end(), match.Key) != keys.end();
 }
 
 bool ReportEngine::IsLoneLinkedRow(ReportRowSource* rows) const
@@ -565,7 +711,12 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
         answer = false;
         return true;
     }
-    if (index.ByLookUp) LookUpEveryKey(main, mainColumn, IndexOf(linked, linkedColumn, keyWidth));
+    if (index.ByLookUp) {
+        if (OneToManyByLookUps(main, mainColumn, IndexOf(linked, linkedColumn, keyWidth), answer))
+            return true;
+        // The set could not look its keys up a batch at a time: each main
+        // row asks on its own below, and the set is read whole if it must.
+    }
     // A main row with the key of the row before it has that row's answer.
     std::vector<ReportValue> lastKey;
     const auto sameValue = [](const ReportValue& a, const ReportValue& b) {
@@ -821,6 +972,16 @@ void ReportEngine::MarkHiddenPrintColumns(ReportRowSource* rows, int linkCount, 
     int* hidden = parentSide ? ParentHiddenColumns : HiddenColumns;
     int* autoInc = parentSide ? ParentAutoColumns : AutoColumns;
     const int count = std::min(rows->FieldCount(), MaxColumns);
+    // Each group marks the same sets' columns: by their names, once a print.
+    const auto marked = std::find_if(HiddenMarks.begin(), HiddenMarks.end(), [&](const HiddenMark& m) {
+        return m.Rows == rows && m.LinkCount == linkCount && m.ParentSide == parentSide &&
+               m.Kind == ReportKind;
+    });
+    if (marked != HiddenMarks.end()) {
+        std::copy(marked->Hidden, marked->Hidden + count, hidden);
+        std::copy(marked->Auto, marked->Auto + count, autoInc);
+        return;
+    }
     for (int c = 0; c < count; ++c) {
         const ReportFieldInfo& f = rows->FieldInfo(c);
         autoInc[c] = f.AutoIncrement ? 1 : 0;
@@ -837,6 +998,13 @@ void ReportEngine::MarkHiddenPrintColumns(ReportRowSource* rows, int linkCount, 
             h = name == "TABLEID" || name == "MARKUP";
         hidden[c] = h ? 1 : 0;
     }
+    HiddenMark& mark = HiddenMarks.emplace_back();
+    mark.Rows = rows;
+    mark.LinkCount = linkCount;
+    mark.ParentSide = parentSide;
+    mark.Kind = ReportKind;
+    std::copy(hidden, hidden + count, mark.Hidden);
+    std::copy(autoInc, autoInc + count, mark.Auto);
 }
 
 bool ReportEngine::IsHiddenColumn(int column, int half, int link, int keyWidth, bool parentSide) const
@@ -1176,20 +1344,35 @@ void ReportEngine::PrintRecordLayout(ReportRowSource* parent, int half, int link
     ProjectMarkup = -1;
     const int count = std::min(parent->FieldCount(), MaxColumns);
     const bool markup = AddProjectMarkup && IsMarkupCategory(parent);
+    // The labels of a set's record, made at its first record of the print.
+    auto labels = std::find_if(RecordLabels.begin(), RecordLabels.end(),
+                               [&](const auto& set) { return set.first == parent; });
+    if (labels == RecordLabels.end()) {
+        std::vector<RecordLabel> made(static_cast<std::size_t>(std::max(count, 0)));
+        for (int c = 0; c < count; ++c) {
+            std::string label = PrintColumnCaption(parent->FieldInfo(c).Name) + " :";
+            if (Length(label) <= LabelWidth) label = PadRight(label, LabelWidth) + "\t";
+            if (ReportKind == 9) label += "\t";
+            made[static_cast<std::size_t>(c)].Markup = Contains(Upper(label), "MARKUP");
+            made[static_cast<std::size_t>(c)].Label = std::move(label);
+        }
+        RecordLabels.emplace_back(parent, std::move(made));
+        labels = RecordLabels.end() - 1;
+    }
     for (int c = 0; c < count; ++c) {
+        const RecordLabel& recordLabel = labels->second[static_cast<std::size_t>(c)];
+        const bool takesMarkup = ProjectMarkup == -1 && MasterCall && recordLabel.Markup;
+        const bool hiddenColumn = IsHiddenColumn(c, half, link, keyWidth, true);
+        if (hiddenColumn && !takesMarkup) continue;
         const ReportFieldInfo& f = parent->FieldInfo(c);
         const ReportValue raw = parent->Value(c);
         // A null value prints nothing, like an empty one, instead of the word NULL.
         std::string value = raw.IsNull ? std::string() : CleanValue(ValueDisplayText(raw));
+        const std::string& label = recordLabel.Label;
 
-        std::string label = PrintColumnCaption(f.Name) + " :";
-        if (Length(label) <= LabelWidth) label = PadRight(label, LabelWidth) + "\t";
-        if (ReportKind == 9) label += "\t";
+        if (takesMarkup) ProjectMarkup = ParseAmount(value);
 
-        if (ProjectMarkup == -1 && MasterCall && Contains(Upper(label), "MARKUP"))
-            ProjectMarkup = ParseAmount(value);
-
-        if (IsHiddenColumn(c, half, link, keyWidth, true) || value.empty()) continue;
+        if (hiddenColumn || value.empty()) continue;
         if ((f.Type == ReportFieldType::Memo && !f.Hyperlink) || f.Size > 80) {
             PrintMemoText(value, label);
             continue;
@@ -1253,14 +1436,30 @@ std::vector<std::string> ReportEngine::WrapCellText(const std::string& text, int
     return lines;
 }
 
-std::string ReportEngine::PrintRuleLine(char first, char fill, char last, char middle) const
+const std::string& ReportEngine::PrintRuleLine(char first, char fill, char last, char middle) const
 {
-    std::string line(1, first);
-    for (int i = 0; i < PrintedColumnCount && i < PrintWidthSlots; ++i) {
-        line += std::string(static_cast<size_t>(std::max(PrintedColumnWidths[i], 0)), fill);
+    // A print draws the same few rules over the same columns for every
+    // group and row: each kind is made again only when the columns change.
+    const std::array<char, 4> kind{first, fill, last, middle};
+    RuleLine* rule = nullptr;
+    for (RuleLine& r : RuleLines)
+        if (r.Kind == kind) rule = &r;
+    const int count = std::clamp(PrintedColumnCount, 0, PrintWidthSlots);
+    if (rule && rule->Count == count &&
+        std::equal(PrintedColumnWidths, PrintedColumnWidths + count, rule->Widths))
+        return rule->Line;
+    if (!rule) rule = &RuleLines.emplace_back();
+    rule->Kind = kind;
+    rule->Count = count;
+    std::copy(PrintedColumnWidths, PrintedColumnWidths + count, rule->Widths);
+    std::string& line = rule->Line;
+    line.assign(1, first);
+    for (int i = 0; i < count; ++i) {
+        line.append(static_cast<size_t>(std::max(PrintedColumnWidths[i], 0)), fill);
         line += i + 1 == PrintedColumnCount ? last : middle;
     }
-    return line + Eol;
+    line += Eol;
+    return line;
 }
 
 void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool header, int keyWidth,
@@ -1275,25 +1474,49 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
     auto width = [&](int slot) { return slot >= 0 && slot < PrintWidthSlots ? widths[slot] : 0; };
 
     if (header) {
-        if (sequence != -1) {
-            cells.push_back(WrapCellText("Seq", width(0), true));
-            widthsUsed[cells.size() - 1] = std::max(width(0), 0);
+        // Every group of a print heads its table alike: the captions' line
+        // is made once for each set, columns and widths.
+        HeaderLine key;
+        key.Rows = rows;
+        key.Numbered = sequence != -1;
+        key.Mode = GridLineMode.Mode();
+        std::copy(widths, widths + PrintWidthSlots, key.Widths);
+        for (int c = 0; c < count; ++c)
+            if (IsHiddenColumn(c, half, link, keyWidth, parentSide)) key.Hidden |= 1u << c;
+        const auto same = [&](const HeaderLine& h) {
+            return h.Rows == key.Rows && h.Numbered == key.Numbered && h.Mode == key.Mode &&
+                   h.Hidden == key.Hidden && std::equal(h.Widths, h.Widths + PrintWidthSlots, key.Widths);
+        };
+        auto made = std::find_if(HeaderLines.begin(), HeaderLines.end(), same);
+        if (made == HeaderLines.end()) {
+            if (key.Numbered) {
+                cells.push_back(WrapCellText("Seq", width(0), true));
+                widthsUsed[cells.size() - 1] = std::max(width(0), 0);
+            }
+            for (int c = 0; c < count && cells.size() < PrintWidthSlots; ++c) {
+                if (key.Hidden & (1u << c)) continue;
+                cells.push_back(
+                    WrapCellText(PrintColumnCaption(rows->FieldInfo(c).Name), width(c + 1), true));
+                widthsUsed[cells.size() - 1] = std::max(width(c + 1), 0);
+            }
+            key.Line = separator;
+            for (const auto& cell : cells)
+                key.Line += cell[0];
+            key.Line += Eol;
+            key.Count = static_cast<int>(cells.size());
+            std::copy(std::begin(widthsUsed), std::end(widthsUsed), key.WidthsUsed);
+            HeaderLines.push_back(std::move(key));
+            made = HeaderLines.end() - 1;
         }
-        for (int c = 0; c < count && cells.size() < PrintWidthSlots; ++c) {
-            if (IsHiddenColumn(c, half, link, keyWidth, parentSide)) continue;
-            cells.push_back(WrapCellText(PrintColumnCaption(rows->FieldInfo(c).Name), width(c + 1), true));
-            widthsUsed[cells.size() - 1] = std::max(width(c + 1), 0);
-        }
-        std::string line = separator;
-        for (const auto& cell : cells)
-            line += cell[0];
-        PrintedColumnCount = static_cast<int>(cells.size());
-        std::copy(std::begin(widthsUsed), std::end(widthsUsed), PrintedColumnWidths);
+        PlainWrap = 0;
+        const std::string& line = made->Line;
+        PrintedColumnCount = made->Count;
+        std::copy(std::begin(made->WidthsUsed), std::end(made->WidthsUsed), PrintedColumnWidths);
         if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::Solid))
             AddLine(PrintRuleLine('_', '_', '_', '_'), ReportLineStyle::Header);
         else
             AddLine(Eol, ReportLineStyle::Header);
-        AddLine(line + Eol, ReportLineStyle::Header);
+        AddLine(line, ReportLineStyle::Header);
         if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::ColumnAndHeader))
             AddLine(PrintRuleLine('|', '-', '|', '|'), ReportLineStyle::AsInserted);
         return;

@@ -8,6 +8,7 @@
 #include "app/core/PrintList.h"
 #include "reports/core/ReportHost.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ public:
 
     // Cell wrapping: lines padded to the width, each with the cell end mark.
     std::vector<std::string> WrapCellText(const std::string& text, int width, bool hardCut);
-    std::string PrintRuleLine(char first, char fill, char last, char middle) const;
+    const std::string& PrintRuleLine(char first, char fill, char last, char middle) const;
 
     // Settings the engine reads; the windows side sets them before a print.
     int ListFormatFlag = 1; // record layout for the primary table
@@ -114,9 +115,10 @@ private:
     struct LinkMatch;
     LinkIndex& IndexOf(ReportRowSource* linked, int linkedColumn, int keyWidth);
     void ReadIndex(LinkIndex& index);
-    void LookUpEveryKey(ReportRowSource* main, int mainColumn, LinkIndex& index);
     LinkMatch LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
                               int keyWidth);
+    bool OneToManyByLookUps(ReportRowSource* main, int mainColumn, LinkIndex& index, bool& answer);
+    bool TwoRowsPrintedAlike(LinkIndex& index, const std::vector<long>& places, const std::string& printed);
     bool OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
                           int keyWidth, bool& answer);
     struct GroupSets;
@@ -145,6 +147,50 @@ private:
     void PrintCancelNotice();
     std::string FieldText(ReportRowSource* rows, int column) const;
     bool Dotted() const { return GridLineMode.IsSet(GridLine::Dotted); }
+    // Drops what one print made for its lines, which the next print's sets
+    // and columns may not share.
+    void ForgetLineParts();
+
+    // Lines a print repeats, made once: the rules over the printed columns,
+    // and each table's captions line.
+    struct RuleLine
+    {
+        std::array<char, 4> Kind{};
+        int Count = 0;
+        int Widths[PrintWidthSlots] = {};
+        std::string Line;
+    };
+    mutable std::vector<RuleLine> RuleLines;
+    struct HeaderLine
+    {
+        ReportRowSource* Rows = nullptr;
+        bool Numbered = false;
+        GridLine Mode = GridLine::Dotted;
+        unsigned Hidden = 0;
+        int Widths[PrintWidthSlots] = {};
+        std::string Line;
+        int Count = 0;
+        int WidthsUsed[PrintWidthSlots] = {};
+    };
+    std::vector<HeaderLine> HeaderLines;
+    // Which columns of a set a print hides, by the set's field names.
+    struct HiddenMark
+    {
+        ReportRowSource* Rows = nullptr;
+        int LinkCount = 0;
+        bool ParentSide = false;
+        int Kind = 0;
+        int Hidden[16] = {};
+        int Auto[16] = {};
+    };
+    std::vector<HiddenMark> HiddenMarks;
+    // A record's labels as printed, by set and column.
+    struct RecordLabel
+    {
+        std::string Label;
+        bool Markup = false;
+    };
+    std::vector<std::pair<ReportRowSource*, std::vector<RecordLabel>>> RecordLabels;
 
     ReportHost& Host;
     ReportOutput* Output = nullptr;
@@ -159,4 +205,5 @@ private:
     ReportRowSource* LoneLinkedSet = nullptr;
     long LoneLinkedPlace = -1;
     bool IsLoneLinkedRow(ReportRowSource* rows) const;
+    bool RowHoldsKey(ReportRowSource* linked, int linkedColumn, int keyWidth, const LinkMatch& match) const;
 };
