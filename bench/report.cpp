@@ -14,9 +14,10 @@
 // is printed MISSED and makes the exit status 1.
 // The grouped print of 1,000, 10,000, 100,000 and 1,000,000 materials under
 // 10, 100, 1,000 and 10,000 suppliers against the listing of the same rows
-// (goal: each within 2x the listing; where a few rows a group give the
-// grouped print more than twice the listing's lines, within 2x a listing of
-// as many lines).
+// (goal: each within 2x the listing, however many the groups; where a few
+// rows a group give the grouped print more than twice the listing's lines,
+// a listing of as many lines is timed too, to show how much of a miss is
+// the lines themselves).
 // Run: bench_report [repeats] [memory|lines|small|large|groups|files|window]
 // (large: the 100,000-row listing alone, both sides, to profile)
 // (groups: PARLOWEN_BENCH_SIZES="1000 10000" for some of its row counts, PARLOWEN_BENCH_GROUPS=N
@@ -411,8 +412,9 @@ int main(int argc, char** argv)
     // turn within a round, wall and CPU time. A group prints its supplier's
     // header, its rows and a subtotal, so with one or two rows a group the
     // grouped print has many times the listing's lines: where it has more
-    // than twice as many, it is held against a listing of as many lines (a
-    // table of as many rows) instead, and the output says so.
+    // than twice as many, a listing of as many lines (a table of as many
+    // rows) is timed beside it, and the output says so; the goal stays the
+    // listing of the same rows.
     if (runs("groups")) {
         std::vector<int> groupCounts;
         if (const char* given = std::getenv("PARLOWEN_BENCH_GROUPS")) groupCounts.push_back(std::atoi(given));
@@ -475,21 +477,26 @@ int main(int argc, char** argv)
                 const std::size_t l = static_cast<std::size_t>(sameLinesOf[g]);
                 const bench::Figure same = bench::Median(longer[l]);
                 const double sameRatio = f.wallMs / same.wallMs;
-                std::printf(" | %.1f, %.1f (%.2fx, %.2fx; same lines %.2fx%s)", f.wallMs, f.cpuMs, ratio,
-                            f.cpuMs / list.cpuMs, sameRatio, goal(sameRatio, 2));
-                char note[200];
+                const char* missedIt = goal(ratio, 2);
+                std::printf(" | %.1f, %.1f (%.2fx, %.2fx%s; same lines %.2fx)", f.wallMs, f.cpuMs, ratio,
+                            f.cpuMs / list.cpuMs, missedIt, sameRatio);
+                char note[400];
                 std::snprintf(
                     note, sizeof note,
-                    "\n         %d groups: %ld lines against the listing's %ld; a listing of %ld lines "
-                    "%.1f ms (%.1f CPU)",
-                    groupCounts[g], groupedLines[g], listingLines, sameLinesLines[l], same.wallMs,
-                    same.cpuMs);
+                    "\n         %d groups: %ld lines against the listing's %ld (%.1fx); a listing of %ld "
+                    "lines "
+                    "%.1f ms (%.1f CPU)%s",
+                    groupCounts[g], groupedLines[g], listingLines,
+                    double(groupedLines[g]) / double(std::max(listingLines, 1L)), sameLinesLines[l],
+                    same.wallMs, same.cpuMs,
+                    *missedIt
+                        ? ": the miss is the print's own lines, each group's header, table and subtotal "
+                          "printed for one or two rows"
+                        : "");
                 sameLinesNotes += note;
             }
-            std::printf(
-                "  (goal: each at most 2x the listing, or of a listing of as many lines where the grouped "
-                "print has more than twice the lines), %s%s\n",
-                bench::LoadAverage().c_str(), sameLinesNotes.c_str());
+            std::printf("  (goal: each at most 2x the listing of the same rows), %s%s\n",
+                        bench::LoadAverage().c_str(), sameLinesNotes.c_str());
             std::fflush(stdout);
         }
     }
