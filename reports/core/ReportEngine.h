@@ -57,6 +57,7 @@ public:
 
     // Cell wrapping: lines padded to the width, each with the cell end mark.
     std::vector<std::string> WrapCellText(const std::string& text, int width, bool hardCut);
+    // The rule over the printed columns; the text stands until the next call.
     const std::string& PrintRuleLine(char first, char fill, char last, char middle) const;
 
     // Settings the engine reads; the windows side sets them before a print.

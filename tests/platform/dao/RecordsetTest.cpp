@@ -703,7 +703,7 @@ TEST_F(RecordsetTest, RowsReadByTheirPlacesLeaveTheCurrentRecordWhereItIs)
 TEST_F(RecordsetTest, ManyRowsReadByTheirPlacesEachGetTheirOwnRow)
 {
     std::vector<std::tuple<std::string, std::string, int>> people;
-    char name[16];
+    char name[32];
     for (int i = 0; i < 150; ++i) {
         std::snprintf(name, sizeof name, "P%03d", i);
         people.emplace_back(name, "x", i);
