@@ -127,6 +127,12 @@ void CTableGrid::BeginAdd()
 
 void CTableGrid::BeginAddAfter(const std::function<void()>& prepare)
 {
+    // The row the user is typing is not given up for the new one: the mode
+    // is answered as a plain Add answers it, and the owner prepares nothing.
+    if (IsEditing()) {
+        BeginAdd();
+        return;
+    }
     OpenNewRow();
     prepare();
     CloseEdit();

@@ -543,6 +543,37 @@ TEST_F(GridTest, DeleteAsksPositionsFirstAndRollsBackAVetoedCascade)
     EXPECT_EQ(boxes.Last().text.toStdString(), "Cancel mode before continuing");
 }
 
+// An Add whose owner prepares the new row's layout first, asked while an
+// edit is under way, keeps that edit and what was typed in it.
+TEST_F(GridTest, AnAddWithTheOwnersPreparationKeepsAnEditUnderWay)
+{
+    for (const bool addMode : {false, true}) {
+        SCOPED_TRACE(addMode ? "add mode" : "edit mode");
+        GridTestDb small(3);
+        auto rs3 = small.OpenSupplier();
+        auto grid = MakeGrid(owner, rs3.get(), settings);
+        if (addMode)
+            grid->BeginAdd();
+        else
+            grid->BeginEdit();
+        Type(*grid, "Typed before the add");
+        boxes.Clear();
+        bool prepared = false;
+        grid->BeginAddAfter([&] { prepared = true; });
+        EXPECT_FALSE(prepared);
+        EXPECT_EQ(grid->InAddMode(), addMode);
+        EXPECT_EQ(grid->InEditMode(), !addMode);
+        EXPECT_EQ(Text(*grid, grid->FocusRow(), 0), "Typed before the add");
+        if (!addMode) {
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Last().text.toStdString(), "Cancel mode before continuing");
+        }
+        ASSERT_TRUE(grid->EndEditPrompt(true, 2)); // saved without asking
+        EXPECT_EQ(small.Count("Supplier"), addMode ? 4 : 3);
+        EXPECT_EQ(small.FieldOf("Typed before the add", "Rating"), addMode ? "5" : "1");
+    }
+}
+
 TEST_F(GridTest, DeletingTheLastRowEntersAddModeOnlyWhenTheUserMayAdd)
 {
     for (bool allowed : {true, false}) {
