@@ -806,12 +806,20 @@ bool CRecordFormView::AnyRowLinked(const std::vector<COleVariant>& rows,
 
 bool CRecordFormView::CanBlockDelete()
 {
+    OfferedUnlinked.reset();
     if (!Recordset) return false;
     bool linked = false;
     {
         CWaitCursor wait;
         try {
-            linked = AnyRowLinked(Recordset->GetBookmarks(), RowLinks());
+            CDaoDatabase* database = GetFormDocument() ? GetFormDocument()->GetDatabase() : nullptr;
+            // Marks on both sides of the check: equal, no one wrote while it
+            // ran, and it saw the file as the first mark found it.
+            const DaoFileMark before = database ? database->FileMark() : DaoFileMark{};
+            std::vector<COleVariant> rows = Recordset->GetBookmarks();
+            linked = AnyRowLinked(rows, RowLinks());
+            if (!linked && database && database->FileMark() == before)
+                OfferedUnlinked = UnlinkedRows{std::move(rows), before};
         } catch (const CDaoException&) {
             linked = true;
         } catch (const std::invalid_argument&) {
@@ -830,9 +838,18 @@ bool CRecordFormView::BlockDelete(const std::vector<COleVariant>& rows)
         // The names are read first: only the check and the delete hold the
         // other users' writes out.
         const std::optional<std::vector<RowLink>> links = RowLinks();
+        // The offer's check stands for the same rows of the same file: the
+        // write lock then holds that file state as it is.
+        std::optional<DaoFileMark> checked;
+        if (OfferedUnlinked && OfferedUnlinked->rows == rows) checked = OfferedUnlinked->file;
+        OfferedUnlinked.reset();
+        CDaoDatabase& database = *doc->GetDatabase();
         BlockDeletePlan plan;
-        plan.refused = [&] { return AnyRowLinked(rows, links); };
-        if (!DeleteRowsByKey(*doc->GetDatabase(), doc->TableName(0), rows, plan)) return false;
+        plan.refused = [&] {
+            if (checked && database.FileMark() == *checked) return false;
+            return AnyRowLinked(rows, links);
+        };
+        if (!DeleteRowsByKey(database, doc->TableName(0), rows, plan)) return false;
     } catch (const CDaoException& e) {
         DaoErrorBox(e);
         return false;

@@ -13,6 +13,7 @@
 #include "forms/framework/core/GridColumnSettings.h"
 #include "forms/framework/core/SqlText.h"
 
+#include "platform/dao/DaoFileMark.h"
 #include "platform/dao/OleVariant.h"
 #include "platform/ui/View.h"
 
@@ -229,6 +230,15 @@ public:
     // The criterion of the last link check (linked column = key literal);
     // empty when the check had no key to look for.
     std::string LinkFilter;
+    // The rows the block delete's offer found unlinked, and the file as it
+    // stood throughout that check: the delete's transaction need not check
+    // them again while nobody has written since.
+    struct UnlinkedRows
+    {
+        std::vector<COleVariant> rows;
+        DaoFileMark file;
+    };
+    std::optional<UnlinkedRows> OfferedUnlinked;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -211,6 +211,7 @@ bool SameFile(const std::string& path, std::uint64_t device, std::uint64_t inode
 
 void DaoDatabaseImpl::RememberFile()
 {
+    ++connections;
     struct stat st
     {
     };
@@ -1642,6 +1643,23 @@ bool CDaoDatabase::AnyRowRefers(const std::string& table, const std::vector<COle
                    kBoundRowIds + " AND " + refers + ")");
     s.BindText(1, RowIdArray(bookmarks));
     return s.Step() && s.Int(0) != 0;
+}
+
+DaoFileMark CDaoDatabase::FileMark()
+{
+    DaoFileMark mark;
+    if (!m_impl->db) return mark;
+    // The data version moves with every commit of another connection, not
+    // with this one's own: those are counted by the engine's changes and the
+    // rollbacks; the schema version moves with every change of a table.
+    const auto version = m_impl->FileVersion();
+    if (version.first == -1) return mark;
+    mark.connection = m_impl->connections;
+    mark.dataVersion = version.first;
+    mark.schemaVersion = version.second;
+    mark.changes = m_impl->ChangeMark();
+    mark.valid = true;
+    return mark;
 }
 
 bool CDaoDatabase::HasPassword() const

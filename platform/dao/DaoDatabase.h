@@ -3,6 +3,7 @@
 #error "platform/dao is not for core code: core logic takes its data as plain values"
 #endif
 
+#include "platform/dao/DaoFileMark.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/dao/OleVariant.h"
 
@@ -15,6 +16,7 @@
 
 class CDaoWorkspace;
 struct DaoDatabaseImpl;
+
 namespace dao {
 struct ProgressReport;
 }
@@ -204,6 +206,10 @@ public:
     bool AnyRowRefers(const std::string& table, const std::vector<COleVariant>& bookmarks,
                       const std::string& linkedTable,
                       const std::vector<std::pair<std::string, std::string>>& columns);
+
+    // The file as it stands now (see DaoFileMark): a check made between two
+    // equal marks holds until a later mark differs from them.
+    DaoFileMark FileMark();
 
     // Whether the database has a password: one without takes any.
     bool HasPassword() const;

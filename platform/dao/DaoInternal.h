@@ -361,6 +361,9 @@ struct DaoDatabaseImpl
     void Begin(const std::string& savepoint);
     // Notes the file the connection has open, for the check at every write.
     void RememberFile();
+    // Counts the connections the object has had: a new one starts its data
+    // version and change count afresh, so a mark of an earlier one could match.
+    std::uint64_t connections = 0;
 
     // The workspace's nestable transactions.
     void BeginTx();

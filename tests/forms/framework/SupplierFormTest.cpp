@@ -281,15 +281,24 @@ TEST(SupplierFormView, BlockDeleteTakesExactlyTheRowsShownAndNoneLinkedMeanwhile
 {
     // Between the offer and the delete another user links the shown row, or
     // adds a row the search would select now, linked or not: that row was
-    // never shown and stays.
+    // never shown and stays. The program's own connection linking it counts
+    // as much, though its commits do not move what other users see of the
+    // file's version.
     struct Case
     {
         const char* what;
         std::vector<std::vector<std::string>> supplierRows;
         std::vector<std::string> materialRow; // empty: none
         bool shownDeleted;
+        bool ownConnection = false; // the material is written through the form's database
     } cases[] = {
+        {"nobody writes", {}, {}, true},
         {"the shown supplier is linked", {}, {"PNT-1", "Sunset Paint Centre", "Paint"}, false},
+        {"the shown supplier is linked through the form's own connection",
+         {},
+         {"PNT-1", "Sunset Paint Centre", "Paint"},
+         false,
+         true},
         {"a new supplier in the result is linked",
          {{"Sunrise Paints", "Lee", "2 Bay Rd", "NULL", "3", "No"}},
          {"PNT-2", "Sunrise Paints", "Primer"},
@@ -311,7 +320,9 @@ TEST(SupplierFormView, BlockDeleteTakesExactlyTheRowsShownAndNoneLinkedMeanwhile
             if (box.text != "Are You Sure ?") return IDYES;
             for (const auto& row : c.supplierRows)
                 f.file.AddRow("Supplier", row);
-            if (!c.materialRow.empty()) f.file.AddRow("Materials", c.materialRow);
+            if (!c.materialRow.empty())
+                AppendRow(c.ownConnection ? *v.GetFormDocument()->GetDatabase() : f.file.Db(), "Materials",
+                          c.materialRow);
             return IDYES;
         });
         v.onMessage(ID_DELETE_RECORD, 0, 0);

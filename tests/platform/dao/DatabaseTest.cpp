@@ -585,3 +585,95 @@ TEST_F(DatabaseTest, AValueTheEngineCannotTakeIsRefusedAndNothingIsWritten)
     ASSERT_EQ(rs.GetRecordCount(), 1);
     EXPECT_EQ(Text(rs.GetFieldValue("Body")), "kept");
 }
+
+TEST_F(DatabaseTest, AFileMarkMovesWithEveryWriteIntoTheFileByAnyoneAndWithNothingElse)
+{
+    const std::string path = MakePeople({{"Ann", "Perth", 30}, {"Bob", "Derby", 40}});
+    CDaoDatabase db, other;
+    db.Open(path);
+    other.Open(path);
+    const auto read = [](CDaoDatabase& d) {
+        CDaoRecordset rs(&d);
+        rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Name");
+        rs.MoveLast();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        bool moves;
+    } cases[] = {
+        {"reads on both connections",
+         [&] {
+             read(db);
+             read(other);
+         },
+         false},
+        {"an update that finds no row", [&] { db.Execute("UPDATE People SET Age = 1 WHERE Name = 'Zoe'"); },
+         false},
+        {"another user's transaction taken back",
+         [&] {
+             CDaoTransaction tx(other);
+             other.Execute("UPDATE People SET Age = 1");
+             tx.Rollback();
+         },
+         false},
+        {"another user's update", [&] { other.Execute("UPDATE People SET Age = 2 WHERE Name = 'Ann'"); },
+         true},
+        {"another user's new row",
+         [&] {
+             CDaoRecordset rs(&other);
+             rs.Open(dbOpenDynaset, "SELECT * FROM People");
+             rs.AddNew();
+             rs.SetFieldValue("Name", COleVariant(std::string("Cy")));
+             rs.Update();
+         },
+         true},
+        {"another user's new field",
+         [&] {
+             CDaoTableDef td(&other);
+             td.Open("People");
+             td.CreateField("Phone", dbText, 20);
+         },
+         true},
+        {"this connection's update", [&] { db.Execute("UPDATE People SET Age = 3 WHERE Name = 'Bob'"); },
+         true},
+        {"this connection's delete of every row", [&] { db.Execute("DELETE FROM People"); }, true},
+        {"this connection's new field",
+         [&] {
+             CDaoTableDef td(&db);
+             td.Open("People");
+             td.CreateField("Mobile", dbText, 20);
+         },
+         true},
+        {"this connection opened again",
+         [&] {
+             db.Close();
+             db.Open(path);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        const DaoFileMark before = db.FileMark();
+        ASSERT_TRUE(before.valid) << c.what;
+        c.run();
+        EXPECT_EQ(!(db.FileMark() == before), c.moves) << c.what;
+    }
+
+    // Taking the write lock writes nothing: what was read before it still
+    // stands inside the transaction, until another user's commit came first.
+    DaoFileMark before = db.FileMark();
+    {
+        CDaoTransaction tx(db);
+        EXPECT_TRUE(db.FileMark() == before);
+        tx.Commit();
+    }
+    before = db.FileMark();
+    other.Execute("INSERT INTO People (Name) VALUES ('Dee')");
+    {
+        CDaoTransaction tx(db);
+        EXPECT_FALSE(db.FileMark() == before);
+        tx.Commit();
+    }
+    EXPECT_FALSE(DaoFileMark{} == DaoFileMark{});
+}
