@@ -6,6 +6,7 @@
 #include "platform/dao/ValidationRule.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -157,7 +158,7 @@ struct DaoRecordsetImpl
     std::int64_t sliceMaxKey = 0, sliceMinKey = 0;
     std::vector<std::int64_t> addedHere;
     std::unordered_set<std::int64_t> deletedHere;
-    Stmt keyRangeStmt, countStmt, sliceStmt;
+    Stmt keyRangeStmt, countStmt, sliceStmt, goneStmt;
     std::string countSql, sliceSql;
     // The number of rows the keyset read gives, counted without reading
     // them: it holds while the keys stand.
@@ -182,6 +183,8 @@ struct DaoRecordsetImpl
         std::int64_t next = 0; // the first row id not counted yet
         std::size_t rows = 0;  // counted, the keys fixed so far left out
         std::unordered_set<std::int64_t> head;
+        std::vector<std::int64_t> headInOrder; // the same by row id
+        std::vector<std::int64_t> headGone;    // of them, the rows no longer in the table
     };
     std::optional<SliceCount> slicing;
     // The count of a list whose keys no longer stand, and what it rested on.
@@ -318,8 +321,8 @@ struct DaoRecordsetImpl
     }
     void DropStatements() noexcept
     {
-        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &sliceStmt, &otherKeysetStmt, &rangeStmt,
-                        &inStmt, &shortInStmt, &oneStmt, &fullStmt})
+        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &sliceStmt, &goneStmt, &otherKeysetStmt,
+                        &rangeStmt, &inStmt, &shortInStmt, &oneStmt, &fullStmt})
             GiveBack(*s);
         for (auto& [text, st] : updateStmts)
             GiveBack(st);
@@ -555,7 +558,11 @@ struct DaoRecordsetImpl
         if (!slicing || slicing->basis != basis) {
             slicing.emplace();
             slicing->basis = basis;
-            if (!basis.keysStood) slicing->head.insert(keys.head.begin(), keys.head.end());
+            if (!basis.keysStood) {
+                slicing->head.insert(keys.head.begin(), keys.head.end());
+                slicing->headInOrder = keys.head;
+                std::sort(slicing->headInOrder.begin(), slicing->headInOrder.end());
+            }
         }
         SliceCount& s = *slicing;
         constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
@@ -581,24 +588,85 @@ struct DaoRecordsetImpl
         // Taken only once the slice is whole: a slice stopped midway (a
         // Cancel, a close) is counted again from its beginning.
         std::size_t rows = 0;
+        std::unordered_set<std::int64_t> headFound;
         while (sliceStmt.Step()) {
             const std::int64_t k = sliceStmt.Int(0);
-            if (!basis.keysStood && (s.head.count(k) || deletedHere.count(k))) continue;
+            if (!basis.keysStood && s.head.count(k)) {
+                headFound.insert(k);
+                continue;
+            }
+            if (!basis.keysStood && deletedHere.count(k)) continue;
             ++rows;
         }
+        // The keys fixed in this span that the read did not give are rows
+        // gone from the table or rows that no longer meet the condition; only
+        // the latter are still the list's.
+        std::vector<std::int64_t> gone;
+        if (!basis.keysStood) {
+            std::vector<std::int64_t> unfound;
+            const auto first = std::lower_bound(s.headInOrder.begin(), s.headInOrder.end(), from);
+            const auto last = std::upper_bound(first, s.headInOrder.end(), to);
+            for (auto k = first; k != last; ++k)
+                if (!headFound.count(*k)) unfound.push_back(*k);
+            if (!unfound.empty()) gone = GoneFromTable(unfound);
+        }
         s.rows += rows;
+        s.headGone.insert(s.headGone.end(), gone.begin(), gone.end());
         s.started = true;
         if (to < sliceMaxKey) {
             s.next = to + 1;
             return false;
         }
-        const std::size_t n = basis.keysStood ? s.rows : keys.head.size() + s.rows + addedHere.size();
-        if (basis.keysStood)
-            counted = n;
-        else
-            slicedCount.emplace(n, basis);
+        if (basis.keysStood) {
+            counted = s.rows;
+        } else {
+            LeaveGoneKeys(s.headGone);
+            slicedCount.emplace(keys.head.size() + s.rows + addedHere.size(), BasisNow());
+        }
         slicing.reset();
         return true;
+    }
+
+    // Of the keys, those whose rows are no longer in the table; costs by the
+    // keys, not by the table.
+    std::vector<std::int64_t> GoneFromTable(const std::vector<std::int64_t>& of)
+    {
+        std::string list = "[";
+        list.reserve(of.size() * 8 + 2);
+        char number[24];
+        for (std::int64_t k : of) {
+            const auto end = std::to_chars(number, number + sizeof number, k).ptr;
+            if (list.size() > 1) list += ',';
+            list.append(number, end);
+        }
+        list += ']';
+        if (!goneStmt)
+            goneStmt = Take("SELECT j.value FROM json_each(?1) AS j WHERE NOT EXISTS (SELECT 1 FROM " +
+                            QuoteIdent(table.name) + " WHERE rowid = j.value)");
+        goneStmt.BindText(1, list);
+        struct Done
+        {
+            Stmt& st;
+            ~Done() { st.Reset(); }
+        } done{goneStmt};
+        std::vector<std::int64_t> gone;
+        while (goneStmt.Step())
+            gone.push_back(goneStmt.Int(0));
+        return gone;
+    }
+
+    // The fixed keys of rows found gone leave the list, as each would when
+    // a move came to it, so that the places and the count are the rows that
+    // are there. The current record's stays: it is found gone when it is
+    // next read, as the user's step goes on from it.
+    void LeaveGoneKeys(const std::vector<std::int64_t>& gone)
+    {
+        std::unordered_set<std::int64_t> leaving(gone.begin(), gone.end());
+        if (currentKey) leaving.erase(*currentKey);
+        if (leaving.empty()) return;
+        std::erase_if(keys.head, [&](std::int64_t k) { return leaving.count(k) != 0; });
+        DropWindow();
+        FindCurrentAgain();
     }
 
     // The keys' number, counted if need be.

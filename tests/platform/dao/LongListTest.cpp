@@ -91,6 +91,16 @@ protected:
     static long N(CDaoRecordset& rs) { return rs.GetFieldValue(0).lVal; }
 
     // Every row from the first by MoveNext.
+    // The largest row id in the table now.
+    std::int64_t LastKey()
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other, "SELECT max(rowid) FROM Numbers", -1, &s, nullptr);
+        const std::int64_t last = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        sqlite3_finalize(s);
+        return last;
+    }
+
     static std::vector<long> Walk(CDaoRecordset& rs)
     {
         std::vector<long> out;
@@ -644,12 +654,23 @@ TEST_F(LongListTest, ACountInSlicesIsTheCountOfTheListWhateverOtherUsersWriteBet
         const char* tail;
         int writeAfter; // slices; 0: nobody writes
         const char* write;
+        long keptOutside = 0; // rows of the list that no longer meet its condition
     } cases[] = {
         {"", 0, ""},
         {"WHERE Grp >= 1", 0, ""},
         {"WHERE N >= 100 ORDER BY N", 0, ""},
-        // Among the keys read at the open: the list holds them until they are come to.
+        // Among the keys read at the open: gone, they are not the list's.
         {"", 3, "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 3)"},
+        {"WHERE Grp >= 1 ORDER BY N DESC", 3,
+         "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 ORDER BY N DESC LIMIT "
+         "3 "
+         "OFFSET 1)"},
+        // Read at the open and changed since so that the search would not
+        // find them: they stay where they were read.
+        {"WHERE Grp >= 1", 3,
+         "UPDATE Numbers SET Grp = 0 WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 LIMIT 2 OFFSET "
+         "3)",
+         2},
         // In the slices counted already, and in those not counted yet.
         {"WHERE Grp >= 1", 12,
          "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 100)"},
@@ -662,6 +683,7 @@ TEST_F(LongListTest, ACountInSlicesIsTheCountOfTheListWhateverOtherUsersWriteBet
         CDaoRecordset rs(&db);
         rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c.tail);
         const long atOpen = static_cast<long>(Expected(c.tail).size());
+        const std::int64_t lastKey = LastKey();
         bool exact = true;
         rs.GetRecordCountEstimate(&exact);
         ASSERT_FALSE(exact);
@@ -676,10 +698,18 @@ TEST_F(LongListTest, ACountInSlicesIsTheCountOfTheListWhateverOtherUsersWriteBet
         if (!c.writeAfter) {
             EXPECT_EQ(sliced, atOpen);
         }
+        // The rows the list opened with that are still there.
+        const std::vector<long> still = Expected(c.tail, lastKey);
+        EXPECT_EQ(sliced, static_cast<long>(still.size()) + c.keptOutside);
         // What the list gives read whole, by its keys.
         EXPECT_EQ(sliced, rs.GetRecordCount());
         rs.MoveLast();
         EXPECT_EQ(rs.GetAbsolutePosition(), sliced - 1);
+        const std::vector<long> walked = Walk(rs);
+        EXPECT_EQ(static_cast<long>(walked.size()), sliced);
+        if (!c.keptOutside) {
+            EXPECT_EQ(walked, still);
+        }
     }
 
     // A count taken is the list's only while nobody writes.
