@@ -95,8 +95,11 @@ void CTableGrid::DeleteRow()
             return;
         }
         ShowError(e);
-        // Nothing was deleted: back to the row, where it now stands.
-        TakeLastPos(GetLastPosition(), true, true);
+        // Nothing was deleted: back to the row, where it now stands. The end
+        // stays as it was reckoned, never short of the keys read; reading
+        // every key for it would cost the whole table, and the slices behind
+        // the screen count the list again.
+        TakeLastPosAfterWrite(cursor.LastPos(), false);
         cursor.Become(key);
         ShowPageAround();
         EndStep({.row = page.focusRow,

@@ -286,6 +286,46 @@ TEST_F(GridCountTest, ASaveOrADeleteStandsOnTheCountBeforeAndTheCountFollowsBetw
     }
 }
 
+TEST_F(GridCountTest, ADeleteTheFileRefusesStandsOnTheEndAsReckonedAndTheCountFollowsBetweenEvents)
+{
+    CMessageBoxHook boxes;
+    boxes.SetResponder([](const MessageBoxRecord& box) {
+        return box.text == QLatin1String("Are You Sure ?") ? IDYES : IDOK;
+    });
+    for (const char* where : {"", "WHERE Unit = 'each'"}) {
+        SCOPED_TRACE(where);
+        const long rows = Count(where);
+        auto rs = Open(where);
+        auto grid = Show(rs.get());
+        grid->GoToRecord(40);
+        ASSERT_FALSE(grid->LastPosCounted());
+        const std::string current = grid->GetColumnText(0);
+        const long estimate = grid->LastPos();
+        // Another user's file takes no delete of a material.
+        Exec(
+            "CREATE TRIGGER KeepMaterials BEFORE DELETE ON Materials BEGIN SELECT RAISE(ABORT, 'kept'); END");
+        boxes.Clear();
+        grid->DeleteRow();
+        ASSERT_GE(boxes.Count(), 2);
+        EXPECT_NE(boxes.Last().text, "Are You Sure ?");
+        EXPECT_EQ(Count(where), rows);
+        bool exact = true;
+        rs->GetRecordCountEstimate(&exact);
+        EXPECT_FALSE(exact) << "the failed delete counted the list";
+        EXPECT_FALSE(grid->LastPosCounted());
+        EXPECT_EQ(grid->LastPos(), estimate);
+        EXPECT_EQ(grid->CurrentPos(), 40);
+        EXPECT_EQ(grid->GetColumnText(0), current);
+        Exec("DROP TRIGGER KeepMaterials");
+
+        ASSERT_TRUE(Counted(*grid));
+        EXPECT_EQ(grid->LastPos(), rows - 1);
+        EXPECT_EQ(grid->CurrentPos(), 40);
+        grid->MoveLast();
+        EXPECT_EQ(grid->CurrentPos(), rows - 1);
+    }
+}
+
 // A far step that needs the whole list counted shows the count's progress,
 // from whatever list; Cancel there leaves the grid as it was: the same
 // current row, the same estimated end and scroll range, no mode, no drag.
