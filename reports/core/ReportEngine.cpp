@@ -514,6 +514,28 @@ bool LinkCriterionOf(ReportRowSource* main, ReportRowSource* linked, int mainCol
     return criterion.IsMatchable();
 }
 
+// Whether the main row holds the key of the row before it, and so has
+// that row's answer; lastKey takes the key of the row read.
+bool SameKeyAsRowBefore(ReportRowSource* main, int mainColumn, int width, std::vector<ReportValue>& lastKey)
+{
+    if (mainColumn < 0 || mainColumn + width > main->FieldCount()) return false;
+    bool same = !lastKey.empty();
+    for (int j = 0; j < width; ++j) {
+        ReportValue v = main->Value(mainColumn + j);
+        if (static_cast<int>(lastKey.size()) <= j) {
+            same = false;
+            lastKey.push_back(std::move(v));
+            continue;
+        }
+        ReportValue& last = lastKey[static_cast<std::size_t>(j)];
+        if (same && !(v.IsNull == last.IsNull && v.Type == last.Type && v.Number == last.Number &&
+                      v.Text == last.Text))
+            same = false;
+        last = std::move(v);
+    }
+    return same;
+}
+
 } // namespace
 
 // Whether a key's rows, from the first, hold two printed as the main row
@@ -564,24 +586,10 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         waiting.clear();
         return true;
     };
+    // A main row with the key of the row before it has that row's answer.
     std::vector<ReportValue> lastKey;
-    const auto sameValue = [](const ReportValue& a, const ReportValue& b) {
-        return a.IsNull == b.IsNull && a.Type == b.Type && a.Number == b.Number && a.Text == b.Text;
-    };
     for (main->MoveFirst(); !main->IsEOF(); main->MoveNext()) {
-        // A main row with the key of the row before it has that row's answer.
-        if (mainColumn >= 0 && mainColumn + index.Width <= main->FieldCount()) {
-            bool same = !lastKey.empty();
-            for (int j = 0; j < index.Width; ++j) {
-                ReportValue v = main->Value(mainColumn + j);
-                if (same && !sameValue(v, lastKey[static_cast<std::size_t>(j)])) same = false;
-                if (static_cast<int>(lastKey.size()) <= j)
-                    lastKey.push_back(std::move(v));
-                else
-                    lastKey[static_cast<std::size_t>(j)] = std::move(v);
-            }
-            if (same) continue;
-        }
+        if (SameKeyAsRowBefore(main, mainColumn, index.Width, lastKey)) continue;
         LinkCriterion criterion;
         if (!LinkCriterionOf(main, linked, mainColumn, index.Column, index.Width, criterion)) continue;
         std::string key;
@@ -719,22 +727,8 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
     }
     // A main row with the key of the row before it has that row's answer.
     std::vector<ReportValue> lastKey;
-    const auto sameValue = [](const ReportValue& a, const ReportValue& b) {
-        return a.IsNull == b.IsNull && a.Type == b.Type && a.Number == b.Number && a.Text == b.Text;
-    };
     for (main->MoveFirst(); !main->IsEOF(); main->MoveNext()) {
-        if (mainColumn >= 0 && mainColumn + keyWidth <= main->FieldCount()) {
-            bool same = !lastKey.empty();
-            for (int j = 0; j < keyWidth; ++j) {
-                ReportValue v = main->Value(mainColumn + j);
-                if (same && !sameValue(v, lastKey[static_cast<std::size_t>(j)])) same = false;
-                if (static_cast<int>(lastKey.size()) <= j)
-                    lastKey.push_back(std::move(v));
-                else
-                    lastKey[static_cast<std::size_t>(j)] = std::move(v);
-            }
-            if (same) continue;
-        }
+        if (SameKeyAsRowBefore(main, mainColumn, keyWidth, lastKey)) continue;
         LinkCriterion criterion;
         if (!LinkCriterionOf(main, linked, mainColumn, linkedColumn, keyWidth, criterion)) continue;
         const LinkMatch match = LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
