@@ -40,6 +40,9 @@ void CTableGrid::SetAddMode(bool on)
 void CTableGrid::EnterAutomaticAddMode()
 {
     if (readOnly || !addAllowed) return;
+    // The new row is typed from its first column, wherever the columns
+    // stood when the list emptied.
+    ScrollBackToFirstColumn();
     OpenNewRow();
     UpdateStatusText();
     UpdateRuleHint();

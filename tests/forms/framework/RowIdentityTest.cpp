@@ -279,6 +279,33 @@ TEST_F(RowIdentity, ASaveAfterAnotherUserDeletedEveryRowSaysTheRecordIsDeleted)
     EXPECT_EQ(grid->LastPos(), -1);
 }
 
+// An edit asked for on a list other users emptied, its columns scrolled:
+// the add mode it falls into takes the new row from its first column, so
+// what is typed first is the name.
+TEST_F(RowIdentity, TheAddModeOfAListFoundEmptyStartsAtTheFirstColumn)
+{
+    Shared s(3);
+    GridSetup narrow;
+    narrow.ownerWidth = 370; // SupplName and Rating fit
+    auto grid = MakeGrid(owner, s.rs.get(), settings, narrow);
+    ASSERT_TRUE(grid->ColumnsScroll());
+    for (int i = 0; i < 3; ++i)
+        Key(*grid, Qt::Key_Right);
+    ASSERT_GT(grid->FirstColumn(), 0);
+    s.other.Execute("DELETE FROM Supplier");
+    boxes.Clear();
+    grid->BeginEdit();
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Records().front().text.startsWith(RecordDeleted));
+    ASSERT_TRUE(grid->InAddMode());
+    EXPECT_EQ(grid->FirstColumn(), 0);
+    EXPECT_EQ(grid->FocusAbsoluteColumn(), 0);
+    Type(*grid, "Typed first");
+    ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+    EXPECT_EQ(s.db.Count("Supplier"), 1);
+    EXPECT_EQ(s.db.FieldOf("Typed first", "Rating"), "5");
+}
+
 TEST_F(RowIdentity, ARowRenamedToSortLastLeavesTheWholeListReachable)
 {
     const int rows = 1200;
