@@ -27,6 +27,19 @@ std::string QuoteIdent(const std::string& name)
     return out + "\"";
 }
 
+std::string RowIdJson(const std::vector<std::int64_t>& rowIds)
+{
+    std::string list = "[";
+    list.reserve(rowIds.size() * 8 + 2);
+    char number[24];
+    for (const std::int64_t k : rowIds) {
+        const auto end = std::to_chars(number, number + sizeof number, k).ptr;
+        if (list.size() > 1) list += ',';
+        list.append(number, end);
+    }
+    return list + "]";
+}
+
 std::string QuoteText(const std::string& text)
 {
     std::string out = "'";

@@ -15,7 +15,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -988,7 +987,8 @@ void CDaoDatabase::CompactInPlace(const std::string& work)
     // takes the file's place, or refused.
     {
         Connection copy;
-        const bool opened = copy.Open(place.FilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        const bool opened =
+            copy.Open(place.FilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
         std::string why = opened ? std::string() : std::string(sqlite3_errmsg(copy.db));
         const Soundness found = opened ? SoundOrMended(copy.db, &why) : Soundness::Unknown;
         sqlite3_close_v2(copy.db);
@@ -1550,24 +1550,20 @@ void CDaoDatabase::Execute(const std::string& sql, int options)
 
 namespace {
 
-// The row ids the bookmarks hold, as one JSON array bound to a statement
-// that reads it through json_each: a list of any length is then one short
-// statement, prepared at once, where a list written out in the text would be
-// parsed number by number while the statement holds the write lock.
+// The row ids the bookmarks hold, as one JSON array (RowIdJson): a list
+// written out in the text would be parsed number by number while the
+// statement holds the write lock.
 std::string RowIdArray(const std::vector<COleVariant>& bookmarks)
 {
-    std::string list = "[";
-    list.reserve(bookmarks.size() * 8 + 2);
-    char number[24];
+    std::vector<std::int64_t> keys;
+    keys.reserve(bookmarks.size());
     for (const COleVariant& b : bookmarks) {
         std::int64_t key = 0;
         if (!b.IsBinary() || b.binVal.size() != sizeof key) Throw(3159, "Not a valid bookmark.");
         std::memcpy(&key, b.binVal.data(), sizeof key);
-        const auto end = std::to_chars(number, number + sizeof number, key).ptr;
-        if (list.size() > 1) list += ',';
-        list.append(number, end);
+        keys.push_back(key);
     }
-    return list + "]";
+    return RowIdJson(keys);
 }
 
 // The rows of the array bound as ?1, for "rowid IN".

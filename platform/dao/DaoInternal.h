@@ -55,6 +55,10 @@ struct TableMeta
 
 std::string QuoteIdent(const std::string& name);
 std::string QuoteText(const std::string& text);
+// Row ids as one JSON array, bound to a statement that reads it through
+// json_each: a list of any length is then one short statement, prepared at
+// once, rather than numbers parsed one by one out of its text.
+std::string RowIdJson(const std::vector<std::int64_t>& rowIds);
 bool EqualsNoCase(const std::string& a, const std::string& b);
 std::string UpperAscii(std::string text);
 std::string Trim(const std::string& text);

@@ -6,7 +6,6 @@
 #include "platform/dao/ValidationRule.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -631,19 +630,10 @@ struct DaoRecordsetImpl
     // keys, not by the table.
     std::vector<std::int64_t> GoneFromTable(const std::vector<std::int64_t>& of)
     {
-        std::string list = "[";
-        list.reserve(of.size() * 8 + 2);
-        char number[24];
-        for (std::int64_t k : of) {
-            const auto end = std::to_chars(number, number + sizeof number, k).ptr;
-            if (list.size() > 1) list += ',';
-            list.append(number, end);
-        }
-        list += ']';
         if (!goneStmt)
             goneStmt = Take("SELECT j.value FROM json_each(?1) AS j WHERE NOT EXISTS (SELECT 1 FROM " +
                             QuoteIdent(table.name) + " WHERE rowid = j.value)");
-        goneStmt.BindText(1, list);
+        goneStmt.BindText(1, RowIdJson(of));
         struct Done
         {
             Stmt& st;
