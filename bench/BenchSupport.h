@@ -640,6 +640,20 @@ inline void UntilIdle()
     throw std::runtime_error("the event queue never became idle");
 }
 
+// Lets the window's events run until a grid's list is counted: the count
+// waits for the user to leave a list alone a moment and runs in slices
+// between events, so it is not done when the queue is first idle. Throws
+// when it never ends.
+template <typename Grid> void UntilCounted(Grid& grid)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!grid.LastPosCounted()) {
+        if (std::chrono::steady_clock::now() > until) throw std::runtime_error("the list was never counted");
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    UntilIdle();
+}
+
 // Shows what the work changed on the screen: the events that paint it, and
 // whatever the work posted, are handled before the time stops.
 inline void Paint(QWidget* window)

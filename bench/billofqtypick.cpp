@@ -66,6 +66,7 @@ struct Bench
             TemplateIndex::BillofQty, DocTemplateId::BillOfQty);
         view = form->Open<CBillofQtyView>(t, FormIndex::BillofQty);
         if (!view || !view->HasGrids()) throw std::runtime_error("the Bill of Quantities form did not open");
+        bench::UntilCounted(*view->BrowseGridOf(TableKind::MaterialBillList));
         if (view->BrowseGridOf(TableKind::MaterialBillList)->LastPos() != 399)
             throw std::runtime_error("not 400 bill rows");
         form->boxes.SetResponder([](const MessageBoxRecord& box) {
