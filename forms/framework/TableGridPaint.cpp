@@ -20,10 +20,18 @@
 
 namespace {
 
+// A copy of pixels under a clip of many rects (a grid's, less its child
+// widgets) goes scan line by scan line, and the raster engine hands a copy of
+// 96 lines or more to its thread pool, whose wake-ups cost far more than the
+// pixels and grow with whatever else the machine has done meanwhile: a column
+// goes in pieces below that. A piece keeps to whole dots, so that the next
+// goes on with the pattern.
+constexpr int ColumnPieceRows = 3 * 21;
+
 // A strip of the dotted pen's pattern: a dot on every third pixel from the first.
 QImage DottedStrip(bool across)
 {
-    constexpr int length = 3 * 1024;
+    const int length = across ? 3 * 1024 : ColumnPieceRows;
     QImage strip(across ? length : 1, across ? 1 : length, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent); // where lines cross, the gaps of one keep the dots of the other
     for (int i = 0; i < length; i += 3)
@@ -32,8 +40,8 @@ QImage DottedStrip(bool across)
 }
 
 // What a dotted cosmetic pen draws from one end to the other (both ends
-// included). Long lines drawn by the pen are rasterised in
-// pieces handed to other threads; a copy of pixels is one plain write.
+// included). Long lines drawn by the pen are rasterised in pieces handed to
+// other threads; a copy of a piece of pixels is one write on this thread.
 void DrawDottedLine(QPainter& painter, QPoint from, QPoint to)
 {
     static const QImage across = DottedStrip(true);

@@ -8,6 +8,7 @@
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/core/DateCode.h"
+#include "platform/ui/ApplicationStyle.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -15,6 +16,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -34,6 +40,21 @@ bool ShownActive(QWidget& window)
 long RecordsetPos(CTableGrid& g)
 {
     return g.Recordset()->GetAbsolutePosition();
+}
+
+// The time each of the raster engine's helper threads has run so far, in
+// nanoseconds, by thread id. Qt names the threads of its pools alike.
+std::map<std::string, long long> PooledThreadsRunTime()
+{
+    std::map<std::string, long long> runTime;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        long long ns = 0;
+        std::ifstream(task.path() / "schedstat") >> ns;
+        if (name == "Thread (pooled)") runTime[task.path().filename().string()] = ns;
+    }
+    return runTime;
 }
 
 struct GridTest : testing::Test
@@ -1084,6 +1105,54 @@ TEST_F(GridTest, DottedLinesShowBetweenTheRowsAndTheColumns)
             if (qGray(image.pixel(cell.right() + 1, y)) < 128) ++besideColumn;
         EXPECT_GE(underRow, cell.width() / 4) << hintLine;
         EXPECT_GE(besideColumn, cell.height() / 4) << hintLine;
+    }
+}
+
+// A column's dots are copied in pieces: each goes on with the pattern, a dot
+// on every third pixel down from the line's top.
+TEST_F(GridTest, TheDotsBesideAColumnKeepTheirStepDownTheWholeGrid)
+{
+    GridSetup tall;
+    tall.visibleRows = 15;
+    auto grid = MakeGrid(owner, rs.get(), settings, tall);
+    const QImage image = grid->grab().toImage();
+    const QRect first = grid->Cell(0, 1)->geometry();
+    const QRect last = grid->Cell(tall.visibleRows - 1, 1)->geometry();
+    const int x = first.right() + 1;
+    std::set<int> underRows; // where the lines under the rows cross the column's
+    for (int row = 0; row < tall.visibleRows; ++row)
+        underRows.insert(grid->Cell(row, 1)->geometry().bottom() + 1);
+    const auto dark = [&](int y) { return qGray(image.pixel(x, y)) < 128; };
+    int top = first.top();
+    while (top < first.top() + 3 && !dark(top))
+        ++top;
+    ASSERT_LT(top, first.top() + 3) << "no dot at the top of the column";
+    ASSERT_GT(last.bottom() - top, 3 * 64) << "the column is no longer than one piece";
+    for (int y = top; y <= last.bottom(); ++y) {
+        if (!underRows.count(y)) {
+            EXPECT_EQ(dark(y), (y - top) % 3 == 0) << y;
+        }
+    }
+}
+
+// A grid's paint is a few hundred pixels of dots and text: handed to the
+// raster engine's helper threads it costs their wake-ups, many times the
+// pixels, and the painting thread waits for them.
+TEST_F(GridTest, TheGridPaintsOnTheScreensThreadAlone)
+{
+    CApplicationStyle::Install(); // the program's style, which copies its bars from pictures
+    GridSetup tall;
+    tall.visibleRows = 15;
+    auto grid = MakeGrid(owner, rs.get(), settings, tall);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QApplication::processEvents();
+    const auto before = PooledThreadsRunTime();
+    for (int i = 0; i < 3; ++i)
+        grid->repaint();
+    for (const auto& [thread, ns] : PooledThreadsRunTime()) {
+        const auto was = before.find(thread);
+        EXPECT_TRUE(was != before.end() && was->second == ns) << "a helper thread ran, " << thread;
     }
 }
 
