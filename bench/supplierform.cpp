@@ -1,8 +1,9 @@
 // What the Supplier form costs on Supplier tables of 1,000, 10,000, 100,000
 // and 1,000,000 rows of the program's own columns, painting included: opening the
 // form, a search and a sort, each against a QTableView over a QSqlQueryModel
-// showing the same rows in a window made once, as the form's main window is;
-// and the same search through the database layer alone against bare SQLite
+// showing the same rows in a window of its own, built on each open as the
+// form's open builds its frame and grid, and searched and sorted in as the
+// form is in its open frame; and the same search through the database layer alone against bare SQLite
 // (the matching rows counted and the first page of values). The two sides of
 // each figure run in turns, the databases in turns of a few rounds; medians
 // and ratios are printed, and each step's growth from 1,000 rows to each
@@ -43,6 +44,7 @@ struct Form
     std::unique_ptr<bench::TablePeer> peer;
     sqlite3* bare = nullptr;
     CSupplierView* view = nullptr;
+    QSize peerSize;
 
     Form(const std::string& path, long rows) : path(path), rows(rows)
     {
@@ -59,9 +61,9 @@ struct Form
             columns += (c ? ", \"" : "\"") + info.m_strName + "\"";
             jetColumns += (c ? ", [" : "[") + info.m_strName + "]";
         }
-        const QSize size = v->size();
+        peerSize = v->size();
         Close();
-        peer = std::make_unique<bench::TablePeer>(path, size);
+        peer = std::make_unique<bench::TablePeer>(path, peerSize);
         bare = bench::OpenBare(path);
     }
     ~Form()
@@ -112,6 +114,20 @@ struct Form
 
     void PeerShow(const std::string& tail) { peer->Show("SELECT " + columns + " FROM Supplier " + tail); }
 
+    // The form's open builds its window and grid; the peer builds its window
+    // and view as well, on the connection it keeps as the form keeps its
+    // database.
+    void PeerOpen()
+    {
+        peer->MakeWindow(peerSize, 1);
+        PeerShow("");
+    }
+    void PeerClose()
+    {
+        peer->DropWindow();
+        QApplication::processEvents();
+    }
+
     // The search through the layer alone: the recordset the form opens, its
     // rows counted, the first page read as text.
     void LayerSearch(const std::string& where)
@@ -159,8 +175,11 @@ struct Form
                  w.Untimed([&] { Close(); });
              },
              [this](bench::Stopwatch& w) {
-                 w.Untimed([&] { OtherUserSaves(); });
-                 PeerShow("");
+                 w.Untimed([&] {
+                     OtherUserSaves();
+                     PeerClose();
+                 });
+                 PeerOpen();
              },
              2.0, "form", "QTableView"},
             {"search Like 'Bravo*' in the form, " + label,
