@@ -270,27 +270,37 @@ std::vector<std::string> DaoRowSource::KeyRowTexts(const LinkKeyPart& row) const
     return {};
 }
 
+void DaoRowSource::ReadPlaces()
+{
+    if (PlacesRead) return;
+    // The list's keys alone, not its rows' values.
+    const std::vector<COleVariant> bookmarks = Rows.GetBookmarks();
+    Places.reserve(bookmarks.size());
+    for (std::size_t p = 0; p < bookmarks.size(); ++p) {
+        std::int64_t key = 0;
+        if (bookmarks[p].binVal.size() != sizeof key) continue;
+        std::memcpy(&key, bookmarks[p].binVal.data(), sizeof key);
+        Places.emplace(key, static_cast<long>(p));
+    }
+    PlacesRead = true;
+}
+
+void DaoRowSource::PlacesOf(const std::vector<std::int64_t>& keys, std::vector<long>& places) const
+{
+    places.clear();
+    for (const std::int64_t key : keys) {
+        const auto at = Places.find(key);
+        if (at != Places.end()) places.push_back(at->second);
+    }
+    std::sort(places.begin(), places.end());
+}
+
 bool DaoRowSource::FindPlaces(const LinkCriterion& criterion, std::vector<long>& places)
 {
     places.clear();
     return Guarded([&] {
-        if (!PlacesRead) {
-            // The list's keys alone, not its rows' values.
-            const std::vector<COleVariant> bookmarks = Rows.GetBookmarks();
-            Places.reserve(bookmarks.size());
-            for (std::size_t p = 0; p < bookmarks.size(); ++p) {
-                std::int64_t key = 0;
-                if (bookmarks[p].binVal.size() != sizeof key) continue;
-                std::memcpy(&key, bookmarks[p].binVal.data(), sizeof key);
-                Places.emplace(key, static_cast<long>(p));
-            }
-            PlacesRead = true;
-        }
-        for (const std::int64_t key : Rows.FindKeys(criterion.Text())) {
-            const auto at = Places.find(key);
-            if (at != Places.end()) places.push_back(at->second);
-        }
-        std::sort(places.begin(), places.end());
+        ReadPlaces();
+        PlacesOf(Rows.FindKeys(criterion.Text()), places);
         return true;
     });
 }
@@ -304,7 +314,17 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
     // back only while the batch's look-ups run.
     std::optional<CDaoDatabase::ReadScope> scope;
     if (Rows.m_pDatabase && Rows.m_pDatabase->IsOpen()) scope.emplace(*Rows.m_pDatabase);
-    if (!ReportRowSource::FindPlacesOfEach(criteria, places)) return false;
+    places.assign(criteria.size(), {});
+    Guarded([&] {
+        ReadPlaces();
+        std::vector<std::string> texts;
+        texts.reserve(criteria.size());
+        for (const LinkCriterion& criterion : criteria)
+            texts.push_back(criterion.Text());
+        const std::vector<std::vector<std::int64_t>> keys = Rows.FindKeysOfEach(texts);
+        for (std::size_t i = 0; i < criteria.size() && i < keys.size(); ++i)
+            PlacesOf(keys[i], places[i]);
+    });
     // The row each key's group heads is read with them, by its place: the
     // rows between two such rows head no group and are not read.
     std::vector<long> first;

@@ -42,6 +42,10 @@ public:
 
 private:
     void LoadFields() const;
+    // The list's keys' places, read once.
+    void ReadPlaces();
+    // The places of those of these keys that are in the list, ascending.
+    void PlacesOf(const std::vector<std::int64_t>& keys, std::vector<long>& places) const;
     // Before a move from a row read ahead: the recordset onto it first.
     void LeaveAhead(bool settle);
 

@@ -1584,6 +1584,147 @@ std::vector<std::int64_t> CDaoRecordset::FindKeys(const std::string& criteria, b
     return hits;
 }
 
+namespace {
+
+// A text as a JSON string, every byte below a space escaped, so that
+// json_each gives back the text as it was.
+void AppendJsonText(std::string& out, const std::string& text)
+{
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// The columns of a criterion that only sets columns equal to values,
+// "a" = ? AND "b" = ? as translated, each with a text of plain ASCII or a
+// whole number; empty for any other. Compared so, a column takes its own
+// collation and affinity to a value it is joined with as to a bound one.
+std::vector<std::string> EqualedColumns(const std::vector<JetToken>& tokens, const std::string& translated,
+                                        const std::vector<JetToken>& values)
+{
+    std::vector<std::string> columns;
+    std::string expected;
+    for (std::size_t i = 0; i < tokens.size(); i += 4) {
+        if (i + 2 >= tokens.size()) return {};
+        const JetToken& name = tokens[i];
+        const JetToken& op = tokens[i + 1];
+        const JetToken& value = tokens[i + 2];
+        if ((name.kind != JetToken::Bracket && name.kind != JetToken::Ident) || op.kind != JetToken::Op ||
+            op.text != "=" || (value.kind != JetToken::String && value.kind != JetToken::Number))
+            return {};
+        if (i + 3 < tokens.size() &&
+            (tokens[i + 3].kind != JetToken::Ident || UpperAscii(tokens[i + 3].text) != "AND"))
+            return {};
+        if (i + 3 == tokens.size() - 1) return {};
+        columns.push_back(name.text);
+        expected += (expected.empty() ? "" : " AND ") + QuoteIdent(name.text) + " = ?";
+    }
+    // What the translation made of it: a word that stands for something
+    // else, a text compared by its folded letters or a number written out
+    // changes it.
+    if (columns.empty() || translated != expected || values.size() != columns.size()) return {};
+    return columns;
+}
+
+} // namespace
+
+std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::vector<std::string>& criteria,
+                                                                     bool withinSearch)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    r.Settle();
+    std::vector<std::vector<std::int64_t>> hits(criteria.size());
+    // The criteria of one shape, by their columns: each with its values as
+    // a JSON array element.
+    struct Shape
+    {
+        std::vector<std::string> columns;
+        std::vector<std::size_t> of;
+        std::string values = "[";
+    };
+    std::vector<Shape> shapes;
+    for (std::size_t i = 0; i < criteria.size(); ++i) {
+        const std::vector<JetToken> tokens = TokenizeJet(criteria[i]);
+        std::vector<JetToken> values;
+        const std::string crit = TranslateTokens(tokens, &values);
+        std::vector<std::string> columns = EqualedColumns(tokens, crit, values);
+        if (columns.empty()) {
+            hits[i] = FindKeys(criteria[i], withinSearch);
+            continue;
+        }
+        auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                  [&](const Shape& s) { return s.columns == columns; });
+        if (shape == shapes.end()) {
+            shapes.push_back({std::move(columns), {}});
+            shape = shapes.end() - 1;
+        }
+        std::string& list = shape->values;
+        if (list.size() > 1) list += ',';
+        if (values.size() > 1) list += '[';
+        for (std::size_t v = 0; v < values.size(); ++v) {
+            if (v) list += ',';
+            if (values[v].kind == JetToken::String)
+                AppendJsonText(list, values[v].text);
+            else
+                list += std::to_string(std::stoll(values[v].text)); // JSON has no leading zeros
+        }
+        if (values.size() > 1) list += ']';
+        shape->of.push_back(i);
+    }
+    for (Shape& shape : shapes) {
+        shape.values += ']';
+        // The table's rows in a query of their own, so that the list's
+        // condition names the table's columns whatever json_each's are
+        // called; the values first (CROSS JOIN keeps that order), each then
+        // looked up in the column's index.
+        std::string inner = "SELECT rowid AS k";
+        std::string on;
+        for (std::size_t c = 0; c < shape.columns.size(); ++c) {
+            const std::string alias = "c" + std::to_string(c);
+            inner += ", " + QuoteIdent(shape.columns[c]) + " AS " + alias;
+            on += (c ? " AND s." : "s.") + alias + " = " +
+                  (shape.columns.size() == 1 ? std::string("j.value")
+                                             : "json_extract(j.value, '$[" + std::to_string(c) + "]')");
+        }
+        inner += " FROM " + QuoteIdent(r.table.name);
+        if (withinSearch && !r.whereSql.empty()) inner += " WHERE (" + r.whereSql + ")";
+        const std::string q = "SELECT j.key, s.k FROM json_each(?1) AS j CROSS JOIN (" + inner +
+                              ") AS s ON " + on;
+        Stmt s = r.Take(q);
+        struct Done
+        {
+            DaoRecordsetImpl& r;
+            Stmt& s;
+            ~Done()
+            {
+                s.Reset();
+                r.GiveBack(s);
+            }
+        } done{r, s};
+        s.BindText(1, shape.values);
+        while (s.Step()) {
+            const std::int64_t at = s.Int(0);
+            if (at < 0 || static_cast<std::size_t>(at) >= shape.of.size()) continue;
+            hits[shape.of[static_cast<std::size_t>(at)]].push_back(s.Int(1));
+        }
+    }
+    return hits;
+}
+
 std::vector<std::optional<std::vector<COleVariant>>>
 CDaoRecordset::ReadRowsAt(const std::vector<long>& places)
 {

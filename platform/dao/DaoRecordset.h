@@ -130,6 +130,11 @@ public:
     // A row added after the list was read may be among them; the caller
     // looks them up in the list's keys (GetBookmarks).
     std::vector<std::int64_t> FindKeys(const std::string& criteria, bool withinSearch = true);
+    // FindKeys of each criterion, each one's row ids in its own vector.
+    // Criteria that only set columns equal to values, and differ in nothing
+    // but the values, are answered by one statement together.
+    std::vector<std::vector<std::int64_t>> FindKeysOfEach(const std::vector<std::string>& criteria,
+                                                          bool withinSearch = true);
     // The rows at these places (the recordset's fields, as GetFieldValue
     // gives them), read by their keys, the current record left where it is;
     // none for a row gone since. Inside a read scope they are the rows of one

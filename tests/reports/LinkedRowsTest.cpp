@@ -41,6 +41,12 @@ public:
         ++LookUps;
         return DaoRowSource::FindPlaces(criterion, places);
     }
+    bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
+                          std::vector<std::vector<long>>& places) override
+    {
+        LookUps += static_cast<int>(criteria.size());
+        return DaoRowSource::FindPlacesOfEach(criteria, places);
+    }
     int Searches = 0;
     int LookUps = 0;
 };
@@ -51,6 +57,11 @@ class ReadRows : public CountedRows
 public:
     using CountedRows::CountedRows;
     bool FindPlaces(const LinkCriterion&, std::vector<long>& places) override
+    {
+        places.clear();
+        return false;
+    }
+    bool FindPlacesOfEach(const std::vector<LinkCriterion>&, std::vector<std::vector<long>>& places) override
     {
         places.clear();
         return false;

@@ -1,0 +1,140 @@
+// The rows of many criteria looked up together are the rows each criterion
+// finds alone: letters in any case and in any script, keys twice, keys no row
+// has, whole numbers, several columns at once, the list's own condition, and
+// a row another user deleted after the list was read.
+
+#include "DaoFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class KeysOfEachTest : public DaoTest
+{
+protected:
+    // Rows(Key T30, Value L, Type T10): the columns carry the names of
+    // json_each's own, so that a statement naming them in the wrong scope
+    // finds the wrong values or none.
+    std::string MakeRows()
+    {
+        const std::string path = PathOf("keys.mdb");
+        CDaoDatabase db;
+        db.Create(path);
+        MakeTable(db, "Rows", {Field("Key", dbText, 30), Field("Value", dbLong), Field("Type", dbText, 10)});
+        const std::vector<std::vector<std::string>> rows = {
+            {"acme", "1", "a"},        {"ACME", "2", "b"},       {"Łódź Stal", "3", "c"},
+            {"łódź stal", "4", "d"},   {"\u212Aelvin", "5", "e"}, {"kelvin", "6", "f"},
+            {"O'Neil \"Q\"", "7", "g"}, {"back\\slash", "8", "h"}, {"tab\tkey", "9", "i"},
+            {"", "10", "j"},           {"Straße", "11", "k"},     {"acme", "60", "l"},
+        };
+        for (const auto& row : rows)
+            AppendRow(db, "Rows", row);
+        db.Close();
+        return path;
+    }
+
+    static std::vector<std::int64_t> Sorted(std::vector<std::int64_t> keys)
+    {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    // The Value of each row id, in order, to read a result by.
+    static std::vector<long> ValuesOf(CDaoDatabase& db, const std::vector<std::int64_t>& keys)
+    {
+        std::vector<long> values;
+        for (const std::int64_t key : keys) {
+            CDaoRecordset one(&db);
+            one.Open(dbOpenDynaset, "SELECT Value FROM Rows WHERE rowid = " + std::to_string(key));
+            if (!one.IsEOF()) values.push_back(one.GetFieldValue(0).lVal);
+        }
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+};
+
+TEST_F(KeysOfEachTest, EachCriterionFindsTogetherWhatItFindsAlone)
+{
+    const std::string path = MakeRows();
+    CDaoDatabase db;
+    db.Open(path);
+    struct Case
+    {
+        const char* criterion;
+        std::vector<long> values; // of the rows found, without and within the list's condition
+        std::vector<long> within;
+    };
+    const std::vector<Case> cases = {
+        {"[Key] = 'acme'", {1, 2, 60}, {1, 2}},
+        {"[Key] = 'Acme'", {1, 2, 60}, {1, 2}},
+        {"[Key] = 'acme'", {1, 2, 60}, {1, 2}}, // the same key twice in one batch
+        {"[Key] = 'nobody'", {}, {}},
+        {"[Key] = 'ŁÓDŹ STAL'", {3, 4}, {3, 4}},
+        {"[Key] = 'KELVIN'", {6}, {6}},
+        {"[Key] = '\u212AELVIN'", {5, 6}, {5, 6}},
+        {"[Key] = 'o''neil \"q\"'", {7}, {7}},
+        {"[Key] = 'BACK\\SLASH'", {8}, {8}},
+        {"[Key] = 'TAB\tKEY'", {9}, {9}},
+        {"[Key] = 'STRASSE'", {}, {}},
+        {"[Key] = 'strasse'", {}, {}},
+        {"[Key] = 'STRAẞE'", {11}, {11}},
+        {"[Value] = 7", {7}, {7}},
+        {"[Value] = 007", {7}, {7}},
+        {"[Value] = 61", {}, {}},
+        {"[Key] = 'ACME' AND [Value] = 60", {60}, {}},
+        {"[Key] = 'ACME' AND [Value] = 2", {2}, {2}},
+        {"[Type] = 'C'", {3}, {3}},
+        {"[Key] = 'acme' OR [Type] = 'e'", {1, 2, 5, 60}, {1, 2, 5}},
+        {"[Value] = 3.0", {3}, {3}},
+    };
+    std::vector<std::string> criteria;
+    for (const Case& c : cases)
+        criteria.push_back(c.criterion);
+    for (const bool within : {false, true}) {
+        SCOPED_TRACE(within ? "within the list's condition" : "the whole table");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM Rows WHERE Value < 50");
+        const auto together = rs.FindKeysOfEach(criteria, within);
+        ASSERT_EQ(together.size(), cases.size());
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].criterion);
+            EXPECT_EQ(Sorted(together[i]), Sorted(rs.FindKeys(criteria[i], within)));
+            EXPECT_EQ(ValuesOf(db, together[i]), within ? cases[i].within : cases[i].values);
+        }
+    }
+}
+
+TEST_F(KeysOfEachTest, ARowAnotherUserDeletedAfterTheListWasReadIsNotFound)
+{
+    const std::string path = MakeRows();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Rows");
+    rs.MoveLast();
+    {
+        CDaoDatabase other;
+        other.Open(path);
+        other.Execute("DELETE FROM Rows WHERE Value = 2");
+    }
+    const auto found = rs.FindKeysOfEach({"[Key] = 'acme'", "[Value] = 2", "[Value] = 3"});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(ValuesOf(db, found[0]), (std::vector<long>{1, 60}));
+    EXPECT_TRUE(found[1].empty());
+    EXPECT_EQ(ValuesOf(db, found[2]), (std::vector<long>{3}));
+}
+
+TEST_F(KeysOfEachTest, NoCriteriaFindNothingAndABadOneFailsWithItsMessage)
+{
+    const std::string path = MakeRows();
+    CDaoDatabase db;
+    db.Open(path);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Rows");
+    EXPECT_TRUE(rs.FindKeysOfEach({}).empty());
+    EXPECT_NE(ErrorOf([&] { rs.FindKeysOfEach({"[Key] = 'acme'", "[Key] = 'x' AND ("}); }), 0);
+    // The recordset still reads after the failure.
+    EXPECT_EQ(ValuesOf(db, rs.FindKeysOfEach({"[Key] = 'acme'"}).front()), (std::vector<long>{1, 2, 60}));
+}
+
+} // namespace
