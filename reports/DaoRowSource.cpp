@@ -212,14 +212,16 @@ namespace {
 // code points do.
 std::string Folded(const std::string& text)
 {
-    std::string folded;
-    folded.reserve(text.size() * 3);
+    // Written in place: a print folds every key it looks up or checks.
+    std::string folded(text.size() * 3, '\0');
+    std::size_t at = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
-        folded += static_cast<char>((c >> 16) & 0xFF);
-        folded += static_cast<char>((c >> 8) & 0xFF);
-        folded += static_cast<char>(c & 0xFF);
+        folded[at++] = static_cast<char>((c >> 16) & 0xFF);
+        folded[at++] = static_cast<char>((c >> 8) & 0xFF);
+        folded[at++] = static_cast<char>(c & 0xFF);
     }
+    folded.resize(at);
     return folded;
 }
 
@@ -273,14 +275,16 @@ std::vector<std::string> DaoRowSource::KeyRowTexts(const LinkKeyPart& row) const
 void DaoRowSource::ReadPlaces()
 {
     if (PlacesRead) return;
-    // The list's keys alone, not its rows' values.
-    const std::vector<COleVariant> bookmarks = Rows.GetBookmarks();
-    Places.reserve(bookmarks.size());
-    for (std::size_t p = 0; p < bookmarks.size(); ++p) {
-        std::int64_t key = 0;
-        if (bookmarks[p].binVal.size() != sizeof key) continue;
-        std::memcpy(&key, bookmarks[p].binVal.data(), sizeof key);
-        Places.emplace(key, static_cast<long>(p));
+    ListKeys = Rows.GetKeys();
+    // A list in the order of its keys (one with no sort of its own, as
+    // usual) finds a key's place by a search of them; only a list in
+    // another order gets a table of its thousands of keys, most of which a
+    // print never asks for.
+    KeysAscending = std::is_sorted(ListKeys.begin(), ListKeys.end());
+    if (!KeysAscending) {
+        Places.reserve(ListKeys.size());
+        for (std::size_t p = 0; p < ListKeys.size(); ++p)
+            Places.emplace(ListKeys[p], static_cast<long>(p));
     }
     PlacesRead = true;
 }
@@ -289,6 +293,11 @@ void DaoRowSource::PlacesOf(const std::vector<std::int64_t>& keys, std::vector<l
 {
     places.clear();
     for (const std::int64_t key : keys) {
+        if (KeysAscending) {
+            const auto at = std::lower_bound(ListKeys.begin(), ListKeys.end(), key);
+            if (at != ListKeys.end() && *at == key) places.push_back(static_cast<long>(at - ListKeys.begin()));
+            continue;
+        }
         const auto at = Places.find(key);
         if (at != Places.end()) places.push_back(at->second);
     }

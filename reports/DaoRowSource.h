@@ -50,7 +50,10 @@ private:
     void LeaveAhead(bool settle);
 
     CDaoRecordset& Rows;
-    // Each key's place in the list, made at the first FindPlaces.
+    // The list's keys in its order, read at the first FindPlaces, and each
+    // one's place when they are not in ascending order.
+    std::vector<std::int64_t> ListKeys;
+    bool KeysAscending = false;
     std::unordered_map<std::int64_t, long> Places;
     bool PlacesRead = false;
     // The first row of each key FindPlacesOfEach found, read with the

@@ -1447,6 +1447,14 @@ std::vector<COleVariant> CDaoRecordset::GetBookmarks()
     return bookmarks;
 }
 
+std::vector<std::int64_t> CDaoRecordset::GetKeys()
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    r.CompleteKeys();
+    return r.keys.head;
+}
+
 long CDaoRecordset::GetBookmarkPosition(const COleVariant& bookmark) const
 {
     const DaoRecordsetImpl& r = *m_impl;
@@ -1639,6 +1647,42 @@ std::vector<std::string> EqualedColumns(const std::vector<JetToken>& tokens, con
     return columns;
 }
 
+// The value of a literal alone, when a tokenizer would read it as one
+// token of that value and the translation bind it as it stands: a quoted
+// text of printable ASCII, or a few digits.
+std::optional<JetToken> PlainLiteral(std::string_view literal)
+{
+    if (literal.size() >= 2 && literal.front() == '\'' && literal.back() == '\'') {
+        std::string text;
+        for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+            const char c = literal[i];
+            if (c < 0x20 || c > 0x7E) return std::nullopt;
+            if (c == '\'') {
+                if (i + 2 >= literal.size() || literal[i + 1] != '\'') return std::nullopt;
+                ++i;
+            }
+            text += c;
+        }
+        return JetToken{JetToken::String, std::move(text)};
+    }
+    if (literal.empty() || literal.size() > 18) return std::nullopt;
+    for (const char c : literal)
+        if (c < '0' || c > '9') return std::nullopt;
+    return JetToken{JetToken::Number, std::string(literal)};
+}
+
+// The literal a value was read from, as a criterion of one column writes it.
+std::string LiteralOf(const JetToken& value)
+{
+    if (value.kind != JetToken::String) return value.text;
+    std::string literal = "'";
+    for (const char c : value.text) {
+        if (c == '\'') literal += c;
+        literal += c;
+    }
+    return literal + "'";
+}
+
 } // namespace
 
 std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::vector<std::string>& criteria,
@@ -1657,22 +1701,8 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
         std::string values = "[";
     };
     std::vector<Shape> shapes;
-    for (std::size_t i = 0; i < criteria.size(); ++i) {
-        const std::vector<JetToken> tokens = TokenizeJet(criteria[i]);
-        std::vector<JetToken> values;
-        const std::string crit = TranslateTokens(tokens, &values);
-        std::vector<std::string> columns = EqualedColumns(tokens, crit, values);
-        if (columns.empty()) {
-            hits[i] = FindKeys(criteria[i], withinSearch);
-            continue;
-        }
-        auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                  [&](const Shape& s) { return s.columns == columns; });
-        if (shape == shapes.end()) {
-            shapes.push_back({std::move(columns), {}});
-            shape = shapes.end() - 1;
-        }
-        std::string& list = shape->values;
+    const auto take = [&](Shape& shape, std::size_t i, const std::vector<JetToken>& values) {
+        std::string& list = shape.values;
         if (list.size() > 1) list += ',';
         if (values.size() > 1) list += '[';
         for (std::size_t v = 0; v < values.size(); ++v) {
@@ -1683,7 +1713,47 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
                 list += std::to_string(std::stoll(values[v].text)); // JSON has no leading zeros
         }
         if (values.size() > 1) list += ']';
-        shape->of.push_back(i);
+        shape.of.push_back(i);
+    };
+    // The text before the value of the last criterion of one column read
+    // whole, and its shape: the criteria of a batch differ in their values
+    // alone, which are then read without the rest.
+    std::string prefix;
+    std::size_t prefixShape = shapes.max_size();
+    std::vector<JetToken> values;
+    for (std::size_t i = 0; i < criteria.size(); ++i) {
+        const std::string& criterion = criteria[i];
+        if (prefixShape < shapes.size() && criterion.size() > prefix.size() &&
+            criterion.compare(0, prefix.size(), prefix) == 0) {
+            if (auto value = PlainLiteral(std::string_view(criterion).substr(prefix.size()))) {
+                values.assign(1, std::move(*value));
+                take(shapes[prefixShape], i, values);
+                continue;
+            }
+        }
+        const std::vector<JetToken> tokens = TokenizeJet(criterion);
+        values.clear();
+        const std::string crit = TranslateTokens(tokens, &values);
+        std::vector<std::string> columns = EqualedColumns(tokens, crit, values);
+        if (columns.empty()) {
+            hits[i] = FindKeys(criterion, withinSearch);
+            continue;
+        }
+        auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                  [&](const Shape& s) { return s.columns == columns; });
+        if (shape == shapes.end()) {
+            shapes.push_back({std::move(columns), {}});
+            shape = shapes.end() - 1;
+        }
+        take(*shape, i, values);
+        if (values.size() == 1) {
+            const std::string literal = LiteralOf(values.front());
+            if (PlainLiteral(literal) && criterion.size() > literal.size() &&
+                criterion.compare(criterion.size() - literal.size(), literal.size(), literal) == 0) {
+                prefix = criterion.substr(0, criterion.size() - literal.size());
+                prefixShape = static_cast<std::size_t>(shape - shapes.begin());
+            }
+        }
     }
     for (Shape& shape : shapes) {
         shape.values += ']';

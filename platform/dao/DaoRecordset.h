@@ -111,6 +111,8 @@ public:
     COleVariant GetBookmark() const;
     // The bookmark of every row the list holds, in its order.
     std::vector<COleVariant> GetBookmarks();
+    // The row ids those bookmarks hold, in the same order.
+    std::vector<std::int64_t> GetKeys();
     // The place of a bookmark among the keys the list has read, looked for
     // from the current record outwards, without reading a row or moving:
     // a place is a view of the keys, not a row to keep. -1 when the keys

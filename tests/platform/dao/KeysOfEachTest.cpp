@@ -68,6 +68,10 @@ TEST_F(KeysOfEachTest, EachCriterionFindsTogetherWhatItFindsAlone)
         {"[Key] = 'acme'", {1, 2, 60}, {1, 2}},
         {"[Key] = 'Acme'", {1, 2, 60}, {1, 2}},
         {"[Key] = 'acme'", {1, 2, 60}, {1, 2}}, // the same key twice in one batch
+        {"[Key] = 'acme' OR [Key] = 'kelvin'", {1, 2, 6, 60}, {1, 2, 6}},
+        {"[Key] = 'acme'' OR [Key] = ''kelvin'", {}, {}},
+        {"[Key] = 'acme' ", {1, 2, 60}, {1, 2}},
+        {"[Key] = 10", {}, {}},
         {"[Key] = 'nobody'", {}, {}},
         {"[Key] = 'ŁÓDŹ STAL'", {3, 4}, {3, 4}},
         {"[Key] = 'KELVIN'", {6}, {6}},
