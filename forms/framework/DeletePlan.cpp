@@ -6,6 +6,8 @@
 bool DeleteRowsByKey(CDaoDatabase& database, const std::string& table, const std::vector<COleVariant>& keys,
                      const BlockDeletePlan& plan)
 {
+    // Ready before the write lock: other users' writes wait only for the check and the delete.
+    database.PrepareDeleteRows(table);
     CDaoTransaction tx(database);
     if (plan.refused && plan.refused()) return false;
     if (plan.cascade) plan.cascade();

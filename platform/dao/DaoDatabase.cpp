@@ -183,9 +183,17 @@ namespace {
 // Ends the outermost transaction; a COMMIT that fails leaves nothing of it.
 void CommitOrRollBack(DaoDatabaseImpl& impl, sqlite3* c)
 {
-    int rc = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        int ext = sqlite3_extended_errcode(c);
+    // Kept prepared: the write lock is held while it runs.
+    sqlite3_stmt* commit = impl.CachedStatement("COMMIT");
+    bool committed = false;
+    if (commit) {
+        committed = sqlite3_step(commit) == SQLITE_DONE;
+        sqlite3_reset(commit);
+    } else {
+        committed = sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!committed) {
+        const int ext = sqlite3_extended_errcode(c) != SQLITE_OK ? sqlite3_extended_errcode(c) : SQLITE_ERROR;
         sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
         ++impl.rollbacks;
         ThrowSqlite(c, ext);
@@ -1578,6 +1586,21 @@ std::string FieldNameOf(const TableMeta& table, const std::string& name)
 
 } // namespace
 
+namespace {
+
+std::string DeleteRowsSql(const TableMeta& table)
+{
+    return "DELETE FROM " + QuoteIdent(table.name) + " WHERE rowid IN " + kBoundRowIds;
+}
+
+} // namespace
+
+void CDaoDatabase::PrepareDeleteRows(const std::string& table)
+{
+    if (m_impl->readOnly) return;
+    m_impl->CachedStatement(DeleteRowsSql(m_impl->Table(table)));
+}
+
 long CDaoDatabase::DeleteRows(const std::string& table, const std::vector<COleVariant>& bookmarks)
 {
     sqlite3* db = m_impl->Db();
@@ -1586,10 +1609,25 @@ long CDaoDatabase::DeleteRows(const std::string& table, const std::vector<COleVa
     m_impl->recordsAffected = 0;
     if (bookmarks.empty()) return 0;
     const std::string keys = RowIdArray(bookmarks);
-    Stmt s(db, "DELETE FROM " + QuoteIdent(t.name) + " WHERE rowid IN " + kBoundRowIds);
-    s.BindText(1, keys);
+    const std::string sql = DeleteRowsSql(t);
     m_impl->Atomic([&] {
-        s.Exec();
+        // Taken after the savepoint began: beginning it may have made room
+        // among the kept statements.
+        sqlite3_stmt* kept = m_impl->CachedStatement(sql);
+        if (!kept) {
+            Stmt s(db, sql);
+            s.BindText(1, keys);
+            s.Exec();
+        } else {
+            BindText(kept, 1, keys);
+            int rc = SQLITE_ROW;
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(kept);
+            const int ext = rc == SQLITE_DONE ? 0 : sqlite3_extended_errcode(db);
+            sqlite3_reset(kept);
+            sqlite3_clear_bindings(kept);
+            if (rc != SQLITE_DONE) ThrowSqlite(db, ext ? ext : rc, sql);
+        }
         m_impl->recordsAffected = sqlite3_changes(db);
     });
     return m_impl->recordsAffected;

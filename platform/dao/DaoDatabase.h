@@ -199,6 +199,11 @@ public:
     // name, in one statement; a row already gone is passed over. Returns how
     // many rows went.
     long DeleteRows(const std::string& table, const std::vector<COleVariant>& bookmarks);
+    // Reads the table's definition and prepares the statement DeleteRows
+    // runs on it, kept on the connection: made ready before the transaction
+    // of the delete, the write lock waits for neither. DeleteRows checks
+    // the table again all the same.
+    void PrepareDeleteRows(const std::string& table);
     // Whether a row of linkedTable refers to one of the rows of table that
     // the bookmarks name: its value in each linked column equals that row's
     // in the paired column (linked column, column), texts ignoring case as

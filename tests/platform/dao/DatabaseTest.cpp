@@ -1,4 +1,5 @@
 #include "DaoFixture.h"
+#include "support/RawSql.h"
 
 #include "platform/dao/JetSql.h"
 
@@ -477,6 +478,65 @@ TEST_F(DatabaseTest, WorkAfterTheEngineEndedATransactionIsRefusedAndNothingOfItS
     rs.Open(dbOpenDynaset, "SELECT * FROM People");
     EXPECT_EQ(rs.GetRecordCount(), 300);
     EXPECT_FALSE(rs.FindFirst("Name In ('first', 'second')"));
+}
+
+// A delete of rows by their keys goes whole or not at all inside a
+// transaction too, also when a trigger of the file stops it part way (a
+// trigger's FAIL keeps what its statement did before it), and the statement
+// kept for it runs again after such a failure.
+TEST_F(DatabaseTest, ADeleteByKeysStoppedPartWayInATransactionKeepsNothingOfItselfAndRunsAgain)
+{
+    const std::string path =
+        MakePeople({{"Ann", "Perth", 30}, {"Bob", "Perth", 40}, {"Kept", "Perth", 50}, {"Cy", "Perth", 60}});
+    RunRawSql(path, "CREATE TRIGGER KeepOne BEFORE DELETE ON People WHEN OLD.Name = 'Kept' "
+                    "BEGIN SELECT RAISE(FAIL, 'this one is kept'); END");
+    if (HasFailure()) return;
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM People ORDER BY Age");
+        const std::vector<COleVariant> all = rs.GetBookmarks();
+        ASSERT_EQ(all.size(), 4u);
+        rs.Close();
+        db.PrepareDeleteRows("People");
+        CDaoTransaction tx(db);
+        db.Execute("UPDATE People SET Town = 'Derby' WHERE Name = 'Ann'");
+        EXPECT_NE(ErrorOf([&] { db.DeleteRows("People", all); }), 0);
+        EXPECT_EQ(db.DeleteRows("People", {all[3]}), 1);
+        tx.Commit();
+    }
+    EXPECT_EQ(RawRows(path, "SELECT Name, Town FROM People ORDER BY Age"),
+              "Ann|Derby\nBob|Perth\nKept|Perth\n");
+}
+
+// A commit the file refuses (another program reads it for longer than the
+// busy wait) keeps nothing of its transaction, and the next one commits.
+TEST_F(DatabaseTest, ACommitRefusedWhileAnotherProgramReadsKeepsNothingAndTheNextCommits)
+{
+    const std::string path = MakePeople({{"Ann", "Perth", 30}});
+    CDaoDatabase db;
+    db.Open(path);
+    sqlite3_busy_timeout(db.Impl().db, 20);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &reader), SQLITE_OK);
+    sqlite3_stmt* reading = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT Name FROM People", -1, &reading, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW); // its read lock held
+    {
+        CDaoTransaction tx(db);
+        db.Execute("UPDATE People SET Town = 'Derby'");
+        EXPECT_NE(ErrorOf([&] { tx.Commit(); }), 0);
+    }
+    sqlite3_finalize(reading);
+    sqlite3_close(reader);
+    {
+        CDaoTransaction tx(db);
+        db.Execute("UPDATE People SET Age = 31");
+        tx.Commit();
+    }
+    db.Close();
+    EXPECT_EQ(RawRows(path, "SELECT Town, Age FROM People"), "Perth|31\n");
 }
 
 TEST_F(DatabaseTest, AWriteToAFileReplacedSinceTheOpenIsRefused)
