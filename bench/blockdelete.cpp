@@ -6,12 +6,18 @@
 // table twice that size (Materials name suppliers inside and outside the
 // result). The lock is timed where it is taken: a file system under the
 // engine notes when a connection of the screen's thread rises to a write
-// lock and when it falls again. While the form deletes, another user (a
+// lock and when it falls again. While either side deletes, another user (a
 // connection of the database layer on a thread of its own, with the
-// program's busy wait) saves a material as soon as the form holds the lock:
-// its save must get through. Both sides run in turns, each first in every
+// program's busy wait) saves a material as soon as the delete holds the
+// lock: its save must get through the form's, and its waiting falls on both
+// sides alike. Both sides run in turns, each first in every
 // other round, on the same rows put back between rounds; medians and ratios
-// are printed.
+// are printed. Each side begins as the other does: the rows it deletes read
+// into its connection's page cache (the form's search reads them; the bare
+// side reads them by their keys, untimed), after the file was left alone
+// for the same tenth of a second once the rows were put back (a sync
+// straight after another one's is faster than one after a pause, and the
+// form's own open and search would give only its side the pause).
 // Goal: at every size the form holds the lock at most 1.2x the bare DELETE,
 // and the other user's save gets through in every round.
 //
@@ -147,10 +153,13 @@ struct Sizes
 {
     long shown;
     std::string path, savePath;
-    // The other user's saves during the form's deletes: rounds, saves got
-    // through, the longest wait.
-    long otherRounds = 0, otherSaves = 0;
-    double otherWaitedMs = 0;
+    // The other user's saves during the deletes: rounds, saves got through,
+    // the longest wait; [0] the bare DELETE's, [1] the form's.
+    struct OtherSaves
+    {
+        long rounds = 0, saves = 0;
+        double waitedMs = 0;
+    } during[2];
 };
 
 // A Supplier table of twice the rows shown, and a thousand materials named
@@ -229,7 +238,7 @@ struct Bench
 
     // Another user's save of a material outside the search, through the
     // database layer on its own connection and thread, made as soon as the
-    // form holds the write lock (or after 10 s, when it never took it).
+    // delete holds the write lock (or after 10 s, when it never took it).
     struct OtherUser
     {
         std::string path;
@@ -288,6 +297,28 @@ struct Bench
         }
     };
 
+    // The write lock held while deleteRows runs, with the other user's save
+    // waiting for it.
+    template <typename F> double HeldWithOtherUser(bool formSide, F&& deleteRows)
+    {
+        OtherUser other(sizes.path);
+        other.WaitReady();
+        const double held = LockTimer::Held(deleteRows);
+        other.Join();
+        Sizes::OtherSaves& during = sizes.during[formSide ? 1 : 0];
+        ++during.rounds;
+        if (other.saved) {
+            ++during.saves;
+            during.waitedMs = std::max(during.waitedMs, other.waitedMs);
+        } else {
+            std::fprintf(stderr, "the other user's save did not get through the %s: %s\n",
+                         formSide ? "form's delete" : "bare DELETE",
+                         other.error.empty() ? (other.sawLock ? "?" : "the delete never took the lock")
+                                             : other.error.c_str());
+        }
+        return held;
+    }
+
     // The form's Delete on the search result, both questions answered Yes.
     double Form()
     {
@@ -308,19 +339,7 @@ struct Bench
             std::fprintf(stderr, "unexpected: %s\n", box.text.toUtf8().constData());
             return IDNO;
         });
-        OtherUser other(sizes.path);
-        other.WaitReady();
-        const double held = LockTimer::Held([&] { view->onMessage(ID_DELETE_RECORD, 0, 0); });
-        other.Join();
-        ++sizes.otherRounds;
-        if (other.saved) {
-            ++sizes.otherSaves;
-            sizes.otherWaitedMs = std::max(sizes.otherWaitedMs, other.waitedMs);
-        } else {
-            std::fprintf(stderr, "the other user's save did not get through: %s\n",
-                         other.error.empty() ? (other.sawLock ? "?" : "the form never took the lock")
-                                             : other.error.c_str());
-        }
+        const double held = HeldWithOtherUser(true, [&] { view->onMessage(ID_DELETE_RECORD, 0, 0); });
         form->boxes.SetResponder(nullptr);
         supplierTemplate->CloseAllDocuments();
         QApplication::processEvents();
@@ -329,7 +348,19 @@ struct Bench
 
     double Bare()
     {
-        return LockTimer::Held([&] {
+        // The rows as the form's search has read them before its delete.
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(bare,
+                               "SELECT * FROM Supplier WHERE rowid IN (SELECT value FROM json_each(?1))", -1,
+                               &read, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(bare));
+        sqlite3_bind_text(read, 1, keys.c_str(), static_cast<int>(keys.size()), SQLITE_STATIC);
+        long readRows = 0;
+        while (sqlite3_step(read) == SQLITE_ROW)
+            ++readRows;
+        sqlite3_finalize(read);
+        if (readRows != sizes.shown) throw std::runtime_error("the bare side did not read the rows shown");
+        return HeldWithOtherUser(false, [&] {
             bench::ExecSql(bare, "BEGIN IMMEDIATE");
             sqlite3_bind_text(bareDelete, 1, keys.c_str(), static_cast<int>(keys.size()), SQLITE_STATIC);
             const int rc = sqlite3_step(bareDelete);
@@ -342,9 +373,13 @@ struct Bench
         });
     }
 
-    // Runs one side and puts its rows back; the delete must have taken exactly the rows shown.
+    static constexpr std::chrono::milliseconds Quiet{100};
+
+    // Runs one side after the quiet spell and puts its rows back; the
+    // delete must have taken exactly the rows shown.
     double Run(bool formSide)
     {
+        std::this_thread::sleep_for(Quiet);
         const double held = formSide ? Form() : Bare();
         if (Rows() != sizes.shown)
             throw std::runtime_error(formSide ? "the form did not delete the rows shown"
@@ -373,8 +408,10 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         std::vector<Sizes> sizes;
         for (long shown : bench::SizesFromEnvironment({1000, 10000, 100000}))
-            sizes.push_back({shown, dir.filePath(QStringLiteral("block%1.mdb").arg(shown)).toStdString(),
-                             dir.filePath(QStringLiteral("saved%1.mdb").arg(shown)).toStdString()});
+            sizes.push_back({shown,
+                             dir.filePath(QStringLiteral("block%1.mdb").arg(shown)).toStdString(),
+                             dir.filePath(QStringLiteral("saved%1.mdb").arg(shown)).toStdString(),
+                             {}});
         for (const auto& s : sizes)
             MakeDatabase(s);
         std::vector<std::vector<double>> formHeld(sizes.size()), bareHeld(sizes.size());
@@ -409,11 +446,14 @@ int main(int argc, char** argv)
                 "block delete of %7ld rows: form %9.3f ms | bare DELETE %9.3f ms | ratio %.2f (goal at "
                 "most %.1f%s)\n",
                 sizes[d].shown, f, b, ratio, Goal, met ? "" : ", MISSED");
-            const bool through = sizes[d].otherSaves == sizes[d].otherRounds;
+            const Sizes::OtherSaves &byForm = sizes[d].during[1], &byBare = sizes[d].during[0];
+            const bool through = byForm.saves == byForm.rounds;
             if (!through) ++missed;
             std::printf(
-                "  another user's save during it: %ld of %ld got through, the longest after %.1f ms%s\n",
-                sizes[d].otherSaves, sizes[d].otherRounds, sizes[d].otherWaitedMs, through ? "" : ", MISSED");
+                "  another user's save during it: %ld of %ld got through, the longest after %.1f ms%s "
+                "(during the bare DELETE %ld of %ld, %.1f ms)\n",
+                byForm.saves, byForm.rounds, byForm.waitedMs, through ? "" : ", MISSED", byBare.saves,
+                byBare.rounds, byBare.waitedMs);
         }
         std::fflush(stdout);
     } catch (const std::exception& e) {
