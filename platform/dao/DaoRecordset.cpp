@@ -993,6 +993,30 @@ struct DaoRecordsetImpl
         }
     }
 
+    // Stands on key index p with the row just read from the file by its key
+    // (every field of the table): that read is the row as it stands, so the
+    // rows around it are not read again for it. A batch read before anyone
+    // wrote since goes on serving the steps from it; any other is dropped,
+    // so that the next step reads its rows as they now stand.
+    void StandOnRead(long p, const Row& full)
+    {
+        Row row;
+        row.reserve(cols.size());
+        for (int c : cols)
+            row.push_back(full[static_cast<std::size_t>(c)]);
+        if (window.empty() || winChanges != owner->m_pDatabase->Impl().ChangeMark() || !KeysStand())
+            DropWindow();
+        else if (p >= winStart && p < winStart + static_cast<long>(window.size()))
+            window[static_cast<std::size_t>(p - winStart)] = row;
+        landPending = false;
+        currentDeleted = false;
+        current = std::move(row);
+        pos = p;
+        currentKey = keys[static_cast<std::size_t>(p)];
+        bof = eof = false;
+        nextBatch = kFirstBatch;
+    }
+
     // The last record of a long list counted without its keys: its place
     // is known, the record not yet read.
     void LandPendingAt(long p)
@@ -1507,8 +1531,7 @@ void CDaoRecordset::SetBookmark(const COleVariant& bookmark)
         r.current.clear();
         ThrowDeletedByOthers();
     }
-    r.Land(p, +1, false);
-    if (r.currentKey != key) ThrowDeletedByOthers();
+    r.StandOnRead(p, *row);
 }
 
 bool CDaoRecordset::Find(long findType, const std::string& criteria)

@@ -636,6 +636,40 @@ TEST_F(RecordsetTest, AnotherUsersChangesAreSeenAndAConflictingEditIsRefused)
     EXPECT_EQ(ErrorOf([&] { rs.Update(); }), daoErrRecordDeleted);
 }
 
+// A bookmark stands on its row as the file now holds it, in the recordset's
+// own fields and order, and a move away and back shows the same.
+TEST_F(RecordsetTest, ABookmarkShowsItsRowAsAnotherUserLeftItInTheRecordsetsFields)
+{
+    std::string path = MakePeople({{"A", "x", 1}, {"B", "x", 2}, {"C", "x", 3}});
+    CDaoDatabase mine, theirs;
+    mine.Open(path);
+    theirs.Open(path);
+    CDaoRecordset rs(&mine);
+    rs.Open(dbOpenDynaset, "SELECT Age, Town, Name FROM People ORDER BY Name");
+    rs.MoveNext();
+    const COleVariant b = rs.GetBookmark();
+    rs.MoveFirst();
+    theirs.Execute("UPDATE People SET Age = 20, Town = 'y' WHERE Name = 'B'");
+    theirs.Execute("UPDATE People SET Age = 30 WHERE Name = 'C'");
+
+    rs.SetBookmark(b);
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "20");
+    EXPECT_EQ(Text(rs.GetFieldValue(1)), "y");
+    EXPECT_EQ(Text(rs.GetFieldValue(2)), "B");
+    EXPECT_EQ(rs.GetAbsolutePosition(), 1);
+    rs.MoveNext();
+    EXPECT_EQ(Text(rs.GetFieldValue(2)), "C");
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "30");
+    rs.MovePrev();
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "20");
+    EXPECT_EQ(Text(rs.GetFieldValue(1)), "y");
+
+    // Their delete of it: the bookmark is refused and no other row is taken.
+    theirs.Execute("DELETE FROM People WHERE Name = 'B'");
+    rs.MoveFirst();
+    EXPECT_EQ(ErrorOf([&] { rs.SetBookmark(b); }), daoErrRecordDeleted);
+}
+
 // A recordset others point at takes over a list opened in another: each
 // goes on with the other's rows, position and statement, and tells whether
 // its keys still stand once another user has written.
