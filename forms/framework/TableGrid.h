@@ -654,6 +654,8 @@ private:
 
     bool invalidEntry = false;
     bool saveFailed = false;
+    // The last save's row was read again by its key after it was written.
+    bool rowReadBack = false;
     // The owner writes the table itself: a save fills the row's buffer and
     // tells the owner, and writes nothing.
     bool ownerWrites = false;

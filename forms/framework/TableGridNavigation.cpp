@@ -107,10 +107,14 @@ void CTableGrid::FocusColumn(int n)
 bool CTableGrid::CommitAndSave()
 {
     if (!CommitFocusCell()) return false;
+    rowReadBack = false;
     if (!SaveRow(page.focusRow, false)) {
         RestoreFocusCell();
         return false;
     }
+    // A row just written was read again by its key as its edit went on:
+    // found, it stands and the recordset is on it.
+    if (rowReadBack && InEditMode()) return true;
     return EditedRowStands();
 }
 

@@ -457,9 +457,10 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         }
     }
     // Still editing the row: its edit goes on from the row as now written.
-    if (editing)
+    if (editing) {
         OpenRowEdit();
-    else
+        rowReadBack = edit && edit->asRead;
+    } else
         DiscardTyped();
     return true;
 }

@@ -1284,6 +1284,52 @@ TEST(BillofQtyForm, ACountTypedRightAfterAPickReplacesTheZeroTheCountCellShows)
     EXPECT_EQ(f.Count("MaterialBillList", "ProjNo = 'P1001' AND Materials = 'CEM-425' AND NumItems = 7"), before + 1);
 }
 
+// A pick into the edited row, saved as the user goes on to the next row:
+// the row and both materials' stock are written, and the edit of the row
+// gone on to holds it as another user left it meanwhile, so its own save
+// is not taken for a change over the other's.
+TEST(BillofQtyForm, APickSavedByGoingOnToTheNextRowEditsThatRowAsAnotherUserLeftIt)
+{
+    BillForm f(CementStock(100, 0, 5));
+    ASSERT_TRUE(f.Open());
+    f.view->onMessage(Id::EditRecord, 0, 0);
+    CTableGrid& edit = *f.view->EditGridOf(TableKind::MaterialBillList);
+    ASSERT_TRUE(edit.InEditMode());
+    const std::string first = "MatBillID = 1 AND ProjNo = 'P1001' AND Materials = 'CEM-425'";
+    ASSERT_EQ(f.Count("MaterialBillList", first + " AND Supplier = '" + Acme + "' AND NumItems = 5"), 1);
+    ASSERT_EQ(edit.GetColumnText(0, false), "CEM-425");
+    PickRow(f, *f.view->PickGridOf(TableKind::MaterialBillList), "CEM-425", Other);
+    ASSERT_EQ(edit.GetColumnText(1, false), Other);
+    TypeInto(edit, NumItemsColumn, "4");
+    {
+        CDaoDatabase other;
+        other.Open(f.path);
+        other.Execute(
+            "UPDATE MaterialBillList SET UnitCost = 77.25 WHERE ProjNo = 'P1001' AND MatBillID <> 1",
+            dbFailOnError);
+    }
+    f.view->onMessage(WM_NAVIGATE, NavigatorCommand::Next, Id::BillNavigator);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit.SaveFailed());
+    EXPECT_EQ(f.Count("MaterialBillList", first + " AND Supplier = '" + Other + "' AND NumItems = 4"), 1);
+    EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Acme), (std::pair<long, long>{105, 0}));
+    EXPECT_EQ(StockOf(*f.app.Database, "CEM-425", Other), (std::pair<long, long>{46, 0}));
+
+    ASSERT_TRUE(edit.InEditMode());
+    ASSERT_NE(edit.GetColumnText(0, false) + edit.GetColumnText(1, false), "CEM-425" + Other);
+    EXPECT_EQ(edit.GetColumnText(6, false), "77.25");
+    const std::string next = "ProjNo = 'P1001' AND MatBillID <> 1 AND Materials = '" +
+                             edit.GetColumnText(0, false) + "' AND Supplier = '" +
+                             edit.GetColumnText(1, false) + "'";
+    const long rows = f.Count("MaterialBillList", "");
+    TypeInto(edit, NumItemsColumn, "13");
+    f.boxes.Answer(IDYES);
+    EXPECT_TRUE(f.view->OnCancelEdits()) << f.boxes.Last().text.toStdString();
+    EXPECT_FALSE(f.boxes.Last().text.startsWith("The record was changed by another person"));
+    EXPECT_EQ(f.Count("MaterialBillList", next + " AND NumItems = 13 AND UnitCost = 77.25"), 1);
+    EXPECT_EQ(f.Count("MaterialBillList", ""), rows);
+}
+
 TEST(BillofQtyForm, ARowBeingAddedTakesTheChangedMaterialOfItsKeyWhenTheMaterialsFormSaves)
 {
     BillForm f;
