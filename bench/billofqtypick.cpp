@@ -9,11 +9,15 @@
 // main window's tool and menu bars, which a pick leaves as they are, paint
 // only if something in them changed). The bare side reads the picked material
 // and the row as stored, writes the row and the two materials' stock in one
-// transaction, then reads the pick list's first page and the row gone on to;
-// it works on its own copy of the file, so its commits are not another
-// person's change that the form would have to read its tables again after.
-// Both sides pick in turns, each another material every time. Goal: the form
-// within 2x.
+// transaction, then reads the pick list's first page and the row gone on to,
+// and shows them as a user sees them: in a window the size of the form's, a
+// view of the bill rows the size of the edit grid (the saved row as written,
+// the cursor on the row gone on to) and one of the pick list the size of its
+// grid, the window painted whole as the form's is. It works on its own copy
+// of the file, so its commits are not another person's change that the form
+// would have to read its tables again after. Both sides pick in turns, each
+// another material every time; the statements each side ran in one pick are
+// printed after the figures. Goal: the form within 2x.
 //
 //     build/bench_billofqtypick [--rounds=N]    (offscreen when there is no display)
 
@@ -27,18 +31,31 @@
 #include "forms/tender/BillofQtyDoc.h"
 #include "forms/tender/BillofQtyView.h"
 
+#include <QStandardItemModel>
+
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr long CatalogMaterials = 100000;
 constexpr long BillRows = 200000;
 constexpr int NumItemsColumn = 5;
+// The bare side's rows in its view of the bill rows, and the fields of
+// MaterialBillList there (the table's order) that the pick writes.
+constexpr int PeerRowOf2 = 1, PeerRowOf502 = 2;
+constexpr int BillFields = 9;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The statements each side ran in its last pick.
+long FormStatements = 0, BareStatements = 0;
 
 struct Bench
 {
@@ -49,6 +66,9 @@ struct Bench
     CBillofQtyView* view = nullptr;
     sqlite3* bare = nullptr;
     long pick = 0;
+    std::unique_ptr<QWidget> peer;
+    QStandardItemModel peerBills, peerPicks;
+    QTableView* peerBillView = nullptr;
 
     Bench()
     {
@@ -76,6 +96,43 @@ struct Bench
         // The user edits the project's materials bill list.
         view->onMessage(BillofQtyId::EditRecord, 0, 0);
         if (!view->EditGridOf(TableKind::MaterialBillList)->InEditMode()) throw std::runtime_error("no edit");
+        MakePeer();
+    }
+
+    // The bare side's window, made once as the form's is: its views the
+    // sizes of the form's grids, the bill rows holding a page of rows.
+    void MakePeer()
+    {
+        peer = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(peer.get());
+        const CTableGrid* grids[] = {view->EditGridOf(TableKind::MaterialBillList),
+                                     view->PickGridOf(TableKind::MaterialBillList)};
+        QStandardItemModel* models[] = {&peerBills, &peerPicks};
+        for (int i = 0; i < 2; ++i) {
+            auto* shown = new QTableView(peer.get());
+            shown->setModel(models[i]);
+            shown->setFixedSize(grids[i]->QWidget::size());
+            layout->addWidget(shown);
+            if (i == 0) peerBillView = shown;
+        }
+        Show(peerBills, 0, Read("SELECT * FROM MaterialBillList WHERE MatBillID BETWEEN 1 AND 16"));
+        Show(peerBills, PeerRowOf502, Read("SELECT * FROM MaterialBillList WHERE MatBillID = 502"));
+        Show(peerPicks, 0, Read("SELECT * FROM Materials WHERE rowid <= 10"));
+        peer->resize(view->GetParentFrame()->size());
+        peer->show();
+        bench::Paint(peer.get());
+    }
+
+    // Rows into a view's model from its row first on, each value in its cell.
+    static void Show(QStandardItemModel& model, int first, const Rows& rows)
+    {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                const int row = first + static_cast<int>(r), column = static_cast<int>(c);
+                if (row >= model.rowCount()) model.setRowCount(row + 1);
+                if (column >= model.columnCount()) model.setColumnCount(column + 1);
+                model.setData(model.index(row, column), QString::fromStdString(rows[r][c]));
+            }
     }
     ~Bench()
     {
@@ -85,6 +142,7 @@ struct Bench
 
     void Form(bench::Stopwatch&)
     {
+        const long before = bench::StatementCounter::Count();
         CTableGrid& edit = *view->EditGridOf(TableKind::MaterialBillList);
         // The row the user clicks in the pick list: another one every time.
         view->PickGridOf(TableKind::MaterialBillList)->GoToRecord(++pick % 8);
@@ -100,26 +158,32 @@ struct Bench
         bench::Paint(view->GetParentFrame());
         if (!edit.InEditMode() || edit.SaveFailed() || edit.IsRowModified())
             throw std::runtime_error("the save failed");
+        FormStatements = bench::StatementCounter::Count() - before;
     }
 
     void Exec(const std::string& sql) { bench::ExecSql(bare, sql); }
 
-    // Reads every row a statement gives.
-    void Read(const std::string& sql)
+    // Every row a statement gives, its values as text.
+    Rows Read(const std::string& sql)
     {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(bare, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(bare));
-        std::size_t n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0, k = sqlite3_column_count(s); c < k; ++c)
-                n += static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+        Rows rows;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto& row = rows.emplace_back();
+            for (int c = 0, k = sqlite3_column_count(s); c < k; ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                row.emplace_back(text ? text : "");
+            }
+        }
         sqlite3_finalize(s);
-        bench::Keep(n);
+        return rows;
     }
 
     void Bare(bench::Stopwatch&)
     {
+        const long before = bench::StatementCounter::Count();
         const long m = 10 + (++pick % 8);
         char ref[32], supplier[32];
         std::snprintf(ref, sizeof ref, "M%07ld", m);
@@ -127,20 +191,44 @@ struct Bench
         const std::string count = std::to_string(1 + pick % 5);
         const std::string key = std::string("MaterialRef = '") + ref + "' AND Supplier = '" + supplier + "'";
         Exec("BEGIN IMMEDIATE");
-        Read(std::string("SELECT MaterialRef, Supplier, Description, Unit, UnitCost FROM Materials WHERE ") + key);
+        const Rows material = Read(
+            std::string("SELECT MaterialRef, Supplier, Description, Unit, UnitCost FROM Materials WHERE ") +
+            key);
+        if (material.size() != 1) throw std::runtime_error("the bare side's material is not there");
         // Rows of another project: the form's own rows are the form's to write.
         const std::string row = pick % 2 ? "2" : "502";
         Read("SELECT Materials, Supplier, NumItems FROM MaterialBillList WHERE MatBillID = " + row);
         Exec(std::string("UPDATE MaterialBillList SET Materials = '") + ref + "', Supplier = '" + supplier +
              "', Description = 'Material', Unit = 'each', NumItems = " + count +
              ", UnitCost = 11 WHERE MatBillID = " + row);
-        Exec("UPDATE Materials SET StockOnHand = StockOnHand + 1 WHERE MaterialRef = 'M0000000' AND Supplier = "
-             "'Supplier 000'");
+        Exec("UPDATE Materials SET StockOnHand = StockOnHand + 1 "
+             "WHERE MaterialRef = 'M0000000' AND Supplier = 'Supplier 000'");
         Exec("UPDATE Materials SET StockOnHand = StockOnHand - " + count + " WHERE " + key);
         Exec("COMMIT");
-        // The pick list's first page shown again, and the row the user goes on to.
-        Read("SELECT * FROM Materials WHERE rowid <= 10");
-        Read("SELECT * FROM MaterialBillList WHERE MatBillID = " + std::string(pick % 2 ? "502" : "2"));
+        // The saved row as written, the pick list's first page shown again,
+        // and the row the user goes on to with the cursor on it.
+        const int saved = pick % 2 ? PeerRowOf2 : PeerRowOf502, next = pick % 2 ? PeerRowOf502 : PeerRowOf2;
+        std::vector<std::string> written(BillFields);
+        written[0] = row;
+        written[1] = ref;
+        written[2] = supplier;
+        written[3] = "Material";
+        written[4] = "each";
+        written[6] = count;
+        written[7] = "11";
+        for (std::size_t c = 0; c < written.size(); ++c)
+            if (!written[c].empty())
+                peerBills.setData(peerBills.index(saved, static_cast<int>(c)),
+                                  QString::fromStdString(written[c]));
+        Show(peerPicks, 0, Read("SELECT * FROM Materials WHERE rowid <= 10"));
+        Show(peerBills, next,
+             Read("SELECT * FROM MaterialBillList WHERE MatBillID = " + std::string(pick % 2 ? "502" : "2")));
+        peerBillView->setCurrentIndex(peerBills.index(next, 1));
+        // Painted whole at once, the window alone: an event loop run here
+        // would run the form's timers that came due (its lists' counts in
+        // slices) in the bare side's time.
+        peer->repaint();
+        BareStatements = bench::StatementCounter::Count() - before;
     }
 };
 
@@ -148,10 +236,13 @@ struct Bench
 
 int main(int argc, char** argv)
 {
-    return bench::RunBench<Bench>(argc, argv, 15, [](Bench& b) {
+    bench::StatementCounter statements; // before any connection opens
+    const int missed = bench::RunBench<Bench>(argc, argv, 15, [](Bench& b) {
         return std::vector<bench::Comparison>{
-            {"pick a material into the edited bill row and save it", [&](bench::Stopwatch& w) { b.Form(w); }, [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form",
-             "bare SQL"},
+            {"pick a material into the edited bill row and save it", [&](bench::Stopwatch& w) { b.Form(w); },
+             [&](bench::Stopwatch& w) { b.Bare(w); }, 2.0, "form", "bare SQL"},
         };
     });
+    std::printf("statements in one pick and save: form %ld, bare SQL %ld\n", FormStatements, BareStatements);
+    return missed;
 }
