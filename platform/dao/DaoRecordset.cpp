@@ -705,18 +705,35 @@ struct DaoRecordsetImpl
             throw;
         }
         std::vector<std::int64_t> now = std::move(keys.head);
-        std::unordered_set<std::int64_t> read(head.begin(), head.end());
-        read.insert(addedHere.begin(), addedHere.end());
+        // Each key read before that the read gives again is taken out: what
+        // is left are the keys read before whose rows are gone from the
+        // table or no longer meet the condition.
+        std::unordered_set<std::int64_t> unfound(head.begin(), head.end());
+        const std::unordered_set<std::int64_t> added(addedHere.begin(), addedHere.end());
         keys.head = std::move(head);
         keys.head.reserve(now.size() + addedHere.size() + 1);
         for (std::int64_t k : now)
-            if (k <= sliceMaxKey && !read.count(k) && !deletedHere.count(k)) keys.head.push_back(k);
+            if (!unfound.erase(k) && !added.count(k) && k <= sliceMaxKey && !deletedHere.count(k))
+                keys.head.push_back(k);
         keys.head.insert(keys.head.end(), addedHere.begin(), addedHere.end());
         addedHere.clear();
         deletedHere.clear();
         counted.reset();
         DropWindow();
         FindCurrentAgain();
+        // Only the gone leave, as the count in slices leaves them out: a row
+        // that no longer meets the condition stays where it was read. The
+        // look costs by those keys, not by the table. Failed, the read
+        // stands, and they leave as each is come to; a Cancel is the user's.
+        if (unfound.empty()) return;
+        std::vector<std::int64_t> gone;
+        try {
+            gone = GoneFromTable(std::vector<std::int64_t>(unfound.begin(), unfound.end()));
+        } catch (const CDaoException& e) {
+            if (e.ErrorCode() == daoErrCanceled) throw;
+            return;
+        }
+        LeaveGoneKeys(gone);
     }
 
     // The current record's place after the keys changed around it.

@@ -268,9 +268,10 @@ TEST_F(LongListTest, AListCountedAfterOtherUsersChangesHoldsTheRowsItOpenedWithT
         // The rows the list holds: those it opened with that are still there.
         const std::vector<long> expected = Expected(tail, maxKey);
 
-        // The count has the deleted rows among the keys read until they are
-        // come to, as a list read whole has them; the end is the end of the list.
-        EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(expected.size()) + (c.readTo ? 4 : 3));
+        // The count reads the rest of the keys: the deleted rows among the
+        // keys read before leave the list with it, as a count in slices
+        // leaves them out; the end is the end of the list.
+        EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(expected.size()));
         rs.MoveLast();
         EXPECT_EQ(rs.GetAbsolutePosition(), rs.GetRecordCount() - 1);
         EXPECT_EQ(N(rs), expected.back());
@@ -279,6 +280,62 @@ TEST_F(LongListTest, AListCountedAfterOtherUsersChangesHoldsTheRowsItOpenedWithT
         EXPECT_EQ(Walk(rs), expected);
         EXPECT_EQ(rs.GetRecordCount(), static_cast<long>(expected.size()));
         EXPECT_TRUE(rs.GetRecordCountEstimate(&exact) == rs.GetRecordCount() && exact);
+    }
+}
+
+// The full count, read by the rest of the keys, leaves out what the count in
+// slices leaves out and keeps what it keeps: a key read before whose row is
+// gone leaves, unless it is the current record's (found gone when it is next
+// read); a row read before that no longer meets the search stays.
+TEST_F(LongListTest, AFullCountLeavesOutTheGoneKeysReadBeforeAndKeepsThoseNoLongerInTheSearch)
+{
+    const std::string path = MakeNumbers();
+    CDaoDatabase db;
+    db.Open(path);
+    struct Case
+    {
+        const char* tail;
+        const char* write;
+        long keptOutside; // rows of the list that no longer meet its condition
+        long goneBefore;  // rows gone before the current record; -1: it is gone itself
+    } cases[] = {
+        {"", "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 3)", 0, 2},
+        {"WHERE Grp >= 1 ORDER BY N DESC",
+         "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 ORDER BY N DESC LIMIT 3 "
+         "OFFSET 1)",
+         0, 3},
+        {"WHERE Grp >= 1",
+         "UPDATE Numbers SET Grp = 0 WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 LIMIT 2 OFFSET 3)", 2,
+         0},
+        {"WHERE Grp >= 1",
+         "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 LIMIT 3 OFFSET 9)", 0,
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tail) + " / " + c.write);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, std::string("SELECT N, Grp, Name FROM Numbers ") + c.tail);
+        const std::int64_t lastKey = LastKey();
+        rs.SetAbsolutePosition(10);
+        const long current = N(rs);
+        Exec(c.write);
+        const std::vector<long> still = Expected(c.tail, lastKey);
+        const long counted = rs.GetRecordCount();
+        EXPECT_EQ(counted, static_cast<long>(still.size()) + c.keptOutside + (c.goneBefore < 0 ? 1 : 0));
+        bool exact = false;
+        EXPECT_EQ(rs.GetRecordCountEstimate(&exact), counted);
+        EXPECT_TRUE(exact);
+        if (c.goneBefore >= 0) {
+            EXPECT_EQ(N(rs), current);
+            EXPECT_EQ(rs.GetAbsolutePosition(), 10 - c.goneBefore);
+        }
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetAbsolutePosition(), rs.GetRecordCount() - 1);
+        const std::vector<long> walked = Walk(rs);
+        EXPECT_EQ(static_cast<long>(walked.size()), static_cast<long>(still.size()) + c.keptOutside);
+        if (!c.keptOutside) {
+            EXPECT_EQ(walked, still);
+        }
     }
 }
 
