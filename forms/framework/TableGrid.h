@@ -34,10 +34,11 @@
 // stands on the count before, moved by the row written (never short of the
 // keys read), until the slices count it again or a page read takes the
 // keys to the list's end, whose count then stands (TakeLastPosAfterWrite,
-// FitToRecordCount); add mode, whose new row follows the last one, reads
-// to the end (LastPositionAsItStands). TakeLastPos is the one place a new
-// end takes effect after the open and a reset: the record bar's range
-// follows it.
+// FitToRecordCount); add mode, whose new row follows the last one, begins
+// on the list counted and stands on that count moved by the rows it writes,
+// read to the end as its page needs (TakeLastPosAfterAdd). TakeLastPos is
+// the one place a new end takes effect after the open and a reset: the
+// record bar's range follows it.
 //
 // An edit is one object (RowEdit): edit mode is an edit of a stored row,
 // with its key and the row as the file held it when the edit began; add
@@ -385,9 +386,10 @@ private:
     long ShownRecordNumber() const;
     void UpdateRuleHint();
     void MarkRow(int row);
-    long GetLastPosition(); // leaves the recordset on its last record
-    // The same after the rows of the last page other users deleted dropped out.
-    long LastPositionAsItStands();
+    // Add mode's end after a save (wrote: a row was written) or as the mode
+    // opens: the count the mode began with, moved by the row, the rows of
+    // the last page other users deleted dropped out.
+    void TakeLastPosAfterAdd(bool wrote);
     // The list's end as the keys read so far give it, an estimate unless
     // they are all read: what the open and a reset stand on.
     void EstimateLastPos();
@@ -656,6 +658,8 @@ private:
     bool saveFailed = false;
     // The last save's row was read again by its key after it was written.
     bool rowReadBack = false;
+    // The new rows add mode's saves have written: what its end moves by.
+    long rowsAdded = 0;
     // The owner writes the table itself: a save fills the row's buffer and
     // tells the owner, and writes nothing.
     bool ownerWrites = false;

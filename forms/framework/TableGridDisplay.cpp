@@ -85,8 +85,8 @@ bool CTableGrid::SettleLastPos(long reach)
 
 void CTableGrid::TakeSlicedCount()
 {
-    // The new row of add mode stands after the last place: the mode's end
-    // counts the list as it then stands.
+    // The new row of add mode stands after the last place: the mode began on
+    // the list counted, and its saves and its end read the keys to the end.
     if (!cursor.Estimated() || !recordset || InAddMode()) return;
     bool exact = false;
     long count = 0;
@@ -138,23 +138,18 @@ void CTableGrid::TakeLastPos(long last, bool counted, bool withinStep)
     if (!withinStep) UpdateScrollPos();
 }
 
-long CTableGrid::GetLastPosition()
+void CTableGrid::TakeLastPosAfterAdd(bool wrote)
 {
-    try {
-        if (recordset->IsBOF() && recordset->IsEOF()) return -1;
-        recordset->MoveLast();
-        return recordset->GetAbsolutePosition();
-    } catch (const CDaoException&) {
-        return -1;
-    }
-}
-
-long CTableGrid::LastPositionAsItStands()
-{
-    long last = GetLastPosition();
+    // The mode began on the list counted: its end is that count moved by the
+    // rows written since, and reading the keys on to it, as the page after
+    // the last row needs them, makes the list whole and counted. Nothing
+    // counts the table for it, and a read that fails leaves the end as
+    // reckoned, never an empty list the saved row is missing from.
+    TakeLastPosAfterWrite(cursor.LastPos() + (wrote ? 1 : 0), true);
     // Reading the last page drops the rows other users deleted from the
     // list, which moves its end: it is read until the end stands.
-    for (int round = 0; last >= 0 && round < 8; ++round) {
+    for (int round = 0; cursor.LastPos() >= 0 && round < 8; ++round) {
+        const long last = cursor.LastPos();
         try {
             recordset->SetAbsolutePosition(std::max(0L, last - geom.lastVisibleRow));
             while (!recordset->IsEOF())
@@ -162,11 +157,9 @@ long CTableGrid::LastPositionAsItStands()
         } catch (const CDaoException&) {
             break;
         }
-        const long now = GetLastPosition();
-        if (now == last) break;
-        last = now;
+        TakeLastPosAfterWrite(last, true);
+        if (cursor.LastPos() == last) break;
     }
-    return last;
 }
 
 std::optional<long> CTableGrid::PlaceOf(const COleVariant& key) const

@@ -153,6 +153,7 @@ bool CTableGrid::AddNewRow(bool enterMode)
         RestoreFocusCell();
         return false;
     }
+    const long addedBefore = rowsAdded;
     if (!SaveRow(page.focusRow, false)) {
         if (GridCellState* cell = CellAt(page.focusRow, page.focusColumn)) SelectCell(*cell, false);
         SetFocusCell(page.focusRow, 0);
@@ -164,7 +165,7 @@ bool CTableGrid::AddNewRow(bool enterMode)
         UpdateStatusText();
     }
     // The new row comes after the list's last, which the page ends with.
-    TakeLastPos(LastPositionAsItStands(), true, true);
+    TakeLastPosAfterAdd(rowsAdded != addedBefore);
     if (cursor.LastPos() + 1 <= geom.lastVisibleRow) {
         const int row = int(cursor.LastPos() + 1);
         SetFocusCell(row, 0);
@@ -201,6 +202,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         return true;
     }
     bool saved = false;
+    const long addedBefore = rowsAdded;
     if (IsRowModified() || AskOwnerModified()) {
         const long number = ShownRecordNumber();
         const std::string question =
@@ -237,7 +239,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     ScrollBackToFirstColumn();
     const bool wasAdd = InAddMode();
     if (wasAdd && refresh) {
-        TakeLastPos(LastPositionAsItStands(), true, true);
+        TakeLastPosAfterAdd(rowsAdded != addedBefore);
         if (!saved) ClearRows(page.focusRow);
     }
     // An empty list: an editable one stays in add mode for the next row.

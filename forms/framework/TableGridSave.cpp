@@ -419,6 +419,7 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
         NotifyBeforeUpdate();
         if (!ownerWrites && recordset->GetEditMode() != dbEditNone) recordset->Update();
         if (tx) tx->Commit();
+        if (!editing) ++rowsAdded;
     } catch (const CDaoException& e) {
         saveFailed = true;
         CancelRecordsetEdit();

@@ -4,6 +4,7 @@
 
 #include "GridFixture.h"
 
+#include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/ListCount.h"
 #include "forms/framework/ListWork.h"
@@ -431,4 +432,80 @@ TEST_F(GridCountTest, ASaveNearTheEndTakesTheCountThePageReadMadeKnown)
     EXPECT_EQ(grid->GetFieldText(0, true, false), "NEW3");
     EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(rows + 3)))
         << grid->StatusLabel()->Text().toStdString();
+}
+
+// Add mode begins on the list counted, and each save in it stands on that
+// count moved by the row written, counting nothing of the table: another
+// user's deletes and adds meanwhile leave the new row after the list's last
+// row, the rows of the last page that went dropped as it is read, and the
+// record number is the list's own, after the mode as once the slices have
+// run.
+TEST_F(GridCountTest, AddModesSavesStandOnTheCountItBeganWithAndTheNewRowFollowsTheListsLastRow)
+{
+    CMessageBoxHook boxes;
+    boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
+    struct Case
+    {
+        const char* where;
+        bool endMode; // the save ends add mode, else a step down saves and opens the next row
+    } cases[] = {{"", false}, {"", true}, {"WHERE Unit = 'each'", false}, {"WHERE Unit = 'each'", true}};
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + (c.endMode ? " ending the mode" : " stepping down"));
+        const std::string where = c.where;
+        auto rs = Open(where);
+        auto grid = Show(rs.get());
+        ASSERT_FALSE(grid->LastPosCounted());
+        grid->BeginAdd();
+        ASSERT_TRUE(grid->InAddMode());
+        ASSERT_TRUE(grid->LastPosCounted());
+        const long rows = Count(where);
+        ASSERT_EQ(grid->LastPos(), rows - 1);
+        // Another user deletes the list's last row and one in its middle,
+        // and adds a row the list did not open with. The rows are named to
+        // come in the same order by their names as by their keys.
+        Exec("DELETE FROM Materials WHERE rowid = (SELECT rowid FROM Materials " + where + " LIMIT 1 OFFSET " +
+             std::to_string(rows - 1) + ")");
+        Exec("DELETE FROM Materials WHERE rowid = (SELECT rowid FROM Materials " + where +
+             " LIMIT 1 OFFSET 1500)");
+        Exec("INSERT INTO Materials(MaterialRef, Supplier, Unit) VALUES('AOTHER" + std::to_string(made) +
+             "', 'Supplier 001', 'each')");
+        const std::string ref = "ZADDED" + std::to_string(made++);
+        grid->SetColumnText(ref, 0);
+        grid->SetColumnText("Supplier 001", 1);
+        grid->SetColumnText("Added at the end", 2);
+        grid->SetColumnText("each", 3);
+        boxes.Clear();
+        if (c.endMode)
+            ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+        else
+            grid->MoveNext();
+        EXPECT_TRUE(boxes.Records().empty()) << boxes.Last().text.toStdString();
+        EXPECT_EQ(grid->InAddMode(), !c.endMode);
+        if (c.endMode) {
+            // Read again, on the row saved: the list's last.
+            EXPECT_EQ(grid->LastPos(), Count(where) - 1);
+            EXPECT_EQ(grid->CurrentPos(), grid->LastPos());
+            EXPECT_EQ(grid->GetFieldText(0, true, false), ref);
+        } else {
+            // The last row gone, the row saved: the row deleted in the middle
+            // is the list's until it is come to.
+            EXPECT_EQ(grid->LastPos(), rows - 1);
+            const int above = grid->FocusRow() - 1;
+            ASSERT_GE(above, 0);
+            EXPECT_EQ(grid->Cell(above, 0)->text().toStdString(), ref);
+            EXPECT_TRUE(grid->Cell(grid->FocusRow(), 0)->text().isEmpty());
+            EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(rows + 1)))
+                << grid->StatusLabel()->Text().toStdString();
+            ASSERT_TRUE(grid->EndEditPrompt(true, 1));
+            ASSERT_FALSE(grid->InAddMode());
+        }
+        grid->MoveFirst();
+        ASSERT_TRUE(Counted(*grid));
+        grid->MoveLast();
+        EXPECT_EQ(grid->LastPos(), Count(where) - 1);
+        EXPECT_EQ(grid->GetFieldText(0, true, false), ref);
+        EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(Count(where))))
+            << grid->StatusLabel()->Text().toStdString();
+    }
 }

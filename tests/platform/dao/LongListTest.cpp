@@ -301,12 +301,14 @@ TEST_F(LongListTest, AFullCountLeavesOutTheGoneKeysReadBeforeAndKeepsThoseNoLong
     } cases[] = {
         {"", "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers LIMIT 2 OFFSET 3)", 0, 2},
         {"WHERE Grp >= 1 ORDER BY N DESC",
-         "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 ORDER BY N DESC LIMIT 3 "
+         "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 ORDER BY N DESC LIMIT "
+         "3 "
          "OFFSET 1)",
          0, 3},
         {"WHERE Grp >= 1",
-         "UPDATE Numbers SET Grp = 0 WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 LIMIT 2 OFFSET 3)", 2,
-         0},
+         "UPDATE Numbers SET Grp = 0 WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 LIMIT 2 OFFSET "
+         "3)",
+         2, 0},
         {"WHERE Grp >= 1",
          "DELETE FROM Numbers WHERE rowid IN (SELECT rowid FROM Numbers WHERE Grp >= 1 LIMIT 3 OFFSET 9)", 0,
          -1},
