@@ -228,6 +228,11 @@ struct Bench
         // would run the form's timers that came due (its lists' counts in
         // slices) in the bare side's time.
         peer->repaint();
+        // What the views posted meanwhile (layout and update requests) is
+        // theirs to handle in this turn; posted events run no timers.
+        QCoreApplication::sendPostedEvents(peer.get());
+        for (QWidget* w : peer->findChildren<QWidget*>())
+            QCoreApplication::sendPostedEvents(w);
         BareStatements = bench::StatementCounter::Count() - before;
     }
 };

@@ -417,9 +417,12 @@ bool CTableGrid::WriteRow(int row, bool notChangedSuffix)
             NotifyPosition(GridRowNotice::Moved);
         }
         NotifyBeforeUpdate();
+        // A new row whose every value was left empty opens no buffer and
+        // adds nothing to the list's end.
+        const bool wrote = ownerWrites || recordset->GetEditMode() != dbEditNone;
         if (!ownerWrites && recordset->GetEditMode() != dbEditNone) recordset->Update();
         if (tx) tx->Commit();
-        if (!editing) ++rowsAdded;
+        if (!editing && wrote) ++rowsAdded;
     } catch (const CDaoException& e) {
         saveFailed = true;
         CancelRecordsetEdit();
