@@ -8,6 +8,7 @@
 #include "forms/framework/GridLabel.h"
 #include "forms/framework/ListCount.h"
 #include "forms/framework/ListWork.h"
+#include "platform/dao/DaoInternal.h"
 #include "platform/ui/MessageBox.h"
 #include "sampledb/LargeDb.h"
 
@@ -36,6 +37,23 @@ std::string SchemaFile()
         if (fs::exists(d / "sampledb" / "schema.txt", ec)) return (d / "sampledb" / "schema.txt").string();
     return "sampledb/schema.txt";
 }
+
+// The rows a connection's statements give while this stands.
+struct RowsRead
+{
+    sqlite3* db;
+    long rows = 0;
+    explicit RowsRead(sqlite3* connection) : db(connection)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_ROW, &OnRow, this);
+    }
+    ~RowsRead() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    static int OnRow(unsigned, void* self, void*, void*)
+    {
+        ++static_cast<RowsRead*>(self)->rows;
+        return 0;
+    }
+};
 
 struct GridCountTest : testing::Test
 {
@@ -476,10 +494,13 @@ TEST_F(GridCountTest, AddModesSavesStandOnTheCountItBeganWithAndTheNewRowFollows
         grid->SetColumnText("Added at the end", 2);
         grid->SetColumnText("each", 3);
         boxes.Clear();
-        if (c.endMode)
+        if (c.endMode) {
             ASSERT_TRUE(grid->EndEditPrompt(true, 2));
-        else
+        } else {
+            RowsRead read(db.Impl().db);
             grid->MoveNext();
+            EXPECT_LT(read.rows, rows / 4) << "the save read the list to its end";
+        }
         EXPECT_TRUE(boxes.Records().empty()) << boxes.Last().text.toStdString();
         EXPECT_EQ(grid->InAddMode(), !c.endMode);
         if (c.endMode) {
