@@ -4,6 +4,7 @@
 #include "app/core/MessageIds.h"
 #include "forms/framework/GridCell.h"
 #include "forms/framework/GridLabel.h"
+#include "forms/framework/ListWork.h"
 #include "forms/framework/RecordValues.h"
 #include "forms/framework/TableGridTexts.h"
 #include "forms/framework/core/GridText.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Strings.h"
 
 #include <algorithm>
+#include <optional>
 
 // ---------------------------------------------------------------- modes
 
@@ -238,9 +240,32 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
 
     ScrollBackToFirstColumn();
     const bool wasAdd = InAddMode();
+    // Reading a long list again, and on to its end where the added row is
+    // shown, takes a second or so, which the user may cancel: the row is
+    // stored by then, and only the reading stops.
+    std::optional<CListWork> work;
+    if (recordset->m_pDatabase && recordset->m_pDatabase->IsOpen())
+        work.emplace(*recordset->m_pDatabase, this, QStringLiteral("Reading the list..."));
+    std::optional<COleVariant> key;
+    const auto endCancelled = [&] {
+        work.reset();
+        CloseEdit();
+        // The list as it stood before the read, the saved row at its end:
+        // the edited row where it stands, else the first page, the end an
+        // estimate until the slices behind the screen count the list.
+        TakeLastPosAfterWrite(cursor.LastPos(), false);
+        int row = key ? ShowAround(*key, page.focusRow) : -1;
+        if (row >= 0)
+            cursor.Become(key);
+        else
+            row = std::max(0, ShowPlace(0, 0));
+        EndStep({.row = row, .column = 0, .statusLine = true, .columnNotice = GridColumnNotice::Cancel});
+        return true;
+    };
     if (wasAdd && refresh) {
         TakeLastPosAfterAdd(rowsAdded != addedBefore);
         if (!saved) ClearRows(page.focusRow);
+        if (work && work->Cancelled()) return endCancelled();
     }
     // An empty list: an editable one stays in add mode for the next row.
     const auto endOnEmptyList = [this, wasAdd] {
@@ -259,6 +284,7 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         EndStep({.row = 0, .column = 0, .columnNotice = GridColumnNotice::Cancel});
     };
     if (cursor.LastPos() == -1) {
+        work.reset();
         endOnEmptyList();
         return true;
     }
@@ -266,13 +292,36 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
     // The list read again may have the rows in other places (another user's
     // deletes and changes before it): the row the user was on stays the
     // current row, found by its key, and its old place only shows.
-    const std::optional<COleVariant> key = FocusKey();
+    key = FocusKey();
     const long place = CurrentPos();
     try {
         if (cursor.LastPos() > 0) {
-            recordset->Requery();
+            if (work && !recordset->KeysStand()) {
+                // Read aside, and to the end where the step goes, so that a
+                // Cancel leaves the shown list whole as it was.
+                bool read = false;
+                {
+                    CDaoRecordset aside(recordset->m_pDatabase);
+                    aside.m_strFilter = recordset->m_strFilter;
+                    aside.m_strSort = recordset->m_strSort;
+                    aside.Open(dbOpenDynaset, recordset->GetSQL());
+                    try {
+                        if (wasAdd) aside.HoldsPlace(std::max(0L, cursor.LastPos()));
+                    } catch (const CDaoException& e) {
+                        // A read on that fails leaves the end as reckoned below.
+                        if (e.ErrorCode() == daoErrCanceled) throw;
+                    }
+                    read = !work->Cancelled();
+                    if (read) recordset->Swap(aside);
+                }
+                if (!read) return endCancelled();
+            } else {
+                recordset->Requery();
+            }
             // The added row is shown at the end; an edited one where it was.
             TakeLastPosAfterWrite(cursor.LastPos(), wasAdd);
+            if (work && work->Cancelled()) return endCancelled();
+            work.reset();
             if (cursor.LastPos() < 0) {
                 // The user's own rows were all the list held, and its
                 // search does not take them: the list as the search has it.
@@ -298,6 +347,8 @@ bool CTableGrid::EndEditPrompt(bool refresh, int forcedAnswer)
         }
         row = std::max(0, row);
     } catch (const CDaoException& e) {
+        if (e.ErrorCode() == daoErrCanceled || (work && work->Cancelled())) return endCancelled();
+        work.reset();
         ShowError(e);
         // Back to the row the user was on where it stands, else the first.
         row = key ? ShowAround(*key, page.focusRow) : -1;

@@ -418,6 +418,80 @@ TEST_F(GridCountTest, AFarStepsCountCancelledFromItsProgressLeavesTheGridAsItWas
     CListWork::ShowProgressAfter(1000);
 }
 
+// Ending add mode after a save reads the list again and on to its end,
+// which on a long list shows its progress. Cancel there stops only the
+// reading: the row stays stored, the mode ends, and the list shows as it
+// stood from its first page, its end one the slices behind the screen
+// correct. Not cancelled, the mode ends on the saved row.
+TEST_F(GridCountTest, AnAddModesEndCancelledFromItsProgressKeepsTheSavedRowAndShowsTheFirstPage)
+{
+    Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+         " INSERT INTO Materials(MaterialRef, Supplier, Unit) SELECT 'X' || i, 'Extra', 'each' FROM n");
+    CMessageBoxHook boxes;
+    boxes.SetResponder([](const MessageBoxRecord&) { return IDYES; });
+    CListWork::ShowProgressAfter(0);
+    int made = 0;
+    for (const char* where : {"", "WHERE Unit = 'each'", "ORDER BY MaterialRef"}) {
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(where) + (cancel ? " cancelled" : " read"));
+            const long rows = Count(where), table = Count("");
+            auto rs = Open(where);
+            auto grid = Show(rs.get());
+            const std::string first = grid->GetFieldText(0, true, false);
+            grid->BeginAdd();
+            ASSERT_TRUE(grid->InAddMode());
+            // Named to come last by its name as by its key.
+            const std::string ref = "ZEND" + std::to_string(made++);
+            grid->SetColumnText(ref, 0);
+            grid->SetColumnText("Supplier 001", 1);
+            grid->SetColumnText("Added, then the read cancelled", 2);
+            grid->SetColumnText("each", 3);
+            boxes.Clear();
+
+            bool cancelled = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* progress = owner.findChild<QProgressDialog*>();
+                if (!cancel || !progress || cancelled) return;
+                progress->cancel();
+                cancelled = true;
+            });
+            watch.start(0);
+            ASSERT_TRUE(grid->EndEditPrompt(true, 2));
+            watch.stop();
+            EXPECT_EQ(cancelled, cancel);
+            EXPECT_TRUE(boxes.Records().empty()) << boxes.Last().text.toStdString();
+            EXPECT_FALSE(owner.findChild<QProgressDialog*>());
+            EXPECT_FALSE(grid->InAddMode());
+            EXPECT_FALSE(grid->IsEditing());
+            EXPECT_EQ(Count("WHERE MaterialRef = '" + ref + "' AND Unit = 'each'"), 1);
+            EXPECT_EQ(Count(""), table + 1);
+            EXPECT_EQ(grid->RecordBar()->maximum(),
+                      RecordScrollRangeFor(grid->LastPos(), grid->VisibleRows() - 1).maximum);
+            if (cancel) {
+                EXPECT_EQ(grid->CurrentPos(), 0);
+                EXPECT_EQ(grid->GetFieldText(0, true, false), first);
+                EXPECT_EQ(rs->GetAbsolutePosition(), 0);
+                EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: 1"))
+                    << grid->StatusLabel()->Text().toStdString();
+                ASSERT_TRUE(Counted(*grid));
+                EXPECT_EQ(grid->LastPos(), rows);
+            } else {
+                EXPECT_TRUE(grid->LastPosCounted());
+                EXPECT_EQ(grid->LastPos(), rows);
+                EXPECT_EQ(grid->CurrentPos(), rows);
+                EXPECT_EQ(grid->GetFieldText(0, true, false), ref);
+            }
+            grid->MoveLast();
+            EXPECT_EQ(grid->CurrentPos(), rows);
+            EXPECT_EQ(grid->GetFieldText(0, true, false), ref);
+            EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(rows + 1)))
+                << grid->StatusLabel()->Text().toStdString();
+        }
+    }
+    CListWork::ShowProgressAfter(1000);
+}
+
 // Another user added rows the list's search takes, and a save near the
 // list's end reads the list again: the end the save stands on is the count
 // before, until the page read around the saved row reads the keys to the
