@@ -401,8 +401,10 @@ private:
     // record, the thumb, a mode) counts the list then, and a count that
     // takes long shows its progress: false when the user cancelled it, and
     // the step is not made. The scroll range is set from the count.
+    // keysToEnd (add mode, whose new row follows the last): the keys are
+    // read on to the list's end in the same piece of work, counted or not.
     static constexpr long AnyReach = -1;
-    bool SettleLastPos(long reach = AnyReach);
+    bool SettleLastPos(long reach = AnyReach, bool keysToEnd = false);
     // The list's last position from its count (or a larger estimate): the
     // scroll range and the bar's place follow it. withinStep: a step that
     // places the current row itself and tells its owner at its end; only

@@ -50,13 +50,28 @@ namespace {
 constexpr long CountSpan = 1L << 16;
 } // namespace
 
-bool CTableGrid::SettleLastPos(long reach)
+bool CTableGrid::SettleLastPos(long reach, bool keysToEnd)
 {
-    if (!cursor.Estimated() || !recordset) return true;
+    if (!recordset) return true;
+    const bool readKeys = keysToEnd && reach == AnyReach && recordset->m_pDatabase &&
+                          recordset->m_pDatabase->IsOpen() && recordset->GetKeysRead() != -1;
+    if (!cursor.Estimated() && !readKeys) return true;
     long last = cursor.LastPos();
     bool counted = true;
     try {
-        if (reach != AnyReach && recordset->HoldsPlace(std::max(0L, reach))) {
+        if (readKeys) {
+            // Counted first, so that the keys are read as far as the end the
+            // count found, which reading to it makes whole.
+            CListWork work(*recordset->m_pDatabase, this, QStringLiteral("Counting the records..."));
+            if (cursor.Estimated())
+                while (!recordset->CountOn(CountSpan))
+                    ;
+            last = recordset->GetRecordCountEstimate(&counted) - 1;
+            if (last >= 0) {
+                recordset->HoldsPlace(last);
+                last = recordset->GetRecordCountEstimate(&counted) - 1;
+            }
+        } else if (reach != AnyReach && recordset->HoldsPlace(std::max(0L, reach))) {
             // Reading the keys on may have made the list whole, or taken the
             // estimate past its old end.
             last = recordset->GetRecordCountEstimate(&counted) - 1;

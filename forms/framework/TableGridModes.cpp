@@ -31,7 +31,7 @@ void CTableGrid::SetAddAllowed(bool allowed)
 void CTableGrid::SetAddMode(bool on)
 {
     // The new row follows the last one, and its number shows.
-    if (on && !SettleLastPos()) return;
+    if (on && !SettleLastPos(AnyReach, true)) return;
     if (on && !InAddMode())
         OpenNewRow();
     else if (!on && InAddMode())
@@ -112,7 +112,7 @@ void CTableGrid::BeginEdit()
 
 void CTableGrid::BeginAdd()
 {
-    if (!SettleLastPos()) {
+    if (!SettleLastPos(AnyReach, true)) {
         RestoreFocusCell();
         return;
     }

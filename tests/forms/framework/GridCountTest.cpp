@@ -418,6 +418,71 @@ TEST_F(GridCountTest, AFarStepsCountCancelledFromItsProgressLeavesTheGridAsItWas
     CListWork::ShowProgressAfter(1000);
 }
 
+// Add mode's new row follows the list's last: the mode begins on the list
+// counted and its keys read to the end, as one piece of work. On a list the
+// slices have counted, the read of the keys shows its progress, and Cancel
+// there leaves the grid as it was, counted, no mode.
+TEST_F(GridCountTest, AddModesReadOfTheKeysToTheEndCancelledFromItsProgressLeavesTheGridAsItWas)
+{
+    Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+         " INSERT INTO Materials(MaterialRef, Supplier, Unit) SELECT 'X' || i, 'Extra', 'each' FROM n");
+    // The slices count the list in one go, reading none of its keys.
+    CListCount::FixSpan(1L << 20);
+    struct Step
+    {
+        const char* what;
+        std::function<void(CTableGrid&)> take;
+    } steps[] = {
+        {"add", [](CTableGrid& g) { g.BeginAdd(); }},
+        {"add mode", [](CTableGrid& g) { g.SetAddMode(true); }},
+    };
+    CListWork::ShowProgressAfter(0);
+    for (const char* where : {"", "WHERE Unit = 'each'"}) {
+        const long rows = Count(where);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.what) + " " + where);
+            auto rs = Open(where);
+            auto grid = Show(rs.get());
+            ASSERT_TRUE(Counted(*grid));
+            grid->GoToRecord(7);
+            ASSERT_NE(rs->GetKeysRead(), -1);
+            const std::string current = grid->GetColumnText(0);
+            const int barMaximum = grid->RecordBar()->maximum(), barValue = grid->RecordBar()->value();
+
+            bool cancelled = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* progress = owner.findChild<QProgressDialog*>();
+                if (!progress || cancelled) return;
+                progress->cancel();
+                cancelled = true;
+            });
+            watch.start(0);
+            step.take(*grid);
+            watch.stop();
+            ASSERT_TRUE(cancelled);
+            EXPECT_FALSE(owner.findChild<QProgressDialog*>());
+            EXPECT_FALSE(grid->InAddMode());
+            EXPECT_TRUE(grid->LastPosCounted());
+            EXPECT_EQ(grid->LastPos(), rows - 1);
+            EXPECT_EQ(grid->CurrentPos(), 7);
+            EXPECT_EQ(grid->GetColumnText(0), current);
+            EXPECT_EQ(grid->RecordBar()->maximum(), barMaximum);
+            EXPECT_EQ(grid->RecordBar()->value(), barValue);
+            EXPECT_EQ(rs->GetAbsolutePosition(), 7);
+
+            step.take(*grid);
+            EXPECT_TRUE(grid->InAddMode());
+            EXPECT_EQ(rs->GetKeysRead(), -1) << "the mode began on keys not read to the end";
+            EXPECT_EQ(grid->LastPos(), rows - 1);
+            EXPECT_TRUE(grid->StatusLabel()->Text().endsWith(" rec: " + QString::number(rows + 1)))
+                << grid->StatusLabel()->Text().toStdString();
+            grid->SetAddMode(false);
+        }
+    }
+    CListWork::ShowProgressAfter(1000);
+}
+
 // Ending add mode after a save reads the list again and on to its end,
 // which on a long list shows its progress. Cancel there stops only the
 // reading: the row stays stored, the mode ends, and the list shows as it
