@@ -129,6 +129,28 @@ void ReportEngine::ForgetLineParts()
     HeaderLines.clear();
     HiddenMarks.clear();
     RecordLabels.clear();
+    ColumnRoles.clear();
+}
+
+const std::vector<ReportEngine::ColumnRole>& ReportEngine::ColumnRolesOf(ReportRowSource* rows, int count)
+{
+    for (const auto& [set, roles] : ColumnRoles)
+        if (set == rows && static_cast<int>(roles.size()) == count) return roles;
+    std::vector<ColumnRole> roles(static_cast<std::size_t>(std::max(count, 0)));
+    for (int c = 0; c < count; ++c) {
+        const ReportFieldInfo& f = rows->FieldInfo(c);
+        const std::string upperName = Upper(f.Name);
+        ColumnRole& role = roles[static_cast<std::size_t>(c)];
+        role.Quantity = IsQuantityName(upperName);
+        role.LabourFactor = Contains(upperName, "HOWMANY") && EqualsNoCase(f.SourceTable, "LabourBillList");
+    }
+    for (auto& [set, kept] : ColumnRoles)
+        if (set == rows) {
+            kept = std::move(roles);
+            return kept;
+        }
+    ColumnRoles.emplace_back(rows, std::move(roles));
+    return ColumnRoles.back().second;
 }
 
 void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintListSpec* detailIn)
@@ -1393,6 +1415,45 @@ void ReportEngine::PrintMemoText(const std::string& value, const std::string& la
 
 // --- table rows --------------------------------------------------------------------
 
+namespace {
+
+bool IsPlainAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A cell's letters t (of the text as given) in lines of at most w letters,
+// broken after a space or a hyphen where one is.
+template <class Letters, class ToText>
+void WrapLetters(const std::string& text, const Letters& t, std::size_t w, bool hardCut,
+                 std::vector<std::string>& lines, ToText toText)
+{
+    if (t.size() <= w) {
+        lines.push_back(text);
+    } else if (hardCut) {
+        lines.push_back(toText(t.substr(0, w)));
+    } else {
+        Letters rest = t;
+        while (!rest.empty() && lines.size() < MaxCellLines) {
+            if (rest.size() <= w) {
+                lines.push_back(toText(rest));
+                break;
+            }
+            std::size_t bp = w;
+            while (bp > 0 && rest[bp - 1] != ' ' && rest[bp - 1] != '-')
+                --bp;
+            if (bp == 0) bp = w;
+            lines.push_back(toText(rest.substr(0, bp)));
+            rest.erase(0, bp);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<std::string> ReportEngine::WrapCellText(const std::string& text, int width, bool hardCut)
 {
     const std::string mark = (PlainWrap || GridLineMode.IsSet(GridLine::None)) ? " " : "|";
@@ -1403,28 +1464,13 @@ std::vector<std::string> ReportEngine::WrapCellText(const std::string& text, int
         lines.push_back(mark);
         return lines;
     }
-    const std::u32string t = Decode(text);
     const size_t w = static_cast<size_t>(width);
-    if (t.size() <= w) {
-        lines.push_back(text);
-    } else if (hardCut) {
-        lines.push_back(Encode(t.substr(0, w)));
-    } else {
-        std::u32string rest = t;
-        while (!rest.empty() && lines.size() < MaxCellLines) {
-            if (rest.size() <= w) {
-                lines.push_back(Encode(rest));
-                break;
-            }
-            size_t bp = w;
-            while (bp > 0 && rest[bp - 1] != U' ' && rest[bp - 1] != U'-')
-                --bp;
-            if (bp == 0) bp = w;
-            lines.push_back(Encode(rest.substr(0, bp)));
-            rest.erase(0, bp);
-            if (!rest.empty() && rest[0] == U' ') rest.erase(0, 1);
-        }
-    }
+    if (IsPlainAscii(text))
+        // Most cells: each byte a letter, wrapped without decoding.
+        WrapLetters(text, text, w, hardCut, lines, [](const std::string& part) { return part; });
+    else
+        WrapLetters(text, Decode(text), w, hardCut, lines,
+                    [](const std::u32string& part) { return Encode(part); });
     for (std::string& line : lines)
         line = PadRight(line, width) + mark;
     return lines;
@@ -1521,6 +1567,7 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
          factorTaken = false;
     double price = 0, quantity = 0, factor = 0;
     const bool markup = AddProjectMarkup && IsMarkupCategory(rows);
+    const std::vector<ColumnRole>& roles = ColumnRolesOf(rows, count);
 
     if (sequence != -1) {
         cells.push_back(WrapCellText(Cut(std::to_string(sequence), std::max(width(0), 0)), width(0), true));
@@ -1548,15 +1595,15 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
                 priceTaken = true;
             }
         }
-        const std::string upperName = Upper(f.Name);
-        if (IsQuantityName(upperName)) {
+        const ColumnRole& role = roles[static_cast<std::size_t>(c)];
+        if (role.Quantity) {
             hasQuantity = true;
             if (priced && !quantityTaken) {
                 quantity = ParseAmount(value);
                 quantityTaken = true;
             }
         }
-        if (Contains(upperName, "HOWMANY") && EqualsNoCase(f.SourceTable, "LabourBillList")) {
+        if (role.LabourFactor) {
             labourRow = true;
             if (priced && !factorTaken) {
                 factor = static_cast<double>(ParseAmountL(value));

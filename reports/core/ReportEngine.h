@@ -192,6 +192,15 @@ private:
         bool Markup = false;
     };
     std::vector<std::pair<ReportRowSource*, std::vector<RecordLabel>>> RecordLabels;
+    // What a column's name says of its values (a quantity, a labour bill's
+    // hours factor), by set and column: the same for every row of a print.
+    struct ColumnRole
+    {
+        bool Quantity = false;
+        bool LabourFactor = false;
+    };
+    std::vector<std::pair<ReportRowSource*, std::vector<ColumnRole>>> ColumnRoles;
+    const std::vector<ColumnRole>& ColumnRolesOf(ReportRowSource* rows, int count);
 
     ReportHost& Host;
     ReportOutput* Output = nullptr;

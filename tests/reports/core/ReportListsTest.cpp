@@ -244,6 +244,37 @@ TEST_F(Lists, WrapCellTextKeepsAtMost99LinesAndAZeroWidthGivesOneEmptyCell)
               (std::vector<std::string>{"Caf\xc3\xa9 |", "noir |"}));
 }
 
+TEST_F(Lists, APlainTextAndOneWithLettersBeyondAsciiWrapAtTheSameLetters)
+{
+    // Each case with 'e' and then with a two-byte letter in its place: the
+    // lines break at the same letters and pad to the same width.
+    const auto accented = [](std::string text) {
+        for (std::size_t at = text.find('e'); at != std::string::npos; at = text.find('e', at + 2))
+            text.replace(at, 1, "\xc3\xa9");
+        return text;
+    };
+    const struct
+    {
+        std::string text;
+        int width;
+        bool hardCut;
+    } cases[] = {
+        {"Cement 42.5N grey-white bag", 8, false},
+        {"ready-mixed concrete", 6, false},
+        {"screed", 4, false},
+        {"screed", 4, true},
+        {"sieved sand", 11, false},
+        {"", 3, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> plain = engine.WrapCellText(c.text, c.width, c.hardCut);
+        std::vector<std::string> expected;
+        for (const std::string& line : plain)
+            expected.push_back(accented(line));
+        EXPECT_EQ(engine.WrapCellText(accented(c.text), c.width, c.hardCut), expected) << c.text;
+    }
+}
+
 TEST_F(Lists, HiddenColumnsFollowTheReportKind)
 {
     MemoryRows rows({TextField("PlantList", "PlantRef"), TextField("PlantList", "MarkUp"),
