@@ -704,6 +704,20 @@ bool ReportEngine::RowHoldsKey(ReportRowSource* linked, int linkedColumn, int ke
         }
         if (asRead) return true;
     }
+    if (keyWidth == 1) {
+        // The usual key of one part: its texts against the key, each group's
+        // row checked without the key as printed.
+        const ReportValue v = linked->Value(linkedColumn);
+        if (v.IsNull) return false;
+        std::string piece;
+        for (const std::string& text :
+             linked->KeyRowTexts({linkedColumn, linked->FieldInfo(linkedColumn), v})) {
+            piece.clear();
+            AppendPiece(piece, text);
+            if (piece == match.Key) return true;
+        }
+        return false;
+    }
     std::vector<std::string> keys;
     std::string printed;
     return CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed) &&
