@@ -13,6 +13,7 @@
 //     PARLOWEN_BENCH_SIZES="1000 100000" for other sizes
 
 #include "bench/BenchSupport.h"
+#include "bench/GridOwner.h"
 #include "sampledb/LargeDb.h"
 
 #include "forms/framework/TableGrid.h"
@@ -27,26 +28,6 @@ namespace {
 
 constexpr int VisibleRows = 10;
 
-struct Owner : QWidget, CMessageTarget
-{
-    Owner()
-    {
-        resize(1100, 420);
-        show();
-    }
-    LRESULT onMessage(UINT, WPARAM, LPARAM) override { return 0; }
-};
-
-GridColumnSettings Settings()
-{
-    GridColumnSettings s;
-    for (int c = 0; c < 16; ++c) {
-        s.SetEditable(c, true);
-        s.ColumnWidth(c) = 60;
-    }
-    return s;
-}
-
 const char* const Columns = "MaterialRef, Supplier, Description, Unit";
 
 struct Table
@@ -55,8 +36,8 @@ struct Table
     CMessageBoxHook boxes; // a grid never waits for a click here
     std::unique_ptr<CDaoDatabase> db = std::make_unique<CDaoDatabase>();
     std::unique_ptr<CDaoRecordset> rs;
-    Owner owner;
-    GridColumnSettings settings = Settings();
+    bench::GridOwner owner;
+    GridColumnSettings settings = bench::EditableGridSettings();
     std::unique_ptr<CTableGrid> grid;
     sqlite3* bare = nullptr;
     long listed = 0;

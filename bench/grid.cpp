@@ -8,6 +8,7 @@
 //     build/bench_grid [--rounds=N]    (offscreen when there is no display)
 
 #include "bench/BenchSupport.h"
+#include "bench/GridOwner.h"
 #include "sampledb/LargeDb.h"
 
 #include "app/core/MessageIds.h"
@@ -21,26 +22,6 @@ namespace {
 
 constexpr int VisibleRows = 10;
 
-struct Owner : QWidget, CMessageTarget
-{
-    Owner()
-    {
-        resize(1100, 420);
-        show();
-    }
-    LRESULT onMessage(UINT, WPARAM, LPARAM) override { return 0; }
-};
-
-GridColumnSettings Settings()
-{
-    GridColumnSettings s;
-    for (int c = 0; c < 16; ++c) {
-        s.SetEditable(c, true);
-        s.ColumnWidth(c) = 60;
-    }
-    return s;
-}
-
 // One database of the benchmark schema, the recordset the grid shows, and
 // the peer over the same rows.
 struct Table
@@ -49,8 +30,8 @@ struct Table
     std::unique_ptr<CDaoDatabase> db = std::make_unique<CDaoDatabase>();
     std::unique_ptr<CDaoRecordset> rs;
     std::string columns; // the grid's columns in SQLite's words
-    Owner owner;
-    GridColumnSettings settings = Settings();
+    bench::GridOwner owner;
+    GridColumnSettings settings = bench::EditableGridSettings();
     std::unique_ptr<CTableGrid> grid;
     std::unique_ptr<bench::TablePeer> peer;
 
