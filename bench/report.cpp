@@ -8,10 +8,11 @@
 // The window side counts until every line can be shown and the first screen
 // is painted; "fill" is the time, on demand, to put every line into the
 // window's text (what editing, find or print need).
-// Goals: into the window within 3x the string at each size; 100,000 rows
-// within 11x of 10,000; memory shown at 100,000 rows within 4x the text's
-// own size; save and reopen each within 3x their plain peers. A missed goal
-// is printed MISSED and makes the exit status 1.
+// Goals: into the window within 3x the string at each size; the window's
+// growth from 10,000 to 100,000 rows within 1.1x the string's; memory shown
+// at 100,000 rows within 4x the text's own size; save and reopen each within
+// 3x their plain peers. A missed goal is printed MISSED and makes the exit
+// status 1.
 // The grouped print of 1,000, 10,000, 100,000 and 1,000,000 materials under
 // 10, 100, 1,000 and 10,000 suppliers against the listing of the same rows
 // (goal: each within 2x the listing, however many the groups; where a few
@@ -387,7 +388,7 @@ int main(int argc, char** argv)
     }
     for (const bool grouped : {false, true}) {
         if (!runs("lines")) break;
-        double view10k = 0, view100k = 0;
+        double view10k = 0, view100k = 0, string10k = 0, string100k = 0;
         for (const int rows : {1000, 10000, 100000}) {
             // small: the 1,000-row prints alone, to look at their fixed costs.
             if (only == "small" && rows != 1000) break;
@@ -397,13 +398,19 @@ int main(int argc, char** argv)
             std::printf("%-10s %7d %12.1f %12.1f %6.2fx %12.1f %6.2fx (goal: window at most 3x%s)\n",
                         grouped ? "grouped" : "listing", rows, f.String, f.View, f.View / f.String, f.Fill,
                         f.Fill / f.String, goal(f.View / f.String, 3));
-            if (rows == 10000) view10k = f.View;
-            if (rows == 100000) view100k = f.View;
+            if (rows == 10000) view10k = f.View, string10k = f.String;
+            if (rows == 100000) view100k = f.View, string100k = f.String;
             std::fflush(stdout);
         }
-        if (view10k > 0 && view100k > 0)
-            std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window (goal at most 11x%s)\n",
-                        grouped ? "grouped" : "listing", view100k / view10k, goal(view100k / view10k, 11));
+        // The window's growth against the string's own: what the machine
+        // adds as the text outgrows its caches is on both sides.
+        if (view10k > 0 && view100k > 0 && string10k > 0 && string100k > 0) {
+            const double window = view100k / view10k, string = string100k / string10k;
+            std::printf("%-10s 100000 rows take %.2fx the time of 10000 in the window, %.2fx as a string: "
+                        "%.2fx the string's growth (goal at most 1.1x%s)\n",
+                        grouped ? "grouped" : "listing", window, string, window / string,
+                        goal(window / string, 1.1));
+        }
     }
 
     // The grouped print against the listing of the same rows, as the groups
