@@ -1,10 +1,14 @@
 #pragma once
 // What a bare grid needs around it in the grid benchmarks: a shown window
-// that takes its messages, and columns that are all editable.
+// that takes its messages, columns that are all editable, and the grid
+// made in it, shown and painted.
 
+#include "bench/BenchSupport.h"
 #include "forms/framework/TableGrid.h"
 
 #include <QWidget>
+
+#include <memory>
 
 namespace bench {
 
@@ -26,6 +30,23 @@ inline GridColumnSettings EditableGridSettings()
         s.ColumnWidth(c) = 60;
     }
     return s;
+}
+
+inline std::unique_ptr<CTableGrid> ShowGrid(GridOwner& owner, CDaoRecordset& recordset,
+                                            GridColumnSettings& settings, int visibleRows,
+                                            int hiddenTrailingFields = 0)
+{
+    GridCreateParams p;
+    p.owner = &owner;
+    p.gridId = 1;
+    p.recordset = &recordset;
+    p.visibleRows = visibleRows;
+    p.columnSettings = &settings;
+    p.hiddenTrailingFields = hiddenTrailingFields;
+    auto grid = std::make_unique<CTableGrid>(p);
+    grid->show();
+    Paint(&owner);
+    return grid;
 }
 
 } // namespace bench

@@ -54,15 +54,7 @@ struct Table
         db->Open(path);
         rs = std::make_unique<CDaoRecordset>(db.get());
         rs->Open(dbOpenDynaset, std::string("SELECT ") + Columns + " FROM Materials");
-        GridCreateParams p;
-        p.owner = &owner;
-        p.gridId = 1;
-        p.recordset = rs.get();
-        p.visibleRows = VisibleRows;
-        p.columnSettings = &settings;
-        grid = std::make_unique<CTableGrid>(p);
-        grid->show();
-        bench::Paint(&owner);
+        grid = bench::ShowGrid(owner, *rs, settings, VisibleRows);
         // Into add mode after the last row: the far step that counts the list.
         grid->BeginAdd();
         bench::Paint(&owner);

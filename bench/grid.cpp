@@ -63,17 +63,7 @@ struct Table
 
     std::unique_ptr<CTableGrid> MakeGrid()
     {
-        GridCreateParams p;
-        p.owner = &owner;
-        p.gridId = 1;
-        p.recordset = rs.get();
-        p.visibleRows = VisibleRows;
-        p.columnSettings = &settings;
-        p.hiddenTrailingFields = 1;
-        auto made = std::make_unique<CTableGrid>(p);
-        made->show();
-        bench::Paint(&owner);
-        return made;
+        return bench::ShowGrid(owner, *rs, settings, VisibleRows, 1);
     }
 };
 

@@ -41,7 +41,8 @@ QImage DottedStrip(bool across)
 
 // What a dotted cosmetic pen draws from one end to the other (both ends
 // included). Long lines drawn by the pen are rasterised in pieces handed to
-// other threads; a copy of a piece of pixels is one write on this thread.
+// other threads; a copy of pixels is cheaper, and a column's goes in pieces
+// short enough to stay on this thread.
 void DrawDottedLine(QPainter& painter, QPoint from, QPoint to)
 {
     static const QImage across = DottedStrip(true);
