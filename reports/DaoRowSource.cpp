@@ -155,18 +155,12 @@ const ReportFieldInfo& DaoRowSource::FieldInfo(int column) const
     return Fields.at(static_cast<size_t>(column));
 }
 
-ReportValue DaoRowSource::Value(int column) const
+namespace {
+
+// A database value as the engine reads it. A value taken as an rvalue gives
+// up its text, which a print would otherwise copy for every field it reads.
+template <class Variant> ReportValue ValueOf(Variant&& v, ReportFieldType fieldType)
 {
-    COleVariant v;
-    if (AheadAt >= 0) {
-        const auto& row = Ahead.at(AheadAt);
-        if (column < 0 || column >= static_cast<int>(row.size()))
-            throw ReportSourceError("Item not found in this collection.");
-        v = row[static_cast<std::size_t>(column)];
-    } else {
-        v = Guarded([&] { return Rows.GetFieldValue(column); });
-    }
-    const ReportFieldType type = FieldInfo(column).Type;
     switch (v.vt) {
     case VT_NULL:
     case VT_EMPTY:
@@ -188,15 +182,27 @@ ReportValue DaoRowSource::Value(int column) const
     case VT_DATE:
         return ReportValue::OfText(ShortDateText(v.date), ReportFieldType::Date);
     case VT_BSTR:
-        return ReportValue::OfText(v.strVal, type == ReportFieldType::Memo ? ReportFieldType::Memo
-                                                                           : ReportFieldType::Text);
+        return ReportValue::OfText(std::forward<Variant>(v).strVal, fieldType == ReportFieldType::Memo
+                                                                        ? ReportFieldType::Memo
+                                                                        : ReportFieldType::Text);
     default:
-        if (v.IsBinary()) {
-            ReportValue b = ReportValue::OfText({}, ReportFieldType::LongBinary);
-            return b;
-        }
+        if (v.IsBinary()) return ReportValue::OfText({}, ReportFieldType::LongBinary);
         return ReportValue::Null();
     }
+}
+
+} // namespace
+
+ReportValue DaoRowSource::Value(int column) const
+{
+    if (AheadAt >= 0) {
+        const auto& row = Ahead.at(AheadAt);
+        if (column < 0 || column >= static_cast<int>(row.size()))
+            throw ReportSourceError("Item not found in this collection.");
+        return ValueOf(row[static_cast<std::size_t>(column)], FieldInfo(column).Type);
+    }
+    COleVariant v = Guarded([&] { return Rows.GetFieldValue(column); });
+    return ValueOf(std::move(v), FieldInfo(column).Type);
 }
 
 bool DaoRowSource::FindFirst(const LinkCriterion& criterion)
@@ -246,13 +252,35 @@ bool IsWholeNumberField(ReportFieldType type)
 // their literal. Other types are left to FindFirst.
 std::string DaoRowSource::KeyLookupText(const LinkKeyPart& part) const
 {
-    const std::string literal = part.Literal();
-    if (literal.empty()) return {};
     if (part.LinkedField.Type == ReportFieldType::Text) {
-        const std::string text = ValueDisplayText(part.Value);
-        return (IsAscii(text) ? "A" : "F") + Folded(text);
+        // Any value but null is a literal of a text field: the text is
+        // folded without it, as the print looks up a key for every group.
+        if (part.Value.IsNull) return {};
+        std::string shown;
+        if (part.Value.Type != ReportFieldType::Text) shown = ValueDisplayText(part.Value);
+        const std::string& text = part.Value.Type == ReportFieldType::Text ? part.Value.Text : shown;
+        std::string lookUp(1 + text.size() * 3, '\0');
+        std::size_t i = 0, at = 1;
+        // Plain ASCII, the usual key, folds a letter at a time.
+        for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i, at += 3) {
+            const char c = text[i];
+            lookUp[at + 2] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        const bool ascii = i == text.size();
+        while (i < text.size()) {
+            const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
+            lookUp[at++] = static_cast<char>((c >> 16) & 0xFF);
+            lookUp[at++] = static_cast<char>((c >> 8) & 0xFF);
+            lookUp[at++] = static_cast<char>(c & 0xFF);
+        }
+        lookUp.resize(at);
+        lookUp[0] = ascii ? 'A' : 'F';
+        return lookUp;
     }
-    if (IsWholeNumberField(part.LinkedField.Type)) return "N" + literal;
+    if (IsWholeNumberField(part.LinkedField.Type)) {
+        const std::string literal = part.Literal();
+        if (!literal.empty()) return "N" + literal;
+    }
     return {};
 }
 

@@ -143,10 +143,21 @@ std::string LinkKeyPart::Literal() const
     return KeyLiteral(*this);
 }
 
+bool LinkKeyPart::IsMatchable() const
+{
+    if (Value.IsNull) return false;
+    // Any value makes a quoted literal of a text field, as of any field that
+    // is neither a number nor a Boolean: only those may find no literal.
+    const ReportFieldType target = LinkedField.Type;
+    if (!IsNumericField(target) && target != ReportFieldType::Boolean) return true;
+    if (IsNumericField(Value.Type) || Value.Type == ReportFieldType::Boolean) return true;
+    return !KeyLiteral(*this).empty();
+}
+
 bool LinkCriterion::IsMatchable() const
 {
     for (const LinkKeyPart& p : Parts)
-        if (KeyLiteral(p).empty()) return false;
+        if (!p.IsMatchable()) return false;
     return !Parts.empty();
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The database types the engine tells apart (Jet's field types).
@@ -66,14 +67,26 @@ struct ReportValue
 // One part of a link key: the linked field and the main row's value. Text()
 // writes the whole key as Jet SQL, each value as a literal of the linked
 // field's type, so that a key value can never change what the criterion does.
+// The field is the linked set's own, which outlives every key made of it: a
+// print makes a key for each group, and a copy of the field for each would
+// cost more than the look-up it serves.
 struct LinkKeyPart
 {
+    LinkKeyPart(int linkedColumn, const ReportFieldInfo& linkedField, ReportValue value)
+        : LinkedColumn(linkedColumn), LinkedField(linkedField), Value(std::move(value))
+    {
+    }
+    // A field made for the key alone would be gone before the key is used.
+    LinkKeyPart(int, ReportFieldInfo&&, ReportValue) = delete;
+
     int LinkedColumn = 0;
-    ReportFieldInfo LinkedField;
+    const ReportFieldInfo& LinkedField;
     ReportValue Value;
     // The value as a literal of the linked field's type; empty when no value
     // of that field can equal it.
     std::string Literal() const;
+    // Whether Literal() would be other than empty, without making it.
+    bool IsMatchable() const;
 };
 
 struct LinkCriterion

@@ -336,8 +336,6 @@ struct ReportEngine::LinkIndex
     std::vector<ReportValue> Values;
 };
 
-ReportEngine::~ReportEngine() = default;
-
 struct ReportEngine::LinkMatch
 {
     enum
@@ -354,6 +352,8 @@ struct ReportEngine::LinkMatch
     // Found in a set read whole: its rows' key values as read.
     const LinkIndex* Index = nullptr;
 };
+
+ReportEngine::~ReportEngine() = default;
 
 namespace {
 
@@ -479,44 +479,53 @@ ReportEngine::LinkMatch ReportEngine::LookUpLinkedRow(ReportRowSource* linked, c
                                                       int linkedColumn, int keyWidth)
 {
     LinkMatch match;
-    if (!IndexLinks) return match;
+    LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth, match);
+    return match;
+}
+
+void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
+                                   int keyWidth, LinkMatch& match)
+{
+    // The key's text is written over the last one's: a print looks a key up
+    // for every group.
+    std::string key = std::move(match.Key);
+    key.clear();
+    match = LinkMatch();
+    const auto done = [&](decltype(LinkMatch::Kind) kind) {
+        match.Kind = kind;
+        match.Key = std::move(key);
+    };
+    if (!IndexLinks) return done(LinkMatch::Unknown);
     LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
-    if (!index.Usable) return match;
+    if (!index.Usable) return done(LinkMatch::Unknown);
     for (const LinkKeyPart& part : criterion.Parts) {
         const std::string text = linked->KeyLookupText(part);
-        if (text.empty()) return match;
-        AppendPiece(match.Key, text);
+        if (text.empty()) return done(LinkMatch::Unknown);
+        AppendPiece(key, text);
     }
     if (index.ByLookUp) {
-        auto found = index.Found.find(match.Key);
+        auto found = index.Found.find(key);
         if (found == index.Found.end()) {
             std::vector<long> places;
             if (!linked->FindPlaces(criterion, places)) {
                 // A set that cannot look its rows up is read whole after all.
                 ReadIndex(index);
-                return LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
+                match.Key = std::move(key);
+                return LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth, match);
             }
-            found = index.Found.emplace(match.Key, std::move(places)).first;
+            found = index.Found.emplace(key, std::move(places)).first;
         }
-        if (found->second.empty()) {
-            match.Kind = LinkMatch::None;
-            return match;
-        }
-        match.Kind = LinkMatch::Found;
+        if (found->second.empty()) return done(LinkMatch::None);
         match.Position = found->second.front();
         match.Sparse = true;
         match.Lone = found->second.size() == 1;
-        return match;
+        return done(LinkMatch::Found);
     }
-    const auto at = index.First.find(match.Key);
-    if (at == index.First.end()) {
-        match.Kind = LinkMatch::None;
-        return match;
-    }
-    match.Kind = LinkMatch::Found;
+    const auto at = index.First.find(key);
+    if (at == index.First.end()) return done(LinkMatch::None);
     match.Position = at->second;
     match.Index = &index;
-    return match;
+    done(LinkMatch::Found);
 }
 
 namespace {
@@ -665,9 +674,19 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
                                  int linkedColumn, int keyWidth)
 {
     LoneLinkedSet = nullptr;
-    LinkCriterion criterion;
+    // One criterion and one match serve every group's look-up; the
+    // criterion's parts name the linked set's fields and go with the call.
+    if (!GroupMatch) GroupMatch = std::make_unique<LinkMatch>();
+    LinkCriterion& criterion = GroupCriterion;
+    struct Parts
+    {
+        LinkCriterion& Criterion;
+        ~Parts() { Criterion.Parts.clear(); }
+    } parts{criterion};
+    criterion.Parts.clear();
     if (!LinkCriterionOf(main, linked, mainColumn, linkedColumn, keyWidth, criterion)) return false;
-    const LinkMatch match = LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth);
+    LinkMatch& match = *GroupMatch;
+    LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth, match);
     if (match.Kind == LinkMatch::None) return false;
     if (match.Kind == LinkMatch::Found) {
         // The rows between two groups' rows of a set looked up key by key
@@ -676,7 +695,7 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
             linked->SeekTo(match.Position);
         else
             linked->MoveTo(match.Position);
-        if (!linked->IsEOF() && RowHoldsKey(linked, linkedColumn, keyWidth, match)) {
+        if (!linked->IsEOF() && RowHoldsKey(linked, linkedColumn, keyWidth, criterion, match)) {
             if (match.Lone) {
                 LoneLinkedSet = linked;
                 LoneLinkedPlace = match.Position;
@@ -688,21 +707,27 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
 }
 
 // Whether the row a look-up stood the set on has the key it was found by:
-// the key values it was read with, or, found by the set, its own keys.
+// the key values it was read with, or the main row's own values (a row's
+// value has the look-up texts of the same value as a key), or, found by
+// the set, its own keys.
 bool ReportEngine::RowHoldsKey(ReportRowSource* linked, int linkedColumn, int keyWidth,
-                               const LinkMatch& match) const
+                               const LinkCriterion& criterion, const LinkMatch& match) const
 {
     const std::size_t at = static_cast<std::size_t>(match.Position) * static_cast<std::size_t>(keyWidth);
-    if (match.Index && match.Position >= 0 &&
-        at + static_cast<std::size_t>(keyWidth) <= match.Index->Values.size()) {
-        bool asRead = true;
-        for (int j = 0; j < keyWidth && asRead; ++j) {
+    const bool asRead = match.Index && match.Position >= 0 &&
+                        at + static_cast<std::size_t>(keyWidth) <= match.Index->Values.size();
+    const bool asKey = static_cast<int>(criterion.Parts.size()) == keyWidth;
+    if (asRead || asKey) {
+        const auto alike = [](const ReportValue& a, const ReportValue& b) {
+            return a.IsNull == b.IsNull && a.Type == b.Type && a.Number == b.Number && a.Text == b.Text;
+        };
+        bool same = true;
+        for (int j = 0; j < keyWidth && same; ++j) {
             const ReportValue v = linked->Value(linkedColumn + j);
-            const ReportValue& read = match.Index->Values[at + static_cast<std::size_t>(j)];
-            asRead = v.IsNull == read.IsNull && v.Type == read.Type && v.Number == read.Number &&
-                     v.Text == read.Text;
+            same = (asKey && alike(v, criterion.Parts[static_cast<std::size_t>(j)].Value)) ||
+                   (asRead && alike(v, match.Index->Values[at + static_cast<std::size_t>(j)]));
         }
-        if (asRead) return true;
+        if (same) return true;
     }
     if (keyWidth == 1) {
         // The usual key of one part: its texts against the key, each group's

@@ -118,6 +118,8 @@ private:
     void ReadIndex(LinkIndex& index);
     LinkMatch LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
                               int keyWidth);
+    void LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
+                         int keyWidth, LinkMatch& match);
     bool OneToManyByLookUps(ReportRowSource* main, int mainColumn, LinkIndex& index, bool& answer);
     bool TwoRowsPrintedAlike(LinkIndex& index, const std::vector<long>& places, const std::string& printed);
     bool OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
@@ -215,5 +217,9 @@ private:
     ReportRowSource* LoneLinkedSet = nullptr;
     long LoneLinkedPlace = -1;
     bool IsLoneLinkedRow(ReportRowSource* rows) const;
-    bool RowHoldsKey(ReportRowSource* linked, int linkedColumn, int keyWidth, const LinkMatch& match) const;
+    bool RowHoldsKey(ReportRowSource* linked, int linkedColumn, int keyWidth, const LinkCriterion& criterion,
+                     const LinkMatch& match) const;
+    // FindLinkedRow's criterion and match, made once for all its calls.
+    LinkCriterion GroupCriterion;
+    std::unique_ptr<LinkMatch> GroupMatch;
 };

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // The same rows, found only by the set's own search.
@@ -66,6 +69,21 @@ public:
         places.clear();
         return false;
     }
+};
+
+// The same rows, on which another user writes just before the print moves
+// to a given linked row.
+class ChangedRows : public DaoRowSource
+{
+public:
+    using DaoRowSource::DaoRowSource;
+    void MoveTo(long position) override
+    {
+        if (Change && position == ChangeAt) std::exchange(Change, nullptr)();
+        DaoRowSource::MoveTo(position);
+    }
+    std::function<void()> Change;
+    long ChangeAt = -1;
 };
 
 CDaoFieldInfo Field(const std::string& name, short type, long size = 0)
@@ -207,6 +225,94 @@ TEST(LinkedRows, ALookUpByKeyPrintsWhatASearchOfTheLinkedSetPrints)
         EXPECT_EQ(searches[0], 0);
         EXPECT_GT(searches[1], 0);
         EXPECT_EQ(searches[2], 0);
+    }
+}
+
+// The linked row a group's key was read at, changed or deleted by another
+// user after the print read the linked rows: the key is searched for, and the
+// group prints what a search prints of the rows as they now stand.
+TEST(LinkedRows, ALinkedRowAnotherUserChangesMidPrintIsSearchedFor)
+{
+    struct Change
+    {
+        const char* name;
+        std::vector<const char*> sql;
+        const char* shows; // after the first group
+        const char* hides;
+    } changes[] = {
+        {"its key moved to another row",
+         {"UPDATE Supplier SET SupplName = 'S09' WHERE Contact = 'c02'",
+          "UPDATE Supplier SET SupplName = 'S02' WHERE Contact = 'c09'"},
+         "c09",
+         "c02"},
+        {"its key's case changed",
+         {"UPDATE Supplier SET SupplName = 's02' WHERE Contact = 'c02'"},
+         "s02",
+         "\tS02"},
+        {"deleted, the rows after it one place earlier",
+         {"DELETE FROM Supplier WHERE Contact = 'c02'"},
+         "c05",
+         "c02"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        std::string printed[2];
+        for (int side = 0; side < 2; ++side) {
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const std::string path = dir.filePath(QStringLiteral("links.mdb")).toStdString();
+            CDaoDatabase db, other;
+            db.Create(path);
+            std::vector<std::vector<std::string>> suppliers;
+            for (int i = 0; i < 12; ++i) {
+                const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+                suppliers.push_back({"S" + n, "c" + n});
+            }
+            // As many suppliers as four times the materials: read whole.
+            MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)},
+                      suppliers);
+            MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)},
+                      {{"M1", "S10"}, {"M2", "S02"}, {"M3", "S05"}});
+            db.Close();
+            db.Open(path);
+            other.Open(path);
+            const auto change = [&] {
+                for (const char* sql : c.sql)
+                    other.Execute(sql);
+            };
+            CDaoRecordset mainSet(&db), parentSet(&db);
+            mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
+            parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
+            DaoRowSource mainRows(mainSet);
+            ChangedRows indexedParent(parentSet);
+            SearchedRows searchedParent(parentSet);
+            // Side 0 looks the keys up and meets the change on its way to
+            // the second group's row; side 1 searches the changed rows.
+            if (side == 0) {
+                indexedParent.Change = change;
+                indexedParent.ChangeAt = 2;
+            } else {
+                change();
+            }
+            PrintListSpec spec;
+            spec.LinkColumn = 1;
+            spec.LinkCount = 1;
+            spec.KeyWidth = 1;
+            spec.GroupByLink = 1;
+            spec.MainSet = &mainRows;
+            spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&indexedParent) : &searchedParent;
+            const int widths[] = {4, 8, 16};
+            std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+            printed[side] = Print(spec);
+            if (side == 0) {
+                EXPECT_FALSE(indexedParent.Change) << "the print went to the second group's row";
+            }
+        }
+        EXPECT_EQ(printed[0], printed[1]);
+        const std::size_t second = printed[0].find("c10");
+        ASSERT_NE(second, std::string::npos);
+        EXPECT_NE(printed[0].find(c.shows, second), std::string::npos) << printed[0];
+        EXPECT_EQ(printed[0].find(c.hides), std::string::npos) << printed[0];
     }
 }
 

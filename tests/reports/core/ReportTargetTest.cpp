@@ -144,6 +144,12 @@ TEST(LinkKeys, KeysAreWrittenAsLiteralsOfTheLinkedFieldsType)
         {money, Money(8.5), "[Limit] = 8.5"},
         {flag, Bool(true), "[Active] = True"},
         {flag, T("OFF"), "[Active] = False"},
+        {flag, T("maybe"), ""},
+        {flag, Long(0), "[Active] = False"},
+        {number, Bool(true), "[ClientNo] = 1"},
+        {money, T(" 8.50 "), "[Limit] = 8.5"},
+        {text, Null(), ""},
+        {text, Bool(false), "[ClientName] = 'OFF'"},
     };
     for (const auto& c : cases) {
         LinkCriterion criterion;
