@@ -37,16 +37,25 @@ std::string NumberLiteral(double value, ReportFieldType type)
     return std::string(buffer, r.ptr);
 }
 
+void AppendQuoted(std::string& out, const std::string& text)
+{
+    out += '\'';
+    for (std::size_t from = 0;;) {
+        const std::size_t quote = text.find('\'', from);
+        out.append(text, from, quote == std::string::npos ? std::string::npos : quote + 1 - from);
+        if (quote == std::string::npos) break;
+        out += '\'';
+        from = quote + 1;
+    }
+    out += '\'';
+}
+
 std::string QuotedLiteral(const std::string& text)
 {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "''";
-        else
-            out += c;
-    }
-    return out + "'";
+    std::string out;
+    out.reserve(text.size() + 2);
+    AppendQuoted(out, text);
+    return out;
 }
 
 // The literal of a key value for the linked field; empty when no value of
@@ -163,10 +172,20 @@ bool LinkCriterion::IsMatchable() const
 
 std::string LinkCriterion::Text() const
 {
+    // Written in place: a print writes a criterion for every key it asks
+    // the database for.
     std::string out;
     for (const LinkKeyPart& p : Parts) {
         if (!out.empty()) out += " AND ";
-        out += "[" + p.LinkedField.Name + "] = " + KeyLiteral(p);
+        out += '[';
+        out += p.LinkedField.Name;
+        out += "] = ";
+        const ReportFieldType target = p.LinkedField.Type;
+        if (!p.Value.IsNull && p.Value.Type == ReportFieldType::Text && !IsNumericField(target) &&
+            target != ReportFieldType::Boolean)
+            AppendQuoted(out, p.Value.Text);
+        else
+            out += KeyLiteral(p);
     }
     return out;
 }

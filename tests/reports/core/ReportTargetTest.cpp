@@ -136,6 +136,8 @@ TEST(LinkKeys, KeysAreWrittenAsLiteralsOfTheLinkedFieldsType)
     } cases[] = {
         {text, T("O'Brien Property Trust"), "[ClientName] = 'O''Brien Property Trust'"},
         {fixedText, T("C001' Or '1'='1"), "[ClientName] = 'C001'' Or ''1''=''1'"},
+        {text, T("'"), "[ClientName] = ''''"},
+        {text, T(""), "[ClientName] = ''"},
         {text, Long(12), "[ClientName] = '12'"},
         {number, Long(12), "[ClientNo] = 12"},
         {number, T("12"), "[ClientNo] = 12"},
