@@ -1,6 +1,7 @@
 #include "app/core/ReportRowSource.h"
 
 #include "app/core/ReportText.h"
+#include "app/core/ValueHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -83,6 +84,31 @@ std::string KeyLiteral(const LinkKeyPart& part)
     return QuotedLiteral(ValueDisplayText(v));
 }
 
+// A Currency value's whole cents, half away from zero; Jet keeps four
+// decimals exactly, so the nudge only guards the binary representation.
+double CurrencyCents(double number)
+{
+    return std::floor(std::fabs(number) * 100 + 0.5 + 1e-7);
+}
+
+// The types whose display text is the value's own text.
+bool ShowsItsText(ReportFieldType type)
+{
+    switch (type) {
+    case ReportFieldType::Boolean:
+    case ReportFieldType::Byte:
+    case ReportFieldType::Integer:
+    case ReportFieldType::Long:
+    case ReportFieldType::Currency:
+    case ReportFieldType::Single:
+    case ReportFieldType::Double:
+    case ReportFieldType::LongBinary:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 bool IsNumericField(ReportFieldType type)
@@ -130,9 +156,7 @@ std::string ValueDisplayText(const ReportValue& value)
     case ReportFieldType::Long:
         return IntegerText(value.Number);
     case ReportFieldType::Currency: {
-        // Whole cents, half away from zero; Jet keeps four decimals exactly,
-        // so the nudge only guards the binary representation.
-        const double cents = std::floor(std::fabs(value.Number) * 100 + 0.5 + 1e-7);
+        const double cents = CurrencyCents(value.Number);
         const std::string text = FixedText(cents / 100, 2);
         return value.Number < 0 && cents != 0 ? "-" + text : text;
     }
@@ -145,6 +169,30 @@ std::string ValueDisplayText(const ReportValue& value)
     default:
         return value.Text;
     }
+}
+
+bool SameDisplayText(const ReportValue& a, const ReportValue& b)
+{
+    if (a.IsNull || b.IsNull) {
+        if (a.IsNull && b.IsNull) return true;
+    } else if (a.Type == b.Type) {
+        if (ShowsItsText(a.Type)) return a.Text == b.Text;
+        // A number's text is made from the number alone (a zero's sign too).
+        if (a.Number == b.Number && std::signbit(a.Number) == std::signbit(b.Number)) return true;
+    }
+    // Nulls print as a word, and unequal numbers may print alike.
+    return ValueDisplayText(a) == ValueDisplayText(b);
+}
+
+double CurrencyShownAmount(double number)
+{
+    // Below a trillion the cents divided by a hundred are the nearest
+    // number to the two-decimal text, which is what reading it back gives.
+    if (std::fabs(number) < 1e12) {
+        const double cents = CurrencyCents(number);
+        return number < 0 && cents != 0 ? -(cents / 100) : cents / 100;
+    }
+    return ParseAmount(ValueDisplayText(ReportValue::OfNumber(number, ReportFieldType::Currency)));
 }
 
 std::string LinkKeyPart::Literal() const

@@ -103,6 +103,11 @@ struct LinkCriterion
 // integers in full, single with two and double with four decimals, currency
 // as plain digits with '.' and two decimals, Boolean "ON"/"OFF".
 std::string ValueDisplayText(const ReportValue& value);
+// ValueDisplayText(a) == ValueDisplayText(b), without making the texts where
+// the values alone tell it.
+bool SameDisplayText(const ReportValue& a, const ReportValue& b);
+// ParseAmount of a Currency number's display text: the whole cents it shows.
+double CurrencyShownAmount(double number);
 bool IsNumericField(ReportFieldType type);
 // A strict decimal number: optional sign, digits, optional '.' and digits.
 bool ParseStrictNumber(const std::string& text, double& number);

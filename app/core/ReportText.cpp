@@ -1,6 +1,7 @@
 #include "app/core/ReportText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ReportText {
 
@@ -129,13 +130,18 @@ bool Contains(const std::string& text, const char* part)
 
 std::string CleanValue(const std::string& text)
 {
-    std::string v = text;
-    for (char& c : v)
+    return CleanValue(std::string(text));
+}
+
+std::string CleanValue(std::string&& text)
+{
+    for (char& c : text)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    const size_t first = v.find_first_not_of(' ');
+    const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
-    const size_t last = v.find_last_not_of(' ');
-    return v.substr(first, last - first + 1);
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, first);
+    return std::move(text);
 }
 
 } // namespace ReportText

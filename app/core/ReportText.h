@@ -21,4 +21,6 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 bool Contains(const std::string& text, const char* part);
 // Leading blanks removed, tab/CR/LF made blanks, trailing blanks removed.
 std::string CleanValue(const std::string& text);
+// The same, made in the text's own string.
+std::string CleanValue(std::string&& text);
 } // namespace ReportText

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -98,6 +99,43 @@ std::string FormatAmount(double value)
     char tail[8];
     std::snprintf(tail, sizeof tail, ".%02d", cents);
     return (value < 0 ? "-" : "") + integer + tail;
+}
+
+double FormattedAmount(double value)
+{
+    if (!std::isfinite(value)) return 0;
+    // The digits FormatAmount rounds from, in a buffer of the size it uses.
+    char buf[512];
+    const auto result =
+        std::to_chars(buf, buf + sizeof buf - 8, std::fabs(value), std::chars_format::fixed, 5);
+    char* end = result.ptr;
+    if (result.ec != std::errc()) {
+        std::memcpy(buf, "0.00000", 7);
+        end = buf + 7;
+    }
+    char* point = std::find(buf, end, '.');
+    const char* decimals = point + 1;
+    int cents = (decimals[0] - '0') * 10 + (decimals[1] - '0');
+    if (decimals[2] >= '6' && ++cents == 100) {
+        cents = 0;
+        // The whole digits plus one, as Increment adds it.
+        char* digit = point;
+        while (digit != buf && *(digit - 1) == '9')
+            *--digit = '0';
+        if (digit != buf) {
+            ++*(digit - 1);
+        } else {
+            std::memmove(buf + 1, buf, static_cast<std::size_t>(point - buf));
+            buf[0] = '1';
+            *++point = '.';
+        }
+    }
+    point[1] = static_cast<char>('0' + cents / 10);
+    point[2] = static_cast<char>('0' + cents % 10);
+    // ParseAmount reads the text with from_chars, the sign apart.
+    double amount = 0;
+    std::from_chars(buf, point + 3, amount);
+    return value < 0 ? -amount : amount;
 }
 
 std::string FormatAmount(double value, bool sixDecimals)

@@ -18,6 +18,9 @@ std::string FormatAmount(double value, bool sixDecimals);
 // taken (leading blanks skipped), so "1,234.50" gives 1234.5 and "12kg" 12.
 double ParseAmount(const std::string& text);
 long ParseAmountL(const std::string& text);
+// ParseAmount(FormatAmount(value)), the number as printed, without making
+// the text: totals and markups are counted as they print.
+double FormattedAmount(double value);
 
 // The text of a Currency value: rounded half away from zero to two decimals,
 // a leading '+' dropped. Text that is not a plain number comes back unchanged.

@@ -24,12 +24,8 @@ constexpr int MaxCellText = 64000;
 constexpr int MemoWidth = 70;
 constexpr int LabelWidth = 17;
 constexpr const char* Eol = "\r\n";
-
-// FormatAmount's rounding, as a number.
-double RoundAsFormatAmount(double value)
-{
-    return ParseAmount(FormatAmount(value));
-}
+// An empty line, which most groups print a few of.
+const std::string EolLine = Eol;
 
 // Numbers stand right in their cells; a Byte column prints like text.
 bool IsRightAligned(ReportFieldType type)
@@ -90,7 +86,7 @@ void ReportEngine::PrintCancelNotice()
 {
     std::string rows = std::to_string(PrintedRows);
     if (PrintTotalRows >= 0) rows += " of " + std::to_string(PrintTotalRows);
-    AddLine(Eol, ReportLineStyle::AsInserted);
+    AddLine(EolLine, ReportLineStyle::AsInserted);
     AddLine("*** Printout cancelled: it ends after " + rows + " records. ***" + Eol, ReportLineStyle::Red);
 }
 
@@ -252,7 +248,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
         }
 
         if (ReportKind == 5) {
-            AddLine(Eol, ReportLineStyle::AsInserted);
+            AddLine(EolLine, ReportLineStyle::AsInserted);
             const std::string title = Upper("Bill of Quantities (Tender)");
             const int indent = (29 - Length(title) / 2) * 2;
             AddLine(std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + title + Eol,
@@ -280,7 +276,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
             if (master.LinkCount == 0) break;
             if (ParentTableOpen && Dotted()) {
                 AddLine(TableRuleLine, ReportLineStyle::AsInserted);
-                AddLine(Eol, ReportLineStyle::AsInserted);
+                AddLine(EolLine, ReportLineStyle::AsInserted);
             }
             // Grouped, the rows of the main set are counted as their table prints them.
             if (!master.GroupByLink && !PrintCancelled) KeepPrinting(mainSet);
@@ -289,7 +285,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
             if (GroupActive && CurrencySeen) PrintSubtotalLine();
             if (CurrencySeen) PrintTotalsBlock();
             if (!mainSet->IsEOF() && ReportKind != 9)
-                AddLine(std::string(static_cast<size_t>(std::max(SeparatorWidth, 0)), '-') + Eol,
+                AddLine(LineText.assign(static_cast<size_t>(std::max(SeparatorWidth, 0)), '-').append(Eol),
                         ReportLineStyle::RowOther);
         }
         if (PrintCancelled) PrintCancelNotice();
@@ -761,7 +757,7 @@ bool ReportEngine::IsSameLinkKey(ReportRowSource* main, ReportRowSource* linked,
         const int mc = mainColumn + j;
         const int lc = linkedColumn + j;
         if (mc < 0 || mc >= main->FieldCount() || lc < 0 || lc >= linked->FieldCount()) return false;
-        if (FieldText(main, mc) != FieldText(linked, lc)) return false;
+        if (!SameDisplayText(main->Value(mc), linked->Value(lc))) return false;
     }
     return true;
 }
@@ -966,16 +962,16 @@ ReportEngine::Money ReportEngine::FormatMoney(double amount, bool applyMarkup) c
 {
     // The amount as the list shows it: whole cents.
     Money m;
-    m.Amount = ParseAmount(ValueDisplayText(ReportValue::OfNumber(amount, ReportFieldType::Currency)));
+    m.Amount = CurrencyShownAmount(amount);
     if (applyMarkup && ProjectMarkup > 0)
-        m.Amount = RoundAsFormatAmount(m.Amount + m.Amount * ProjectMarkup * 0.01);
+        m.Amount = FormattedAmount(m.Amount + m.Amount * ProjectMarkup * 0.01);
     m.Text = FormatCurrency(m.Amount, Currency);
     return m;
 }
 
 std::string ReportEngine::TotalMoneyText(double amount) const
 {
-    return FormatCurrency(RoundAsFormatAmount(amount), Currency);
+    return FormatCurrency(FormattedAmount(amount), Currency);
 }
 
 // --- totals ----------------------------------------------------------------------
@@ -983,19 +979,22 @@ std::string ReportEngine::TotalMoneyText(double amount) const
 void ReportEngine::PrintSubtotalLine()
 {
     ProjectTotal += GroupSubtotal;
-    std::string label = "TOTAL :  ";
+    std::string& line = LineText;
     if (ReportKind == 5)
-        label = Upper(GroupTableName) + " SUBTOTAL :  ";
+        line.assign(Upper(GroupTableName)).append(" SUBTOTAL :  ");
     else if (ReportKind == 2 || ReportKind == 3)
-        label = "LISTPRICE  TOTAL :  ";
-    AddLine(label + TotalMoneyText(GroupSubtotal) + Eol, ReportLineStyle::Red);
+        line.assign("LISTPRICE  TOTAL :  ");
+    else
+        line.assign("TOTAL :  ");
+    line.append(TotalMoneyText(GroupSubtotal)).append(Eol);
+    AddLine(line, ReportLineStyle::Red);
 }
 
 void ReportEngine::PrintTotalsBlock()
 {
     const double tax = VatPercent * ProjectTotal * 0.01;
     if (AddTax && ReportKind == 5) {
-        AddLine(Eol, ReportLineStyle::AsInserted);
+        AddLine(EolLine, ReportLineStyle::AsInserted);
         AddLine("PROJECT SUBTOTAL :  " + TotalMoneyText(ProjectTotal) + Eol, ReportLineStyle::Base);
         ProjectTotal += tax;
         const std::string label =
@@ -1003,11 +1002,11 @@ void ReportEngine::PrintTotalsBlock()
         AddLine(label + TotalMoneyText(tax) + Eol, ReportLineStyle::Base);
     }
     if (ReportKind == 5) {
-        if (AddTax) AddLine(Eol, ReportLineStyle::AsInserted);
+        if (AddTax) AddLine(EolLine, ReportLineStyle::AsInserted);
         const std::string total = "TOTAL PROJECT COST :  " + TotalMoneyText(ProjectTotal) + Eol;
         AddLine(total, ReportLineStyle::DarkBlue);
         AddLine(std::string(static_cast<size_t>(Length(total)), '=') + Eol, ReportLineStyle::DarkBlue);
-        AddLine(Eol, ReportLineStyle::AsInserted);
+        AddLine(EolLine, ReportLineStyle::AsInserted);
         AddLine(std::string("ADDITIONAL ITEM COSTS AND NOTES :") + Eol, ReportLineStyle::Base);
         AddLine(std::string(33, '=') + Eol, ReportLineStyle::Base);
         AddLine(std::string("Add any additional information and/or cost items here !! This could include "
@@ -1253,7 +1252,7 @@ void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets
     const bool recordLayout = pass.MasterCall && ListFormatFlag && !(pass.GroupByLink && pass.OneToMany);
     if (recordLayout) {
         PrintRecordLayout(sets.Parent, pass.Half, 0, pass.KeyWidth);
-        AddLine(Eol, ReportLineStyle::AsInserted);
+        AddLine(EolLine, ReportLineStyle::AsInserted);
         return;
     }
     GroupActive = 1;
@@ -1295,7 +1294,7 @@ void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets
     }
     if (!ParentTableOpen || found) {
         AddDottedRule('=', '=');
-        AddLine(Eol, ReportLineStyle::AsInserted);
+        AddLine(EolLine, ReportLineStyle::AsInserted);
     } else {
         AddDottedRule('|', '.');
     }
@@ -1305,9 +1304,8 @@ void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets
 // and an open parent table has its title already.
 void ReportEngine::PrintParentTitle(const GroupPass& pass, ReportRowSource* parent)
 {
-    if (pass.MasterCall) AddLine(Eol, ReportLineStyle::AsInserted);
-    std::string title = GroupTableName;
-    if (pass.MasterCall) ParentTitle = title;
+    if (pass.MasterCall) AddLine(EolLine, ReportLineStyle::AsInserted);
+    if (pass.MasterCall) ParentTitle = GroupTableName;
     if (DetailActive) {
         if (pass.MasterCall) {
             ParentTitle = parent->FieldInfo(0).Name + " (" + FieldText(parent, 0) + ") ";
@@ -1315,9 +1313,14 @@ void ReportEngine::PrintParentTitle(const GroupPass& pass, ReportRowSource* pare
         }
         if (ParentTableStarted) return;
     }
-    if (!pass.MasterCall && !ParentTitle.empty()) title += " of " + ParentTitle;
-    title = title.empty() ? std::string(Eol) : title + " :" + Eol;
-    if (!pass.MasterCall) title = Upper(title);
+    std::string& title = LineText;
+    title.assign(GroupTableName);
+    if (!pass.MasterCall && !ParentTitle.empty()) title.append(" of ").append(ParentTitle);
+    if (title.empty())
+        title.assign(Eol);
+    else
+        title.append(" :").append(Eol);
+    if (!pass.MasterCall) title = Upper(std::move(title));
     AddLine(title, ReportLineStyle::Base);
 }
 
@@ -1327,16 +1330,23 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
 {
     const PrintListSpec& spec = pass.Spec;
     ReportRowSource* rows = sets.Rows;
-    if (!ListFormatFlag) AddLine(Eol, ReportLineStyle::AsInserted);
-    std::string title = rows->FieldInfo(0).SourceTable;
-    if (GroupActive && pass.MasterCall) GroupTableName = title;
-    std::string joining = parentBlockTitle;
-    if (DetailActive && sets.Parent)
-        joining = sets.Parent->FieldInfo(0).Name + " (" + FieldText(sets.Parent, 0) + ") ";
+    if (!ListFormatFlag) AddLine(EolLine, ReportLineStyle::AsInserted);
+    const std::string& table = rows->FieldInfo(0).SourceTable;
+    if (GroupActive && pass.MasterCall) GroupTableName = table;
+    std::string detailJoining;
+    const bool detailParent = DetailActive && sets.Parent;
+    if (detailParent)
+        detailJoining = sets.Parent->FieldInfo(0).Name + " (" + FieldText(sets.Parent, 0) + ") ";
+    const std::string& joining = detailParent ? detailJoining : parentBlockTitle;
+    std::string& title = LineText;
+    title.assign(table);
     if (pass.LinkCount != 0 && !title.empty() && !joining.empty())
-        title += (pass.GroupByLink ? " from " : " of ") + joining;
-    title = title.empty() ? std::string(Eol) : title + " :" + Eol;
-    if (pass.MasterCall) title = Upper(title);
+        title.append(pass.GroupByLink ? " from " : " of ").append(joining);
+    if (title.empty())
+        title.assign(Eol);
+    else
+        title.append(" :").append(Eol);
+    if (pass.MasterCall) title = Upper(std::move(title));
     AddLine(title, ReportLineStyle::Base);
 
     int rowsHalf = pass.Half;
@@ -1374,11 +1384,12 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
         }
     }
     AddDottedRule('=', '=');
-    AddLine(Eol, ReportLineStyle::AsInserted);
-    if (Dotted()) SeparatorWidth = Length(RowSeparatorLine) - 2;
+    AddLine(EolLine, ReportLineStyle::AsInserted);
+    // The rule just drawn, of ASCII letters only.
+    if (Dotted()) SeparatorWidth = static_cast<int>(RowSeparatorLine.size()) - 2;
     if (GroupActive && pass.MasterCall && CurrencySeen) {
         PrintSubtotalLine();
-        AddLine(Eol, ReportLineStyle::AsInserted);
+        AddLine(EolLine, ReportLineStyle::AsInserted);
         GroupSubtotal = 0;
         GroupActive = 0;
     }
@@ -1422,7 +1433,8 @@ void ReportEngine::PrintRecordLayout(ReportRowSource* parent, int half, int link
         const ReportFieldInfo& f = parent->FieldInfo(c);
         const ReportValue raw = parent->Value(c);
         // A null value prints nothing, like an empty one, instead of the word NULL.
-        std::string value = raw.IsNull ? std::string() : CleanValue(ValueDisplayText(raw));
+        std::string value;
+        if (!raw.IsNull) value = CleanValue(ValueDisplayText(raw));
         const std::string& label = recordLabel.Label;
 
         if (takesMarkup) ProjectMarkup = ParseAmount(value);
@@ -1435,10 +1447,12 @@ void ReportEngine::PrintRecordLayout(ReportRowSource* parent, int half, int link
         if (f.Type == ReportFieldType::Currency) {
             CurrencySeen = 1;
             value = FormatMoney(raw.Number, markup).Text;
-        } else {
+        } else if (f.Type == ReportFieldType::Long) {
+            // Only a Long can be a date code; other values print as they are.
             value = FieldValueText(value, f);
         }
-        AddLine(label + value + Eol, ReportLineStyle::Base);
+        LineText.assign(label).append(value).append(Eol);
+        AddLine(LineText, ReportLineStyle::Base);
     }
 }
 
@@ -1446,7 +1460,7 @@ void ReportEngine::PrintMemoText(const std::string& value, const std::string& la
 {
     PlainWrap = 1;
     const std::vector<std::string> lines = WrapCellText(Cut(value, MaxCellText), MemoWidth, false);
-    AddLine(Eol, ReportLineStyle::AsInserted);
+    AddLine(EolLine, ReportLineStyle::AsInserted);
     AddLine(label + Eol, ReportLineStyle::Base);
     for (const std::string& line : lines)
         AddLine(line + Eol, ReportLineStyle::BaseNotBold);
@@ -1544,8 +1558,8 @@ const std::string& ReportEngine::PrintRuleLine(char first, char fill, char last,
 void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool header, int keyWidth,
                                   int link, int half, bool parentSide, int sequence)
 {
-    const std::string separator = GridLineMode.IsSet(GridLine::None) ? "" : "|";
-    const std::string mark = GridLineMode.IsSet(GridLine::None) ? " " : "|";
+    const char* separator = GridLineMode.IsSet(GridLine::None) ? "" : "|";
+    const char* mark = GridLineMode.IsSet(GridLine::None) ? " " : "|";
     const int count = std::min(rows->FieldCount(), MaxColumns);
     std::vector<std::vector<std::string>> cells;
     int widthsUsed[PrintWidthSlots] = {};
@@ -1555,19 +1569,23 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
     if (header) {
         // Every group of a print heads its table alike: the captions' line
         // is made once for each set, columns and widths.
-        HeaderLine key;
-        key.Rows = rows;
-        key.Numbered = sequence != -1;
-        key.Mode = GridLineMode.Mode();
-        std::copy(widths, widths + PrintWidthSlots, key.Widths);
+        const bool numbered = sequence != -1;
+        const GridLine mode = GridLineMode.Mode();
+        unsigned hidden = 0;
         for (int c = 0; c < count; ++c)
-            if (IsHiddenColumn(c, half, link, keyWidth, parentSide)) key.Hidden |= 1u << c;
+            if (IsHiddenColumn(c, half, link, keyWidth, parentSide)) hidden |= 1u << c;
         const auto same = [&](const HeaderLine& h) {
-            return h.Rows == key.Rows && h.Numbered == key.Numbered && h.Mode == key.Mode &&
-                   h.Hidden == key.Hidden && std::equal(h.Widths, h.Widths + PrintWidthSlots, key.Widths);
+            return h.Rows == rows && h.Numbered == numbered && h.Mode == mode && h.Hidden == hidden &&
+                   std::equal(h.Widths, h.Widths + PrintWidthSlots, widths);
         };
         auto made = std::find_if(HeaderLines.begin(), HeaderLines.end(), same);
         if (made == HeaderLines.end()) {
+            HeaderLine key;
+            key.Rows = rows;
+            key.Numbered = numbered;
+            key.Mode = mode;
+            key.Hidden = hidden;
+            std::copy(widths, widths + PrintWidthSlots, key.Widths);
             if (key.Numbered) {
                 cells.push_back(WrapCellText("Seq", width(0), true));
                 widthsUsed[cells.size() - 1] = std::max(width(0), 0);
@@ -1594,7 +1612,7 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
         if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::Solid))
             AddLine(PrintRuleLine('_', '_', '_', '_'), ReportLineStyle::Header);
         else
-            AddLine(Eol, ReportLineStyle::Header);
+            AddLine(EolLine, ReportLineStyle::Header);
         AddLine(line, ReportLineStyle::Header);
         if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::ColumnAndHeader))
             AddLine(PrintRuleLine('|', '-', '|', '|'), ReportLineStyle::AsInserted);
@@ -1618,7 +1636,7 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
         const ReportValue raw = rows->Value(c);
         std::string value = ValueDisplayText(raw);
         if (value == "NULL") value.clear();
-        value = CleanValue(value);
+        value = CleanValue(std::move(value));
         value = BooleanText(FieldValueText(value, f), f);
 
         if (f.Type == ReportFieldType::Currency) {
@@ -1664,15 +1682,17 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
     size_t lineCount = 1;
     for (const auto& cell : cells)
         lineCount = std::max(lineCount, cell.size());
+    std::string& line = LineText;
     for (size_t k = 0; k < lineCount; ++k) {
-        std::string line = separator;
+        line.assign(separator);
         for (size_t i = 0; i < cells.size(); ++i) {
             const int w = widthsUsed[i];
             if (k < cells[i].size() && !(i == 0 && sequence != -1 && k > 0))
                 line += cells[i][k];
             else
-                line += std::string(static_cast<size_t>(w), ' ') + mark;
+                line.append(static_cast<size_t>(w), ' ').append(mark);
         }
-        AddLine(line + Eol, k + 1 == lineCount ? ReportLineStyle::RowLast : ReportLineStyle::RowOther);
+        line += Eol;
+        AddLine(line, k + 1 == lineCount ? ReportLineStyle::RowLast : ReportLineStyle::RowOther);
     }
 }

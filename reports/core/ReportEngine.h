@@ -153,6 +153,8 @@ private:
     // Drops what one print made for its lines, which the next print's sets
     // and columns may not share.
     void ForgetLineParts();
+    // A line made of parts, built here rather than in a new string each time.
+    std::string LineText;
 
     // Lines a print repeats, made once: the rules over the printed columns,
     // and each table's captions line.

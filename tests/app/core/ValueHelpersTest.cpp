@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
 #include <optional>
+#include <vector>
 
 TEST(DateCode, EncodesAndDecodesTheStoredNumbers)
 {
@@ -206,12 +211,57 @@ TEST(ValueHelpers, FormatAmountRoundsOnTheThirdDecimal)
         EXPECT_EQ(FormatAmount(c.value), c.text) << c.value;
 }
 
+// Totals and markups are counted as they print: the number FormattedAmount
+// gives is, to the bit, the one read back from FormatAmount's text, where
+// the rounding turns and where the digits run long.
+TEST(ValueHelpers, FormattedAmountIsTheFormattedTextReadBack)
+{
+    const double huge = std::numeric_limits<double>::max();
+    std::vector<double> values = {0,
+                                  -0.0,
+                                  0.005,
+                                  0.0055,
+                                  0.0059,
+                                  0.006,
+                                  -0.006,
+                                  12.995,
+                                  12.996,
+                                  99.996,
+                                  -99.996,
+                                  999.9951,
+                                  9999.996,
+                                  0.00005,
+                                  -0.001,
+                                  1e-300,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  1e12 + 0.006,
+                                  123456789.125,
+                                  9007199254740993.0,
+                                  1e22,
+                                  -1e300,
+                                  huge,
+                                  -huge,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (long k = -20000; k <= 20000; ++k) {
+        values.push_back(static_cast<double>(k) / 1000);
+        values.push_back(static_cast<double>(k) * 0.001 + 0.0005);
+        values.push_back(static_cast<double>(k) * 10.0006);
+    }
+    for (const double v : values)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(FormattedAmount(v)),
+                  std::bit_cast<std::uint64_t>(ParseAmount(FormatAmount(v))))
+            << std::setprecision(17) << v;
+}
+
 TEST(ValueHelpers, MoneyTextIgnoresTheCLocale)
 {
     // Qt sets the C locale from the environment; a ',' decimal must not leak in.
     CommaDecimalLocale locale;
     ASSERT_TRUE(locale.Active()) << CommaDecimalLocale::Missing;
     EXPECT_EQ(FormatAmount(1234.5), "1234.50");
+    EXPECT_EQ(FormattedAmount(1234.565), 1234.56);
     EXPECT_EQ(FormatAmount(0.125, true), "0.125000");
     EXPECT_DOUBLE_EQ(ParseAmount("1,234.50"), 1234.5);
     EXPECT_EQ(FormatCurrencyText("1234.5"), "1234.50");
