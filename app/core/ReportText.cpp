@@ -137,10 +137,15 @@ std::string CleanValue(std::string&& text)
 {
     for (char& c : text)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, first);
+    size_t first = 0, last = text.size();
+    while (first < last && text[first] == ' ')
+        ++first;
+    if (first == last) return {};
+    while (text[last - 1] == ' ')
+        --last;
+    // Most values have no blanks to drop: their string is kept as it is.
+    if (last != text.size()) text.resize(last);
+    if (first != 0) text.erase(0, first);
     return std::move(text);
 }
 

@@ -101,9 +101,48 @@ std::string FormatAmount(double value)
     return (value < 0 ? "-" : "") + integer + tail;
 }
 
+namespace {
+
+// |value| in hundred-thousandths, rounded half to even as the five-decimal
+// text of the exact binary value is; false where the number is too large
+// for the shortcut.
+bool HundredThousandths(double magnitude, unsigned long long& units)
+{
+    if (!(magnitude < 1e12)) return false;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = static_cast<unsigned long long>(std::ldexp(fraction, 53));
+    // magnitude = mantissa / 2^shift, and below 2^40 the shift is at least 13.
+    const int shift = 53 - exponent;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 100000u;
+    if (shift > 71) {
+        // Below half a unit, as scaled < 2^70.
+        units = 0;
+        return true;
+    }
+    const unsigned __int128 one = 1;
+    unsigned __int128 whole = scaled >> shift;
+    const unsigned __int128 rest = scaled & ((one << shift) - 1);
+    const unsigned __int128 half = one << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+    units = static_cast<unsigned long long>(whole);
+    return true;
+}
+
+} // namespace
+
 double FormattedAmount(double value)
 {
     if (!std::isfinite(value)) return 0;
+    unsigned long long units = 0;
+    if (HundredThousandths(std::fabs(value), units)) {
+        // FormatAmount keeps three decimals and raises the cents on a third of 6 or more.
+        const unsigned long long thousandths = units / 100;
+        const unsigned long long cents = thousandths / 10 + (thousandths % 10 >= 6 ? 1 : 0);
+        // The text "whole.cc" reads back as the nearest number, cents / 100.
+        const double amount = static_cast<double>(cents) / 100;
+        return value < 0 ? -amount : amount;
+    }
     // The digits FormatAmount rounds from, in a buffer of the size it uses.
     char buf[512];
     const auto result =

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <limits>
@@ -248,6 +249,8 @@ TEST(ValueHelpers, FormattedAmountIsTheFormattedTextReadBack)
         values.push_back(static_cast<double>(k) / 1000);
         values.push_back(static_cast<double>(k) * 0.001 + 0.0005);
         values.push_back(static_cast<double>(k) * 10.0006);
+        values.push_back(std::ldexp(static_cast<double>(k), -6));
+        values.push_back(std::ldexp(static_cast<double>(k), -16) + 1e9);
     }
     for (const double v : values)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(FormattedAmount(v)),
