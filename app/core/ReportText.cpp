@@ -136,7 +136,7 @@ std::string CleanValue(const std::string& text)
 std::string CleanValue(std::string&& text)
 {
     for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        if (static_cast<unsigned char>(c) <= ' ' && (c == '\t' || c == '\r' || c == '\n')) c = ' ';
     size_t first = 0, last = text.size();
     while (first < last && text[first] == ' ')
         ++first;

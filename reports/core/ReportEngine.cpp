@@ -126,6 +126,7 @@ void ReportEngine::ForgetLineParts()
     HiddenMarks.clear();
     RecordLabels.clear();
     ColumnRoles.clear();
+    RowsTitle = {};
 }
 
 const std::vector<ReportEngine::ColumnRole>& ReportEngine::ColumnRolesOf(ReportRowSource* rows, int count)
@@ -1269,7 +1270,7 @@ void ReportEngine::PrintGroupParent(const GroupPass& pass, const GroupSets& sets
         if (lone)
             std::copy(sets.ParentWidths, sets.ParentWidths + PrintWidthSlots, widths);
         else
-            FitSeqWidth(sets.Parent, sets.ParentWidths, widths, sameKey);
+            FitSeqWidth(sets.Parent, sets.ParentWidths, widths, std::ref(sameKey));
         PrintTableRows(sets.Parent, widths, true, pass.KeyWidth, 0, pass.Half, true, 0);
         int seq = 1;
         while (true) {
@@ -1338,16 +1339,28 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
     if (detailParent)
         detailJoining = sets.Parent->FieldInfo(0).Name + " (" + FieldText(sets.Parent, 0) + ") ";
     const std::string& joining = detailParent ? detailJoining : parentBlockTitle;
-    std::string& title = LineText;
-    title.assign(table);
-    if (pass.LinkCount != 0 && !title.empty() && !joining.empty())
-        title.append(pass.GroupByLink ? " from " : " of ").append(joining);
-    if (title.empty())
-        title.assign(Eol);
-    else
-        title.append(" :").append(Eol);
-    if (pass.MasterCall) title = Upper(std::move(title));
-    AddLine(title, ReportLineStyle::Base);
+    // Most groups of a print have the title of the group before them.
+    GroupTitle& made = RowsTitle;
+    if (!made.Made || made.Table != table || made.Joining != joining ||
+        made.Linked != (pass.LinkCount != 0) || made.ByLink != pass.GroupByLink ||
+        made.Master != pass.MasterCall) {
+        made.Made = true;
+        made.Table = table;
+        made.Joining = joining;
+        made.Linked = pass.LinkCount != 0;
+        made.ByLink = pass.GroupByLink;
+        made.Master = pass.MasterCall;
+        std::string& title = made.Line;
+        title.assign(table);
+        if (made.Linked && !title.empty() && !joining.empty())
+            title.append(pass.GroupByLink ? " from " : " of ").append(joining);
+        if (title.empty())
+            title.assign(Eol);
+        else
+            title.append(" :").append(Eol);
+        if (pass.MasterCall) title = Upper(std::move(title));
+    }
+    AddLine(made.Line, ReportLineStyle::Base);
 
     int rowsHalf = pass.Half;
     int rowsKeyWidth = pass.KeyWidth;
@@ -1363,7 +1376,9 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
     const bool runs = pass.LinkCount == 0 || sameKey();
     int widths[PrintWidthSlots];
     if (runs)
-        FitSeqWidth(rows, sets.RowsWidths, widths, pass.LinkCount == 0 ? std::function<bool()>() : sameKey);
+        // Held by reference, the check is not copied to the heap for every group.
+        FitSeqWidth(rows, sets.RowsWidths, widths,
+                    pass.LinkCount == 0 ? std::function<bool()>() : std::function<bool()>(std::ref(sameKey)));
     else
         std::copy(sets.RowsWidths, sets.RowsWidths + PrintWidthSlots, widths);
     PrintTableRows(rows, widths, true, rowsKeyWidth, n, rowsHalf, false, 0);
@@ -1602,20 +1617,24 @@ void ReportEngine::PrintTableRows(ReportRowSource* rows, const int* widths, bool
             key.Line += Eol;
             key.Count = static_cast<int>(cells.size());
             std::copy(std::begin(widthsUsed), std::end(widthsUsed), key.WidthsUsed);
+            // The rules above and below the captions, over the columns they head.
+            PrintedColumnCount = key.Count;
+            std::copy(std::begin(key.WidthsUsed), std::end(key.WidthsUsed), PrintedColumnWidths);
+            if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::Solid))
+                key.Above = PrintRuleLine('_', '_', '_', '_');
+            else
+                key.Above = Eol;
+            if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::ColumnAndHeader))
+                key.Below = PrintRuleLine('|', '-', '|', '|');
             HeaderLines.push_back(std::move(key));
             made = HeaderLines.end() - 1;
         }
         PlainWrap = 0;
-        const std::string& line = made->Line;
         PrintedColumnCount = made->Count;
         std::copy(std::begin(made->WidthsUsed), std::end(made->WidthsUsed), PrintedColumnWidths);
-        if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::Solid))
-            AddLine(PrintRuleLine('_', '_', '_', '_'), ReportLineStyle::Header);
-        else
-            AddLine(EolLine, ReportLineStyle::Header);
-        AddLine(line, ReportLineStyle::Header);
-        if (GridLineMode.IsSet(GridLine::Dotted) || GridLineMode.IsSet(GridLine::ColumnAndHeader))
-            AddLine(PrintRuleLine('|', '-', '|', '|'), ReportLineStyle::AsInserted);
+        AddLine(made->Above, ReportLineStyle::Header);
+        AddLine(made->Line, ReportLineStyle::Header);
+        if (!made->Below.empty()) AddLine(made->Below, ReportLineStyle::AsInserted);
         return;
     }
 

@@ -176,8 +176,19 @@ private:
         std::string Line;
         int Count = 0;
         int WidthsUsed[PrintWidthSlots] = {};
+        // The lines above and below the captions (none below in some modes).
+        std::string Above, Below;
     };
     std::vector<HeaderLine> HeaderLines;
+    // The title over a group's rows, with what it was made of.
+    struct GroupTitle
+    {
+        bool Made = false;
+        std::string Table, Joining;
+        bool Linked = false, ByLink = false, Master = false;
+        std::string Line;
+    };
+    GroupTitle RowsTitle;
     // Which columns of a set a print hides, by the set's field names.
     struct HiddenMark
     {
