@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -126,6 +128,7 @@ void ReportEngine::ForgetLineParts()
     HiddenMarks.clear();
     RecordLabels.clear();
     ColumnRoles.clear();
+    ParentTitleLine = {};
     RowsTitle = {};
 }
 
@@ -1163,9 +1166,8 @@ void ReportEngine::SetGroupKeyColumns(const GroupPass& pass)
     const PrintListSpec& spec = pass.Spec;
     const int half = pass.Half;
     if (!pass.MasterCall) {
-        for (int k = 0; k < MaxColumns; ++k)
-            for (int j = 0; j < MaxColumns; ++j)
-                KeyColumns[1][k][j] = ParentKeyColumns[1][k][j] = -1;
+        std::fill_n(&KeyColumns[1][0][0], MaxColumns * MaxColumns, -1);
+        std::fill_n(&ParentKeyColumns[1][0][0], MaxColumns * MaxColumns, -1);
         if (pass.LinkCount != 0 && spec.DetailLinkIndex >= 0 && spec.DetailLinkIndex < MaxColumns) {
             for (int j = 0; j < spec.KeyWidth && j < MaxColumns; ++j)
                 for (int k = 0; k < MaxColumns; ++k) {
@@ -1177,9 +1179,8 @@ void ReportEngine::SetGroupKeyColumns(const GroupPass& pass)
                 }
         }
     } else {
-        for (int k = 0; k < MaxColumns; ++k)
-            for (int j = 0; j < MaxColumns; ++j)
-                KeyColumns[0][k][j] = ParentKeyColumns[0][k][j] = -1;
+        std::fill_n(&KeyColumns[0][0][0], MaxColumns * MaxColumns, -1);
+        std::fill_n(&ParentKeyColumns[0][0][0], MaxColumns * MaxColumns, -1);
     }
     for (int i = 0; i < pass.LinkCount; ++i)
         for (int j = 0; j < pass.KeyWidth && j < MaxColumns; ++j) {
@@ -1314,15 +1315,34 @@ void ReportEngine::PrintParentTitle(const GroupPass& pass, ReportRowSource* pare
         }
         if (ParentTableStarted) return;
     }
-    std::string& title = LineText;
-    title.assign(GroupTableName);
-    if (!pass.MasterCall && !ParentTitle.empty()) title.append(" of ").append(ParentTitle);
+    const char* joiner = !pass.MasterCall && !ParentTitle.empty() ? " of " : nullptr;
+    AddLine(TitleLine(ParentTitleLine, GroupTableName, joiner, ParentTitle, !pass.MasterCall),
+            ReportLineStyle::Base);
+}
+
+// "table joiner joining :" (the join only with a joiner), in capitals when
+// asked; made again only when its parts are not those of the last one.
+const std::string& ReportEngine::TitleLine(GroupTitle& made, const std::string& table, const char* joiner,
+                                           const std::string& joining, bool upper)
+{
+    const std::string_view join = joiner ? joiner : "";
+    if (made.Made && made.Upper == upper && made.Table == table && made.Joiner == join &&
+        (!joiner || made.Joining == joining))
+        return made.Line;
+    made.Made = true;
+    made.Upper = upper;
+    made.Table = table;
+    made.Joiner = join;
+    made.Joining = joiner ? joining : std::string();
+    std::string& title = made.Line;
+    title.assign(table);
+    if (joiner) title.append(join).append(joining);
     if (title.empty())
         title.assign(Eol);
     else
         title.append(" :").append(Eol);
-    if (!pass.MasterCall) title = Upper(std::move(title));
-    AddLine(title, ReportLineStyle::Base);
+    if (upper) title = Upper(std::move(title));
+    return title;
 }
 
 // The rows: a titled table, numbered from 1, then the group's subtotal.
@@ -1339,28 +1359,10 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
     if (detailParent)
         detailJoining = sets.Parent->FieldInfo(0).Name + " (" + FieldText(sets.Parent, 0) + ") ";
     const std::string& joining = detailParent ? detailJoining : parentBlockTitle;
-    // Most groups of a print have the title of the group before them.
-    GroupTitle& made = RowsTitle;
-    if (!made.Made || made.Table != table || made.Joining != joining ||
-        made.Linked != (pass.LinkCount != 0) || made.ByLink != pass.GroupByLink ||
-        made.Master != pass.MasterCall) {
-        made.Made = true;
-        made.Table = table;
-        made.Joining = joining;
-        made.Linked = pass.LinkCount != 0;
-        made.ByLink = pass.GroupByLink;
-        made.Master = pass.MasterCall;
-        std::string& title = made.Line;
-        title.assign(table);
-        if (made.Linked && !title.empty() && !joining.empty())
-            title.append(pass.GroupByLink ? " from " : " of ").append(joining);
-        if (title.empty())
-            title.assign(Eol);
-        else
-            title.append(" :").append(Eol);
-        if (pass.MasterCall) title = Upper(std::move(title));
-    }
-    AddLine(made.Line, ReportLineStyle::Base);
+    const char* joiner = nullptr;
+    if (pass.LinkCount != 0 && !table.empty() && !joining.empty())
+        joiner = pass.GroupByLink ? " from " : " of ";
+    AddLine(TitleLine(RowsTitle, table, joiner, joining, pass.MasterCall), ReportLineStyle::Base);
 
     int rowsHalf = pass.Half;
     int rowsKeyWidth = pass.KeyWidth;
@@ -1368,10 +1370,25 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
         rowsHalf = 0;
         rowsKeyWidth = spec.KeyWidth;
     }
+    const bool byParent = pass.GroupByLink && n == 0;
+    ReportRowSource* const keySet = byParent ? sets.Parent : spec.MainSet;
+    const int keyColumn = byParent ? spec.LinkKeyColumns[0] : spec.LinkColumn;
+    const int rowsColumn = byParent ? spec.LinkColumn : spec.LinkKeyColumns[n];
+    // The set that holds the group's key stays on its row while the group's
+    // rows are read: each part of the key is read from it once.
+    constexpr int KeptKeyParts = 4;
+    std::optional<ReportValue> key[KeptKeyParts];
     auto sameKey = [&] {
-        if (pass.GroupByLink && n == 0)
-            return IsSameLinkKey(sets.Parent, rows, spec.LinkKeyColumns[0], spec.LinkColumn, pass.KeyWidth);
-        return IsSameLinkKey(spec.MainSet, rows, spec.LinkColumn, spec.LinkKeyColumns[n], pass.KeyWidth);
+        if (keySet == rows || pass.KeyWidth > KeptKeyParts)
+            return IsSameLinkKey(keySet, rows, keyColumn, rowsColumn, pass.KeyWidth);
+        for (int j = 0; j < pass.KeyWidth; ++j) {
+            const int kc = keyColumn + j;
+            const int rc = rowsColumn + j;
+            if (kc < 0 || kc >= keySet->FieldCount() || rc < 0 || rc >= rows->FieldCount()) return false;
+            if (!key[j]) key[j] = keySet->Value(kc);
+            if (!SameDisplayText(*key[j], rows->Value(rc))) return false;
+        }
+        return true;
     };
     const bool runs = pass.LinkCount == 0 || sameKey();
     int widths[PrintWidthSlots];

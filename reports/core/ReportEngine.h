@@ -180,15 +180,18 @@ private:
         std::string Above, Below;
     };
     std::vector<HeaderLine> HeaderLines;
-    // The title over a group's rows, with what it was made of.
+    // A group's title lines (over its parent, over its rows), each with
+    // what it was made of.
     struct GroupTitle
     {
         bool Made = false;
-        std::string Table, Joining;
-        bool Linked = false, ByLink = false, Master = false;
+        bool Upper = false;
+        std::string Table, Joiner, Joining;
         std::string Line;
     };
-    GroupTitle RowsTitle;
+    GroupTitle ParentTitleLine, RowsTitle;
+    const std::string& TitleLine(GroupTitle& made, const std::string& table, const char* joiner,
+                                 const std::string& joining, bool upper);
     // Which columns of a set a print hides, by the set's field names.
     struct HiddenMark
     {

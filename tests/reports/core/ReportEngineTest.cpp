@@ -115,6 +115,38 @@ struct CancellingHost : RecordingHost
     }
 };
 
+// A group's rows run while their key prints as the parent's, whatever the
+// types the two sides hold it in: a Long supplier key heads the rows that
+// name it as text.
+TEST_F(EngineFixture, AGroupRunsWhileItsRowsPrintTheParentsKey)
+{
+    MemoryRows suppliers({TypedField("Supplier", "SupplierRef", ReportFieldType::Long),
+                          TextField("Supplier", "SupplierName", 40)},
+                         {{Long(7), T("Seven")}, {Long(9), T("Nine")}});
+    MemoryRows materials({TextField("Materials", "MaterialRef", 11),
+                          TextField("Materials", "SupplierRef", 10),
+                          TextField("Materials", "Description", 40),
+                          TypedField("Materials", "UnitCost", ReportFieldType::Currency)},
+                         {{T("M700"), T("7"), T("Gravel"), Money(1.00)},
+                          {T("M701"), T("7"), T("Grit"), Money(2.00)},
+                          {T("M900"), T("9"), T("Grout"), Money(4.00)}});
+    PrintListSpec spec = GroupedMaterials(materials, suppliers);
+    engine.SkipReportPrompt = 1;
+    engine.ListKind = 2;
+    engine.PrintListToReport(spec, nullptr);
+    ASSERT_EQ(host.Reports.size(), 1u);
+    // Each group's rows, a bar after each group's total.
+    std::string groups;
+    for (const std::string& line : host.Last().Texts()) {
+        if (line.rfind("LISTPRICE", 0) == 0) groups += '|';
+        for (const char* row : {"M700", "M701", "M900"})
+            if (line.find(std::string("|") + row + " ") != std::string::npos)
+                groups += (groups.empty() || groups.back() == '|' ? "" : " ") + std::string(row);
+    }
+    EXPECT_EQ(groups, "M700 M701|M900|") << host.Last().Joined();
+    EXPECT_NE(host.Last().Joined().find("LISTPRICE  TOTAL :  $3.00"), std::string::npos);
+}
+
 TEST(EnginePrintCancel, ACancelledPrintClosesItsTableAndSaysWhereItEnds)
 {
     const std::string closing(43, '=');
@@ -134,8 +166,9 @@ TEST(EnginePrintCancel, ACancelledPrintClosesItsTableAndSaysWhereItEnds)
          "|2   |M101    |Sand 1m3        |    $45.00|\n===========================================\n\n"
          "LISTPRICE  TOTAL :  $53.50\n\n\n*** Printout cancelled: it ends after 2 of 3 records. ***\n",
          true},
-        {-1, "|1   |M200    |Wall tie        |     $0.35|\n===========================================\n\n"
-             "LISTPRICE  TOTAL :  $0.35\n\n",
+        {-1,
+         "|1   |M200    |Wall tie        |     $0.35|\n===========================================\n\n"
+         "LISTPRICE  TOTAL :  $0.35\n\n",
          false},
     };
     for (const auto& c : cases) {
