@@ -1390,30 +1390,29 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
         }
         return true;
     };
-    const bool runs = pass.LinkCount == 0 || sameKey();
+    // The row the link was found by heads the table even where its key
+    // prints otherwise than the key it was found under (a look-up ignores
+    // case): such a row's group printed its parent over an empty table and
+    // left the row out of the report. The rows after it join it while they
+    // print the key.
     int widths[PrintWidthSlots];
-    if (runs)
-        // Held by reference, the check is not copied to the heap for every group.
-        FitSeqWidth(rows, sets.RowsWidths, widths,
-                    pass.LinkCount == 0 ? std::function<bool()>() : std::function<bool()>(std::ref(sameKey)));
-    else
-        std::copy(sets.RowsWidths, sets.RowsWidths + PrintWidthSlots, widths);
+    // Held by reference, the check is not copied to the heap for every group.
+    FitSeqWidth(rows, sets.RowsWidths, widths,
+                pass.LinkCount == 0 ? std::function<bool()>() : std::function<bool()>(std::ref(sameKey)));
     PrintTableRows(rows, widths, true, rowsKeyWidth, n, rowsHalf, false, 0);
 
     ParentRowPriced = 0;
-    if (runs) {
-        int seq = 1;
-        while (true) {
-            PrintTableRows(rows, widths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
-            if (!KeepPrinting(rows)) break;
-            rows->MoveNext();
-            if (rows->IsEOF()) break;
-            if (pass.LinkCount != 0 && !sameKey()) {
-                if (pass.GroupByLink) rows->MovePrev();
-                break;
-            }
-            AddDottedRule('|', '.');
+    int seq = 1;
+    while (true) {
+        PrintTableRows(rows, widths, false, rowsKeyWidth, n, rowsHalf, false, seq++);
+        if (!KeepPrinting(rows)) break;
+        rows->MoveNext();
+        if (rows->IsEOF()) break;
+        if (pass.LinkCount != 0 && !sameKey()) {
+            if (pass.GroupByLink) rows->MovePrev();
+            break;
         }
+        AddDottedRule('|', '.');
     }
     AddDottedRule('=', '=');
     AddLine(EolLine, ReportLineStyle::AsInserted);

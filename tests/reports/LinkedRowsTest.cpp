@@ -219,6 +219,25 @@ TEST(LinkedRows, ALookUpByKeyPrintsWhatASearchOfTheLinkedSetPrints)
         EXPECT_EQ(printed[0], printed[1]);
         EXPECT_EQ(printed[2], printed[1]);
         EXPECT_FALSE(printed[0].empty());
+        // Grouped, every material that finds its supplier by the file's own
+        // search prints under it, whether its key prints as the supplier's
+        // does or in another case.
+        if (c.groupByLink) {
+            CDaoRecordset mainSet(&db), parentSet(&db);
+            mainSet.Open(dbOpenDynaset, c.mainSql);
+            parentSet.Open(dbOpenDynaset, c.parentSql);
+            DaoRowSource mains(mainSet), parents(parentSet);
+            int found = 0;
+            for (mains.MoveFirst(); !mains.IsEOF(); mains.MoveNext()) {
+                LinkCriterion criterion;
+                criterion.Parts.push_back({0, parents.FieldInfo(0), mains.Value(c.keyColumn)});
+                if (!criterion.IsMatchable() || !parents.FindFirst(criterion)) continue;
+                ++found;
+                const std::string ref = mains.Value(0).Text;
+                EXPECT_NE(printed[0].find(ref), std::string::npos) << ref << " is not in\n" << printed[0];
+            }
+            EXPECT_GT(found, 10);
+        }
         // The look-ups and the rows read answered every key themselves; the
         // search side searched for each.
         EXPECT_GT(lookUps[0], 0);
