@@ -205,6 +205,38 @@ ReportValue DaoRowSource::Value(int column) const
     return ValueOf(std::move(v), FieldInfo(column).Type);
 }
 
+void DaoRowSource::ReadColumnValues(int column, int width,
+                                    const std::function<bool(long place, const ReportValue* values)>& row)
+{
+    if (width < 1) return;
+    std::vector<int> fields(static_cast<std::size_t>(width));
+    std::vector<ReportFieldType> types(fields.size());
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+        fields[j] = column + static_cast<int>(j);
+        types[j] = FieldInfo(fields[j]).Type;
+    }
+    // The recordset onto the row read ahead, which stays the current row.
+    if (AheadAt >= 0) LeaveAhead(true);
+    std::vector<ReportValue> values(fields.size());
+    Guarded([&] {
+        Rows.ReadColumns(fields, [&](long place, const COleVariant* read) {
+            if (!read) return row(place, nullptr);
+            for (std::size_t j = 0; j < values.size(); ++j)
+                values[j] = ValueOf(read[j], types[j]);
+            return row(place, values.data());
+        });
+    });
+    // Rows found gone have left the list: the places found before are not
+    // its places any more.
+    if (PlacesRead &&
+        static_cast<std::size_t>(Guarded([&] { return Rows.GetRecordCount(); })) != ListKeys.size()) {
+        PlacesRead = false;
+        ListKeys.clear();
+        Places.clear();
+        Ahead.clear();
+    }
+}
+
 bool DaoRowSource::FindFirst(const LinkCriterion& criterion)
 {
     LeaveAhead(false);
@@ -215,20 +247,25 @@ namespace {
 
 // A text with its letters folded as the layer's comparison folds them, each
 // code point in three bytes, so that two texts fold alike exactly when their
-// code points do.
-std::string Folded(const std::string& text)
+// code points do; appended to out.
+void AppendFolded(std::string& out, const std::string& text)
 {
     // Written in place: a print folds every key it looks up or checks.
-    std::string folded(text.size() * 3, '\0');
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
-        folded[at++] = static_cast<char>((c >> 16) & 0xFF);
-        folded[at++] = static_cast<char>((c >> 8) & 0xFF);
-        folded[at++] = static_cast<char>(c & 0xFF);
+    std::size_t at = out.size();
+    out.resize(at + text.size() * 3, '\0');
+    std::size_t i = 0;
+    // Plain ASCII, the usual key, folds a letter at a time, as a look-up does.
+    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i, at += 3) {
+        const char c = text[i];
+        out[at + 2] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     }
-    folded.resize(at);
-    return folded;
+    while (i < text.size()) {
+        const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
+        out[at++] = static_cast<char>((c >> 16) & 0xFF);
+        out[at++] = static_cast<char>((c >> 8) & 0xFF);
+        out[at++] = static_cast<char>(c & 0xFF);
+    }
+    out.resize(at);
 }
 
 bool IsAscii(const std::string& text)
@@ -284,20 +321,58 @@ std::string DaoRowSource::KeyLookupText(const LinkKeyPart& part) const
     return {};
 }
 
+namespace {
+
+// The row's texts of a value of a field of this type; false when there
+// are none. literal: the value's literal for the field.
+template <class Literal>
+bool RowTexts(ReportFieldType fieldType, const ReportValue& value, std::vector<std::string>& texts,
+              const Literal& literal)
+{
+    if (value.IsNull) {
+        texts.clear();
+        return false;
+    }
+    if (fieldType == ReportFieldType::Text && value.Type == ReportFieldType::Text) {
+        // An ASCII text meets both an ASCII look-up and its folded twin.
+        // The strings are filled in place, their memory kept.
+        const bool ascii = IsAscii(value.Text);
+        texts.resize(ascii ? 2 : 1);
+        std::string& folded = texts.back();
+        folded.assign(1, 'F');
+        AppendFolded(folded, value.Text);
+        if (ascii) {
+            texts.front() = folded;
+            texts.front()[0] = 'A';
+        }
+        return true;
+    }
+    if (IsWholeNumberField(fieldType) && IsWholeNumberField(value.Type)) {
+        const std::string text = literal();
+        if (!text.empty()) {
+            texts.resize(1);
+            texts[0].assign(1, 'N');
+            texts[0] += text;
+            return true;
+        }
+    }
+    texts.clear();
+    return false;
+}
+
+} // namespace
+
 std::vector<std::string> DaoRowSource::KeyRowTexts(const LinkKeyPart& row) const
 {
-    if (row.Value.IsNull) return {};
-    if (row.LinkedField.Type == ReportFieldType::Text) {
-        if (row.Value.Type != ReportFieldType::Text) return {};
-        const std::string folded = Folded(row.Value.Text);
-        if (IsAscii(row.Value.Text)) return {"A" + folded, "F" + folded};
-        return {"F" + folded};
-    }
-    if (IsWholeNumberField(row.LinkedField.Type) && IsWholeNumberField(row.Value.Type)) {
-        const std::string literal = row.Literal();
-        if (!literal.empty()) return {"N" + literal};
-    }
-    return {};
+    std::vector<std::string> texts;
+    RowTexts(row.LinkedField.Type, row.Value, texts, [&] { return row.Literal(); });
+    return texts;
+}
+
+bool DaoRowSource::KeyRowTexts(int column, const ReportValue& value, std::vector<std::string>& texts) const
+{
+    const ReportFieldInfo& field = FieldInfo(column);
+    return RowTexts(field.Type, value, texts, [&] { return LinkKeyPart{column, field, value}.Literal(); });
 }
 
 void DaoRowSource::ReadPlaces()

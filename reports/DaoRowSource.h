@@ -31,6 +31,9 @@ public:
     bool FindFirst(const LinkCriterion& criterion) override;
     std::string KeyLookupText(const LinkKeyPart& part) const override;
     std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const override;
+    bool KeyRowTexts(int column, const ReportValue& value, std::vector<std::string>& texts) const override;
+    void ReadColumnValues(int column, int width,
+                          const std::function<bool(long place, const ReportValue* values)>& row) override;
     bool FindPlaces(const LinkCriterion& criterion, std::vector<long>& places) override;
     bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
                           std::vector<std::vector<long>>& places) override;

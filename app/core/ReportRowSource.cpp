@@ -237,3 +237,15 @@ std::string LinkCriterion::Text() const
     }
     return out;
 }
+
+void ReportRowSource::ReadColumnValues(int column, int width,
+                                       const std::function<bool(long place, const ReportValue* values)>& row)
+{
+    std::vector<ReportValue> values(static_cast<std::size_t>(width > 0 ? width : 0));
+    long place = 0;
+    for (MoveFirst(); !IsEOF(); MoveNext()) {
+        for (std::size_t j = 0; j < values.size(); ++j)
+            values[j] = Value(column + static_cast<int>(j));
+        if (!row(place++, values.data())) return;
+    }
+}

@@ -2,6 +2,7 @@
 // What the report engine needs of a print recordset. The windows side wraps a
 // database recordset in this; tests walk rows kept in memory.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -158,6 +159,20 @@ public:
         (void)row;
         return {};
     }
+    // The same of a row's value of a column, into texts (cleared first,
+    // kept from row to row for its memory); false when there are none.
+    virtual bool KeyRowTexts(int column, const ReportValue& value, std::vector<std::string>& texts) const
+    {
+        texts = KeyRowTexts(LinkKeyPart{column, FieldInfo(column), value});
+        return !texts.empty();
+    }
+    // The values of `width` columns from `column` of every row, in the order
+    // MoveNext goes, each row's handed to `row` with its place (as MoveTo
+    // counts them afterwards) until `row` gives false; null for a place whose
+    // row is gone but still holds its place. `row` must not move the set.
+    // The current row may move (here the rows are walked).
+    virtual void ReadColumnValues(int column, int width,
+                                  const std::function<bool(long place, const ReportValue* values)>& row);
     // The places (counted from 0 in the order MoveNext goes) of the rows
     // that meet the criterion, ascending, found without reading the set's
     // other rows; the current row may move. False when the set cannot find

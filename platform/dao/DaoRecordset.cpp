@@ -228,6 +228,9 @@ struct DaoRecordsetImpl
     std::vector<bool> dirty;
 
     Stmt keysetStmt, rangeStmt, inStmt, shortInStmt, oneStmt, fullStmt;
+    // ReadColumns' reads of only some fields, and which fields they read.
+    Stmt columnRangeStmt, columnInStmt;
+    std::vector<int> columnFields;
     // The UPDATE of each set of changed fields, prepared once: a form's
     // write-through changes the same fields of hundreds of rows in a row.
     std::unordered_map<std::string, Stmt> updateStmts;
@@ -320,12 +323,14 @@ struct DaoRecordsetImpl
     }
     void DropStatements() noexcept
     {
-        for (Stmt* s : {&keysetStmt, &keyRangeStmt, &countStmt, &sliceStmt, &goneStmt, &otherKeysetStmt,
-                        &rangeStmt, &inStmt, &shortInStmt, &oneStmt, &fullStmt})
+        for (Stmt* s :
+             {&keysetStmt, &keyRangeStmt, &countStmt, &sliceStmt, &goneStmt, &otherKeysetStmt, &rangeStmt,
+              &inStmt, &shortInStmt, &oneStmt, &fullStmt, &columnRangeStmt, &columnInStmt})
             GiveBack(*s);
         for (auto& [text, st] : updateStmts)
             GiveBack(st);
         otherKeysetShape.clear();
+        columnFields.clear();
         updateStmts.clear();
     }
 
@@ -1885,6 +1890,104 @@ CDaoRecordset::ReadRowsAt(const std::vector<long>& places)
         from += static_cast<std::size_t>(size);
     }
     return rows;
+}
+
+void CDaoRecordset::ReadColumns(const std::vector<int>& fields,
+                                const std::function<bool(long place, const COleVariant* values)>& row)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    for (const int f : fields)
+        r.RequireField(f);
+    r.Settle();
+    r.CompleteKeys();
+    if (fields != r.columnFields) {
+        std::string columns = "rowid";
+        for (const int f : fields)
+            columns += ", " + QuoteIdent(r.table.fields[static_cast<std::size_t>(r.cols[f])].info.m_strName);
+        std::string in = "rowid IN (";
+        for (int i = 0; i < kInListSize; ++i)
+            in += i ? ",?" : "?";
+        r.columnFields.clear();
+        r.Prepared(r.columnRangeStmt, columns, "rowid BETWEEN ? AND ?");
+        r.Prepared(r.columnInStmt, columns, in + ")");
+        r.columnFields = fields;
+    }
+    const std::size_t width = fields.size();
+    std::vector<short> types(width);
+    for (std::size_t j = 0; j < width; ++j)
+        types[j] = r.table.fields[static_cast<std::size_t>(r.cols[fields[j]])].info.m_nType;
+    // The keys as they stand now: whatever `row` does, the places handed on
+    // are those of this list.
+    const std::vector<std::int64_t> keys = r.keys.head;
+    const std::optional<std::int64_t> current = r.currentKey;
+    // A window's rows come by key, not in the list's order: they are kept
+    // until the window is read, then handed on in order, outside the lock.
+    constexpr std::size_t window = 4096;
+    std::vector<COleVariant> values;
+    std::vector<char> found;
+    std::vector<std::pair<std::int64_t, std::size_t>> byKey;
+    std::vector<std::int64_t> gone;
+    long place = 0;
+    bool more = true;
+    for (std::size_t from = 0; from < keys.size() && more; from += window) {
+        const std::size_t n = std::min(window, keys.size() - from);
+        values.assign(n * width, COleVariant());
+        found.assign(n, 0);
+        byKey.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            byKey.emplace_back(keys[from + i], i);
+        std::sort(byKey.begin(), byKey.end());
+        const auto take = [&](Stmt& s) {
+            struct Done
+            {
+                Stmt& s;
+                ~Done() { s.Reset(); }
+            } done{s};
+            while (s.Step()) {
+                const std::int64_t key = s.Int(0);
+                auto at = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, std::size_t{0}));
+                for (; at != byKey.end() && at->first == key; ++at) {
+                    for (std::size_t j = 0; j < width; ++j)
+                        values[at->second * width + j] =
+                            ReadColumn(s.get(), static_cast<int>(j) + 1, types[j]);
+                    found[at->second] = 1;
+                }
+            }
+        };
+        {
+            CDaoDatabase::ReadScope scope(*m_pDatabase);
+            const std::int64_t lo = byKey.front().first, hi = byKey.back().first;
+            if (static_cast<std::uint64_t>(hi - lo) <= 4 * n + 16) {
+                // Dense keys (the usual case): one range scan.
+                r.columnRangeStmt.BindInt(1, lo);
+                r.columnRangeStmt.BindInt(2, hi);
+                take(r.columnRangeStmt);
+            } else {
+                Stmt& s = r.columnInStmt;
+                for (std::size_t i = 0; i < n; i += kInListSize) {
+                    for (std::size_t j = 0; j < static_cast<std::size_t>(kInListSize); ++j) {
+                        const int at = static_cast<int>(j) + 1;
+                        if (i + j < n)
+                            s.BindInt(at, byKey[i + j].first);
+                        else
+                            CheckBound(s.get(), sqlite3_bind_null(s.get(), at));
+                    }
+                    take(s);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < n && more; ++i) {
+            if (found[i])
+                more = row(place++, &values[i * width]);
+            else if (current && *current == keys[from + i])
+                more = row(place++, nullptr);
+            else
+                gone.push_back(keys[from + i]);
+        }
+    }
+    // The places handed on are those of the list without the rows found gone.
+    r.LeaveGoneKeys(gone);
 }
 
 bool CDaoRecordset::FindFirst(const std::string& criteria)

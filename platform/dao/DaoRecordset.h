@@ -7,6 +7,7 @@
 #include "platform/dao/OleVariant.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +143,17 @@ public:
     // none for a row gone since. Inside a read scope they are the rows of one
     // moment, read under one lock of the file.
     std::vector<std::optional<std::vector<COleVariant>>> ReadRowsAt(const std::vector<long>& places);
+    // The values of these fields (numbered as GetFieldValue numbers them) of
+    // every row of the list, in its order: each row is handed to `row` with
+    // its place as the list has it afterwards, until `row` gives false. Read
+    // by the list's keys a window at a time, a statement a window where the
+    // keys are dense, each window under one lock of the file; the current
+    // record is left where it is. A row found gone leaves the list, as a
+    // move past it would make it leave, and is not handed on; the current
+    // record's stays until the next move, and its place comes with no
+    // values (null).
+    void ReadColumns(const std::vector<int>& fields,
+                     const std::function<bool(long place, const COleVariant* values)>& row);
 
     short GetFieldCount() const;
     void GetFieldInfo(int index, CDaoFieldInfo& info, unsigned long options = AFX_DAO_PRIMARY_INFO) const;

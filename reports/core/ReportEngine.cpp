@@ -370,44 +370,58 @@ void AppendPiece(std::string& key, const std::string& piece)
     key += piece;
 }
 
-// The lookup keys of the current row (every combination of its parts'
-// texts; none for a null part) and its key as printed. False when the set
-// cannot tell a part's texts.
-bool CurrentRowKeys(ReportRowSource* rows, int column, int width, std::vector<std::string>& keys,
-                    std::string& printed, std::vector<ReportValue>* values = nullptr)
+// A piece of the key as printed: the value's display text.
+void AppendPrintedPiece(std::string& printed, const ReportValue& v)
+{
+    switch (v.Type) {
+    case ReportFieldType::Text:
+    case ReportFieldType::Memo:
+    case ReportFieldType::Date:
+        // Printed as it is: no copy of the text is made for it.
+        if (!v.IsNull) {
+            AppendPiece(printed, v.Text);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    AppendPiece(printed, ValueDisplayText(v));
+}
+
+// The lookup keys of a row with these key values (every combination of its
+// parts' texts; none for a null part) and its key as printed. False when the
+// set cannot tell a part's texts. texts: kept from row to row for its memory.
+bool RowKeys(ReportRowSource* rows, int column, int width, const ReportValue* values,
+             std::vector<std::string>& keys, std::string& printed, std::vector<std::string>& texts)
 {
     printed.clear();
     if (width == 1) {
         // The usual key of one part, without the combinations.
-        ReportValue v = rows->Value(column);
-        AppendPiece(printed, ValueDisplayText(v));
+        const ReportValue& v = values[0];
+        AppendPrintedPiece(printed, v);
         if (v.IsNull) {
             keys.clear();
-        } else {
-            const std::vector<std::string> texts = rows->KeyRowTexts({column, rows->FieldInfo(column), v});
-            if (texts.empty()) return false;
-            keys.resize(texts.size());
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                keys[i].clear();
-                AppendPiece(keys[i], texts[i]);
-            }
+            return true;
         }
-        if (values) values->push_back(std::move(v));
+        if (!rows->KeyRowTexts(column, v, texts)) return false;
+        keys.resize(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            keys[i].clear();
+            AppendPiece(keys[i], texts[i]);
+        }
         return true;
     }
     keys.assign(1, std::string());
     bool null = false;
     for (int j = 0; j < width; ++j) {
-        const int c = column + j;
-        const ReportValue v = rows->Value(c);
-        if (values) values->push_back(v);
-        AppendPiece(printed, ValueDisplayText(v));
+        const ReportValue& v = values[j];
+        AppendPrintedPiece(printed, v);
         if (v.IsNull) {
             null = true;
             continue;
         }
-        const std::vector<std::string> texts = rows->KeyRowTexts({c, rows->FieldInfo(c), v});
-        if (texts.empty()) return false;
+        if (!rows->KeyRowTexts(column + j, v, texts)) return false;
         std::vector<std::string> longer;
         for (const std::string& k : keys)
             for (const std::string& t : texts) {
@@ -418,6 +432,24 @@ bool CurrentRowKeys(ReportRowSource* rows, int column, int width, std::vector<st
     }
     if (null) keys.clear();
     return true;
+}
+
+// The same of the current row.
+bool CurrentRowKeys(ReportRowSource* rows, int column, int width, std::vector<std::string>& keys,
+                    std::string& printed)
+{
+    std::array<ReportValue, MaxIndexedKeyWidth> values;
+    if (width < 1 || width > MaxIndexedKeyWidth) return false;
+    for (int j = 0; j < width; ++j)
+        values[static_cast<std::size_t>(j)] = rows->Value(column + j);
+    std::vector<std::string> texts;
+    return RowKeys(rows, column, width, values.data(), keys, printed, texts);
+}
+
+// Two rows' key values alike, as read.
+bool SameValue(const ReportValue& a, const ReportValue& b)
+{
+    return a.IsNull == b.IsNull && a.Type == b.Type && a.Number == b.Number && a.Text == b.Text;
 }
 
 } // namespace
@@ -448,29 +480,50 @@ void ReportEngine::ReadIndex(LinkIndex& index)
 {
     ReportRowSource* linked = index.Rows;
     const int linkedColumn = index.Column, keyWidth = index.Width;
+    const std::size_t width = static_cast<std::size_t>(keyWidth);
     index.ByLookUp = false;
     index.Usable = false;
     index.Found.clear();
     index.Values.clear();
-    std::vector<std::string> keys;
+    std::vector<std::string> keys, texts;
     std::string printed;
-    linked->MoveFirst();
-    for (long p = 0; !linked->IsEOF(); linked->MoveNext(), ++p) {
-        if (!CurrentRowKeys(linked, linkedColumn, keyWidth, keys, printed, &index.Values)) {
-            index.First.clear();
-            index.PrintedFirst.clear();
-            index.Printed.clear();
-            index.Values.clear();
-            return;
+    bool told = true;
+    if (const long rows = linked->RowCount(); rows > 0) {
+        // Room for every row's keys at once: an ASCII text key has two.
+        index.First.reserve(static_cast<std::size_t>(rows) * 2);
+        index.PrintedFirst.reserve(static_cast<std::size_t>(rows));
+        index.Values.reserve(static_cast<std::size_t>(rows) * width);
+    }
+    // Only the key columns are read: the rows a group prints are read when
+    // it prints them.
+    linked->ReadColumnValues(linkedColumn, keyWidth, [&](long p, const ReportValue* values) {
+        // Each row's values at its place, a place with no row too.
+        index.Values.resize(static_cast<std::size_t>(p) * width);
+        if (!values) {
+            index.Values.resize(index.Values.size() + width);
+            return true;
         }
+        if (!RowKeys(linked, linkedColumn, keyWidth, values, keys, printed, texts)) {
+            told = false;
+            return false;
+        }
+        index.Values.insert(index.Values.end(), values, values + width);
         for (const std::string& k : keys)
             index.First.emplace(k, p);
         const auto first = index.PrintedFirst.emplace(printed, p);
-        if (first.second) continue;
+        if (first.second) return true;
         std::vector<long>& rows = index.Printed[printed];
         if (rows.empty()) rows.push_back(first.first->second);
         rows.push_back(p);
         index.PrintedTwice = true;
+        return true;
+    });
+    if (!told) {
+        index.First.clear();
+        index.PrintedFirst.clear();
+        index.Printed.clear();
+        index.Values.clear();
+        return;
     }
     index.Usable = true;
 }
@@ -595,7 +648,17 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
 {
     constexpr std::size_t Batch = 256;
     ReportRowSource* linked = index.Rows;
+    const int width = index.Width;
+    // Columns that are not there give no main row a linked row.
+    if (mainColumn < 0 || mainColumn + width > main->FieldCount() || index.Column < 0 ||
+        index.Column + width > linked->FieldCount()) {
+        answer = false;
+        return true;
+    }
+    // The criteria of a batch, kept from batch to batch for their parts'
+    // memory; the first `asking` of them are the batch's.
     std::vector<LinkCriterion> criteria;
+    std::size_t asking = 0;
     std::vector<std::string> keys;
     std::unordered_set<std::string> asked, checked;
     // The main rows' keys waiting for their batch, each with its printed key.
@@ -606,24 +669,52 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         if (found != index.Found.end() && TwoRowsPrintedAlike(index, found->second, printed)) many = true;
     };
     const auto lookUp = [&] {
+        criteria.resize(asking);
         std::vector<std::vector<long>> places;
         if (!criteria.empty() && !linked->FindPlacesOfEach(criteria, places)) return false;
         for (std::size_t i = 0; i < keys.size() && i < places.size(); ++i)
             index.Found.emplace(keys[i], std::move(places[i]));
-        criteria.clear();
+        asking = 0;
         keys.clear();
         for (const auto& [key, printed] : waiting)
             if (!many) check(key, printed);
         waiting.clear();
         return true;
     };
+    // The main row's key as a criterion on the linked set, its parts made
+    // once and given each row's values.
+    LinkCriterion criterion;
+    for (int j = 0; j < width; ++j)
+        criterion.Parts.push_back(
+            {index.Column + j, linked->FieldInfo(index.Column + j), ReportValue::Null()});
+    const auto ask = [&](std::string&& key) {
+        if (asking < criteria.size()) {
+            for (std::size_t j = 0; j < criterion.Parts.size(); ++j)
+                criteria[asking].Parts[j].Value = criterion.Parts[j].Value;
+        } else {
+            criteria.push_back(criterion);
+        }
+        ++asking;
+        keys.push_back(std::move(key));
+        return asking < Batch || lookUp();
+    };
     // A main row with the key of the row before it has that row's answer.
     std::vector<ReportValue> lastKey;
-    for (main->MoveFirst(); !main->IsEOF(); main->MoveNext()) {
-        if (SameKeyAsRowBefore(main, mainColumn, index.Width, lastKey)) continue;
-        LinkCriterion criterion;
-        if (!LinkCriterionOf(main, linked, mainColumn, index.Column, index.Width, criterion)) continue;
-        std::string key;
+    std::string key, printed;
+    bool failed = false;
+    main->ReadColumnValues(mainColumn, width, [&](long, const ReportValue* values) {
+        if (!values) return true;
+        bool same = !lastKey.empty();
+        lastKey.resize(static_cast<std::size_t>(width));
+        for (std::size_t j = 0; j < lastKey.size(); ++j) {
+            same = same && SameValue(values[j], lastKey[j]);
+            lastKey[j] = values[j];
+        }
+        if (same) return true;
+        for (std::size_t j = 0; j < criterion.Parts.size(); ++j)
+            criterion.Parts[j].Value = values[j];
+        if (!criterion.IsMatchable()) return true;
+        key.clear();
         bool told = true;
         for (const LinkKeyPart& part : criterion.Parts) {
             const std::string text = linked->KeyLookupText(part);
@@ -633,36 +724,36 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         if (!told) {
             // A key that cannot be told leaves the question to the rows
             // themselves, unless a row before it has answered it.
-            if (many) continue;
-            if (!lookUp()) return false;
-            if (!many) return false;
-            continue;
+            if (many) return true;
+            failed = !lookUp() || !many;
+            return !failed;
         }
         if (many) {
             // Answered: the rest of the keys are still looked up together,
             // for the print's groups.
-            if (!index.Found.count(key) && asked.insert(key).second) {
-                criteria.push_back(std::move(criterion));
-                keys.push_back(std::move(key));
-                if (criteria.size() >= Batch && !lookUp()) return false;
+            if (!index.Found.count(key) && asked.insert(key).second && !ask(std::move(key))) {
+                failed = true;
+                return false;
             }
-            continue;
+            return true;
         }
-        std::string printed;
-        for (int j = 0; j < index.Width; ++j)
-            AppendPiece(printed, FieldText(main, mainColumn + j));
-        if (!checked.insert(key + '\0' + printed).second) continue;
+        printed.clear();
+        for (int j = 0; j < width; ++j)
+            AppendPrintedPiece(printed, values[j]);
+        if (!checked.insert(key + '\0' + printed).second) return true;
         if (index.Found.count(key)) {
             check(key, printed);
-            continue;
+            return true;
         }
-        waiting.emplace_back(key, std::move(printed));
-        if (!asked.insert(key).second) continue;
-        criteria.push_back(std::move(criterion));
-        keys.push_back(std::move(key));
-        if (criteria.size() >= Batch && !lookUp()) return false;
-    }
-    if (!lookUp()) return false;
+        waiting.emplace_back(key, printed);
+        if (!asked.insert(key).second) return true;
+        if (!ask(std::move(key))) {
+            failed = true;
+            return false;
+        }
+        return true;
+    });
+    if (failed || !lookUp()) return false;
     answer = many;
     return true;
 }
