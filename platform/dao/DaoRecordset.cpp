@@ -1698,16 +1698,22 @@ std::vector<std::string> EqualedColumns(const std::vector<JetToken>& tokens, con
 std::optional<JetToken> PlainLiteral(std::string_view literal)
 {
     if (literal.size() >= 2 && literal.front() == '\'' && literal.back() == '\'') {
+        // A batch reads a literal a key: the text is taken in runs between
+        // doubled quotes, not a letter at a time.
         std::string text;
+        text.reserve(literal.size() - 2);
+        std::size_t run = 1;
         for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
             const char c = literal[i];
             if (c < 0x20 || c > 0x7E) return std::nullopt;
             if (c == '\'') {
                 if (i + 2 >= literal.size() || literal[i + 1] != '\'') return std::nullopt;
+                text.append(literal, run, i + 1 - run);
+                run = i + 2;
                 ++i;
             }
-            text += c;
         }
+        text.append(literal, run, literal.size() - 1 - run);
         return JetToken{JetToken::String, std::move(text)};
     }
     if (literal.empty() || literal.size() > 18) return std::nullopt;

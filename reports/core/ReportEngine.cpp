@@ -649,37 +649,61 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     constexpr std::size_t Batch = 256;
     ReportRowSource* linked = index.Rows;
     const int width = index.Width;
+    const std::size_t parts = static_cast<std::size_t>(width);
     // Columns that are not there give no main row a linked row.
     if (mainColumn < 0 || mainColumn + width > main->FieldCount() || index.Column < 0 ||
         index.Column + width > linked->FieldCount()) {
         answer = false;
         return true;
     }
-    // The criteria of a batch, kept from batch to batch for their parts'
-    // memory; the first `asking` of them are the batch's.
+    using Found = std::pair<const std::string, std::vector<long>>;
+    // A key of the batch under way stands in Found with this alone, so that
+    // one look in Found tells a key asked before from a new one.
+    constexpr long Asking = -1;
+    // The batch's criteria, kept from batch to batch for their parts'
+    // memory (the first `asking` are the batch's), and their keys in Found.
     std::vector<LinkCriterion> criteria;
+    std::vector<Found*> batch;
     std::size_t asking = 0;
-    std::vector<std::string> keys;
-    std::unordered_set<std::string> asked, checked;
-    // The main rows' keys waiting for their batch, each with its printed key.
-    std::vector<std::pair<std::string, std::string>> waiting;
+    // The main rows whose keys wait for their batch: each key's entry and
+    // the row's key values. Only a key of two rows or more is then checked,
+    // and each of its keys as printed once.
+    std::vector<Found*> waiting;
+    std::vector<ReportValue> waitingValues;
+    std::unordered_set<std::string> checked;
     bool many = false;
-    const auto check = [&](const std::string& key, const std::string& printed) {
-        const auto found = index.Found.find(key);
-        if (found != index.Found.end() && TwoRowsPrintedAlike(index, found->second, printed)) many = true;
+    std::string printed;
+    const auto printedOf = [&](const ReportValue* values) -> const std::string& {
+        printed.clear();
+        for (std::size_t j = 0; j < parts; ++j)
+            AppendPrintedPiece(printed, values[j]);
+        return printed;
+    };
+    const auto check = [&](const Found& found, const ReportValue* values) {
+        if (many || found.second.size() < 2) return;
+        const std::string& keyPrinted = printedOf(values);
+        if (!checked.insert(found.first + '\0' + keyPrinted).second) return;
+        if (TwoRowsPrintedAlike(index, found.second, keyPrinted)) many = true;
     };
     const auto lookUp = [&] {
         criteria.resize(asking);
         std::vector<std::vector<long>> places;
         if (!criteria.empty() && !linked->FindPlacesOfEach(criteria, places)) return false;
-        for (std::size_t i = 0; i < keys.size() && i < places.size(); ++i)
-            index.Found.emplace(keys[i], std::move(places[i]));
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            batch[i]->second = i < places.size() ? std::move(places[i]) : std::vector<long>();
         asking = 0;
-        keys.clear();
-        for (const auto& [key, printed] : waiting)
-            if (!many) check(key, printed);
+        batch.clear();
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+            check(*waiting[i], &waitingValues[i * parts]);
         waiting.clear();
+        waitingValues.clear();
         return true;
+    };
+    // The keys of a batch that could not be looked up are not the set's answer.
+    const auto forgetBatch = [&] {
+        for (Found* found : batch)
+            index.Found.erase(found->first);
+        batch.clear();
     };
     // The main row's key as a criterion on the linked set, its parts made
     // once and given each row's values.
@@ -687,31 +711,36 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     for (int j = 0; j < width; ++j)
         criterion.Parts.push_back(
             {index.Column + j, linked->FieldInfo(index.Column + j), ReportValue::Null()});
-    const auto ask = [&](std::string&& key) {
+    const auto wait = [&](Found& found, const ReportValue* values) {
+        waiting.push_back(&found);
+        waitingValues.insert(waitingValues.end(), values, values + parts);
+    };
+    const auto ask = [&](Found& found) {
+        found.second.assign(1, Asking);
         if (asking < criteria.size()) {
-            for (std::size_t j = 0; j < criterion.Parts.size(); ++j)
+            for (std::size_t j = 0; j < parts; ++j)
                 criteria[asking].Parts[j].Value = criterion.Parts[j].Value;
         } else {
             criteria.push_back(criterion);
         }
         ++asking;
-        keys.push_back(std::move(key));
+        batch.push_back(&found);
         return asking < Batch || lookUp();
     };
     // A main row with the key of the row before it has that row's answer.
     std::vector<ReportValue> lastKey;
-    std::string key, printed;
+    std::string key;
     bool failed = false;
     main->ReadColumnValues(mainColumn, width, [&](long, const ReportValue* values) {
         if (!values) return true;
         bool same = !lastKey.empty();
-        lastKey.resize(static_cast<std::size_t>(width));
-        for (std::size_t j = 0; j < lastKey.size(); ++j) {
+        lastKey.resize(parts);
+        for (std::size_t j = 0; j < parts; ++j) {
             same = same && SameValue(values[j], lastKey[j]);
             lastKey[j] = values[j];
         }
         if (same) return true;
-        for (std::size_t j = 0; j < criterion.Parts.size(); ++j)
+        for (std::size_t j = 0; j < parts; ++j)
             criterion.Parts[j].Value = values[j];
         if (!criterion.IsMatchable()) return true;
         key.clear();
@@ -728,32 +757,29 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
             failed = !lookUp() || !many;
             return !failed;
         }
-        if (many) {
-            // Answered: the rest of the keys are still looked up together,
-            // for the print's groups.
-            if (!index.Found.count(key) && asked.insert(key).second && !ask(std::move(key))) {
+        auto [at, isNew] = index.Found.try_emplace(key);
+        Found& found = *at;
+        if (isNew) {
+            // Once answered, the rest of the keys are still looked up
+            // together, for the print's groups.
+            if (!many) wait(found, values);
+            if (!ask(found)) {
                 failed = true;
                 return false;
             }
             return true;
         }
-        printed.clear();
-        for (int j = 0; j < width; ++j)
-            AppendPrintedPiece(printed, values[j]);
-        if (!checked.insert(key + '\0' + printed).second) return true;
-        if (index.Found.count(key)) {
-            check(key, printed);
-            return true;
-        }
-        waiting.emplace_back(key, printed);
-        if (!asked.insert(key).second) return true;
-        if (!ask(std::move(key))) {
-            failed = true;
-            return false;
-        }
+        if (many) return true;
+        if (found.second.size() == 1 && found.second.front() == Asking)
+            wait(found, values);
+        else
+            check(found, values);
         return true;
     });
-    if (failed || !lookUp()) return false;
+    if (failed || !lookUp()) {
+        forgetBatch();
+        return false;
+    }
     answer = many;
     return true;
 }
