@@ -1933,6 +1933,7 @@ void CDaoRecordset::ReadColumns(const std::vector<int>& fields,
     std::vector<COleVariant> values;
     std::vector<char> found;
     std::vector<std::pair<std::int64_t, std::size_t>> byKey;
+    std::vector<std::int32_t> slotOf;
     std::vector<std::int64_t> gone;
     long place = 0;
     bool more = true;
@@ -1940,10 +1941,32 @@ void CDaoRecordset::ReadColumns(const std::vector<int>& fields,
         const std::size_t n = std::min(window, keys.size() - from);
         values.assign(n * width, COleVariant());
         found.assign(n, 0);
+        const auto [low, high] = std::minmax_element(keys.begin() + static_cast<long>(from),
+                                                     keys.begin() + static_cast<long>(from + n));
+        const std::int64_t lo = *low, hi = *high;
+        const bool dense = static_cast<std::uint64_t>(hi - lo) <= 4 * n + 16;
+        // Dense keys (the usual case) find their places in a table by key;
+        // a key the list holds twice, or keys far apart, by a search.
+        bool direct = dense;
+        if (dense) {
+            slotOf.assign(static_cast<std::size_t>(hi - lo) + 1, -1);
+            for (std::size_t i = 0; i < n && direct; ++i) {
+                std::int32_t& slot = slotOf[static_cast<std::size_t>(keys[from + i] - lo)];
+                direct = slot < 0;
+                slot = static_cast<std::int32_t>(i);
+            }
+        }
         byKey.clear();
-        for (std::size_t i = 0; i < n; ++i)
-            byKey.emplace_back(keys[from + i], i);
-        std::sort(byKey.begin(), byKey.end());
+        if (!direct) {
+            for (std::size_t i = 0; i < n; ++i)
+                byKey.emplace_back(keys[from + i], i);
+            std::sort(byKey.begin(), byKey.end());
+        }
+        const auto fill = [&](Stmt& s, std::size_t i) {
+            for (std::size_t j = 0; j < width; ++j)
+                values[i * width + j] = ReadColumn(s.get(), static_cast<int>(j) + 1, types[j]);
+            found[i] = 1;
+        };
         const auto take = [&](Stmt& s) {
             struct Done
             {
@@ -1952,20 +1975,21 @@ void CDaoRecordset::ReadColumns(const std::vector<int>& fields,
             } done{s};
             while (s.Step()) {
                 const std::int64_t key = s.Int(0);
-                auto at = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, std::size_t{0}));
-                for (; at != byKey.end() && at->first == key; ++at) {
-                    for (std::size_t j = 0; j < width; ++j)
-                        values[at->second * width + j] =
-                            ReadColumn(s.get(), static_cast<int>(j) + 1, types[j]);
-                    found[at->second] = 1;
+                if (direct) {
+                    if (key >= lo && key <= hi)
+                        if (const std::int32_t slot = slotOf[static_cast<std::size_t>(key - lo)]; slot >= 0)
+                            fill(s, static_cast<std::size_t>(slot));
+                    continue;
                 }
+                auto at = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, std::size_t{0}));
+                for (; at != byKey.end() && at->first == key; ++at)
+                    fill(s, at->second);
             }
         };
         {
             CDaoDatabase::ReadScope scope(*m_pDatabase);
-            const std::int64_t lo = byKey.front().first, hi = byKey.back().first;
-            if (static_cast<std::uint64_t>(hi - lo) <= 4 * n + 16) {
-                // Dense keys (the usual case): one range scan.
+            if (dense) {
+                // One range scan.
                 r.columnRangeStmt.BindInt(1, lo);
                 r.columnRangeStmt.BindInt(2, hi);
                 take(r.columnRangeStmt);

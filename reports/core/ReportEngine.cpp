@@ -324,9 +324,7 @@ struct ReportEngine::LinkIndex
     int Width = 0;
     bool Usable = false;
     std::unordered_map<std::string, long> First;
-    // The keys as printed: the first row of each, and every row of those
-    // that two or more rows share.
-    std::unordered_map<std::string, long> PrintedFirst;
+    // The keys as printed that two or more rows share, with every row of each.
     std::unordered_map<std::string, std::vector<long>> Printed;
     bool PrintedTwice = false;                                // some key as printed is the key of two rows
     bool ByLookUp = false;                                    // the set finds each key's rows itself
@@ -487,12 +485,16 @@ void ReportEngine::ReadIndex(LinkIndex& index)
     index.Values.clear();
     std::vector<std::string> keys, texts;
     std::string printed;
+    // Each row's key as printed by its hash, with its place: the rows of
+    // one printed key are told from the hashes alike, which are few.
+    std::vector<std::pair<std::size_t, long>> printedHashes;
+    const std::hash<std::string> hash;
     bool told = true;
     if (const long rows = linked->RowCount(); rows > 0) {
         // Room for every row's keys at once: an ASCII text key has two.
         index.First.reserve(static_cast<std::size_t>(rows) * 2);
-        index.PrintedFirst.reserve(static_cast<std::size_t>(rows));
         index.Values.reserve(static_cast<std::size_t>(rows) * width);
+        printedHashes.reserve(static_cast<std::size_t>(rows));
     }
     // Only the key columns are read: the rows a group prints are read when
     // it prints them.
@@ -510,20 +512,38 @@ void ReportEngine::ReadIndex(LinkIndex& index)
         index.Values.insert(index.Values.end(), values, values + width);
         for (const std::string& k : keys)
             index.First.emplace(k, p);
-        const auto first = index.PrintedFirst.emplace(printed, p);
-        if (first.second) return true;
-        std::vector<long>& rows = index.Printed[printed];
-        if (rows.empty()) rows.push_back(first.first->second);
-        rows.push_back(p);
-        index.PrintedTwice = true;
+        printedHashes.emplace_back(hash(printed), p);
         return true;
     });
     if (!told) {
         index.First.clear();
-        index.PrintedFirst.clear();
         index.Printed.clear();
         index.Values.clear();
         return;
+    }
+    std::sort(printedHashes.begin(), printedHashes.end());
+    std::unordered_map<std::string, std::vector<long>> alike;
+    for (std::size_t i = 0; i < printedHashes.size();) {
+        std::size_t end = i + 1;
+        while (end < printedHashes.size() && printedHashes[end].first == printedHashes[i].first)
+            ++end;
+        if (end - i > 1) {
+            // Places ascending: each printed key's rows from its first.
+            alike.clear();
+            for (std::size_t k = i; k < end; ++k) {
+                const long p = printedHashes[k].second;
+                printed.clear();
+                for (std::size_t j = 0; j < width; ++j)
+                    AppendPrintedPiece(printed, index.Values[static_cast<std::size_t>(p) * width + j]);
+                alike[printed].push_back(p);
+            }
+            for (auto& [key, rows] : alike)
+                if (rows.size() > 1) {
+                    index.Printed[key] = std::move(rows);
+                    index.PrintedTwice = true;
+                }
+        }
+        i = end;
     }
     index.Usable = true;
 }

@@ -54,6 +54,19 @@ public:
     int LookUps = 0;
 };
 
+// The same rows, which can tell no row's keys: the linked rows are walked.
+class WalkedRows : public SearchedRows
+{
+public:
+    using SearchedRows::KeyRowTexts;
+    using SearchedRows::SearchedRows;
+    bool KeyRowTexts(int, const ReportValue&, std::vector<std::string>& texts) const override
+    {
+        texts.clear();
+        return false;
+    }
+};
+
 // The same rows, which cannot look a key's rows up: read whole instead.
 class ReadRows : public CountedRows
 {
@@ -333,6 +346,47 @@ TEST(LinkedRows, ALinkedRowAnotherUserChangesMidPrintIsSearchedFor)
         EXPECT_NE(printed[0].find(c.shows, second), std::string::npos) << printed[0];
         EXPECT_EQ(printed[0].find(c.hides), std::string::npos) << printed[0];
     }
+}
+
+// A linked set small enough to be read whole, where one key prints twice
+// (and once more in another case), groups a main row's rows under each of
+// its linked rows as a walk through the set does.
+TEST(LinkedRows, ALinkedSetReadWholeWithAKeyTwicePrintsWhatAWalkThroughItPrints)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CDaoDatabase db;
+    db.Create(dir.filePath(QStringLiteral("twice.mdb")).toStdString());
+    MakeTable(db, "Supplier", {Field("SupplName", dbText, 40), Field("Town", dbText, 20)},
+              {{"Other", "a"}, {"Twice", "b"}, {"TWICE", "c"}, {"Twice", "d"}, {"Last", "e"}});
+    MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 40)},
+              {{"M01", "Other"}, {"M02", "Twice"}, {"M03", "Twice"}, {"M04", "twice"}, {"M05", "Last"}});
+    std::string printed[2];
+    int searches[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        CDaoRecordset mainSet(&db), parentSet(&db);
+        mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
+        parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
+        CountedRows indexedMain(mainSet), indexedParent(parentSet);
+        WalkedRows walkedMain(mainSet), walkedParent(parentSet);
+        PrintListSpec spec;
+        spec.LinkColumn = 1;
+        spec.LinkCount = 1;
+        spec.KeyWidth = 1;
+        spec.GroupByLink = 1;
+        spec.MainSet = side == 0 ? static_cast<ReportRowSource*>(&indexedMain) : &walkedMain;
+        spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&indexedParent) : &walkedParent;
+        const int widths[] = {4, 8, 16, 16};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        std::copy(std::begin(widths), std::end(widths), spec.LinkWidths[0]);
+        printed[side] = Print(spec);
+        searches[side] = side == 0 ? indexedParent.Searches : walkedParent.Searches;
+        EXPECT_EQ(side == 0 ? indexedParent.LookUps : 0, 0);
+    }
+    EXPECT_EQ(printed[0], printed[1]);
+    EXPECT_NE(printed[0].find("M03"), std::string::npos);
+    EXPECT_EQ(searches[0], 0);
+    EXPECT_GT(searches[1], 0);
 }
 
 } // namespace
