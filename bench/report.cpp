@@ -238,8 +238,11 @@ struct GroupedRows
         materials = std::make_unique<DaoRowSource>(materialRows);
     }
 
+    // Each print reads through row sources of its own, as the forms' prints
+    // do: what one print read ahead is not there for the next.
     PrintListSpec Listing()
     {
+        materials = std::make_unique<DaoRowSource>(materialRows);
         materials->MoveFirst();
         PrintListSpec spec;
         spec.MainSet = materials.get();
@@ -250,6 +253,7 @@ struct GroupedRows
     PrintListSpec Grouped()
     {
         PrintListSpec spec = Listing();
+        suppliers = std::make_unique<DaoRowSource>(supplierRows);
         suppliers->MoveFirst();
         spec.LinkColumn = 1;
         spec.LinkCount = 1;
