@@ -247,8 +247,8 @@ namespace {
 
 // A text with its letters folded as the layer's comparison folds them, each
 // code point in three bytes, so that two texts fold alike exactly when their
-// code points do; appended to out.
-void AppendFolded(std::string& out, const std::string& text)
+// code points do; appended to out. True when the text is plain ASCII.
+bool AppendFolded(std::string& out, const std::string& text)
 {
     // Written in place: a print folds every key it looks up or checks.
     std::size_t at = out.size();
@@ -259,6 +259,7 @@ void AppendFolded(std::string& out, const std::string& text)
         const char c = text[i];
         out[at + 2] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     }
+    const bool ascii = i == text.size();
     while (i < text.size()) {
         const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
         out[at++] = static_cast<char>((c >> 16) & 0xFF);
@@ -266,6 +267,7 @@ void AppendFolded(std::string& out, const std::string& text)
         out[at++] = static_cast<char>(c & 0xFF);
     }
     out.resize(at);
+    return ascii;
 }
 
 bool IsAscii(const std::string& text)
@@ -296,22 +298,8 @@ std::string DaoRowSource::KeyLookupText(const LinkKeyPart& part) const
         std::string shown;
         if (part.Value.Type != ReportFieldType::Text) shown = ValueDisplayText(part.Value);
         const std::string& text = part.Value.Type == ReportFieldType::Text ? part.Value.Text : shown;
-        std::string lookUp(1 + text.size() * 3, '\0');
-        std::size_t i = 0, at = 1;
-        // Plain ASCII, the usual key, folds a letter at a time.
-        for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i, at += 3) {
-            const char c = text[i];
-            lookUp[at + 2] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        }
-        const bool ascii = i == text.size();
-        while (i < text.size()) {
-            const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
-            lookUp[at++] = static_cast<char>((c >> 16) & 0xFF);
-            lookUp[at++] = static_cast<char>((c >> 8) & 0xFF);
-            lookUp[at++] = static_cast<char>(c & 0xFF);
-        }
-        lookUp.resize(at);
-        lookUp[0] = ascii ? 'A' : 'F';
+        std::string lookUp(1, 'A');
+        if (!AppendFolded(lookUp, text)) lookUp[0] = 'F';
         return lookUp;
     }
     if (IsWholeNumberField(part.LinkedField.Type)) {

@@ -94,19 +94,7 @@ double CurrencyCents(double number)
 // The types whose display text is the value's own text.
 bool ShowsItsText(ReportFieldType type)
 {
-    switch (type) {
-    case ReportFieldType::Boolean:
-    case ReportFieldType::Byte:
-    case ReportFieldType::Integer:
-    case ReportFieldType::Long:
-    case ReportFieldType::Currency:
-    case ReportFieldType::Single:
-    case ReportFieldType::Double:
-    case ReportFieldType::LongBinary:
-        return false;
-    default:
-        return true;
-    }
+    return !IsNumericField(type) && type != ReportFieldType::Boolean && type != ReportFieldType::LongBinary;
 }
 
 } // namespace
