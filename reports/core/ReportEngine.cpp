@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 using namespace ReportText;
 
@@ -214,6 +215,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
         ~ReportLines() { Out->EndReport(); }
     } lines(Output);
     PrintCancelled = false;
+    MainSetOnNextGroup = false;
     PrintedRows = 0;
     PrintTotalRows = -1;
     PrintMainSet = master.MainSet;
@@ -285,7 +287,7 @@ void ReportEngine::PrintListToReport(const PrintListSpec& masterIn, const PrintL
             // Grouped, the rows of the main set are counted as their table prints them.
             if (!master.GroupByLink && !PrintCancelled) KeepPrinting(mainSet);
             if (PrintCancelled || mainSet->IsEOF()) break;
-            mainSet->MoveNext();
+            if (!std::exchange(MainSetOnNextGroup, false)) mainSet->MoveNext();
             if (GroupActive && CurrencySeen) PrintSubtotalLine();
             if (CurrencySeen) PrintTotalsBlock();
             if (!mainSet->IsEOF() && ReportKind != 9)
@@ -1546,7 +1548,13 @@ void ReportEngine::PrintGroupRows(const GroupPass& pass, const GroupSets& sets, 
         rows->MoveNext();
         if (rows->IsEOF()) break;
         if (pass.LinkCount != 0 && !sameKey()) {
-            if (pass.GroupByLink) rows->MovePrev();
+            // The main set is left on the next group's first row, where the
+            // look at it stood, when nothing after this group reads the
+            // group's last row: the print goes on from there.
+            if (pass.GroupByLink && pass.MasterCall && n == 0 && pass.LinkCount == 1 && !DetailActive)
+                MainSetOnNextGroup = true;
+            else if (pass.GroupByLink)
+                rows->MovePrev();
             break;
         }
         AddDottedRule('|', '.');

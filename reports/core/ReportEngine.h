@@ -155,6 +155,8 @@ private:
     void ForgetLineParts();
     // A line made of parts, built here rather than in a new string each time.
     std::string LineText;
+    // A grouped print's main set already stands on the next group's first row.
+    bool MainSetOnNextGroup = false;
 
     // Lines a print repeats, made once: the rules over the printed columns,
     // and each table's captions line.
