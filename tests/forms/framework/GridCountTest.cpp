@@ -78,6 +78,23 @@ struct GridCountTest : testing::Test
         CListCount::FixSpan(0);
         sqlite3_close(other);
     }
+    // Whether work showed its progress and was cancelled from it; the
+    // first progress seen is cancelled.
+    bool CancelledFromItsProgress(const std::function<void()>& work)
+    {
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = owner.findChild<QProgressDialog*>();
+            if (!progress || cancelled) return;
+            progress->cancel();
+            cancelled = true;
+        });
+        watch.start(0);
+        work();
+        watch.stop();
+        return cancelled;
+    }
     void Exec(const std::string& sql)
     {
         ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
@@ -385,18 +402,7 @@ TEST_F(GridCountTest, AFarStepsCountCancelledFromItsProgressLeavesTheGridAsItWas
             const long estimate = grid->LastPos();
             const int barMaximum = grid->RecordBar()->maximum(), barValue = grid->RecordBar()->value();
 
-            bool cancelled = false;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                auto* progress = owner.findChild<QProgressDialog*>();
-                if (!progress || cancelled) return;
-                progress->cancel();
-                cancelled = true;
-            });
-            watch.start(0);
-            step.take(*grid);
-            watch.stop();
-            ASSERT_TRUE(cancelled);
+            ASSERT_TRUE(CancelledFromItsProgress([&] { step.take(*grid); }));
             EXPECT_FALSE(owner.findChild<QProgressDialog*>());
             EXPECT_FALSE(grid->InAddMode());
             EXPECT_FALSE(grid->RecordBar()->isSliderDown());
@@ -449,18 +455,7 @@ TEST_F(GridCountTest, AddModesReadOfTheKeysToTheEndCancelledFromItsProgressLeave
             const std::string current = grid->GetColumnText(0);
             const int barMaximum = grid->RecordBar()->maximum(), barValue = grid->RecordBar()->value();
 
-            bool cancelled = false;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                auto* progress = owner.findChild<QProgressDialog*>();
-                if (!progress || cancelled) return;
-                progress->cancel();
-                cancelled = true;
-            });
-            watch.start(0);
-            step.take(*grid);
-            watch.stop();
-            ASSERT_TRUE(cancelled);
+            ASSERT_TRUE(CancelledFromItsProgress([&] { step.take(*grid); }));
             EXPECT_FALSE(owner.findChild<QProgressDialog*>());
             EXPECT_FALSE(grid->InAddMode());
             EXPECT_TRUE(grid->LastPosCounted());
@@ -513,18 +508,13 @@ TEST_F(GridCountTest, AnAddModesEndCancelledFromItsProgressKeepsTheSavedRowAndSh
             grid->SetColumnText("each", 3);
             boxes.Clear();
 
-            bool cancelled = false;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                auto* progress = owner.findChild<QProgressDialog*>();
-                if (!cancel || !progress || cancelled) return;
-                progress->cancel();
-                cancelled = true;
-            });
-            watch.start(0);
-            ASSERT_TRUE(grid->EndEditPrompt(true, 2));
-            watch.stop();
-            EXPECT_EQ(cancelled, cancel);
+            bool saved = false;
+            const auto save = [&] { saved = grid->EndEditPrompt(true, 2); };
+            if (cancel)
+                EXPECT_TRUE(CancelledFromItsProgress(save));
+            else
+                save();
+            ASSERT_TRUE(saved);
             EXPECT_TRUE(boxes.Records().empty()) << boxes.Last().text.toStdString();
             EXPECT_FALSE(owner.findChild<QProgressDialog*>());
             EXPECT_FALSE(grid->InAddMode());
