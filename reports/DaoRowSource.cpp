@@ -380,18 +380,21 @@ void DaoRowSource::ReadPlaces()
     PlacesRead = true;
 }
 
+long DaoRowSource::PlaceOf(std::int64_t key) const
+{
+    if (KeysAscending) {
+        const auto at = std::lower_bound(ListKeys.begin(), ListKeys.end(), key);
+        return at != ListKeys.end() && *at == key ? static_cast<long>(at - ListKeys.begin()) : -1;
+    }
+    const auto at = Places.find(key);
+    return at != Places.end() ? at->second : -1;
+}
+
 void DaoRowSource::PlacesOf(const std::vector<std::int64_t>& keys, std::vector<long>& places) const
 {
     places.clear();
-    for (const std::int64_t key : keys) {
-        if (KeysAscending) {
-            const auto at = std::lower_bound(ListKeys.begin(), ListKeys.end(), key);
-            if (at != ListKeys.end() && *at == key) places.push_back(static_cast<long>(at - ListKeys.begin()));
-            continue;
-        }
-        const auto at = Places.find(key);
-        if (at != Places.end()) places.push_back(at->second);
-    }
+    for (const std::int64_t key : keys)
+        if (const long p = PlaceOf(key); p >= 0) places.push_back(p);
     std::sort(places.begin(), places.end());
 }
 
@@ -415,21 +418,42 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
     std::optional<CDaoDatabase::ReadScope> scope;
     if (Rows.m_pDatabase && Rows.m_pDatabase->IsOpen()) scope.emplace(*Rows.m_pDatabase);
     places.assign(criteria.size(), {});
+    // The row each key's group heads, the first of its rows in the list, is
+    // read with its keys: the rows between two such rows head no group and
+    // are not read. Each criterion's first place found so far, and its row
+    // when read.
+    std::vector<long> firstPlace(criteria.size(), -1);
+    std::vector<std::optional<std::vector<COleVariant>>> firstRow(criteria.size());
     Guarded([&] {
         ReadPlaces();
         std::vector<std::string> texts;
         texts.reserve(criteria.size());
         for (const LinkCriterion& criterion : criteria)
             texts.push_back(criterion.Text());
-        const std::vector<std::vector<std::int64_t>> keys = Rows.FindKeysOfEach(texts);
+        const std::vector<std::vector<std::int64_t>> keys = Rows.FindKeysOfEach(
+            texts, true,
+            [&](std::size_t i, std::int64_t key) {
+                const long p = PlaceOf(key);
+                if (p < 0 || (firstPlace[i] >= 0 && p >= firstPlace[i])) return false;
+                firstPlace[i] = p;
+                firstRow[i].reset();
+                return !Ahead.count(p);
+            },
+            [&](std::size_t i, std::int64_t, std::vector<COleVariant>&& fields) { firstRow[i] = std::move(fields); });
         for (std::size_t i = 0; i < criteria.size() && i < keys.size(); ++i)
             PlacesOf(keys[i], places[i]);
     });
-    // The row each key's group heads is read with them, by its place: the
-    // rows between two such rows head no group and are not read.
+    // Those of criteria looked up on their own are read by their places.
     std::vector<long> first;
-    for (const auto& found : places)
-        if (!found.empty() && !Ahead.count(found.front())) first.push_back(found.front());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (places[i].empty()) continue;
+        const long p = places[i].front();
+        if (firstRow[i] && firstPlace[i] == p)
+            Ahead.emplace(p, std::move(*firstRow[i]));
+        else if (!Ahead.count(p))
+            first.push_back(p);
+    }
+    if (first.empty()) return true;
     const auto rows = Guarded([&] { return Rows.ReadRowsAt(first); });
     for (std::size_t i = 0; i < first.size() && i < rows.size(); ++i)
         if (rows[i]) Ahead.emplace(first[i], *rows[i]);

@@ -334,12 +334,13 @@ struct DaoRecordsetImpl
         updateStmts.clear();
     }
 
-    Row ReadRow(sqlite3_stmt* s)
+    // The recordset's fields from the statement's columns from `first` on.
+    Row ReadRow(sqlite3_stmt* s, int first = 1)
     {
         Row r;
         r.reserve(cols.size());
         for (std::size_t i = 0; i < cols.size(); ++i)
-            r.push_back(ReadColumn(s, static_cast<int>(i) + 1, table.fields[cols[i]].info.m_nType));
+            r.push_back(ReadColumn(s, static_cast<int>(i) + first, table.fields[cols[i]].info.m_nType));
         return r;
     }
 
@@ -1739,6 +1740,14 @@ std::string LiteralOf(const JetToken& value)
 std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::vector<std::string>& criteria,
                                                                      bool withinSearch)
 {
+    return FindKeysOfEach(criteria, withinSearch, nullptr, nullptr);
+}
+
+std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::vector<std::string>& criteria,
+                                                                     bool withinSearch, const KeyWanted& wanted,
+                                                                     const RowTaken& taken)
+{
+    const bool withRows = wanted && taken;
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
     r.Settle();
@@ -1821,9 +1830,18 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
                   (shape.columns.size() == 1 ? std::string("j.value")
                                              : "json_extract(j.value, '$[" + std::to_string(c) + "]')");
         }
+        // The rows' fields after the key: a row found is read where the
+        // look-up found it rather than sought again by its key.
+        std::string fields;
+        if (withRows)
+            for (std::size_t f = 0; f < r.cols.size(); ++f) {
+                const std::string alias = "f" + std::to_string(f);
+                inner += ", " + QuoteIdent(r.table.fields[r.cols[f]].info.m_strName) + " AS " + alias;
+                fields += ", s." + alias;
+            }
         inner += " FROM " + QuoteIdent(r.table.name);
         if (withinSearch && !r.whereSql.empty()) inner += " WHERE (" + r.whereSql + ")";
-        const std::string q = "SELECT j.key, s.k FROM json_each(?1) AS j CROSS JOIN (" + inner +
+        const std::string q = "SELECT j.key, s.k" + fields + " FROM json_each(?1) AS j CROSS JOIN (" + inner +
                               ") AS s ON " + on;
         Stmt s = r.Take(q);
         struct Done
@@ -1840,7 +1858,10 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
         while (s.Step()) {
             const std::int64_t at = s.Int(0);
             if (at < 0 || static_cast<std::size_t>(at) >= shape.of.size()) continue;
-            hits[shape.of[static_cast<std::size_t>(at)]].push_back(s.Int(1));
+            const std::size_t criterion = shape.of[static_cast<std::size_t>(at)];
+            const std::int64_t key = s.Int(1);
+            hits[criterion].push_back(key);
+            if (withRows && wanted(criterion, key)) taken(criterion, key, r.ReadRow(s.get(), 2));
         }
     }
     return hits;

@@ -138,6 +138,17 @@ public:
     // but the values, are answered by one statement together.
     std::vector<std::vector<std::int64_t>> FindKeysOfEach(const std::vector<std::string>& criteria,
                                                           bool withinSearch = true);
+    // The same, reading the rows of the keys found with them, by the same
+    // statement: wanted(criterion, key), asked of each key found as it is
+    // found, says whether its row is read, and taken(criterion, key, fields)
+    // then gets it (the recordset's fields, as GetFieldValue gives them).
+    // A criterion not answered together with others gives no rows.
+    using KeyWanted = std::function<bool(std::size_t criterion, std::int64_t key)>;
+    using RowTaken =
+        std::function<void(std::size_t criterion, std::int64_t key, std::vector<COleVariant>&& fields)>;
+    std::vector<std::vector<std::int64_t>> FindKeysOfEach(const std::vector<std::string>& criteria,
+                                                          bool withinSearch, const KeyWanted& wanted,
+                                                          const RowTaken& taken);
     // The rows at these places (the recordset's fields, as GetFieldValue
     // gives them), read by their keys, the current record left where it is;
     // none for a row gone since. Inside a read scope they are the rows of one

@@ -3,6 +3,7 @@
 #include "app/core/ValueHelpers.h"
 
 #include "app/core/ReportText.h"
+#include "reports/core/FirstPlaces.h"
 #include "reports/core/ReportLineStyle.h"
 
 #include <algorithm>
@@ -325,7 +326,7 @@ struct ReportEngine::LinkIndex
     int Column = 0;
     int Width = 0;
     bool Usable = false;
-    std::unordered_map<std::string, long> First;
+    FirstPlaces First;
     // The keys as printed that two or more rows share, with every row of each.
     std::unordered_map<std::string, std::vector<long>> Printed;
     bool PrintedTwice = false;                                // some key as printed is the key of two rows
@@ -494,7 +495,7 @@ void ReportEngine::ReadIndex(LinkIndex& index)
     bool told = true;
     if (const long rows = linked->RowCount(); rows > 0) {
         // Room for every row's keys at once: an ASCII text key has two.
-        index.First.reserve(static_cast<std::size_t>(rows) * 2);
+        index.First.Reserve(static_cast<std::size_t>(rows) * 2);
         index.Values.reserve(static_cast<std::size_t>(rows) * width);
         printedHashes.reserve(static_cast<std::size_t>(rows));
     }
@@ -513,12 +514,12 @@ void ReportEngine::ReadIndex(LinkIndex& index)
         }
         index.Values.insert(index.Values.end(), values, values + width);
         for (const std::string& k : keys)
-            index.First.emplace(k, p);
+            index.First.Add(k, p);
         printedHashes.emplace_back(hash(printed), p);
         return true;
     });
     if (!told) {
-        index.First.clear();
+        index.First.Clear();
         index.Printed.clear();
         index.Values.clear();
         return;
@@ -596,9 +597,9 @@ void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion&
         match.Lone = found->second.size() == 1;
         return done(LinkMatch::Found);
     }
-    const auto at = index.First.find(key);
-    if (at == index.First.end()) return done(LinkMatch::None);
-    match.Position = at->second;
+    const long at = index.First.Find(key);
+    if (at < 0) return done(LinkMatch::None);
+    match.Position = at;
     match.Index = &index;
     done(LinkMatch::Found);
 }

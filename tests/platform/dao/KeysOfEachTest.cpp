@@ -108,6 +108,57 @@ TEST_F(KeysOfEachTest, EachCriterionFindsTogetherWhatItFindsAlone)
     }
 }
 
+// The rows read with the keys are the recordset's fields of those rows, in
+// its own order of them, and only of the keys asked for.
+TEST_F(KeysOfEachTest, RowsReadWithTheirKeysAreTheRowsOfThoseKeys)
+{
+    const std::string path = MakeRows();
+    CDaoDatabase db;
+    db.Open(path);
+    const std::vector<std::string> criteria = {"[Key] = 'acme'", "[Key] = 'ŁÓDŹ STAL'", "[Value] = 7",
+                                               "[Key] = 'nobody'", "[Key] = 'acme' OR [Type] = 'e'",
+                                               "[Key] = 'KELVIN'"};
+    for (const bool within : {false, true}) {
+        SCOPED_TRACE(within ? "within the list's condition" : "the whole table");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT Type, Value FROM Rows WHERE Value < 50");
+        std::vector<std::pair<std::size_t, std::int64_t>> asked, taken;
+        const auto keys = rs.FindKeysOfEach(
+            criteria, within,
+            [&](std::size_t i, std::int64_t key) {
+                asked.emplace_back(i, key);
+                return key % 2 == 1;
+            },
+            [&](std::size_t i, std::int64_t key, std::vector<COleVariant>&& fields) {
+                taken.emplace_back(i, key);
+                ASSERT_EQ(fields.size(), 2u);
+                CDaoRecordset one(&db);
+                one.Open(dbOpenDynaset, "SELECT Type, Value FROM Rows WHERE rowid = " + std::to_string(key));
+                ASSERT_FALSE(one.IsEOF());
+                EXPECT_EQ(fields[0].strVal, one.GetFieldValue(0).strVal);
+                EXPECT_EQ(fields[1].lVal, one.GetFieldValue(1).lVal);
+            });
+        const auto alone = rs.FindKeysOfEach(criteria, within);
+        ASSERT_EQ(keys.size(), criteria.size());
+        std::vector<std::pair<std::size_t, std::int64_t>> together, odd;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(Sorted(keys[i]), Sorted(alone[i])) << criteria[i];
+            // A text beyond ASCII and an OR are looked up alone, without rows.
+            if (i == 1 || i == 4) continue;
+            for (const std::int64_t key : keys[i]) {
+                together.emplace_back(i, key);
+                if (key % 2 == 1) odd.emplace_back(i, key);
+            }
+        }
+        std::sort(asked.begin(), asked.end());
+        std::sort(taken.begin(), taken.end());
+        std::sort(together.begin(), together.end());
+        EXPECT_EQ(asked, together);
+        EXPECT_EQ(taken, odd);
+        EXPECT_FALSE(taken.empty());
+    }
+}
+
 TEST_F(KeysOfEachTest, ARowAnotherUserDeletedAfterTheListWasReadIsNotFound)
 {
     const std::string path = MakeRows();
