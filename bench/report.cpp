@@ -501,8 +501,8 @@ int main(int argc, char** argv)
                     double(groupedLines[g]) / double(std::max(listingLines, 1L)), sameLinesLines[l],
                     same.wallMs, same.cpuMs,
                     *missedIt
-                        ? ": the miss is the print's own lines, each group's header, table and subtotal "
-                          "printed for one or two rows"
+                        ? ": the miss is each group's own work for its one or two rows, its linked row "
+                          "looked up and its header, table and subtotal printed"
                         : "");
                 sameLinesNotes += note;
             }

@@ -254,12 +254,18 @@ bool AppendFolded(std::string& out, const std::string& text)
     std::size_t at = out.size();
     out.resize(at + text.size() * 3, '\0');
     std::size_t i = 0;
-    // Plain ASCII, the usual key, folds a letter at a time, as a look-up does.
-    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i, at += 3) {
-        const char c = text[i];
-        out[at + 2] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    // Plain ASCII, the usual key, folds a letter at a time, as a look-up
+    // does: read and written through plain pointers, the text's size is not
+    // read again after every letter written.
+    const char* const from = text.data();
+    const std::size_t size = text.size();
+    char* const to = out.data() + at + 2;
+    for (; i < size && static_cast<unsigned char>(from[i]) < 0x80; ++i) {
+        const char c = from[i];
+        to[3 * i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     }
-    const bool ascii = i == text.size();
+    at += 3 * i;
+    const bool ascii = i == size;
     while (i < text.size()) {
         const char32_t c = dao::FoldCase(dao::NextCodePoint(text, i));
         out[at++] = static_cast<char>((c >> 16) & 0xFF);

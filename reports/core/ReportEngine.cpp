@@ -132,6 +132,7 @@ void ReportEngine::ForgetLineParts()
     ColumnRoles.clear();
     ParentTitleLine = {};
     RowsTitle = {};
+    KeyColumnsSetFor.reset();
 }
 
 const std::vector<ReportEngine::ColumnRole>& ReportEngine::ColumnRolesOf(ReportRowSource* rows, int count)
@@ -1305,6 +1306,11 @@ void ReportEngine::SetGroupKeyColumns(const GroupPass& pass)
 {
     const PrintListSpec& spec = pass.Spec;
     const int half = pass.Half;
+    // Only this sets them, from the pass alone: the same pass again finds
+    // them as it set them.
+    const KeyColumnsPass setFor{&spec, pass.MasterCall, pass.KeyWidth, pass.LinkCount, pass.GroupByLink};
+    if (KeyColumnsSetFor == setFor) return;
+    KeyColumnsSetFor = setFor;
     if (!pass.MasterCall) {
         std::fill_n(&KeyColumns[1][0][0], MaxColumns * MaxColumns, -1);
         std::fill_n(&ParentKeyColumns[1][0][0], MaxColumns * MaxColumns, -1);

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,17 @@ private:
         int Auto[16] = {};
     };
     std::vector<HiddenMark> HiddenMarks;
+    // The pass the key columns were last set for: each group of a print
+    // sets the same ones.
+    struct KeyColumnsPass
+    {
+        const PrintListSpec* Spec = nullptr;
+        bool MasterCall = false;
+        int KeyWidth = 0, LinkCount = 0;
+        bool GroupByLink = false;
+        bool operator==(const KeyColumnsPass&) const = default;
+    };
+    std::optional<KeyColumnsPass> KeyColumnsSetFor;
     // A record's labels as printed, by set and column.
     struct RecordLabel
     {
