@@ -196,7 +196,7 @@ template <class Variant> ReportValue ValueOf(Variant&& v, ReportFieldType fieldT
 ReportValue DaoRowSource::Value(int column) const
 {
     if (AheadAt >= 0) {
-        const auto& row = Ahead.at(AheadAt);
+        const auto& row = *AheadRow;
         if (column < 0 || column >= static_cast<int>(row.size()))
             throw ReportSourceError("Item not found in this collection.");
         return ValueOf(row[static_cast<std::size_t>(column)], FieldInfo(column).Type);
@@ -430,6 +430,9 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
     // when read.
     std::vector<long> firstPlace(criteria.size(), -1);
     std::vector<std::optional<std::vector<COleVariant>>> firstRow(criteria.size());
+    // The keys each criterion found with their rows, whose places are
+    // then known.
+    std::vector<std::size_t> placed(criteria.size());
     Guarded([&] {
         ReadPlaces();
         std::vector<std::string> texts;
@@ -440,14 +443,20 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
             texts, true,
             [&](std::size_t i, std::int64_t key) {
                 const long p = PlaceOf(key);
+                ++placed[i];
+                if (p >= 0) places[i].push_back(p);
                 if (p < 0 || (firstPlace[i] >= 0 && p >= firstPlace[i])) return false;
                 firstPlace[i] = p;
                 firstRow[i].reset();
                 return !Ahead.count(p);
             },
             [&](std::size_t i, std::int64_t, std::vector<COleVariant>&& fields) { firstRow[i] = std::move(fields); });
-        for (std::size_t i = 0; i < criteria.size() && i < keys.size(); ++i)
-            PlacesOf(keys[i], places[i]);
+        for (std::size_t i = 0; i < criteria.size() && i < keys.size(); ++i) {
+            if (placed[i] == keys[i].size())
+                std::sort(places[i].begin(), places[i].end());
+            else
+                PlacesOf(keys[i], places[i]);
+        }
     });
     // Those of criteria looked up on their own are read by their places.
     std::vector<long> first;
@@ -490,8 +499,9 @@ void DaoRowSource::MoveTo(long position)
 
 void DaoRowSource::SeekTo(long position)
 {
-    if (Ahead.count(position)) {
+    if (const auto at = Ahead.find(position); at != Ahead.end()) {
         AheadAt = position;
+        AheadRow = &at->second;
         return;
     }
     MoveTo(position);

@@ -66,6 +66,8 @@ private:
     // moving the recordset there (-1: none).
     std::unordered_map<long, std::vector<COleVariant>> Ahead;
     long AheadAt = -1;
+    // That row's fields: a map's rows stay where they are as others join.
+    const std::vector<COleVariant>* AheadRow = nullptr;
     mutable std::vector<ReportFieldInfo> Fields;
     mutable bool FieldsLoaded = false;
 };
