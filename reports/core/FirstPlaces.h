@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,13 +12,13 @@
 // text's hash, the texts one after another in one string. A print indexes
 // thousands of keys, and a key of its own on the heap for each, with a node
 // of a map, cost more to make, to look up and to free than the print's
-// look-ups themselves.
+// look-ups themselves; a slot is kept small, as the table is read at random.
 class FirstPlaces
 {
 public:
     void Reserve(std::size_t texts)
     {
-        while (Slots.size() < texts * 2)
+        while (Slots.size() * 7 < texts * 10)
             Grow();
     }
     void Clear()
@@ -25,39 +27,52 @@ public:
         Texts.clear();
         Used = 0;
     }
-    // Gives the text this place unless it has one.
-    void Add(const std::string& text, long place)
+    // Gives the text this place unless it has one; false when the table
+    // cannot hold the place or the text (beyond four thousand million).
+    bool Add(const std::string& text, long place)
     {
-        if ((Used + 1) * 2 > Slots.size()) Grow();
-        const std::size_t hash = std::hash<std::string>()(text);
+        if (place < 0 || static_cast<unsigned long>(place) >= None || text.size() >= None ||
+            Texts.size() + text.size() >= None)
+            return false;
+        if ((Used + 1) * 10 > Slots.size() * 7) Grow();
+        const std::uint32_t hash = HashOf(text);
         Slot* slot = Probe(text, hash);
-        if (slot->Place >= 0) return;
-        *slot = {hash, place, Texts.size(), text.size()};
+        if (slot->Place != None) return true;
+        *slot = {hash, static_cast<std::uint32_t>(place), static_cast<std::uint32_t>(Texts.size()),
+                 static_cast<std::uint32_t>(text.size())};
         Texts += text;
         ++Used;
+        return true;
     }
     // The text's place; -1 when it has none.
     long Find(const std::string& text) const
     {
         if (Slots.empty()) return -1;
-        return const_cast<FirstPlaces*>(this)->Probe(text, std::hash<std::string>()(text))->Place;
+        const Slot* slot = const_cast<FirstPlaces*>(this)->Probe(text, HashOf(text));
+        return slot->Place == None ? -1 : static_cast<long>(slot->Place);
     }
 
 private:
+    static constexpr std::uint32_t None = std::numeric_limits<std::uint32_t>::max();
     struct Slot
     {
-        std::size_t Hash = 0;
-        long Place = -1;
-        std::size_t At = 0, Length = 0;
+        std::uint32_t Hash = 0;
+        std::uint32_t Place = None;
+        std::uint32_t At = 0, Length = 0;
     };
+    static std::uint32_t HashOf(const std::string& text)
+    {
+        const std::uint64_t h = std::hash<std::string>()(text);
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
     // The text's slot, or the empty one where it would go.
-    Slot* Probe(const std::string& text, std::size_t hash)
+    Slot* Probe(const std::string& text, std::uint32_t hash)
     {
         const std::size_t mask = Slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = Slots[i];
-            if (slot.Place < 0 || (slot.Hash == hash && slot.Length == text.size() &&
-                                   Texts.compare(slot.At, slot.Length, text) == 0))
+            if (slot.Place == None || (slot.Hash == hash && slot.Length == text.size() &&
+                                       Texts.compare(slot.At, slot.Length, text) == 0))
                 return &slot;
         }
     }
@@ -67,15 +82,14 @@ private:
         old.swap(Slots);
         const std::size_t mask = Slots.size() - 1;
         for (const Slot& slot : old) {
-            if (slot.Place < 0) continue;
+            if (slot.Place == None) continue;
             std::size_t i = slot.Hash & mask;
-            while (Slots[i].Place >= 0)
+            while (Slots[i].Place != None)
                 i = (i + 1) & mask;
             Slots[i] = slot;
         }
     }
-    std::vector<Slot> Slots; // a power of two of them, at most half used
+    std::vector<Slot> Slots; // a power of two of them, at most seven in ten used
     std::string Texts;
     std::size_t Used = 0;
 };
-

@@ -515,7 +515,10 @@ void ReportEngine::ReadIndex(LinkIndex& index)
         }
         index.Values.insert(index.Values.end(), values, values + width);
         for (const std::string& k : keys)
-            index.First.Add(k, p);
+            if (!index.First.Add(k, p)) {
+                told = false;
+                return false;
+            }
         printedHashes.emplace_back(hash(printed), p);
         return true;
     });

@@ -35,7 +35,7 @@ TEST(FirstPlaces, EachTextKeepsTheFirstPlaceGivenItAsAMapDoes)
                 ASSERT_EQ(table.Find(t), at == reference.end() ? -1 : at->second) << step;
                 continue;
             }
-            table.Add(t, step);
+            ASSERT_TRUE(table.Add(t, step));
             reference.emplace(t, step);
             if (step == 2000 && seed == 3) {
                 table.Clear();
@@ -46,6 +46,16 @@ TEST(FirstPlaces, EachTextKeepsTheFirstPlaceGivenItAsAMapDoes)
         for (const auto& [t, place] : reference)
             EXPECT_EQ(table.Find(t), place);
     }
+}
+
+TEST(FirstPlaces, APlaceBeyondWhatATableHoldsIsRefused)
+{
+    FirstPlaces table;
+    EXPECT_FALSE(table.Add("far", 5'000'000'000L));
+    EXPECT_FALSE(table.Add("before", -1));
+    EXPECT_EQ(table.Find("far"), -1);
+    EXPECT_TRUE(table.Add("near", 7));
+    EXPECT_EQ(table.Find("near"), 7);
 }
 
 } // namespace
