@@ -500,10 +500,9 @@ int main(int argc, char** argv)
                     groupCounts[g], groupedLines[g], listingLines,
                     double(groupedLines[g]) / double(std::max(listingLines, 1L)), sameLinesLines[l],
                     same.wallMs, same.cpuMs,
-                    *missedIt
-                        ? ": the miss is each group's own work for its one or two rows, its linked row "
-                          "looked up and its header, table and subtotal printed"
-                        : "");
+                    *missedIt ? ": the miss is each group's own work for its one or two rows, its linked row "
+                                "looked up and its header, table and subtotal printed"
+                              : "");
                 sameLinesNotes += note;
             }
             std::printf("  (goal: each at most 2x the listing of the same rows), %s%s\n",

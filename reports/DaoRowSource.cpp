@@ -450,7 +450,9 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
                 firstRow[i].reset();
                 return !Ahead.count(p);
             },
-            [&](std::size_t i, std::int64_t, std::vector<COleVariant>&& fields) { firstRow[i] = std::move(fields); });
+            [&](std::size_t i, std::int64_t, std::vector<COleVariant>&& fields) {
+                firstRow[i] = std::move(fields);
+            });
         for (std::size_t i = 0; i < criteria.size() && i < keys.size(); ++i) {
             if (placed[i] == keys[i].size())
                 std::sort(places[i].begin(), places[i].end());
@@ -458,7 +460,7 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
                 PlacesOf(keys[i], places[i]);
         }
     });
-    // Those of criteria looked up on their own are read by their places.
+    // The rows of criteria looked up on their own are read by their places.
     std::vector<long> first;
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (places[i].empty()) continue;

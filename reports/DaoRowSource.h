@@ -47,9 +47,9 @@ private:
     void LoadFields() const;
     // The list's keys' places, read once.
     void ReadPlaces();
-    // The places of those of these keys that are in the list, ascending.
     // The key's place in the list, -1 when it is not one of the list's.
     long PlaceOf(std::int64_t key) const;
+    // The places of those of these keys that are in the list, ascending.
     void PlacesOf(const std::vector<std::int64_t>& keys, std::vector<long>& places) const;
     // Before a move from a row read ahead: the recordset onto it first.
     void LeaveAhead(bool settle);

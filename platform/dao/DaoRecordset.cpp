@@ -1744,7 +1744,8 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
 }
 
 std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::vector<std::string>& criteria,
-                                                                     bool withinSearch, const KeyWanted& wanted,
+                                                                     bool withinSearch,
+                                                                     const KeyWanted& wanted,
                                                                      const RowTaken& taken)
 {
     const bool withRows = wanted && taken;

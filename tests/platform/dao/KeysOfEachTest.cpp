@@ -115,8 +115,11 @@ TEST_F(KeysOfEachTest, RowsReadWithTheirKeysAreTheRowsOfThoseKeys)
     const std::string path = MakeRows();
     CDaoDatabase db;
     db.Open(path);
-    const std::vector<std::string> criteria = {"[Key] = 'acme'", "[Key] = 'ŁÓDŹ STAL'", "[Value] = 7",
-                                               "[Key] = 'nobody'", "[Key] = 'acme' OR [Type] = 'e'",
+    const std::vector<std::string> criteria = {"[Key] = 'acme'",
+                                               "[Key] = 'ŁÓDŹ STAL'",
+                                               "[Value] = 7",
+                                               "[Key] = 'nobody'",
+                                               "[Key] = 'acme' OR [Type] = 'e'",
                                                "[Key] = 'KELVIN'"};
     for (const bool within : {false, true}) {
         SCOPED_TRACE(within ? "within the list's condition" : "the whole table");
