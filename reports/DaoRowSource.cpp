@@ -226,15 +226,19 @@ void DaoRowSource::ReadColumnValues(int column, int width,
             return row(place, values.data());
         });
     });
+    Guarded([&] { ForgetPlacesIfRowsLeft(); });
+}
+
+void DaoRowSource::ForgetPlacesIfRowsLeft()
+{
     // Rows found gone have left the list: the places found before are not
-    // its places any more.
-    if (PlacesRead &&
-        static_cast<std::size_t>(Guarded([&] { return Rows.GetRecordCount(); })) != ListKeys.size()) {
-        PlacesRead = false;
-        ListKeys.clear();
-        Places.clear();
-        Ahead.clear();
-    }
+    // its places any more, nor those the rows read ahead were read at.
+    if (!PlacesRead || static_cast<std::size_t>(Rows.GetRecordCount()) == ListKeys.size()) return;
+    LeaveAhead(false);
+    PlacesRead = false;
+    ListKeys.clear();
+    Places.clear();
+    Ahead.clear();
 }
 
 bool DaoRowSource::FindFirst(const LinkCriterion& criterion)
@@ -259,10 +263,10 @@ bool AppendFolded(std::string& out, const std::string& text)
     // read again after every letter written.
     const char* const from = text.data();
     const std::size_t size = text.size();
-    char* const to = out.data() + at + 2;
+    char* const to = out.data() + at;
     for (; i < size && static_cast<unsigned char>(from[i]) < 0x80; ++i) {
         const char c = from[i];
-        to[3 * i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        to[3 * i + 2] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     }
     at += 3 * i;
     const bool ascii = i == size;
@@ -371,6 +375,7 @@ bool DaoRowSource::KeyRowTexts(int column, const ReportValue& value, std::vector
 
 void DaoRowSource::ReadPlaces()
 {
+    ForgetPlacesIfRowsLeft();
     if (PlacesRead) return;
     ListKeys = Rows.GetKeys();
     // A list in the order of its keys (one with no sort of its own, as

@@ -45,8 +45,9 @@ public:
 
 private:
     void LoadFields() const;
-    // The list's keys' places, read once.
+    // The list's keys' places, read once, and again once rows have left it.
     void ReadPlaces();
+    void ForgetPlacesIfRowsLeft();
     // The key's place in the list, -1 when it is not one of the list's.
     long PlaceOf(std::int64_t key) const;
     // The places of those of these keys that are in the list, ascending.
