@@ -333,6 +333,22 @@ struct ReportEngine::LinkIndex
     bool PrintedTwice = false;                                // some key as printed is the key of two rows
     bool ByLookUp = false;                                    // the set finds each key's rows itself
     std::unordered_map<std::string, std::vector<long>> Found; // a lookup text's places, ascending
+    // Looked up key by key: the place in RunsOf where each run of main rows
+    // of one key starts, its key's entry in Found and the key values it was
+    // read with (Width a run). A group's row that still holds them finds its
+    // linked rows there, without its key made and looked for again.
+    const ReportRowSource* RunsOf = nullptr;
+    int RunsColumn = -1;
+    std::vector<long> RunPlaces;
+    std::vector<const std::pair<const std::string, std::vector<long>>*> RunEntries;
+    std::vector<ReportValue> RunValues;
+    void ForgetRuns()
+    {
+        RunsOf = nullptr;
+        RunPlaces.clear();
+        RunEntries.clear();
+        RunValues.clear();
+    }
     // Read whole: each row's key values as read, Width a row, by place. A
     // row that still holds them still has the keys it was indexed by.
     std::vector<ReportValue> Values;
@@ -485,6 +501,7 @@ void ReportEngine::ReadIndex(LinkIndex& index)
     const std::size_t width = static_cast<std::size_t>(keyWidth);
     index.ByLookUp = false;
     index.Usable = false;
+    index.ForgetRuns();
     index.Found.clear();
     index.Values.clear();
     std::vector<std::string> keys, texts;
@@ -728,6 +745,7 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     };
     // The keys of a batch that could not be looked up are not the set's answer.
     const auto forgetBatch = [&] {
+        index.ForgetRuns();
         for (Found* found : batch)
             index.Found.erase(found->first);
         batch.clear();
@@ -758,7 +776,10 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     std::vector<ReportValue> lastKey;
     std::string key;
     bool failed = false;
-    main->ReadColumnValues(mainColumn, width, [&](long, const ReportValue* values) {
+    index.ForgetRuns();
+    index.RunsOf = main;
+    index.RunsColumn = mainColumn;
+    main->ReadColumnValues(mainColumn, width, [&](long p, const ReportValue* values) {
         if (!values) return true;
         bool same = !lastKey.empty();
         lastKey.resize(parts);
@@ -786,6 +807,9 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         }
         auto [at, isNew] = index.Found.try_emplace(key);
         Found& found = *at;
+        index.RunPlaces.push_back(p);
+        index.RunEntries.push_back(&found);
+        index.RunValues.insert(index.RunValues.end(), values, values + parts);
         if (isNew) {
             // Once answered, the rest of the keys are still looked up
             // together, for the print's groups.
@@ -818,6 +842,14 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
                                  int linkedColumn, int keyWidth)
 {
     LoneLinkedSet = nullptr;
+    switch (FindLinkedRowByRun(main, linked, mainColumn, linkedColumn, keyWidth)) {
+    case LinkMatch::Found:
+        return true;
+    case LinkMatch::None:
+        return false;
+    default:
+        break;
+    }
     // One criterion and one match serve every group's look-up; the
     // criterion's parts name the linked set's fields and go with the call.
     if (!GroupMatch) GroupMatch = std::make_unique<LinkMatch>();
@@ -848,6 +880,44 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
         }
     }
     return linked->FindFirst(criterion);
+}
+
+// The linked row of a main row whose run of one key the look-ups read
+// before the print, while the main row still holds that run's key values:
+// Found when the set stands on its key's first row and that row holds them
+// too, None when the key has no rows, Unknown for the look-up to tell.
+int ReportEngine::FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* linked, int mainColumn,
+                                     int linkedColumn, int keyWidth)
+{
+    if (!IndexLinks || !main || !linked || main->IsEOF()) return LinkMatch::Unknown;
+    const auto at = std::find_if(LinkIndexes.begin(), LinkIndexes.end(), [&](const auto& index) {
+        return index->Rows == linked && index->Column == linkedColumn && index->Width == keyWidth;
+    });
+    if (at == LinkIndexes.end()) return LinkMatch::Unknown;
+    const LinkIndex& index = **at;
+    if (!index.ByLookUp || index.RunsOf != main || index.RunsColumn != mainColumn || index.RunPlaces.empty() ||
+        mainColumn < 0 || mainColumn + keyWidth > main->FieldCount() || linkedColumn < 0 ||
+        linkedColumn + keyWidth > linked->FieldCount())
+        return LinkMatch::Unknown;
+    const long place = main->Place();
+    const auto after = std::upper_bound(index.RunPlaces.begin(), index.RunPlaces.end(), place);
+    if (place < 0 || after == index.RunPlaces.begin()) return LinkMatch::Unknown;
+    const std::size_t run = static_cast<std::size_t>(after - index.RunPlaces.begin() - 1);
+    const std::size_t width = static_cast<std::size_t>(keyWidth);
+    const ReportValue* values = &index.RunValues[run * width];
+    for (int j = 0; j < keyWidth; ++j)
+        if (!SameValue(main->Value(mainColumn + j), values[j])) return LinkMatch::Unknown;
+    const std::vector<long>& places = index.RunEntries[run]->second;
+    if (places.empty()) return LinkMatch::None;
+    linked->SeekTo(places.front());
+    if (linked->IsEOF()) return LinkMatch::Unknown;
+    for (int j = 0; j < keyWidth; ++j)
+        if (!SameValue(linked->Value(linkedColumn + j), values[j])) return LinkMatch::Unknown;
+    if (places.size() == 1) {
+        LoneLinkedSet = linked;
+        LoneLinkedPlace = places.front();
+    }
+    return LinkMatch::Found;
 }
 
 // Whether the row a look-up stood the set on has the key it was found by:

@@ -122,6 +122,8 @@ private:
     void LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
                          int keyWidth, LinkMatch& match);
     bool OneToManyByLookUps(ReportRowSource* main, int mainColumn, LinkIndex& index, bool& answer);
+    int FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
+                           int keyWidth);
     bool TwoRowsPrintedAlike(LinkIndex& index, const std::vector<long>& places, const std::string& printed);
     bool OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
                           int keyWidth, bool& answer);

@@ -451,6 +451,72 @@ TEST(LinkedRows, ARowAnotherUserDeletesBetweenTwoBatchesOfLookUpsLeavesThePrintA
     EXPECT_NE(printed[0].find("c0280"), std::string::npos);
 }
 
+// A main row another user gives another key once the print has looked the
+// keys up: its group is headed by the row of its key as the print reads it,
+// not by the row its old key found.
+TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewKey)
+{
+    std::string printed[2];
+    for (int side = 0; side < 2; ++side) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string path = dir.filePath(QStringLiteral("changed.mdb")).toStdString();
+        CDaoDatabase db, other;
+        db.Create(path);
+        // More than four times as many suppliers as materials: looked up.
+        std::vector<std::vector<std::string>> suppliers;
+        for (int i = 0; i < 20; ++i) {
+            const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+            suppliers.push_back({"S" + n, "c" + n});
+        }
+        MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)}, suppliers);
+        MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)},
+                  {{"M1", "S10"}, {"M2", "S02"}, {"M3", "S05"}});
+        db.Close();
+        db.Open(path);
+        other.Open(path);
+        const auto change = [&] { other.Execute("UPDATE Materials SET Supplier = 'S07' WHERE Ref = 'M2'"); };
+        struct AfterLookUps : public CountedRows
+        {
+            using CountedRows::CountedRows;
+            bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
+                                  std::vector<std::vector<long>>& places) override
+            {
+                const bool found = CountedRows::FindPlacesOfEach(criteria, places);
+                if (After) std::exchange(After, nullptr)();
+                return found;
+            }
+            std::function<void()> After;
+        };
+        CDaoRecordset mainSet(&db), parentSet(&db);
+        mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
+        parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
+        DaoRowSource mainRows(mainSet);
+        AfterLookUps lookedUp(parentSet);
+        SearchedRows searched(parentSet);
+        if (side == 0)
+            lookedUp.After = change;
+        else
+            change();
+        PrintListSpec spec;
+        spec.LinkColumn = 1;
+        spec.LinkCount = 1;
+        spec.KeyWidth = 1;
+        spec.GroupByLink = 1;
+        spec.MainSet = &mainRows;
+        spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&lookedUp) : &searched;
+        const int widths[] = {4, 8, 16};
+        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+        printed[side] = Print(spec);
+        if (side == 0) {
+            EXPECT_FALSE(lookedUp.After) << "the print did not look its keys up";
+        }
+    }
+    EXPECT_EQ(printed[0], printed[1]);
+    EXPECT_NE(printed[0].find("c07"), std::string::npos) << printed[0];
+    EXPECT_EQ(printed[0].find("c02"), std::string::npos) << printed[0];
+}
+
 // A linked set small enough to be read whole, where one key prints twice
 // (and once more in another case), groups a main row's rows under each of
 // its linked rows as a walk through the set does.
