@@ -440,24 +440,41 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
     std::vector<std::size_t> placed(criteria.size());
     Guarded([&] {
         ReadPlaces();
+        // The usual batch, one text of one text column a criterion, goes to
+        // the layer as its texts; any other as the criteria written out.
+        const std::string* column = nullptr;
+        bool textsAlone = true;
+        for (const LinkCriterion& criterion : criteria) {
+            const LinkKeyPart* part = criterion.Parts.size() == 1 ? &criterion.Parts.front() : nullptr;
+            const ReportFieldType type = part ? part->LinkedField.Type : ReportFieldType::Long;
+            if (!part || part->Value.IsNull || part->Value.Type != ReportFieldType::Text ||
+                IsNumericField(type) || type == ReportFieldType::Boolean ||
+                (column && *column != part->LinkedField.Name)) {
+                textsAlone = false;
+                break;
+            }
+            column = &part->LinkedField.Name;
+        }
         std::vector<std::string> texts;
         texts.reserve(criteria.size());
         for (const LinkCriterion& criterion : criteria)
-            texts.push_back(criterion.Text());
-        const std::vector<std::vector<std::int64_t>> keys = Rows.FindKeysOfEach(
-            texts, true,
-            [&](std::size_t i, std::int64_t key) {
-                const long p = PlaceOf(key);
-                ++placed[i];
-                if (p >= 0) places[i].push_back(p);
-                if (p < 0 || (firstPlace[i] >= 0 && p >= firstPlace[i])) return false;
-                firstPlace[i] = p;
-                firstRow[i].reset();
-                return !Ahead.count(p);
-            },
-            [&](std::size_t i, std::int64_t, std::vector<COleVariant>&& fields) {
-                firstRow[i] = std::move(fields);
-            });
+            texts.push_back(textsAlone ? criterion.Parts.front().Value.Text : criterion.Text());
+        const CDaoRecordset::KeyWanted wanted = [&](std::size_t i, std::int64_t key) {
+            const long p = PlaceOf(key);
+            ++placed[i];
+            if (p >= 0) places[i].push_back(p);
+            if (p < 0 || (firstPlace[i] >= 0 && p >= firstPlace[i])) return false;
+            firstPlace[i] = p;
+            firstRow[i].reset();
+            return !Ahead.count(p);
+        };
+        const CDaoRecordset::RowTaken taken = [&](std::size_t i, std::int64_t,
+                                                  std::vector<COleVariant>&& fields) {
+            firstRow[i] = std::move(fields);
+        };
+        const std::vector<std::vector<std::int64_t>> keys =
+            textsAlone && column ? Rows.FindKeysOfTexts(*column, texts, true, wanted, taken)
+                                 : Rows.FindKeysOfEach(texts, true, wanted, taken);
         for (std::size_t i = 0; i < criteria.size() && i < keys.size(); ++i) {
             if (placed[i] == keys[i].size())
                 std::sort(places[i].begin(), places[i].end());

@@ -1748,21 +1748,12 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
                                                                      const KeyWanted& wanted,
                                                                      const RowTaken& taken)
 {
-    const bool withRows = wanted && taken;
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
     r.Settle();
     std::vector<std::vector<std::int64_t>> hits(criteria.size());
-    // The criteria of one shape, by their columns: each with its values as
-    // a JSON array element.
-    struct Shape
-    {
-        std::vector<std::string> columns;
-        std::vector<std::size_t> of;
-        std::string values = "[";
-    };
-    std::vector<Shape> shapes;
-    const auto take = [&](Shape& shape, std::size_t i, const std::vector<JetToken>& values) {
+    std::vector<KeyShape> shapes;
+    const auto take = [&](KeyShape& shape, std::size_t i, const std::vector<JetToken>& values) {
         std::string& list = shape.values;
         if (list.size() > 1) list += ',';
         if (values.size() > 1) list += '[';
@@ -1801,7 +1792,7 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
             continue;
         }
         auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                  [&](const Shape& s) { return s.columns == columns; });
+                                  [&](const KeyShape& s) { return s.columns == columns; });
         if (shape == shapes.end()) {
             shapes.push_back({std::move(columns), {}});
             shape = shapes.end() - 1;
@@ -1816,55 +1807,116 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfEach(const std::
             }
         }
     }
-    for (Shape& shape : shapes) {
-        shape.values += ']';
-        // The table's rows in a query of their own, so that the list's
-        // condition names the table's columns whatever json_each's are
-        // called; the values first (CROSS JOIN keeps that order), each then
-        // looked up in the column's index.
-        std::string inner = "SELECT rowid AS k";
-        std::string on;
-        for (std::size_t c = 0; c < shape.columns.size(); ++c) {
-            const std::string alias = "c" + std::to_string(c);
-            inner += ", " + QuoteIdent(shape.columns[c]) + " AS " + alias;
-            on += (c ? " AND s." : "s.") + alias + " = " +
-                  (shape.columns.size() == 1 ? std::string("j.value")
-                                             : "json_extract(j.value, '$[" + std::to_string(c) + "]')");
-        }
-        // The rows' fields after the key: a row found is read where the
-        // look-up found it rather than sought again by its key.
-        std::string fields;
-        if (withRows)
-            for (std::size_t f = 0; f < r.cols.size(); ++f) {
-                const std::string alias = "f" + std::to_string(f);
-                inner += ", " + QuoteIdent(r.table.fields[r.cols[f]].info.m_strName) + " AS " + alias;
-                fields += ", s." + alias;
-            }
-        inner += " FROM " + QuoteIdent(r.table.name);
-        if (withinSearch && !r.whereSql.empty()) inner += " WHERE (" + r.whereSql + ")";
-        const std::string q = "SELECT j.key, s.k" + fields + " FROM json_each(?1) AS j CROSS JOIN (" + inner +
-                              ") AS s ON " + on;
-        Stmt s = r.Take(q);
-        struct Done
-        {
-            DaoRecordsetImpl& r;
-            Stmt& s;
-            ~Done()
-            {
-                s.Reset();
-                r.GiveBack(s);
-            }
-        } done{r, s};
-        s.BindText(1, shape.values);
-        while (s.Step()) {
-            const std::int64_t at = s.Int(0);
-            if (at < 0 || static_cast<std::size_t>(at) >= shape.of.size()) continue;
-            const std::size_t criterion = shape.of[static_cast<std::size_t>(at)];
-            const std::int64_t key = s.Int(1);
-            hits[criterion].push_back(key);
-            if (withRows && wanted(criterion, key)) taken(criterion, key, r.ReadRow(s.get(), 2));
-        }
+    for (KeyShape& shape : shapes)
+        FindKeysOfShape(shape, withinSearch, wanted, taken, hits);
+    return hits;
+}
+
+void CDaoRecordset::FindKeysOfShape(KeyShape& shape, bool withinSearch, const KeyWanted& wanted,
+                                    const RowTaken& taken, std::vector<std::vector<std::int64_t>>& hits)
+{
+    const bool withRows = wanted && taken;
+    DaoRecordsetImpl& r = *m_impl;
+    shape.values += ']';
+    // The table's rows in a query of their own, so that the list's
+    // condition names the table's columns whatever json_each's are
+    // called; the values first (CROSS JOIN keeps that order), each then
+    // looked up in the column's index.
+    std::string inner = "SELECT rowid AS k";
+    std::string on;
+    for (std::size_t c = 0; c < shape.columns.size(); ++c) {
+        const std::string alias = "c" + std::to_string(c);
+        inner += ", " + QuoteIdent(shape.columns[c]) + " AS " + alias;
+        on += (c ? " AND s." : "s.") + alias + " = " +
+              (shape.columns.size() == 1 ? std::string("j.value")
+                                         : "json_extract(j.value, '$[" + std::to_string(c) + "]')");
     }
+    // The rows' fields after the key: a row found is read where the
+    // look-up found it rather than sought again by its key.
+    std::string fields;
+    if (withRows)
+        for (std::size_t f = 0; f < r.cols.size(); ++f) {
+            const std::string alias = "f" + std::to_string(f);
+            inner += ", " + QuoteIdent(r.table.fields[r.cols[f]].info.m_strName) + " AS " + alias;
+            fields += ", s." + alias;
+        }
+    inner += " FROM " + QuoteIdent(r.table.name);
+    if (withinSearch && !r.whereSql.empty()) inner += " WHERE (" + r.whereSql + ")";
+    const std::string q = "SELECT j.key, s.k" + fields + " FROM json_each(?1) AS j CROSS JOIN (" + inner +
+                          ") AS s ON " + on;
+    Stmt s = r.Take(q);
+    struct Done
+    {
+        DaoRecordsetImpl& r;
+        Stmt& s;
+        ~Done()
+        {
+            s.Reset();
+            r.GiveBack(s);
+        }
+    } done{r, s};
+    s.BindText(1, shape.values);
+    while (s.Step()) {
+        const std::int64_t at = s.Int(0);
+        if (at < 0 || static_cast<std::size_t>(at) >= shape.of.size()) continue;
+        const std::size_t criterion = shape.of[static_cast<std::size_t>(at)];
+        const std::int64_t key = s.Int(1);
+        hits[criterion].push_back(key);
+        if (withRows && wanted(criterion, key)) taken(criterion, key, r.ReadRow(s.get(), 2));
+    }
+}
+
+std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfTexts(const std::string& column,
+                                                                      const std::vector<std::string>& texts,
+                                                                      bool withinSearch, const KeyWanted& wanted,
+                                                                      const RowTaken& taken)
+{
+    DaoRecordsetImpl& r = *m_impl;
+    r.Db();
+    r.Settle();
+    const auto criterionOf = [&](const std::string& text) {
+        return "[" + column + "] = " + LiteralOf(JetToken{JetToken::String, text});
+    };
+    // A text that reads as one literal of its own value translates as any
+    // other does: the column set equal to it, unless the column's criteria
+    // translate otherwise, which one of them shows.
+    KeyShape shape;
+    {
+        std::vector<JetToken> values;
+        const std::vector<JetToken> tokens = TokenizeJet(criterionOf("x"));
+        shape.columns = EqualedColumns(tokens, TranslateTokens(tokens, &values), values);
+    }
+    std::vector<std::vector<std::int64_t>> hits(texts.size());
+    std::vector<std::string> others;
+    std::vector<std::size_t> othersOf;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        const bool plain = !shape.columns.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= 0x20 && c <= 0x7E;
+        });
+        if (!plain) {
+            others.push_back(criterionOf(text));
+            othersOf.push_back(i);
+            continue;
+        }
+        if (shape.values.size() > 1) shape.values += ',';
+        AppendJsonText(shape.values, text);
+        shape.of.push_back(i);
+    }
+    if (!shape.of.empty()) FindKeysOfShape(shape, withinSearch, wanted, taken, hits);
+    if (others.empty()) return hits;
+    // The rest as criteria written out, each answered by its own rule.
+    const KeyWanted otherWanted =
+        wanted ? KeyWanted([&](std::size_t c, std::int64_t key) { return wanted(othersOf[c], key); })
+               : KeyWanted();
+    const RowTaken otherTaken =
+        taken ? RowTaken([&](std::size_t c, std::int64_t key, std::vector<COleVariant>&& fields) {
+            taken(othersOf[c], key, std::move(fields));
+        })
+              : RowTaken();
+    std::vector<std::vector<std::int64_t>> more = FindKeysOfEach(others, withinSearch, otherWanted, otherTaken);
+    for (std::size_t j = 0; j < more.size() && j < othersOf.size(); ++j)
+        hits[othersOf[j]] = std::move(more[j]);
     return hits;
 }
 

@@ -149,6 +149,12 @@ public:
     std::vector<std::vector<std::int64_t>> FindKeysOfEach(const std::vector<std::string>& criteria,
                                                           bool withinSearch, const KeyWanted& wanted,
                                                           const RowTaken& taken);
+    // The same of the criteria "[column] = 'text'", one a text, given as the
+    // texts alone: a batch's criteria are not written out to be read back.
+    std::vector<std::vector<std::int64_t>> FindKeysOfTexts(const std::string& column,
+                                                           const std::vector<std::string>& texts,
+                                                           bool withinSearch, const KeyWanted& wanted,
+                                                           const RowTaken& taken);
     // The rows at these places (the recordset's fields, as GetFieldValue
     // gives them), read by their keys, the current record left where it is;
     // none for a row gone since. Inside a read scope they are the rows of one
@@ -210,6 +216,18 @@ public:
     CDaoDatabase* m_pDatabase = nullptr;
 
 private:
+    // Criteria that differ only in their values, answered by one statement:
+    // their columns, which criterion each value is of, and the values as
+    // the elements of a JSON array.
+    struct KeyShape
+    {
+        std::vector<std::string> columns;
+        std::vector<std::size_t> of;
+        std::string values = "[";
+    };
+    void FindKeysOfShape(KeyShape& shape, bool withinSearch, const KeyWanted& wanted, const RowTaken& taken,
+                         std::vector<std::vector<std::int64_t>>& hits);
+
     std::unique_ptr<DaoRecordsetImpl> m_impl;
 };
 

@@ -162,6 +162,65 @@ TEST_F(KeysOfEachTest, RowsReadWithTheirKeysAreTheRowsOfThoseKeys)
     }
 }
 
+// A column's texts given alone find, and read, what the criteria that set
+// the column equal to each of them find: quotes, backslashes, letters beyond
+// ASCII, a control character, the empty text, a text twice.
+TEST_F(KeysOfEachTest, TextsGivenAloneFindWhatTheirCriteriaFind)
+{
+    const std::string path = MakeRows();
+    CDaoDatabase db;
+    db.Open(path);
+    const std::vector<std::string> texts = {"acme",     "Acme",        "acme",         "nobody",    "ŁÓDŹ STAL",
+                                            "o'neil \"q\"", "BACK\\SLASH", "TAB\tKEY", "",          "STRAẞE",
+                                            "kelvin",   "\u212AELVIN", "x' OR 'a'='a"};
+    using Pairs = std::vector<std::pair<std::size_t, std::int64_t>>;
+    for (const char* column : {"Key", "Type"}) {
+        for (const bool within : {false, true}) {
+            SCOPED_TRACE(std::string(column) + (within ? ", within the list's condition" : ", the whole table"));
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, "SELECT Type, Value FROM Rows WHERE Value < 50");
+            std::vector<std::string> criteria;
+            for (const std::string& text : texts) {
+                std::string literal;
+                for (const char c : text)
+                    literal += c == '\'' ? std::string("''") : std::string(1, c);
+                criteria.push_back("[" + std::string(column) + "] = '" + literal + "'");
+            }
+            Pairs asked[2], taken[2];
+            std::vector<std::vector<std::int64_t>> keys[2];
+            for (int side = 0; side < 2; ++side) {
+                const CDaoRecordset::KeyWanted wanted = [&](std::size_t i, std::int64_t key) {
+                    asked[side].emplace_back(i, key);
+                    return true;
+                };
+                const CDaoRecordset::RowTaken take = [&](std::size_t i, std::int64_t key,
+                                                         std::vector<COleVariant>&& fields) {
+                    taken[side].emplace_back(i, key);
+                    CDaoRecordset one(&db);
+                    one.Open(dbOpenDynaset, "SELECT Type, Value FROM Rows WHERE rowid = " + std::to_string(key));
+                    ASSERT_EQ(fields.size(), 2u);
+                    ASSERT_FALSE(one.IsEOF());
+                    EXPECT_EQ(fields[1].lVal, one.GetFieldValue(1).lVal);
+                };
+                keys[side] = side == 0 ? rs.FindKeysOfTexts(column, texts, within, wanted, take)
+                                       : rs.FindKeysOfEach(criteria, within, wanted, take);
+                std::sort(asked[side].begin(), asked[side].end());
+                std::sort(taken[side].begin(), taken[side].end());
+            }
+            ASSERT_EQ(keys[0].size(), texts.size());
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                EXPECT_EQ(Sorted(keys[0][i]), Sorted(keys[1][i])) << texts[i];
+            EXPECT_EQ(asked[0], asked[1]);
+            EXPECT_EQ(taken[0], taken[1]);
+        }
+    }
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM Rows");
+    EXPECT_EQ(ValuesOf(db, rs.FindKeysOfTexts("Key", {"ACME"}, true, nullptr, nullptr).front()),
+              (std::vector<long>{1, 2, 60}));
+    EXPECT_TRUE(rs.FindKeysOfTexts("Key", {}, true, nullptr, nullptr).empty());
+}
+
 TEST_F(KeysOfEachTest, ARowAnotherUserDeletedAfterTheListWasReadIsNotFound)
 {
     const std::string path = MakeRows();
