@@ -123,6 +123,37 @@ std::string Print(PrintListSpec spec)
     return host.Reports.empty() ? std::string() : host.Last().Joined();
 }
 
+// Suppliers S00, S01, ... (contacts c00, c01, ...) and three materials, of
+// S10, S02 and S05, in a new file.
+void MakeThreeMaterials(const std::string& path, int suppliers)
+{
+    CDaoDatabase db;
+    db.Create(path);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < suppliers; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        rows.push_back({"S" + n, "c" + n});
+    }
+    MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)}, rows);
+    MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)},
+              {{"M1", "S10"}, {"M2", "S02"}, {"M3", "S05"}});
+}
+
+// The main rows grouped under the linked rows of their second column's key.
+PrintListSpec GroupedUnder(ReportRowSource& main, ReportRowSource& linked)
+{
+    PrintListSpec spec;
+    spec.LinkColumn = 1;
+    spec.LinkCount = 1;
+    spec.KeyWidth = 1;
+    spec.GroupByLink = 1;
+    spec.MainSet = &main;
+    spec.LinkSets[0] = &linked;
+    const int widths[] = {4, 8, 16};
+    std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
+    return spec;
+}
+
 struct Case
 {
     const char* name;
@@ -293,19 +324,9 @@ TEST(LinkedRows, ALinkedRowAnotherUserChangesMidPrintIsSearchedFor)
             QTemporaryDir dir;
             ASSERT_TRUE(dir.isValid());
             const std::string path = dir.filePath(QStringLiteral("links.mdb")).toStdString();
-            CDaoDatabase db, other;
-            db.Create(path);
-            std::vector<std::vector<std::string>> suppliers;
-            for (int i = 0; i < 12; ++i) {
-                const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-                suppliers.push_back({"S" + n, "c" + n});
-            }
             // As many suppliers as four times the materials: read whole.
-            MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)},
-                      suppliers);
-            MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)},
-                      {{"M1", "S10"}, {"M2", "S02"}, {"M3", "S05"}});
-            db.Close();
+            MakeThreeMaterials(path, 12);
+            CDaoDatabase db, other;
             db.Open(path);
             other.Open(path);
             const auto change = [&] {
@@ -326,16 +347,8 @@ TEST(LinkedRows, ALinkedRowAnotherUserChangesMidPrintIsSearchedFor)
             } else {
                 change();
             }
-            PrintListSpec spec;
-            spec.LinkColumn = 1;
-            spec.LinkCount = 1;
-            spec.KeyWidth = 1;
-            spec.GroupByLink = 1;
-            spec.MainSet = &mainRows;
-            spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&indexedParent) : &searchedParent;
-            const int widths[] = {4, 8, 16};
-            std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
-            printed[side] = Print(spec);
+            printed[side] = Print(GroupedUnder(
+                mainRows, side == 0 ? static_cast<ReportRowSource&>(indexedParent) : searchedParent));
             if (side == 0) {
                 EXPECT_FALSE(indexedParent.Change) << "the print went to the second group's row";
             }
@@ -428,16 +441,9 @@ TEST(LinkedRows, ARowAnotherUserDeletesBetweenTwoBatchesOfLookUpsLeavesThePrintA
         } else {
             deleteGone();
         }
-        PrintListSpec spec;
-        spec.LinkColumn = 1;
-        spec.LinkCount = 1;
-        spec.KeyWidth = 1;
-        spec.GroupByLink = 1;
-        spec.MainSet = &mainRows;
-        spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&lookedUp) : &searched;
-        const int widths[] = {4, 8, 16};
-        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
-        std::copy(std::begin(widths), std::end(widths), spec.LinkWidths[0]);
+        PrintListSpec spec =
+            GroupedUnder(mainRows, side == 0 ? static_cast<ReportRowSource&>(lookedUp) : searched);
+        std::copy(std::begin(spec.MainWidths), std::begin(spec.MainWidths) + 3, spec.LinkWidths[0]);
         printed[side] = Print(spec);
         if (side == 0) {
             EXPECT_GE(lookedUp.Batches, 2);
@@ -461,18 +467,9 @@ TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewK
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const std::string path = dir.filePath(QStringLiteral("changed.mdb")).toStdString();
-        CDaoDatabase db, other;
-        db.Create(path);
         // More than four times as many suppliers as materials: looked up.
-        std::vector<std::vector<std::string>> suppliers;
-        for (int i = 0; i < 20; ++i) {
-            const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-            suppliers.push_back({"S" + n, "c" + n});
-        }
-        MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)}, suppliers);
-        MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)},
-                  {{"M1", "S10"}, {"M2", "S02"}, {"M3", "S05"}});
-        db.Close();
+        MakeThreeMaterials(path, 20);
+        CDaoDatabase db, other;
         db.Open(path);
         other.Open(path);
         const auto change = [&] { other.Execute("UPDATE Materials SET Supplier = 'S07' WHERE Ref = 'M2'"); };
@@ -498,16 +495,8 @@ TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewK
             lookedUp.After = change;
         else
             change();
-        PrintListSpec spec;
-        spec.LinkColumn = 1;
-        spec.LinkCount = 1;
-        spec.KeyWidth = 1;
-        spec.GroupByLink = 1;
-        spec.MainSet = &mainRows;
-        spec.LinkSets[0] = side == 0 ? static_cast<ReportRowSource*>(&lookedUp) : &searched;
-        const int widths[] = {4, 8, 16};
-        std::copy(std::begin(widths), std::end(widths), spec.MainWidths);
-        printed[side] = Print(spec);
+        printed[side] =
+            Print(GroupedUnder(mainRows, side == 0 ? static_cast<ReportRowSource&>(lookedUp) : searched));
         if (side == 0) {
             EXPECT_FALSE(lookedUp.After) << "the print did not look its keys up";
         }
