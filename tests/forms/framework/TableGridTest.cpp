@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -1147,7 +1148,15 @@ TEST_F(GridTest, TheGridPaintsOnTheScreensThreadAlone)
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     QApplication::processEvents();
-    const auto before = PooledThreadsRunTime();
+    // The helper threads that drew the window's first paint may still be
+    // finishing it: the paints below are timed from when they are all idle.
+    auto before = PooledThreadsRunTime();
+    for (int i = 0; i < 100; ++i) {
+        QThread::msleep(20);
+        const auto now = PooledThreadsRunTime();
+        if (now == before) break;
+        before = now;
+    }
     for (int i = 0; i < 3; ++i)
         grid->repaint();
     for (const auto& [thread, ns] : PooledThreadsRunTime()) {
