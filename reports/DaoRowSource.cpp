@@ -428,7 +428,11 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
     // back only while the batch's look-ups run.
     std::optional<CDaoDatabase::ReadScope> scope;
     if (Rows.m_pDatabase && Rows.m_pDatabase->IsOpen()) scope.emplace(*Rows.m_pDatabase);
-    places.assign(criteria.size(), {});
+    // The lists given are emptied, their memory kept: a print asks batch
+    // after batch.
+    places.resize(criteria.size());
+    for (std::vector<long>& p : places)
+        p.clear();
     // The row each key's group heads, the first of its rows in the list, is
     // read with its keys: the rows between two such rows head no group and
     // are not read. Each criterion's first place found so far, and its row

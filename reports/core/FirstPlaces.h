@@ -29,20 +29,23 @@ public:
     }
     // Gives the text this place unless it has one; false when the table
     // cannot hold the place or the text (beyond four thousand million).
-    bool Add(const std::string& text, long place)
+    bool Add(const std::string& text, long place) { return PlaceOrAdd(text, place) >= 0; }
+    // The text's place, this one when it had none; -1 when the table cannot
+    // hold the place or the text.
+    long PlaceOrAdd(const std::string& text, long place)
     {
         if (place < 0 || static_cast<unsigned long>(place) >= None || text.size() >= None ||
             Texts.size() + text.size() >= None)
-            return false;
+            return -1;
         if ((Used + 1) * 10 > Slots.size() * 7) Grow();
         const std::uint32_t hash = HashOf(text);
         Slot* slot = Probe(text, hash);
-        if (slot->Place != None) return true;
+        if (slot->Place != None) return static_cast<long>(slot->Place);
         *slot = {hash, static_cast<std::uint32_t>(place), static_cast<std::uint32_t>(Texts.size()),
                  static_cast<std::uint32_t>(text.size())};
         Texts += text;
         ++Used;
-        return true;
+        return place;
     }
     // The text's place; -1 when it has none.
     long Find(const std::string& text) const

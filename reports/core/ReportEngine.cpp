@@ -332,7 +332,60 @@ struct ReportEngine::LinkIndex
     std::unordered_map<std::string, std::vector<long>> Printed;
     bool PrintedTwice = false;                                // some key as printed is the key of two rows
     bool ByLookUp = false;                                    // the set finds each key's rows itself
-    std::unordered_map<std::string, std::vector<long>> Found; // a lookup text's places, ascending
+    // Looked up key by key: each lookup text's places, ascending, once the
+    // set has answered for it. The texts and their places are kept one after
+    // another rather than a map node, a text and a list on the heap for each
+    // of the thousands of keys a print asks for.
+    struct FoundPlaces
+    {
+        struct Entry
+        {
+            std::size_t From = 0, Count = 0;
+            bool Known = false;
+            bool Asked = false; // in a batch under way
+        };
+        // The text's entry, a new one (not known) if it had none; -1 when the
+        // table cannot hold it.
+        long EntryOf(const std::string& text)
+        {
+            const long e = Texts.PlaceOrAdd(text, static_cast<long>(Entries.size()));
+            if (e == static_cast<long>(Entries.size())) Entries.emplace_back();
+            return e;
+        }
+        // The known entry of the text, -1 when there is none.
+        long Find(const std::string& text) const
+        {
+            const long e = Texts.Find(text);
+            return e >= 0 && Entries[static_cast<std::size_t>(e)].Known ? e : -1;
+        }
+        bool Known(long e) const { return Entries[static_cast<std::size_t>(e)].Known; }
+        bool Asked(long e) const { return Entries[static_cast<std::size_t>(e)].Asked; }
+        void Ask(long e) { Entries[static_cast<std::size_t>(e)].Asked = true; }
+        std::span<const long> Of(long e) const
+        {
+            const Entry& entry = Entries[static_cast<std::size_t>(e)];
+            return {Places.data() + entry.From, entry.Count};
+        }
+        void Set(long e, const std::vector<long>& places)
+        {
+            Entry& entry = Entries[static_cast<std::size_t>(e)];
+            entry.From = Places.size();
+            entry.Count = places.size();
+            entry.Known = true;
+            entry.Asked = false;
+            Places.insert(Places.end(), places.begin(), places.end());
+        }
+        void Forget(long e) { Entries[static_cast<std::size_t>(e)] = Entry(); }
+        void Clear()
+        {
+            Texts.Clear();
+            Entries.clear();
+            Places.clear();
+        }
+        FirstPlaces Texts;
+        std::vector<Entry> Entries;
+        std::vector<long> Places;
+    } Found;
     // Looked up key by key: the place in RunsOf where each run of main rows
     // of one key starts, its key's entry in Found and the key values it was
     // read with (Width a run). A group's row that still holds them finds its
@@ -340,7 +393,7 @@ struct ReportEngine::LinkIndex
     const ReportRowSource* RunsOf = nullptr;
     int RunsColumn = -1;
     std::vector<long> RunPlaces;
-    std::vector<const std::pair<const std::string, std::vector<long>>*> RunEntries;
+    std::vector<long> RunEntries;
     std::vector<ReportValue> RunValues;
     void ForgetRuns()
     {
@@ -502,7 +555,7 @@ void ReportEngine::ReadIndex(LinkIndex& index)
     index.ByLookUp = false;
     index.Usable = false;
     index.ForgetRuns();
-    index.Found.clear();
+    index.Found.Clear();
     index.Values.clear();
     std::vector<std::string> keys, texts;
     std::string printed;
@@ -601,21 +654,23 @@ void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion&
         AppendPiece(key, text);
     }
     if (index.ByLookUp) {
-        auto found = index.Found.find(key);
-        if (found == index.Found.end()) {
+        long found = index.Found.Find(key);
+        if (found < 0) {
             std::vector<long> places;
-            if (!linked->FindPlaces(criterion, places)) {
+            found = index.Found.EntryOf(key);
+            if (found < 0 || !linked->FindPlaces(criterion, places)) {
                 // A set that cannot look its rows up is read whole after all.
                 ReadIndex(index);
                 match.Key = std::move(key);
                 return LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth, match);
             }
-            found = index.Found.emplace(key, std::move(places)).first;
+            index.Found.Set(found, places);
         }
-        if (found->second.empty()) return done(LinkMatch::None);
-        match.Position = found->second.front();
+        const std::span<const long> places = index.Found.Of(found);
+        if (places.empty()) return done(LinkMatch::None);
+        match.Position = places.front();
         match.Sparse = true;
-        match.Lone = found->second.size() == 1;
+        match.Lone = places.size() == 1;
         return done(LinkMatch::Found);
     }
     const long at = index.First.Find(key);
@@ -668,7 +723,7 @@ bool SameKeyAsRowBefore(ReportRowSource* main, int mainColumn, int width, std::v
 
 // Whether a key's rows, from the first, hold two printed as the main row
 // prints its key; false when a row cannot tell its keys.
-bool ReportEngine::TwoRowsPrintedAlike(LinkIndex& index, const std::vector<long>& places,
+bool ReportEngine::TwoRowsPrintedAlike(LinkIndex& index, std::span<const long> places,
                                        const std::string& printed)
 {
     if (places.size() < 2) return false;
@@ -700,19 +755,17 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         answer = false;
         return true;
     }
-    using Found = std::pair<const std::string, std::vector<long>>;
-    // A key of the batch under way stands in Found with this alone, so that
-    // one look in Found tells a key asked before from a new one.
-    constexpr long Asking = -1;
+    // A key of the batch under way has an entry in Found that is not yet
+    // known, so that one look in Found tells a key asked before from a new one.
     // The batch's criteria, kept from batch to batch for their parts'
-    // memory (the first `asking` are the batch's), and their keys in Found.
+    // memory (the first `asking` are the batch's), and their keys' entries.
     std::vector<LinkCriterion> criteria;
-    std::vector<Found*> batch;
+    std::vector<long> batch;
     std::size_t asking = 0;
     // The main rows whose keys wait for their batch: each key's entry and
     // the row's key values. Only a key of two rows or more is then checked,
     // and each of its keys as printed once.
-    std::vector<Found*> waiting;
+    std::vector<long> waiting;
     std::vector<ReportValue> waitingValues;
     std::unordered_set<std::string> checked;
     bool many = false;
@@ -723,22 +776,24 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
             AppendPrintedPiece(printed, values[j]);
         return printed;
     };
-    const auto check = [&](const Found& found, const ReportValue* values) {
-        if (many || found.second.size() < 2) return;
+    const auto check = [&](long found, const ReportValue* values) {
+        if (many || index.Found.Of(found).size() < 2) return;
         const std::string& keyPrinted = printedOf(values);
-        if (!checked.insert(found.first + '\0' + keyPrinted).second) return;
-        if (TwoRowsPrintedAlike(index, found.second, keyPrinted)) many = true;
+        if (!checked.insert(std::to_string(found) + '\0' + keyPrinted).second) return;
+        if (TwoRowsPrintedAlike(index, index.Found.Of(found), keyPrinted)) many = true;
     };
+    // Each batch's places, their lists' memory kept from batch to batch.
+    std::vector<std::vector<long>> places;
+    const std::vector<long> none;
     const auto lookUp = [&] {
         criteria.resize(asking);
-        std::vector<std::vector<long>> places;
         if (!criteria.empty() && !linked->FindPlacesOfEach(criteria, places)) return false;
         for (std::size_t i = 0; i < batch.size(); ++i)
-            batch[i]->second = i < places.size() ? std::move(places[i]) : std::vector<long>();
+            index.Found.Set(batch[i], i < places.size() ? places[i] : none);
         asking = 0;
         batch.clear();
         for (std::size_t i = 0; i < waiting.size(); ++i)
-            check(*waiting[i], &waitingValues[i * parts]);
+            check(waiting[i], &waitingValues[i * parts]);
         waiting.clear();
         waitingValues.clear();
         return true;
@@ -746,8 +801,8 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     // The keys of a batch that could not be looked up are not the set's answer.
     const auto forgetBatch = [&] {
         index.ForgetRuns();
-        for (Found* found : batch)
-            index.Found.erase(found->first);
+        for (const long found : batch)
+            index.Found.Forget(found);
         batch.clear();
     };
     // The main row's key as a criterion on the linked set, its parts made
@@ -756,12 +811,12 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     for (int j = 0; j < width; ++j)
         criterion.Parts.push_back(
             {index.Column + j, linked->FieldInfo(index.Column + j), ReportValue::Null()});
-    const auto wait = [&](Found& found, const ReportValue* values) {
-        waiting.push_back(&found);
+    const auto wait = [&](long found, const ReportValue* values) {
+        waiting.push_back(found);
         waitingValues.insert(waitingValues.end(), values, values + parts);
     };
-    const auto ask = [&](Found& found) {
-        found.second.assign(1, Asking);
+    const auto ask = [&](long found) {
+        index.Found.Ask(found);
         if (asking < criteria.size()) {
             for (std::size_t j = 0; j < parts; ++j)
                 criteria[asking].Parts[j].Value = criterion.Parts[j].Value;
@@ -769,7 +824,7 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
             criteria.push_back(criterion);
         }
         ++asking;
-        batch.push_back(&found);
+        batch.push_back(found);
         return asking < Batch || lookUp();
     };
     // A main row with the key of the row before it has that row's answer.
@@ -805,10 +860,16 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
             failed = !lookUp() || !many;
             return !failed;
         }
-        auto [at, isNew] = index.Found.try_emplace(key);
-        Found& found = *at;
+        const long found = index.Found.EntryOf(key);
+        if (found < 0) {
+            failed = true;
+            return false;
+        }
+        // A key no batch has answered or is asking, such as one a batch that
+        // failed before had asked, is asked as a new one.
+        const bool isNew = !index.Found.Known(found) && !index.Found.Asked(found);
         index.RunPlaces.push_back(p);
-        index.RunEntries.push_back(&found);
+        index.RunEntries.push_back(found);
         index.RunValues.insert(index.RunValues.end(), values, values + parts);
         if (isNew) {
             // Once answered, the rest of the keys are still looked up
@@ -821,7 +882,7 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
             return true;
         }
         if (many) return true;
-        if (found.second.size() == 1 && found.second.front() == Asking)
+        if (index.Found.Asked(found))
             wait(found, values);
         else
             check(found, values);
@@ -907,7 +968,9 @@ int ReportEngine::FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* lin
     const ReportValue* values = &index.RunValues[run * width];
     for (int j = 0; j < keyWidth; ++j)
         if (!SameValue(main->Value(mainColumn + j), values[j])) return LinkMatch::Unknown;
-    const std::vector<long>& places = index.RunEntries[run]->second;
+    const long entry = index.RunEntries[run];
+    if (!index.Found.Known(entry)) return LinkMatch::Unknown;
+    const std::span<const long> places = index.Found.Of(entry);
     if (places.empty()) return LinkMatch::None;
     linked->SeekTo(places.front());
     if (linked->IsEOF()) return LinkMatch::Unknown;
@@ -1015,14 +1078,15 @@ bool ReportEngine::OneToManyByIndex(ReportRowSource* main, ReportRowSource* link
         if (index.ByLookUp) {
             // The rows of the key from the one found on: two of them printed
             // as the main row prints its key make the link one to many.
-            const auto found = index.Found.find(match.Key);
-            if (found == index.Found.end()) return false;
-            const auto from = std::lower_bound(found->second.begin(), found->second.end(), match.Position);
-            if (found->second.end() - from < 2) continue;
+            const long found = index.Found.Find(match.Key);
+            if (found < 0) return false;
+            const std::span<const long> rows = index.Found.Of(found);
+            const auto from = std::lower_bound(rows.begin(), rows.end(), match.Position);
+            if (rows.end() - from < 2) continue;
             int same = 0;
             std::vector<std::string> keys;
             std::string rowPrinted;
-            for (auto p = from; p != found->second.end(); ++p) {
+            for (auto p = from; p != rows.end(); ++p) {
                 linked->MoveTo(*p);
                 if (linked->IsEOF() || !CurrentRowKeys(linked, linkedColumn, keyWidth, keys, rowPrinted))
                     continue;

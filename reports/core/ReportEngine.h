@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ private:
     bool OneToManyByLookUps(ReportRowSource* main, int mainColumn, LinkIndex& index, bool& answer);
     int FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
                            int keyWidth);
-    bool TwoRowsPrintedAlike(LinkIndex& index, const std::vector<long>& places, const std::string& printed);
+    bool TwoRowsPrintedAlike(LinkIndex& index, std::span<const long> places, const std::string& printed);
     bool OneToManyByIndex(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
                           int keyWidth, bool& answer);
     struct GroupSets;

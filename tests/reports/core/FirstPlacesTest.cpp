@@ -35,8 +35,12 @@ TEST(FirstPlaces, EachTextKeepsTheFirstPlaceGivenItAsAMapDoes)
                 ASSERT_EQ(table.Find(t), at == reference.end() ? -1 : at->second) << step;
                 continue;
             }
-            ASSERT_TRUE(table.Add(t, step));
-            reference.emplace(t, step);
+            const auto at = reference.emplace(t, step).first;
+            // Half the time the place the text then has is asked for too.
+            if (step % 2)
+                ASSERT_EQ(table.PlaceOrAdd(t, step), at->second) << step;
+            else
+                ASSERT_TRUE(table.Add(t, step));
             if (step == 2000 && seed == 3) {
                 table.Clear();
                 reference.clear();
@@ -53,6 +57,7 @@ TEST(FirstPlaces, APlaceBeyondWhatATableHoldsIsRefused)
     FirstPlaces table;
     EXPECT_FALSE(table.Add("far", 5'000'000'000L));
     EXPECT_FALSE(table.Add("before", -1));
+    EXPECT_EQ(table.PlaceOrAdd("far", 5'000'000'000L), -1);
     EXPECT_EQ(table.Find("far"), -1);
     EXPECT_TRUE(table.Add("near", 7));
     EXPECT_EQ(table.Find("near"), 7);
