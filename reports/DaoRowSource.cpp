@@ -299,24 +299,24 @@ bool IsWholeNumberField(ReportFieldType type)
 // stored text beyond ASCII never equal to it); any other text by its folded
 // letters, which a stored text of plain ASCII can share. Whole numbers by
 // their literal. Other types are left to FindFirst.
-std::string DaoRowSource::KeyLookupText(const LinkKeyPart& part) const
+void DaoRowSource::KeyLookupText(const LinkKeyPart& part, std::string& lookUp) const
 {
+    lookUp.clear();
     if (part.LinkedField.Type == ReportFieldType::Text) {
         // Any value but null is a literal of a text field: the text is
         // folded without it, as the print looks up a key for every group.
-        if (part.Value.IsNull) return {};
+        if (part.Value.IsNull) return;
         std::string shown;
         if (part.Value.Type != ReportFieldType::Text) shown = ValueDisplayText(part.Value);
         const std::string& text = part.Value.Type == ReportFieldType::Text ? part.Value.Text : shown;
-        std::string lookUp(1, 'A');
+        lookUp.assign(1, 'A');
         if (!AppendFolded(lookUp, text)) lookUp[0] = 'F';
-        return lookUp;
+        return;
     }
     if (IsWholeNumberField(part.LinkedField.Type)) {
         const std::string literal = part.Literal();
-        if (!literal.empty()) return "N" + literal;
+        if (!literal.empty()) lookUp.assign("N").append(literal);
     }
-    return {};
 }
 
 namespace {
@@ -470,7 +470,7 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
             if (p < 0 || (firstPlace[i] >= 0 && p >= firstPlace[i])) return false;
             firstPlace[i] = p;
             firstRow[i].reset();
-            return !Ahead.count(p);
+            return !AheadRowAt(p);
         };
         const CDaoRecordset::RowTaken taken = [&](std::size_t i, std::int64_t,
                                                   std::vector<COleVariant>&& fields) {
@@ -488,19 +488,46 @@ bool DaoRowSource::FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
     });
     // The rows of criteria looked up on their own are read by their places.
     std::vector<long> first;
+    std::vector<std::pair<long, std::vector<COleVariant>>> read;
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (places[i].empty()) continue;
         const long p = places[i].front();
         if (firstRow[i] && firstPlace[i] == p)
-            Ahead.emplace(p, std::move(*firstRow[i]));
-        else if (!Ahead.count(p))
+            read.emplace_back(p, std::move(*firstRow[i]));
+        else if (!AheadRowAt(p))
             first.push_back(p);
     }
-    if (first.empty()) return true;
-    const auto rows = Guarded([&] { return Rows.ReadRowsAt(first); });
-    for (std::size_t i = 0; i < first.size() && i < rows.size(); ++i)
-        if (rows[i]) Ahead.emplace(first[i], *rows[i]);
+    if (!first.empty()) {
+        auto rows = Guarded([&] { return Rows.ReadRowsAt(first); });
+        for (std::size_t i = 0; i < first.size() && i < rows.size(); ++i)
+            if (rows[i]) read.emplace_back(first[i], std::move(*rows[i]));
+    }
+    KeepAhead(read);
     return true;
+}
+
+const std::vector<COleVariant>* DaoRowSource::AheadRowAt(long place) const
+{
+    const auto at = std::lower_bound(Ahead.begin(), Ahead.end(), place,
+                                     [](const auto& row, long p) { return row.first < p; });
+    return at != Ahead.end() && at->first == place ? &at->second : nullptr;
+}
+
+void DaoRowSource::KeepAhead(std::vector<std::pair<long, std::vector<COleVariant>>>& rows)
+{
+    if (rows.empty()) return;
+    const auto byPlace = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto kept = static_cast<std::ptrdiff_t>(Ahead.size());
+    Ahead.insert(Ahead.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    if (!std::is_sorted(Ahead.begin() + kept, Ahead.end(), byPlace))
+        std::stable_sort(Ahead.begin() + kept, Ahead.end(), byPlace);
+    if (kept && byPlace(Ahead[static_cast<std::size_t>(kept)], Ahead[static_cast<std::size_t>(kept) - 1]))
+        std::inplace_merge(Ahead.begin(), Ahead.begin() + kept, Ahead.end(), byPlace);
+    // A place read twice (two keys of one row) keeps the row it had first.
+    Ahead.erase(std::unique(Ahead.begin(), Ahead.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                Ahead.end());
+    if (AheadAt >= 0) AheadRow = AheadRowAt(AheadAt);
 }
 
 void DaoRowSource::MoveTo(long position)
@@ -527,9 +554,9 @@ void DaoRowSource::MoveTo(long position)
 
 void DaoRowSource::SeekTo(long position)
 {
-    if (const auto at = Ahead.find(position); at != Ahead.end()) {
+    if (const auto* row = AheadRowAt(position)) {
         AheadAt = position;
-        AheadRow = &at->second;
+        AheadRow = row;
         return;
     }
     MoveTo(position);

@@ -29,7 +29,8 @@ public:
     const ReportFieldInfo& FieldInfo(int column) const override;
     ReportValue Value(int column) const override;
     bool FindFirst(const LinkCriterion& criterion) override;
-    std::string KeyLookupText(const LinkKeyPart& part) const override;
+    using ReportRowSource::KeyLookupText;
+    void KeyLookupText(const LinkKeyPart& part, std::string& text) const override;
     std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const override;
     bool KeyRowTexts(int column, const ReportValue& value, std::vector<std::string>& texts) const override;
     void ReadColumnValues(int column, int width,
@@ -63,11 +64,15 @@ private:
     std::unordered_map<std::int64_t, long> Places;
     bool PlacesRead = false;
     // The first row of each key FindPlacesOfEach found, read with the
-    // look-ups by place, and the place of the one SeekTo stands on without
-    // moving the recordset there (-1: none).
-    std::unordered_map<long, std::vector<COleVariant>> Ahead;
+    // look-ups, by place ascending (a print's keys come in the order of its
+    // rows, which is mostly theirs), and the place of the one SeekTo stands
+    // on without moving the recordset there (-1: none).
+    std::vector<std::pair<long, std::vector<COleVariant>>> Ahead;
+    const std::vector<COleVariant>* AheadRowAt(long place) const;
+    // Rows read ahead that join Ahead.
+    void KeepAhead(std::vector<std::pair<long, std::vector<COleVariant>>>& rows);
     long AheadAt = -1;
-    // That row's fields: a map's rows stay where they are as others join.
+    // That row's fields, found again whenever rows join.
     const std::vector<COleVariant>* AheadRow = nullptr;
     mutable std::vector<ReportFieldInfo> Fields;
     mutable bool FieldsLoaded = false;

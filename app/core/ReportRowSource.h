@@ -148,11 +148,18 @@ public:
     // Key lookup in memory: the criterion "[field] = value" of one part holds
     // for a row of this set exactly when KeyLookupText of the part is among
     // the KeyRowTexts of the row's own value of that field (as a part).
-    // Empty when the set cannot tell it without asking FindFirst.
-    virtual std::string KeyLookupText(const LinkKeyPart& part) const
+    // Empty when the set cannot tell it without asking FindFirst. Written
+    // over `text`, whose memory a print keeps from key to key.
+    virtual void KeyLookupText(const LinkKeyPart& part, std::string& text) const
     {
         (void)part;
-        return {};
+        text.clear();
+    }
+    std::string KeyLookupText(const LinkKeyPart& part) const
+    {
+        std::string text;
+        KeyLookupText(part, text);
+        return text;
     }
     virtual std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const
     {

@@ -649,9 +649,9 @@ void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion&
     LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
     if (!index.Usable) return done(LinkMatch::Unknown);
     for (const LinkKeyPart& part : criterion.Parts) {
-        const std::string text = linked->KeyLookupText(part);
-        if (text.empty()) return done(LinkMatch::Unknown);
-        AppendPiece(key, text);
+        linked->KeyLookupText(part, KeyPartText);
+        if (KeyPartText.empty()) return done(LinkMatch::Unknown);
+        AppendPiece(key, KeyPartText);
     }
     if (index.ByLookUp) {
         long found = index.Found.Find(key);
@@ -849,9 +849,9 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         key.clear();
         bool told = true;
         for (const LinkKeyPart& part : criterion.Parts) {
-            const std::string text = linked->KeyLookupText(part);
-            if (text.empty()) told = false;
-            AppendPiece(key, text);
+            linked->KeyLookupText(part, KeyPartText);
+            if (KeyPartText.empty()) told = false;
+            AppendPiece(key, KeyPartText);
         }
         if (!told) {
             // A key that cannot be told leaves the question to the rows

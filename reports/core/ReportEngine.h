@@ -254,5 +254,7 @@ private:
                      const LinkMatch& match) const;
     // FindLinkedRow's criterion and match, made once for all its calls.
     LinkCriterion GroupCriterion;
+    // A key part's lookup text, its memory kept from key to key.
+    std::string KeyPartText;
     std::unique_ptr<LinkMatch> GroupMatch;
 };

@@ -21,7 +21,8 @@ class SearchedRows : public DaoRowSource
 {
 public:
     using DaoRowSource::DaoRowSource;
-    std::string KeyLookupText(const LinkKeyPart&) const override { return {}; }
+    using DaoRowSource::KeyLookupText;
+    void KeyLookupText(const LinkKeyPart&, std::string& text) const override { text.clear(); }
     bool FindFirst(const LinkCriterion& criterion) override
     {
         ++Searches;
