@@ -394,6 +394,13 @@ void DaoRowSource::ReadPlaces()
 long DaoRowSource::PlaceOf(std::int64_t key) const
 {
     if (KeysAscending) {
+        // Keys given one after another, as a table's are until rows are
+        // deleted, put a key at its distance from the first.
+        if (!ListKeys.empty() && key >= ListKeys.front()) {
+            const std::uint64_t guess =
+                static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(ListKeys.front());
+            if (guess < ListKeys.size() && ListKeys[guess] == key) return static_cast<long>(guess);
+        }
         const auto at = std::lower_bound(ListKeys.begin(), ListKeys.end(), key);
         return at != ListKeys.end() && *at == key ? static_cast<long>(at - ListKeys.begin()) : -1;
     }

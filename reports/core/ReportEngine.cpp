@@ -395,9 +395,13 @@ struct ReportEngine::LinkIndex
     std::vector<long> RunPlaces;
     std::vector<long> RunEntries;
     std::vector<ReportValue> RunValues;
+    // The run after the one a group last found: the groups print in the
+    // order of their runs.
+    std::size_t NextRun = 0;
     void ForgetRuns()
     {
         RunsOf = nullptr;
+        NextRun = 0;
         RunPlaces.clear();
         RunEntries.clear();
         RunValues.clear();
@@ -763,10 +767,10 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     std::vector<long> batch;
     std::size_t asking = 0;
     // The main rows whose keys wait for their batch: each key's entry and
-    // the row's key values. Only a key of two rows or more is then checked,
-    // and each of its keys as printed once.
+    // the row's run, which holds its key values. Only a key of two rows or
+    // more is then checked, and each of its keys as printed once.
     std::vector<long> waiting;
-    std::vector<ReportValue> waitingValues;
+    std::vector<std::size_t> waitingRuns;
     std::unordered_set<std::string> checked;
     bool many = false;
     std::string printed;
@@ -793,9 +797,9 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         asking = 0;
         batch.clear();
         for (std::size_t i = 0; i < waiting.size(); ++i)
-            check(waiting[i], &waitingValues[i * parts]);
+            check(waiting[i], &index.RunValues[waitingRuns[i] * parts]);
         waiting.clear();
-        waitingValues.clear();
+        waitingRuns.clear();
         return true;
     };
     // The keys of a batch that could not be looked up are not the set's answer.
@@ -811,9 +815,10 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     for (int j = 0; j < width; ++j)
         criterion.Parts.push_back(
             {index.Column + j, linked->FieldInfo(index.Column + j), ReportValue::Null()});
-    const auto wait = [&](long found, const ReportValue* values) {
+    // The main row whose run was read last.
+    const auto wait = [&](long found) {
         waiting.push_back(found);
-        waitingValues.insert(waitingValues.end(), values, values + parts);
+        waitingRuns.push_back(index.RunPlaces.size() - 1);
     };
     const auto ask = [&](long found) {
         index.Found.Ask(found);
@@ -874,7 +879,7 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         if (isNew) {
             // Once answered, the rest of the keys are still looked up
             // together, for the print's groups.
-            if (!many) wait(found, values);
+            if (!many) wait(found);
             if (!ask(found)) {
                 failed = true;
                 return false;
@@ -883,7 +888,7 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         }
         if (many) return true;
         if (index.Found.Asked(found))
-            wait(found, values);
+            wait(found);
         else
             check(found, values);
         return true;
@@ -955,15 +960,20 @@ int ReportEngine::FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* lin
         return index->Rows == linked && index->Column == linkedColumn && index->Width == keyWidth;
     });
     if (at == LinkIndexes.end()) return LinkMatch::Unknown;
-    const LinkIndex& index = **at;
+    LinkIndex& index = **at;
     if (!index.ByLookUp || index.RunsOf != main || index.RunsColumn != mainColumn || index.RunPlaces.empty() ||
         mainColumn < 0 || mainColumn + keyWidth > main->FieldCount() || linkedColumn < 0 ||
         linkedColumn + keyWidth > linked->FieldCount())
         return LinkMatch::Unknown;
     const long place = main->Place();
-    const auto after = std::upper_bound(index.RunPlaces.begin(), index.RunPlaces.end(), place);
-    if (place < 0 || after == index.RunPlaces.begin()) return LinkMatch::Unknown;
-    const std::size_t run = static_cast<std::size_t>(after - index.RunPlaces.begin() - 1);
+    const std::vector<long>& runs = index.RunPlaces;
+    std::size_t run = index.NextRun;
+    if (run >= runs.size() || runs[run] > place || (run + 1 < runs.size() && runs[run + 1] <= place)) {
+        const auto after = std::upper_bound(runs.begin(), runs.end(), place);
+        if (place < 0 || after == runs.begin()) return LinkMatch::Unknown;
+        run = static_cast<std::size_t>(after - runs.begin() - 1);
+    }
+    index.NextRun = run + 1;
     const std::size_t width = static_cast<std::size_t>(keyWidth);
     const ReportValue* values = &index.RunValues[run * width];
     for (int j = 0; j < keyWidth; ++j)
