@@ -522,18 +522,21 @@ const std::vector<COleVariant>* DaoRowSource::AheadRowAt(long place) const
 
 void DaoRowSource::KeepAhead(std::vector<std::pair<long, std::vector<COleVariant>>>& rows)
 {
+    // A place read twice (two keys of one row) keeps the row it had first.
+    rows.erase(
+        std::remove_if(rows.begin(), rows.end(), [&](const auto& row) { return AheadRowAt(row.first); }),
+        rows.end());
     if (rows.empty()) return;
     const auto byPlace = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byPlace))
+        std::stable_sort(rows.begin(), rows.end(), byPlace);
+    rows.erase(std::unique(rows.begin(), rows.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
+               rows.end());
     const auto kept = static_cast<std::ptrdiff_t>(Ahead.size());
     Ahead.insert(Ahead.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    if (!std::is_sorted(Ahead.begin() + kept, Ahead.end(), byPlace))
-        std::stable_sort(Ahead.begin() + kept, Ahead.end(), byPlace);
     if (kept && byPlace(Ahead[static_cast<std::size_t>(kept)], Ahead[static_cast<std::size_t>(kept) - 1]))
         std::inplace_merge(Ahead.begin(), Ahead.begin() + kept, Ahead.end(), byPlace);
-    // A place read twice (two keys of one row) keeps the row it had first.
-    Ahead.erase(std::unique(Ahead.begin(), Ahead.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                Ahead.end());
     if (AheadAt >= 0) AheadRow = AheadRowAt(AheadAt);
 }
 
@@ -567,6 +570,18 @@ void DaoRowSource::SeekTo(long position)
         return;
     }
     MoveTo(position);
+}
+
+std::uint64_t DaoRowSource::PlacesVersion() const
+{
+    // Rows found gone leave the list, and the rows after them move up; a
+    // list whose count has changed is taken to have moved its rows.
+    const long count = RowCount();
+    if (count != CountNumbered) {
+        CountNumbered = count;
+        ++Numbered;
+    }
+    return Numbered;
 }
 
 long DaoRowSource::Place() const

@@ -41,6 +41,7 @@ public:
     void MoveTo(long position) override;
     void SeekTo(long position) override;
     long Place() const override;
+    std::uint64_t PlacesVersion() const override;
 
     CDaoRecordset& Recordset() { return Rows; }
 
@@ -74,6 +75,10 @@ private:
     long AheadAt = -1;
     // That row's fields, found again whenever rows join.
     const std::vector<COleVariant>* AheadRow = nullptr;
+    // The list's count when its places were last numbered, and how many
+    // times they have been numbered since the set was made.
+    mutable long CountNumbered = -1;
+    mutable std::uint64_t Numbered = 0;
     mutable std::vector<ReportFieldInfo> Fields;
     mutable bool FieldsLoaded = false;
 };

@@ -2,6 +2,7 @@
 // What the report engine needs of a print recordset. The windows side wraps a
 // database recordset in this; tests walk rows kept in memory.
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -213,4 +214,8 @@ public:
     virtual void SeekTo(long position) { MoveTo(position); }
     // The place MoveTo would give the current row, -1 when not known.
     virtual long Place() const { return -1; }
+    // Another number whenever rows may have left the set, which moves the
+    // places of the rows after them: a place found before is then to be
+    // found again by its key.
+    virtual std::uint64_t PlacesVersion() const { return 0; }
 };

@@ -343,6 +343,8 @@ struct ReportEngine::LinkIndex
             std::size_t From = 0, Count = 0;
             bool Known = false;
             bool Asked = false; // in a batch under way
+            // The set's places version the places were found in.
+            std::uint64_t Version = 0;
         };
         // The text's entry, a new one (not known) if it had none; -1 when the
         // table cannot hold it.
@@ -359,6 +361,12 @@ struct ReportEngine::LinkIndex
             return e >= 0 && Entries[static_cast<std::size_t>(e)].Known ? e : -1;
         }
         bool Known(long e) const { return Entries[static_cast<std::size_t>(e)].Known; }
+        // Known, in places the set still numbers its rows by.
+        bool Current(long e, std::uint64_t version) const
+        {
+            const Entry& entry = Entries[static_cast<std::size_t>(e)];
+            return entry.Known && entry.Version == version;
+        }
         bool Asked(long e) const { return Entries[static_cast<std::size_t>(e)].Asked; }
         void Ask(long e) { Entries[static_cast<std::size_t>(e)].Asked = true; }
         std::span<const long> Of(long e) const
@@ -366,13 +374,14 @@ struct ReportEngine::LinkIndex
             const Entry& entry = Entries[static_cast<std::size_t>(e)];
             return {Places.data() + entry.From, entry.Count};
         }
-        void Set(long e, const std::vector<long>& places)
+        void Set(long e, const std::vector<long>& places, std::uint64_t version)
         {
             Entry& entry = Entries[static_cast<std::size_t>(e)];
             entry.From = Places.size();
             entry.Count = places.size();
             entry.Known = true;
             entry.Asked = false;
+            entry.Version = version;
             Places.insert(Places.end(), places.begin(), places.end());
         }
         void Forget(long e) { Entries[static_cast<std::size_t>(e)] = Entry(); }
@@ -409,6 +418,8 @@ struct ReportEngine::LinkIndex
     // Read whole: each row's key values as read, Width a row, by place. A
     // row that still holds them still has the keys it was indexed by.
     std::vector<ReportValue> Values;
+    // The set's places version when it was read whole.
+    std::uint64_t Version = 0;
 };
 
 struct ReportEngine::LinkMatch
@@ -560,6 +571,10 @@ void ReportEngine::ReadIndex(LinkIndex& index)
     index.Usable = false;
     index.ForgetRuns();
     index.Found.Clear();
+    // Read again, once rows have left the set, nothing read before stays.
+    index.First.Clear();
+    index.Printed.clear();
+    index.PrintedTwice = false;
     index.Values.clear();
     std::vector<std::string> keys, texts;
     std::string printed;
@@ -626,6 +641,7 @@ void ReportEngine::ReadIndex(LinkIndex& index)
         }
         i = end;
     }
+    index.Version = linked->PlacesVersion();
     index.Usable = true;
 }
 
@@ -658,7 +674,9 @@ void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion&
         AppendPiece(key, KeyPartText);
     }
     if (index.ByLookUp) {
+        // A key found before rows left the set is looked up again.
         long found = index.Found.Find(key);
+        if (found >= 0 && !index.Found.Current(found, linked->PlacesVersion())) found = -1;
         if (found < 0) {
             std::vector<long> places;
             found = index.Found.EntryOf(key);
@@ -668,7 +686,7 @@ void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion&
                 match.Key = std::move(key);
                 return LookUpLinkedRow(linked, criterion, linkedColumn, keyWidth, match);
             }
-            index.Found.Set(found, places);
+            index.Found.Set(found, places, linked->PlacesVersion());
         }
         const std::span<const long> places = index.Found.Of(found);
         if (places.empty()) return done(LinkMatch::None);
@@ -676,6 +694,11 @@ void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion&
         match.Sparse = true;
         match.Lone = places.size() == 1;
         return done(LinkMatch::Found);
+    }
+    if (index.Version != linked->PlacesVersion()) {
+        // Rows have left the set since it was read: its places are read again.
+        ReadIndex(index);
+        if (!index.Usable || index.Version != linked->PlacesVersion()) return done(LinkMatch::Unknown);
     }
     const long at = index.First.Find(key);
     if (at < 0) return done(LinkMatch::None);
@@ -792,8 +815,9 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     const auto lookUp = [&] {
         criteria.resize(asking);
         if (!criteria.empty() && !linked->FindPlacesOfEach(criteria, places)) return false;
+        const std::uint64_t version = linked->PlacesVersion();
         for (std::size_t i = 0; i < batch.size(); ++i)
-            index.Found.Set(batch[i], i < places.size() ? places[i] : none);
+            index.Found.Set(batch[i], i < places.size() ? places[i] : none, version);
         asking = 0;
         batch.clear();
         for (std::size_t i = 0; i < waiting.size(); ++i)
@@ -932,12 +956,16 @@ bool ReportEngine::FindLinkedRow(ReportRowSource* main, ReportRowSource* linked,
     if (match.Kind == LinkMatch::None) return false;
     if (match.Kind == LinkMatch::Found) {
         // The rows between two groups' rows of a set looked up key by key
-        // head no group: they are not read on the way.
+        // head no group: they are not read on the way. A row found gone on
+        // the way moves the rows after it, and the one reached is not
+        // trusted then: it may be the key's second row.
+        const std::uint64_t version = linked->PlacesVersion();
         if (match.Sparse)
             linked->SeekTo(match.Position);
         else
             linked->MoveTo(match.Position);
-        if (!linked->IsEOF() && RowHoldsKey(linked, linkedColumn, keyWidth, criterion, match)) {
+        if (!linked->IsEOF() && linked->PlacesVersion() == version &&
+            RowHoldsKey(linked, linkedColumn, keyWidth, criterion, match)) {
             if (match.Lone) {
                 LoneLinkedSet = linked;
                 LoneLinkedPlace = match.Position;
@@ -961,9 +989,9 @@ int ReportEngine::FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* lin
     });
     if (at == LinkIndexes.end()) return LinkMatch::Unknown;
     LinkIndex& index = **at;
-    if (!index.ByLookUp || index.RunsOf != main || index.RunsColumn != mainColumn || index.RunPlaces.empty() ||
-        mainColumn < 0 || mainColumn + keyWidth > main->FieldCount() || linkedColumn < 0 ||
-        linkedColumn + keyWidth > linked->FieldCount())
+    if (!index.ByLookUp || index.RunsOf != main || index.RunsColumn != mainColumn ||
+        index.RunPlaces.empty() || mainColumn < 0 || mainColumn + keyWidth > main->FieldCount() ||
+        linkedColumn < 0 || linkedColumn + keyWidth > linked->FieldCount())
         return LinkMatch::Unknown;
     const long place = main->Place();
     const std::vector<long>& runs = index.RunPlaces;
@@ -979,11 +1007,12 @@ int ReportEngine::FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* lin
     for (int j = 0; j < keyWidth; ++j)
         if (!SameValue(main->Value(mainColumn + j), values[j])) return LinkMatch::Unknown;
     const long entry = index.RunEntries[run];
-    if (!index.Found.Known(entry)) return LinkMatch::Unknown;
+    const std::uint64_t version = linked->PlacesVersion();
+    if (!index.Found.Current(entry, version)) return LinkMatch::Unknown;
     const std::span<const long> places = index.Found.Of(entry);
     if (places.empty()) return LinkMatch::None;
     linked->SeekTo(places.front());
-    if (linked->IsEOF()) return LinkMatch::Unknown;
+    if (linked->IsEOF() || linked->PlacesVersion() != version) return LinkMatch::Unknown;
     for (int j = 0; j < keyWidth; ++j)
         if (!SameValue(linked->Value(linkedColumn + j), values[j])) return LinkMatch::Unknown;
     if (places.size() == 1) {

@@ -364,98 +364,101 @@ TEST(LinkedRows, ALinkedRowAnotherUserChangesMidPrintIsSearchedFor)
 
 // The linked rows looked up a batch of keys at a time, and a row of the
 // linked list another user deletes between two batches: the places the
-// first batch found are no longer the list's, and a key of two rows in the
-// second batch prints both of them, as a search of the rows as they now
-// stand prints them.
+// first batch found are no longer the list's, and a key of two rows, in
+// the first batch or the second, prints both of them, as a search of the
+// rows as they now stand prints them.
 TEST(LinkedRows, ARowAnotherUserDeletesBetweenTwoBatchesOfLookUpsLeavesThePrintAsASearchPrintsIt)
 {
-    std::string printed[2];
-    for (int side = 0; side < 2; ++side) {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const std::string path = dir.filePath(QStringLiteral("batches.mdb")).toStdString();
-        CDaoDatabase db, other;
-        db.Create(path);
-        MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)},
-                  {{"Gone", "gone"}});
-        MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)}, {});
-        // More materials than one batch of keys; four times as many
-        // suppliers and more, so that the print looks their keys up.
-        const auto name = [](const char* prefix, int i) {
-            std::string n = std::to_string(i);
-            return prefix + std::string(4 - n.size(), '0') + n;
-        };
-        {
-            // One write of the file for all the rows.
-            db.m_pWorkspace->BeginTrans();
-            CDaoRecordset suppliers(&db), materials(&db);
-            suppliers.Open(dbOpenDynaset, "SELECT SupplName, Contact FROM Supplier", dbAppendOnly);
-            materials.Open(dbOpenDynaset, "SELECT Ref, Supplier FROM Materials", dbAppendOnly);
-            const auto add = [](CDaoRecordset& rs, const std::string& a, const std::string& b) {
-                rs.AddNew();
-                rs.SetFieldValue(0, a.c_str());
-                rs.SetFieldValue(1, b.c_str());
-                rs.Update();
+    for (const int twice : {100, 280}) {
+        SCOPED_TRACE(twice);
+        std::string printed[2];
+        for (int side = 0; side < 2; ++side) {
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const std::string path = dir.filePath(QStringLiteral("batches.mdb")).toStdString();
+            CDaoDatabase db, other;
+            db.Create(path);
+            MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)},
+                      {{"Gone", "gone"}});
+            MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)}, {});
+            // More materials than one batch of keys; four times as many
+            // suppliers and more, so that the print looks their keys up.
+            const auto name = [](const char* prefix, int i) {
+                std::string n = std::to_string(i);
+                return prefix + std::string(4 - n.size(), '0') + n;
             };
-            for (int i = 0; i < 300; ++i) {
-                add(suppliers, name("S", i), name("c", i));
-                if (i == 280) add(suppliers, name("S", i), "second");
-                add(materials, name("M", i), name("S", i));
-            }
-            for (int i = 0; i < 1000; ++i)
-                add(suppliers, name("F", i), "filler");
-            db.m_pWorkspace->CommitTrans();
-        }
-        db.Close();
-        db.Open(path);
-        other.Open(path);
-        CDaoRecordset mainSet(&db), parentSet(&db);
-        mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
-        parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
-        const auto deleteGone = [&] { other.Execute("DELETE FROM Supplier WHERE SupplName = 'Gone'"); };
-        // Side 0 meets the deletion before its second batch, and moves over
-        // the gone row, which leaves the list; side 1 searches the rows
-        // after it.
-        struct SecondBatch : public CountedRows
-        {
-            using CountedRows::CountedRows;
-            bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
-                                  std::vector<std::vector<long>>& places) override
             {
-                if (++Batches == 2 && Before) Before();
-                return CountedRows::FindPlacesOfEach(criteria, places);
+                // One write of the file for all the rows.
+                db.m_pWorkspace->BeginTrans();
+                CDaoRecordset suppliers(&db), materials(&db);
+                suppliers.Open(dbOpenDynaset, "SELECT SupplName, Contact FROM Supplier", dbAppendOnly);
+                materials.Open(dbOpenDynaset, "SELECT Ref, Supplier FROM Materials", dbAppendOnly);
+                const auto add = [](CDaoRecordset& rs, const std::string& a, const std::string& b) {
+                    rs.AddNew();
+                    rs.SetFieldValue(0, a.c_str());
+                    rs.SetFieldValue(1, b.c_str());
+                    rs.Update();
+                };
+                for (int i = 0; i < 300; ++i) {
+                    add(suppliers, name("S", i), name("c", i));
+                    if (i == twice) add(suppliers, name("S", i), "second");
+                    add(materials, name("M", i), name("S", i));
+                }
+                for (int i = 0; i < 1000; ++i)
+                    add(suppliers, name("F", i), "filler");
+                db.m_pWorkspace->CommitTrans();
             }
-            int Batches = 0;
-            std::function<void()> Before;
-        };
-        DaoRowSource mainRows(mainSet);
-        SecondBatch lookedUp(parentSet);
-        SearchedRows searched(parentSet);
-        long countBefore = 0, countAfter = 0;
-        if (side == 0) {
-            lookedUp.Before = [&] {
-                countBefore = parentSet.GetRecordCount();
-                deleteGone();
-                parentSet.MoveFirst();
-                countAfter = parentSet.GetRecordCount();
+            db.Close();
+            db.Open(path);
+            other.Open(path);
+            CDaoRecordset mainSet(&db), parentSet(&db);
+            mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
+            parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
+            const auto deleteGone = [&] { other.Execute("DELETE FROM Supplier WHERE SupplName = 'Gone'"); };
+            // Side 0 meets the deletion before its second batch, and moves over
+            // the gone row, which leaves the list; side 1 searches the rows
+            // after it.
+            struct SecondBatch : public CountedRows
+            {
+                using CountedRows::CountedRows;
+                bool FindPlacesOfEach(const std::vector<LinkCriterion>& criteria,
+                                      std::vector<std::vector<long>>& places) override
+                {
+                    if (++Batches == 2 && Before) Before();
+                    return CountedRows::FindPlacesOfEach(criteria, places);
+                }
+                int Batches = 0;
+                std::function<void()> Before;
             };
-        } else {
-            deleteGone();
+            DaoRowSource mainRows(mainSet);
+            SecondBatch lookedUp(parentSet);
+            SearchedRows searched(parentSet);
+            long countBefore = 0, countAfter = 0;
+            if (side == 0) {
+                lookedUp.Before = [&] {
+                    countBefore = parentSet.GetRecordCount();
+                    deleteGone();
+                    parentSet.MoveFirst();
+                    countAfter = parentSet.GetRecordCount();
+                };
+            } else {
+                deleteGone();
+            }
+            PrintListSpec spec =
+                GroupedUnder(mainRows, side == 0 ? static_cast<ReportRowSource&>(lookedUp) : searched);
+            std::copy(std::begin(spec.MainWidths), std::begin(spec.MainWidths) + 3, spec.LinkWidths[0]);
+            printed[side] = Print(spec);
+            if (side == 0) {
+                EXPECT_GE(lookedUp.Batches, 2);
+                EXPECT_EQ(countAfter, countBefore - 1) << "the gone row did not leave the list";
+                // Only the first batch's keys, whose places moved, are searched for.
+                EXPECT_LE(lookedUp.Searches, 256);
+            }
         }
-        PrintListSpec spec =
-            GroupedUnder(mainRows, side == 0 ? static_cast<ReportRowSource&>(lookedUp) : searched);
-        std::copy(std::begin(spec.MainWidths), std::begin(spec.MainWidths) + 3, spec.LinkWidths[0]);
-        printed[side] = Print(spec);
-        if (side == 0) {
-            EXPECT_GE(lookedUp.Batches, 2);
-            EXPECT_EQ(countAfter, countBefore - 1) << "the gone row did not leave the list";
-            // Only the first batch's keys, whose places moved, are searched for.
-            EXPECT_LE(lookedUp.Searches, 256);
-        }
+        EXPECT_EQ(printed[0], printed[1]);
+        EXPECT_NE(printed[0].find("second"), std::string::npos);
+        EXPECT_NE(printed[0].find(twice == 100 ? "c0100" : "c0280"), std::string::npos);
     }
-    EXPECT_EQ(printed[0], printed[1]);
-    EXPECT_NE(printed[0].find("second"), std::string::npos);
-    EXPECT_NE(printed[0].find("c0280"), std::string::npos);
 }
 
 // A main row another user gives another key once the print has looked the
