@@ -1842,8 +1842,8 @@ void CDaoRecordset::FindKeysOfShape(KeyShape& shape, bool withinSearch, const Ke
         }
     inner += " FROM " + QuoteIdent(r.table.name);
     if (withinSearch && !r.whereSql.empty()) inner += " WHERE (" + r.whereSql + ")";
-    const std::string q = "SELECT j.key, s.k" + fields + " FROM json_each(?1) AS j CROSS JOIN (" + inner +
-                          ") AS s ON " + on;
+    const std::string q =
+        "SELECT j.key, s.k" + fields + " FROM json_each(?1) AS j CROSS JOIN (" + inner + ") AS s ON " + on;
     Stmt s = r.Take(q);
     struct Done
     {
@@ -1866,10 +1866,9 @@ void CDaoRecordset::FindKeysOfShape(KeyShape& shape, bool withinSearch, const Ke
     }
 }
 
-std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfTexts(const std::string& column,
-                                                                      const std::vector<std::string>& texts,
-                                                                      bool withinSearch, const KeyWanted& wanted,
-                                                                      const RowTaken& taken)
+std::vector<std::vector<std::int64_t>>
+CDaoRecordset::FindKeysOfTexts(const std::string& column, const std::vector<std::string>& texts,
+                               bool withinSearch, const KeyWanted& wanted, const RowTaken& taken)
 {
     DaoRecordsetImpl& r = *m_impl;
     r.Db();
@@ -1914,7 +1913,8 @@ std::vector<std::vector<std::int64_t>> CDaoRecordset::FindKeysOfTexts(const std:
             taken(othersOf[c], key, std::move(fields));
         })
               : RowTaken();
-    std::vector<std::vector<std::int64_t>> more = FindKeysOfEach(others, withinSearch, otherWanted, otherTaken);
+    std::vector<std::vector<std::int64_t>> more =
+        FindKeysOfEach(others, withinSearch, otherWanted, otherTaken);
     for (std::size_t j = 0; j < more.size() && j < othersOf.size(); ++j)
         hits[othersOf[j]] = std::move(more[j]);
     return hits;

@@ -170,13 +170,14 @@ TEST_F(KeysOfEachTest, TextsGivenAloneFindWhatTheirCriteriaFind)
     const std::string path = MakeRows();
     CDaoDatabase db;
     db.Open(path);
-    const std::vector<std::string> texts = {"acme",     "Acme",        "acme",         "nobody",    "ŁÓDŹ STAL",
-                                            "o'neil \"q\"", "BACK\\SLASH", "TAB\tKEY", "",          "STRAẞE",
-                                            "kelvin",   "\u212AELVIN", "x' OR 'a'='a"};
+    const std::vector<std::string> texts = {
+        "acme",     "Acme", "acme",   "nobody", "ŁÓDŹ STAL",   "o'neil \"q\"", "BACK\\SLASH",
+        "TAB\tKEY", "",     "STRAẞE", "kelvin", "\u212AELVIN", "x' OR 'a'='a"};
     using Pairs = std::vector<std::pair<std::size_t, std::int64_t>>;
     for (const char* column : {"Key", "Type"}) {
         for (const bool within : {false, true}) {
-            SCOPED_TRACE(std::string(column) + (within ? ", within the list's condition" : ", the whole table"));
+            SCOPED_TRACE(std::string(column) +
+                         (within ? ", within the list's condition" : ", the whole table"));
             CDaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, "SELECT Type, Value FROM Rows WHERE Value < 50");
             std::vector<std::string> criteria;
@@ -197,7 +198,8 @@ TEST_F(KeysOfEachTest, TextsGivenAloneFindWhatTheirCriteriaFind)
                                                          std::vector<COleVariant>&& fields) {
                     taken[side].emplace_back(i, key);
                     CDaoRecordset one(&db);
-                    one.Open(dbOpenDynaset, "SELECT Type, Value FROM Rows WHERE rowid = " + std::to_string(key));
+                    one.Open(dbOpenDynaset,
+                             "SELECT Type, Value FROM Rows WHERE rowid = " + std::to_string(key));
                     ASSERT_EQ(fields.size(), 2u);
                     ASSERT_FALSE(one.IsEOF());
                     EXPECT_EQ(fields[1].lVal, one.GetFieldValue(1).lVal);
