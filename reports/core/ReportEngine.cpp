@@ -1556,6 +1556,10 @@ void ReportEngine::FitSeqWidth(ReportRowSource* rows, const int* widths, int (&r
     if (!inRun && total >= 0) {
         count = total;
     } else {
+        // A run that starts fewer rows than the limit before the set's end
+        // cannot outgrow the cell: the rows after it are not walked.
+        const long start = rows->Place();
+        if (start >= 0 && total >= 0 && total - start < limit) return;
         long moved = 0;
         while (true) {
             rows->MoveNext();

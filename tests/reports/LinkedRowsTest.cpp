@@ -510,6 +510,57 @@ TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewK
     EXPECT_EQ(printed[0].find("c02"), std::string::npos) << printed[0];
 }
 
+// The rows without their places: each run is walked to its end to be
+// counted, as any row source's is.
+class UnplacedRows : public DaoRowSource
+{
+public:
+    using DaoRowSource::DaoRowSource;
+    long Place() const override { return -1; }
+};
+
+// A run's "Seq" cell widens only for a run of as many rows as the cell
+// cannot number, wherever the run stands in the set: one that starts fewer
+// rows than that before the set's end is told short without being walked.
+TEST(LinkedRows, AGroupsSeqCellWidensForItsOwnRunAsAWalkThroughItTells)
+{
+    // The rows of suppliers S01 and S02 in turn, under a cell one digit wide.
+    const std::pair<int, int> runs[] = {{3, 9}, {3, 10}, {3, 11}, {10, 2}, {9, 1}};
+    for (const auto& [first, second] : runs) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        CDaoDatabase db;
+        db.Create(dir.filePath(QStringLiteral("runs.mdb")).toStdString());
+        MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)},
+                  {{"S01", "c01"}, {"S02", "c02"}});
+        std::vector<std::vector<std::string>> materials;
+        for (int i = 0; i < first + second; ++i)
+            materials.push_back({"M" + std::to_string(100 + i), i < first ? "S01" : "S02"});
+        MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)}, materials);
+        std::string printed[2];
+        for (int side = 0; side < 2; ++side) {
+            CDaoRecordset mainSet(&db), parentSet(&db);
+            mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
+            parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
+            DaoRowSource placed(mainSet), parents(parentSet);
+            UnplacedRows unplaced(mainSet);
+            PrintListSpec spec =
+                GroupedUnder(side == 0 ? static_cast<ReportRowSource&>(placed) : unplaced, parents);
+            spec.MainWidths[0] = 1;
+            printed[side] = Print(spec);
+        }
+        const std::string label = std::to_string(first) + " then " + std::to_string(second) + " rows";
+        EXPECT_EQ(printed[0], printed[1]) << label;
+        // Each run's first row, in a cell of one digit unless its run has ten.
+        const auto firstRow = [&](int run, int ref) {
+            return (run >= 10 ? "|1 |M" : "|1|M") + std::to_string(100 + ref);
+        };
+        EXPECT_NE(printed[0].find(firstRow(first, 0)), std::string::npos) << label << "\n" << printed[0];
+        EXPECT_NE(printed[0].find(firstRow(second, first)), std::string::npos) << label << "\n" << printed[0];
+        EXPECT_EQ(printed[0].find("|10|M") != std::string::npos, first >= 10 || second >= 10) << label;
+    }
+}
+
 // A linked set small enough to be read whole, where one key prints twice
 // (and once more in another case), groups a main row's rows under each of
 // its linked rows as a walk through the set does.
