@@ -1557,7 +1557,7 @@ void ReportEngine::FitSeqWidth(ReportRowSource* rows, const int* widths, int (&r
         count = total;
     } else {
         // A run that starts fewer rows than the limit before the set's end
-        // cannot outgrow the cell: the rows after it are not walked.
+        // cannot outgrow the cell: its rows are not walked ahead.
         const long start = rows->Place();
         if (start >= 0 && total >= 0 && total - start < limit) return;
         long moved = 0;

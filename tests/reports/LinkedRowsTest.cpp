@@ -510,23 +510,42 @@ TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewK
     EXPECT_EQ(printed[0].find("c02"), std::string::npos) << printed[0];
 }
 
-// The rows without their places: each run is walked to its end to be
-// counted, as any row source's is.
-class UnplacedRows : public DaoRowSource
+// The main rows, with the steps the print takes over them; without their
+// places each run is walked to its end to be counted, as a row source that
+// cannot tell its places has it.
+class SteppedRows : public DaoRowSource
 {
 public:
-    using DaoRowSource::DaoRowSource;
-    long Place() const override { return -1; }
+    SteppedRows(CDaoRecordset& rows, bool placed) : DaoRowSource(rows), Placed(placed) {}
+    long Place() const override { return Placed ? DaoRowSource::Place() : -1; }
+    void MoveNext() override
+    {
+        ++Steps;
+        DaoRowSource::MoveNext();
+    }
+    void MovePrev() override
+    {
+        ++Steps;
+        DaoRowSource::MovePrev();
+    }
+    bool Placed;
+    int Steps = 0;
 };
 
 // A run's "Seq" cell widens only for a run of as many rows as the cell
 // cannot number, wherever the run stands in the set: one that starts fewer
-// rows than that before the set's end is told short without being walked.
+// rows than that before the set's end is told short without its rows being
+// walked ahead.
 TEST(LinkedRows, AGroupsSeqCellWidensForItsOwnRunAsAWalkThroughItTells)
 {
-    // The rows of suppliers S01 and S02 in turn, under a cell one digit wide.
-    const std::pair<int, int> runs[] = {{3, 9}, {3, 10}, {3, 11}, {10, 2}, {9, 1}};
-    for (const auto& [first, second] : runs) {
+    // The rows of suppliers S01 and S02 in turn, under a cell one digit wide,
+    // and whether the second run is told short by its place.
+    struct Runs
+    {
+        int first, second;
+        bool toldShort;
+    } cases[] = {{3, 9, true}, {3, 10, false}, {3, 11, false}, {10, 2, true}, {9, 1, true}};
+    for (const auto& [first, second, toldShort] : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         CDaoDatabase db;
@@ -538,19 +557,22 @@ TEST(LinkedRows, AGroupsSeqCellWidensForItsOwnRunAsAWalkThroughItTells)
             materials.push_back({"M" + std::to_string(100 + i), i < first ? "S01" : "S02"});
         MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)}, materials);
         std::string printed[2];
+        int steps[2] = {};
         for (int side = 0; side < 2; ++side) {
             CDaoRecordset mainSet(&db), parentSet(&db);
             mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
             parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
-            DaoRowSource placed(mainSet), parents(parentSet);
-            UnplacedRows unplaced(mainSet);
-            PrintListSpec spec =
-                GroupedUnder(side == 0 ? static_cast<ReportRowSource&>(placed) : unplaced, parents);
+            SteppedRows mainRows(mainSet, side == 0);
+            DaoRowSource parents(parentSet);
+            PrintListSpec spec = GroupedUnder(mainRows, parents);
             spec.MainWidths[0] = 1;
             printed[side] = Print(spec);
+            steps[side] = mainRows.Steps;
         }
         const std::string label = std::to_string(first) + " then " + std::to_string(second) + " rows";
         EXPECT_EQ(printed[0], printed[1]) << label;
+        // The second run's rows walked ahead by the unplaced side alone.
+        EXPECT_EQ(steps[1] - steps[0], toldShort ? 2 * second : 0) << label;
         // Each run's first row, in a cell of one digit unless its run has ten.
         const auto firstRow = [&](int run, int ref) {
             return (run >= 10 ? "|1 |M" : "|1|M") + std::to_string(100 + ref);
