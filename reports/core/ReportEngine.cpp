@@ -540,10 +540,18 @@ bool SameValue(const ReportValue& a, const ReportValue& b)
 
 } // namespace
 
+ReportEngine::LinkIndex* ReportEngine::IndexMade(const ReportRowSource* linked, int linkedColumn,
+                                                 int keyWidth) const
+{
+    for (const auto& index : LinkIndexes)
+        if (index->Rows == linked && index->Column == linkedColumn && index->Width == keyWidth)
+            return index.get();
+    return nullptr;
+}
+
 ReportEngine::LinkIndex& ReportEngine::IndexOf(ReportRowSource* linked, int linkedColumn, int keyWidth)
 {
-    for (auto& index : LinkIndexes)
-        if (index->Rows == linked && index->Column == linkedColumn && index->Width == keyWidth) return *index;
+    if (LinkIndex* made = IndexMade(linked, linkedColumn, keyWidth)) return *made;
     LinkIndexes.push_back(std::make_unique<LinkIndex>());
     LinkIndex& index = *LinkIndexes.back();
     index.Rows = linked;
@@ -645,6 +653,20 @@ void ReportEngine::ReadIndex(LinkIndex& index)
     index.Usable = true;
 }
 
+// The key of the criterion's parts as the linked set looks its rows up,
+// written over `key`; false when the set cannot tell a part's rows itself.
+bool ReportEngine::LookUpKeyOf(const ReportRowSource* linked, const LinkCriterion& criterion,
+                               std::string& key)
+{
+    key.clear();
+    for (const LinkKeyPart& part : criterion.Parts) {
+        linked->KeyLookupText(part, KeyPartText);
+        if (KeyPartText.empty()) return false;
+        AppendPiece(key, KeyPartText);
+    }
+    return true;
+}
+
 ReportEngine::LinkMatch ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion,
                                                       int linkedColumn, int keyWidth)
 {
@@ -668,11 +690,7 @@ void ReportEngine::LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion&
     if (!IndexLinks) return done(LinkMatch::Unknown);
     LinkIndex& index = IndexOf(linked, linkedColumn, keyWidth);
     if (!index.Usable) return done(LinkMatch::Unknown);
-    for (const LinkKeyPart& part : criterion.Parts) {
-        linked->KeyLookupText(part, KeyPartText);
-        if (KeyPartText.empty()) return done(LinkMatch::Unknown);
-        AppendPiece(key, KeyPartText);
-    }
+    if (!LookUpKeyOf(linked, criterion, key)) return done(LinkMatch::Unknown);
     if (index.ByLookUp) {
         // A key found before rows left the set is looked up again.
         long found = index.Found.Find(key);
@@ -875,14 +893,7 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
         for (std::size_t j = 0; j < parts; ++j)
             criterion.Parts[j].Value = values[j];
         if (!criterion.IsMatchable()) return true;
-        key.clear();
-        bool told = true;
-        for (const LinkKeyPart& part : criterion.Parts) {
-            linked->KeyLookupText(part, KeyPartText);
-            if (KeyPartText.empty()) told = false;
-            AppendPiece(key, KeyPartText);
-        }
-        if (!told) {
+        if (!LookUpKeyOf(linked, criterion, key)) {
             // A key that cannot be told leaves the question to the rows
             // themselves, unless a row before it has answered it.
             if (many) return true;
@@ -984,11 +995,9 @@ int ReportEngine::FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* lin
                                      int linkedColumn, int keyWidth)
 {
     if (!IndexLinks || !main || !linked || main->IsEOF()) return LinkMatch::Unknown;
-    const auto at = std::find_if(LinkIndexes.begin(), LinkIndexes.end(), [&](const auto& index) {
-        return index->Rows == linked && index->Column == linkedColumn && index->Width == keyWidth;
-    });
-    if (at == LinkIndexes.end()) return LinkMatch::Unknown;
-    LinkIndex& index = **at;
+    LinkIndex* made = IndexMade(linked, linkedColumn, keyWidth);
+    if (!made) return LinkMatch::Unknown;
+    LinkIndex& index = *made;
     if (!index.ByLookUp || index.RunsOf != main || index.RunsColumn != mainColumn ||
         index.RunPlaces.empty() || mainColumn < 0 || mainColumn + keyWidth > main->FieldCount() ||
         linkedColumn < 0 || linkedColumn + keyWidth > linked->FieldCount())

@@ -116,12 +116,15 @@ private:
     struct GroupPass;
     struct LinkIndex;
     struct LinkMatch;
+    // The index made for this set's key columns, null before it is made.
+    LinkIndex* IndexMade(const ReportRowSource* linked, int linkedColumn, int keyWidth) const;
     LinkIndex& IndexOf(ReportRowSource* linked, int linkedColumn, int keyWidth);
     void ReadIndex(LinkIndex& index);
     LinkMatch LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
                               int keyWidth);
     void LookUpLinkedRow(ReportRowSource* linked, const LinkCriterion& criterion, int linkedColumn,
                          int keyWidth, LinkMatch& match);
+    bool LookUpKeyOf(const ReportRowSource* linked, const LinkCriterion& criterion, std::string& key);
     bool OneToManyByLookUps(ReportRowSource* main, int mainColumn, LinkIndex& index, bool& answer);
     int FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* linked, int mainColumn, int linkedColumn,
                            int keyWidth);

@@ -125,20 +125,31 @@ std::string Print(PrintListSpec spec)
 }
 
 // Suppliers S00, S01, ... (contacts c00, c01, ...) and three materials, of
-// S10, S02 and S05, in a new file.
-void MakeThreeMaterials(const std::string& path, int suppliers)
+// S10, S02 and S05, in a new file, open to this user and to another.
+struct ThreeMaterials
 {
-    CDaoDatabase db;
-    db.Create(path);
-    std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < suppliers; ++i) {
-        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        rows.push_back({"S" + n, "c" + n});
+    explicit ThreeMaterials(int suppliers)
+    {
+        EXPECT_TRUE(dir.isValid());
+        const std::string path = dir.filePath(QStringLiteral("links.mdb")).toStdString();
+        {
+            CDaoDatabase made;
+            made.Create(path);
+            std::vector<std::vector<std::string>> rows;
+            for (int i = 0; i < suppliers; ++i) {
+                const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+                rows.push_back({"S" + n, "c" + n});
+            }
+            MakeTable(made, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)}, rows);
+            MakeTable(made, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)},
+                      {{"M1", "S10"}, {"M2", "S02"}, {"M3", "S05"}});
+        }
+        db.Open(path);
+        other.Open(path);
     }
-    MakeTable(db, "Supplier", {Field("SupplName", dbText, 10), Field("Contact", dbText, 10)}, rows);
-    MakeTable(db, "Materials", {Field("Ref", dbText, 10), Field("Supplier", dbText, 10)},
-              {{"M1", "S10"}, {"M2", "S02"}, {"M3", "S05"}});
-}
+    QTemporaryDir dir;
+    CDaoDatabase db, other;
+};
 
 // The main rows grouped under the linked rows of their second column's key.
 PrintListSpec GroupedUnder(ReportRowSource& main, ReportRowSource& linked)
@@ -322,14 +333,9 @@ TEST(LinkedRows, ALinkedRowAnotherUserChangesMidPrintIsSearchedFor)
         SCOPED_TRACE(c.name);
         std::string printed[2];
         for (int side = 0; side < 2; ++side) {
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
-            const std::string path = dir.filePath(QStringLiteral("links.mdb")).toStdString();
             // As many suppliers as four times the materials: read whole.
-            MakeThreeMaterials(path, 12);
-            CDaoDatabase db, other;
-            db.Open(path);
-            other.Open(path);
+            ThreeMaterials file(12);
+            CDaoDatabase &db = file.db, &other = file.other;
             const auto change = [&] {
                 for (const char* sql : c.sql)
                     other.Execute(sql);
@@ -468,14 +474,9 @@ TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewK
 {
     std::string printed[2];
     for (int side = 0; side < 2; ++side) {
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const std::string path = dir.filePath(QStringLiteral("changed.mdb")).toStdString();
         // More than four times as many suppliers as materials: looked up.
-        MakeThreeMaterials(path, 20);
-        CDaoDatabase db, other;
-        db.Open(path);
-        other.Open(path);
+        ThreeMaterials file(20);
+        CDaoDatabase &db = file.db, &other = file.other;
         const auto change = [&] { other.Execute("UPDATE Materials SET Supplier = 'S07' WHERE Ref = 'M2'"); };
         struct AfterLookUps : public CountedRows
         {
