@@ -125,7 +125,8 @@ std::string Print(PrintListSpec spec)
 }
 
 // Suppliers S00, S01, ... (contacts c00, c01, ...) and three materials, of
-// S10, S02 and S05, in a new file, open to this user and to another.
+// S10, S02 and S05, in a new file, open to this user and to another, with
+// this user's lists of both tables.
 struct ThreeMaterials
 {
     explicit ThreeMaterials(int suppliers)
@@ -146,9 +147,12 @@ struct ThreeMaterials
         }
         db.Open(path);
         other.Open(path);
+        mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
+        parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
     }
     QTemporaryDir dir;
     CDaoDatabase db, other;
+    CDaoRecordset mainSet{&db}, parentSet{&db};
 };
 
 // The main rows grouped under the linked rows of their second column's key.
@@ -335,14 +339,12 @@ TEST(LinkedRows, ALinkedRowAnotherUserChangesMidPrintIsSearchedFor)
         for (int side = 0; side < 2; ++side) {
             // As many suppliers as four times the materials: read whole.
             ThreeMaterials file(12);
-            CDaoDatabase &db = file.db, &other = file.other;
+            CDaoDatabase& other = file.other;
+            CDaoRecordset &mainSet = file.mainSet, &parentSet = file.parentSet;
             const auto change = [&] {
                 for (const char* sql : c.sql)
                     other.Execute(sql);
             };
-            CDaoRecordset mainSet(&db), parentSet(&db);
-            mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
-            parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
             DaoRowSource mainRows(mainSet);
             ChangedRows indexedParent(parentSet);
             SearchedRows searchedParent(parentSet);
@@ -476,8 +478,9 @@ TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewK
     for (int side = 0; side < 2; ++side) {
         // More than four times as many suppliers as materials: looked up.
         ThreeMaterials file(20);
-        CDaoDatabase &db = file.db, &other = file.other;
-        const auto change = [&] { other.Execute("UPDATE Materials SET Supplier = 'S07' WHERE Ref = 'M2'"); };
+        const auto change = [&] {
+            file.other.Execute("UPDATE Materials SET Supplier = 'S07' WHERE Ref = 'M2'");
+        };
         struct AfterLookUps : public CountedRows
         {
             using CountedRows::CountedRows;
@@ -490,12 +493,9 @@ TEST(LinkedRows, AMainRowAnotherUserChangesAfterTheLookUpsHeadsItsGroupByItsNewK
             }
             std::function<void()> After;
         };
-        CDaoRecordset mainSet(&db), parentSet(&db);
-        mainSet.Open(dbOpenDynaset, "SELECT * FROM Materials");
-        parentSet.Open(dbOpenDynaset, "SELECT * FROM Supplier");
-        DaoRowSource mainRows(mainSet);
-        AfterLookUps lookedUp(parentSet);
-        SearchedRows searched(parentSet);
+        DaoRowSource mainRows(file.mainSet);
+        AfterLookUps lookedUp(file.parentSet);
+        SearchedRows searched(file.parentSet);
         if (side == 0)
             lookedUp.After = change;
         else
