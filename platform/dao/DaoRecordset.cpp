@@ -1693,6 +1693,12 @@ std::vector<std::string> EqualedColumns(const std::vector<JetToken>& tokens, con
     return columns;
 }
 
+// A letter a batch's statement takes as it stands: printable ASCII.
+bool IsPlainLetter(char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
 // The value of a literal alone, when a tokenizer would read it as one
 // token of that value and the translation bind it as it stands: a quoted
 // text of printable ASCII, or a few digits.
@@ -1706,7 +1712,7 @@ std::optional<JetToken> PlainLiteral(std::string_view literal)
         std::size_t run = 1;
         for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
             const char c = literal[i];
-            if (c < 0x20 || c > 0x7E) return std::nullopt;
+            if (!IsPlainLetter(c)) return std::nullopt;
             if (c == '\'') {
                 if (i + 2 >= literal.size() || literal[i + 1] != '\'') return std::nullopt;
                 text.append(literal, run, i + 1 - run);
@@ -1890,9 +1896,7 @@ CDaoRecordset::FindKeysOfTexts(const std::string& column, const std::vector<std:
     std::vector<std::size_t> othersOf;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string& text = texts[i];
-        const bool plain = !shape.columns.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= 0x20 && c <= 0x7E;
-        });
+        const bool plain = !shape.columns.empty() && std::all_of(text.begin(), text.end(), IsPlainLetter);
         if (!plain) {
             others.push_back(criterionOf(text));
             othersOf.push_back(i);
