@@ -29,7 +29,6 @@ public:
     const ReportFieldInfo& FieldInfo(int column) const override;
     ReportValue Value(int column) const override;
     bool FindFirst(const LinkCriterion& criterion) override;
-    using ReportRowSource::KeyLookupText;
     void KeyLookupText(const LinkKeyPart& part, std::string& text) const override;
     std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const override;
     bool KeyRowTexts(int column, const ReportValue& value, std::vector<std::string>& texts) const override;

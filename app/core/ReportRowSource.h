@@ -156,12 +156,6 @@ public:
         (void)part;
         text.clear();
     }
-    std::string KeyLookupText(const LinkKeyPart& part) const
-    {
-        std::string text;
-        KeyLookupText(part, text);
-        return text;
-    }
     virtual std::vector<std::string> KeyRowTexts(const LinkKeyPart& row) const
     {
         (void)row;

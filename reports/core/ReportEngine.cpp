@@ -330,8 +330,8 @@ struct ReportEngine::LinkIndex
     FirstPlaces First;
     // The keys as printed that two or more rows share, with every row of each.
     std::unordered_map<std::string, std::vector<long>> Printed;
-    bool PrintedTwice = false;                                // some key as printed is the key of two rows
-    bool ByLookUp = false;                                    // the set finds each key's rows itself
+    bool PrintedTwice = false; // some key as printed is the key of two rows
+    bool ByLookUp = false;     // the set finds each key's rows itself
     // Looked up key by key: each lookup text's places, ascending, once the
     // set has answered for it. The texts and their places are kept one after
     // another rather than a map node, a text and a list on the heap for each
@@ -475,6 +475,13 @@ void AppendPrintedPiece(std::string& printed, const ReportValue& v)
     AppendPiece(printed, ValueDisplayText(v));
 }
 
+// Whether the set has width columns from column on, as a key of that width
+// there needs.
+bool HasColumns(const ReportRowSource* rows, int column, int width)
+{
+    return column >= 0 && column + width <= rows->FieldCount();
+}
+
 // The lookup keys of a row with these key values (every combination of its
 // parts' texts; none for a null part) and its key as printed. False when the
 // set cannot tell a part's texts. texts: kept from row to row for its memory.
@@ -557,8 +564,7 @@ ReportEngine::LinkIndex& ReportEngine::IndexOf(ReportRowSource* linked, int link
     index.Rows = linked;
     index.Column = linkedColumn;
     index.Width = keyWidth;
-    if (keyWidth < 1 || keyWidth > MaxIndexedKeyWidth || linkedColumn < 0 ||
-        linkedColumn + keyWidth > linked->FieldCount())
+    if (keyWidth < 1 || keyWidth > MaxIndexedKeyWidth || !HasColumns(linked, linkedColumn, keyWidth))
         return index;
     const long linkedRows = linked->RowCount();
     if (PrintTotalRows >= 0 && linkedRows > LookUpLinkedRowsBeyond * std::max(PrintTotalRows, 1L)) {
@@ -746,7 +752,7 @@ bool LinkCriterionOf(ReportRowSource* main, ReportRowSource* linked, int mainCol
 // that row's answer; lastKey takes the key of the row read.
 bool SameKeyAsRowBefore(ReportRowSource* main, int mainColumn, int width, std::vector<ReportValue>& lastKey)
 {
-    if (mainColumn < 0 || mainColumn + width > main->FieldCount()) return false;
+    if (!HasColumns(main, mainColumn, width)) return false;
     bool same = !lastKey.empty();
     for (int j = 0; j < width; ++j) {
         ReportValue v = main->Value(mainColumn + j);
@@ -795,8 +801,7 @@ bool ReportEngine::OneToManyByLookUps(ReportRowSource* main, int mainColumn, Lin
     const int width = index.Width;
     const std::size_t parts = static_cast<std::size_t>(width);
     // Columns that are not there give no main row a linked row.
-    if (mainColumn < 0 || mainColumn + width > main->FieldCount() || index.Column < 0 ||
-        index.Column + width > linked->FieldCount()) {
+    if (!HasColumns(main, mainColumn, width) || !HasColumns(linked, index.Column, width)) {
         answer = false;
         return true;
     }
@@ -999,8 +1004,8 @@ int ReportEngine::FindLinkedRowByRun(ReportRowSource* main, ReportRowSource* lin
     if (!made) return LinkMatch::Unknown;
     LinkIndex& index = *made;
     if (!index.ByLookUp || index.RunsOf != main || index.RunsColumn != mainColumn ||
-        index.RunPlaces.empty() || mainColumn < 0 || mainColumn + keyWidth > main->FieldCount() ||
-        linkedColumn < 0 || linkedColumn + keyWidth > linked->FieldCount())
+        index.RunPlaces.empty() || !HasColumns(main, mainColumn, keyWidth) ||
+        !HasColumns(linked, linkedColumn, keyWidth))
         return LinkMatch::Unknown;
     const long place = main->Place();
     const std::vector<long>& runs = index.RunPlaces;
