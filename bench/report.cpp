@@ -18,7 +18,8 @@
 // (goal: each within 2x the listing, however many the groups; where a few
 // rows a group give the grouped print more than twice the listing's lines,
 // a listing of as many lines is timed too, to show how much of a miss is
-// the lines themselves).
+// the lines themselves, and the groups' suppliers are looked up in bare
+// SQLite, to show what finding the groups' heads costs SQLite alone).
 // Run: bench_report [repeats] [memory|lines|small|large|groups|files|window]
 // (large: the 100,000-row listing alone, both sides, to profile)
 // (groups: PARLOWEN_BENCH_SIZES="1000 10000" for some of its row counts, PARLOWEN_BENCH_GROUPS=N
@@ -211,9 +212,11 @@ struct GroupedRows
     CDaoRecordset supplierRows{&db}, materialRows{&db};
     std::unique_ptr<DaoRowSource> suppliers, materials;
 
+    std::string path;
+
     GroupedRows(int rows, int groups)
     {
-        const std::string path = dir.filePath(QStringLiteral("groups.mdb")).toStdString();
+        path = dir.filePath(QStringLiteral("groups.mdb")).toStdString();
         bench::MakeSchemaDatabase(path);
         db.Open(path);
         char a[64], b[96], c[96];
@@ -236,6 +239,13 @@ struct GroupedRows
                           "FROM Materials");
         suppliers = std::make_unique<DaoRowSource>(supplierRows);
         materials = std::make_unique<DaoRowSource>(materialRows);
+    }
+    GroupedRows(const GroupedRows&) = delete;
+    GroupedRows& operator=(const GroupedRows&) = delete;
+    ~GroupedRows()
+    {
+        if (lookUp) sqlite3_finalize(lookUp);
+        if (bare) sqlite3_close(bare);
     }
 
     // Each print reads through row sources of its own, as the forms' prints
@@ -262,6 +272,53 @@ struct GroupedRows
         spec.GroupByLink = 1;
         return spec;
     }
+
+    // What the groups' heads cost SQLite alone: the suppliers the materials
+    // name, each found once through the name's index with its row, a batch
+    // of names at a time as the print finds them, on a bare connection.
+    // Gives the rows found, which are as many as the names.
+    long LookUpSuppliers()
+    {
+        constexpr std::size_t Batch = 256;
+        if (!bare) {
+            bare = bench::OpenBare(path);
+            sqlite3_prepare_v2(bare,
+                               "SELECT j.key, s.rowid, s.SupplName, s.ContactName, s.TableID FROM "
+                               "json_each(?1) AS j CROSS JOIN Supplier AS s ON s.SupplName = j.value",
+                               -1, &lookUp, nullptr);
+            sqlite3_stmt* names = nullptr;
+            sqlite3_prepare_v2(bare, "SELECT DISTINCT Supplier FROM Materials ORDER BY Supplier", -1, &names,
+                               nullptr);
+            while (names && sqlite3_step(names) == SQLITE_ROW)
+                supplierNames.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+            sqlite3_finalize(names);
+        }
+        if (!lookUp) return -1;
+        long found = 0;
+        std::string list;
+        for (std::size_t from = 0; from < supplierNames.size(); from += Batch) {
+            // The names are "Supplier 00042": nothing in them to escape.
+            list.assign(1, '[');
+            for (std::size_t i = from; i < std::min(from + Batch, supplierNames.size()); ++i)
+                list.append(i > from ? ",\"" : "\"").append(supplierNames[i]).append(1, '"');
+            list += ']';
+            sqlite3_bind_text(lookUp, 1, list.c_str(), static_cast<int>(list.size()), SQLITE_STATIC);
+            while (sqlite3_step(lookUp) == SQLITE_ROW) {
+                // Each row's fields read, as the print reads the row it finds.
+                read += sqlite3_column_int64(lookUp, 1) + sqlite3_column_bytes(lookUp, 2) +
+                        sqlite3_column_bytes(lookUp, 3) + sqlite3_column_int64(lookUp, 4);
+                ++found;
+            }
+            sqlite3_reset(lookUp);
+        }
+        return found;
+    }
+    long SupplierNames() const { return static_cast<long>(supplierNames.size()); }
+
+    sqlite3* bare = nullptr;
+    sqlite3_stmt* lookUp = nullptr;
+    std::vector<std::string> supplierNames;
+    long read = 0;
 };
 
 struct Figure
@@ -461,7 +518,8 @@ int main(int argc, char** argv)
                 sameLinesOf[g] = static_cast<int>(sameLines.size() - 1);
             }
             std::vector<bench::Figure> listing;
-            std::vector<std::vector<bench::Figure>> grouped(sets.size()), longer(sameLines.size());
+            std::vector<std::vector<bench::Figure>> grouped(sets.size()), longer(sameLines.size()),
+                bare(sets.size());
             const int rounds = rows >= 1000000 ? 3 : rows == 100000 ? std::max(3, repeats / 2) : repeats;
             bench::Stopwatch watch;
             for (int i = 0; i < rounds; ++i) {
@@ -472,6 +530,17 @@ int main(int argc, char** argv)
                 for (std::size_t l = 0; l < sameLines.size(); ++l)
                     longer[l].push_back(
                         watch.Time([&](bench::Stopwatch&) { PrintToString(sameLines[l]->Listing()); }));
+                for (std::size_t g = 0; g < sets.size(); ++g) {
+                    if (sameLinesOf[g] < 0) continue;
+                    long found = 0;
+                    bare[g].push_back(
+                        watch.Time([&](bench::Stopwatch&) { found = sets[g]->LookUpSuppliers(); }));
+                    if (found != sets[g]->SupplierNames()) {
+                        std::printf("bare SQLite found %ld of the %ld suppliers the materials name\n", found,
+                                    sets[g]->SupplierNames());
+                        ++missed;
+                    }
+                }
             }
             const bench::Figure list = bench::Median(listing);
             std::printf("%-8s %7d %9.1f (%7.1f)", "groups", rows, list.wallMs, list.cpuMs);
@@ -491,15 +560,17 @@ int main(int argc, char** argv)
                 const char* missedIt = goal(ratio, 2);
                 std::printf(" | %.1f, %.1f (%.2fx, %.2fx%s; same lines %.2fx)", f.wallMs, f.cpuMs, ratio,
                             f.cpuMs / list.cpuMs, missedIt, sameRatio);
-                char note[400];
+                const bench::Figure lookUps = bench::Median(bare[g]);
+                char note[600];
                 std::snprintf(
                     note, sizeof note,
                     "\n         %d groups: %ld lines against the listing's %ld (%.1fx); a listing of %ld "
                     "lines "
-                    "%.1f ms (%.1f CPU)%s",
+                    "%.1f ms (%.1f CPU); the groups' suppliers looked up in bare SQLite %.2f ms (%.2fx the "
+                    "listing)%s",
                     groupCounts[g], groupedLines[g], listingLines,
                     double(groupedLines[g]) / double(std::max(listingLines, 1L)), sameLinesLines[l],
-                    same.wallMs, same.cpuMs,
+                    same.wallMs, same.cpuMs, lookUps.wallMs, lookUps.wallMs / list.wallMs,
                     *missedIt ? ": the miss is each group's own work for its one or two rows, its linked row "
                                 "looked up and its header, table and subtotal printed"
                               : "");
