@@ -1551,9 +1551,9 @@ ReportEngine::GroupSets ReportEngine::SelectGroupSets(const GroupPass& pass, int
 // A numbered run's widths: the "Seq" cell at least as wide as the run's last
 // number, so that row 10,000 of a four-wide cell does not print as "1000".
 // inRun null means the run is the whole set from its first row. The run is
-// counted ahead only when its set has rows enough to outgrow the cell, so
-// that an ordinary print moves over each row once; the set is left on the
-// row it was on.
+// counted ahead only when it may outgrow the cell, as far as its place
+// tells, so that an ordinary print moves over each row once, however long
+// the set; the set is left on the row it was on.
 void ReportEngine::FitSeqWidth(ReportRowSource* rows, const int* widths, int (&runWidths)[PrintWidthSlots],
                                const std::function<bool()>& inRun) const
 {
@@ -1574,6 +1574,14 @@ void ReportEngine::FitSeqWidth(ReportRowSource* rows, const int* widths, int (&r
         // cannot outgrow the cell: its rows are not walked ahead.
         const long start = rows->Place();
         if (start >= 0 && total >= 0 && total - start < limit) return;
+        // Nor can a run whose row as many rows on as the cell can number is
+        // not of it: that one row is read instead of the run's thousands.
+        if (inRun && start >= 0) {
+            rows->MoveTo(start + limit - 1);
+            const bool reaches = !rows->IsEOF() && inRun();
+            rows->MoveTo(start);
+            if (!reaches) return;
+        }
         long moved = 0;
         while (true) {
             rows->MoveNext();

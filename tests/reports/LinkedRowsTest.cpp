@@ -534,19 +534,19 @@ public:
 };
 
 // A run's "Seq" cell widens only for a run of as many rows as the cell
-// cannot number, wherever the run stands in the set: one that starts fewer
-// rows than that before the set's end is told short without its rows being
-// walked ahead.
+// cannot number, wherever the run stands in the set. A shorter one is told
+// short without its rows being walked ahead: by its place, when it starts
+// fewer rows than that before the set's end, or by the one row that far on,
+// which is not of it.
 TEST(LinkedRows, AGroupsSeqCellWidensForItsOwnRunAsAWalkThroughItTells)
 {
-    // The rows of suppliers S01 and S02 in turn, under a cell one digit wide,
-    // and whether the second run is told short by its place.
+    // The rows of suppliers S01 and S02 in turn, under a cell one digit wide:
+    // a run of ten rows or more is walked, which the row nine on cannot tell.
     struct Runs
     {
         int first, second;
-        bool toldShort;
-    } cases[] = {{3, 9, true}, {3, 10, false}, {3, 11, false}, {10, 2, true}, {9, 1, true}};
-    for (const auto& [first, second, toldShort] : cases) {
+    } cases[] = {{3, 9}, {3, 10}, {3, 11}, {10, 2}, {9, 1}, {9, 12}};
+    for (const auto& [first, second] : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         CDaoDatabase db;
@@ -572,8 +572,9 @@ TEST(LinkedRows, AGroupsSeqCellWidensForItsOwnRunAsAWalkThroughItTells)
         }
         const std::string label = std::to_string(first) + " then " + std::to_string(second) + " rows";
         EXPECT_EQ(printed[0], printed[1]) << label;
-        // The second run's rows walked ahead by the unplaced side alone.
-        EXPECT_EQ(steps[1] - steps[0], toldShort ? 2 * second : 0) << label;
+        // The short runs' rows walked ahead by the unplaced side alone.
+        const auto walkedByUnplacedAlone = [](int run) { return run < 10 ? 2 * run : 0; };
+        EXPECT_EQ(steps[1] - steps[0], walkedByUnplacedAlone(first) + walkedByUnplacedAlone(second)) << label;
         // Each run's first row, in a cell of one digit unless its run has ten.
         const auto firstRow = [&](int run, int ref) {
             return (run >= 10 ? "|1 |M" : "|1|M") + std::to_string(100 + ref);
