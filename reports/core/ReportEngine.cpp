@@ -1576,9 +1576,12 @@ void ReportEngine::FitSeqWidth(ReportRowSource* rows, const int* widths, int (&r
         if (start >= 0 && total >= 0 && total - start < limit) return;
         // Nor can a run whose row as many rows on as the cell can number is
         // not of it: that one row is read instead of the run's thousands.
+        // Rows found gone on the way move the rows after them, and the row
+        // reached is then not trusted: the run is walked.
         if (inRun && start >= 0) {
+            const std::uint64_t version = rows->PlacesVersion();
             rows->MoveTo(start + limit - 1);
-            const bool reaches = !rows->IsEOF() && inRun();
+            const bool reaches = rows->IsEOF() || rows->PlacesVersion() != version || inRun();
             rows->MoveTo(start);
             if (!reaches) return;
         }
