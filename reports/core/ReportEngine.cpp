@@ -762,9 +762,7 @@ bool SameKeyAsRowBefore(ReportRowSource* main, int mainColumn, int width, std::v
             continue;
         }
         ReportValue& last = lastKey[static_cast<std::size_t>(j)];
-        if (same && !(v.IsNull == last.IsNull && v.Type == last.Type && v.Number == last.Number &&
-                      v.Text == last.Text))
-            same = false;
+        if (same && !SameValue(v, last)) same = false;
         last = std::move(v);
     }
     return same;
@@ -1048,14 +1046,11 @@ bool ReportEngine::RowHoldsKey(ReportRowSource* linked, int linkedColumn, int ke
                         at + static_cast<std::size_t>(keyWidth) <= match.Index->Values.size();
     const bool asKey = static_cast<int>(criterion.Parts.size()) == keyWidth;
     if (asRead || asKey) {
-        const auto alike = [](const ReportValue& a, const ReportValue& b) {
-            return a.IsNull == b.IsNull && a.Type == b.Type && a.Number == b.Number && a.Text == b.Text;
-        };
         bool same = true;
         for (int j = 0; j < keyWidth && same; ++j) {
             const ReportValue v = linked->Value(linkedColumn + j);
-            same = (asKey && alike(v, criterion.Parts[static_cast<std::size_t>(j)].Value)) ||
-                   (asRead && alike(v, match.Index->Values[at + static_cast<std::size_t>(j)]));
+            same = (asKey && SameValue(v, criterion.Parts[static_cast<std::size_t>(j)].Value)) ||
+                   (asRead && SameValue(v, match.Index->Values[at + static_cast<std::size_t>(j)]));
         }
         if (same) return true;
     }
