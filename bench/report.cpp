@@ -273,6 +273,24 @@ struct GroupedRows
         return spec;
     }
 
+    // The bare connection, its statement and the names the materials give,
+    // made once before the look-ups are timed.
+    void PrepareLookUps()
+    {
+        if (bare) return;
+        bare = bench::OpenBare(path);
+        sqlite3_prepare_v2(bare,
+                           "SELECT j.key, s.rowid, s.SupplName, s.ContactName, s.TableID FROM "
+                           "json_each(?1) AS j CROSS JOIN Supplier AS s ON s.SupplName = j.value",
+                           -1, &lookUp, nullptr);
+        sqlite3_stmt* names = nullptr;
+        sqlite3_prepare_v2(bare, "SELECT DISTINCT Supplier FROM Materials ORDER BY Supplier", -1, &names,
+                           nullptr);
+        while (names && sqlite3_step(names) == SQLITE_ROW)
+            supplierNames.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
+        sqlite3_finalize(names);
+    }
+
     // What the groups' heads cost SQLite alone: the suppliers the materials
     // name, each found once through the name's index with its row, a batch
     // of names at a time as the print finds them, on a bare connection.
@@ -280,19 +298,6 @@ struct GroupedRows
     long LookUpSuppliers()
     {
         constexpr std::size_t Batch = 256;
-        if (!bare) {
-            bare = bench::OpenBare(path);
-            sqlite3_prepare_v2(bare,
-                               "SELECT j.key, s.rowid, s.SupplName, s.ContactName, s.TableID FROM "
-                               "json_each(?1) AS j CROSS JOIN Supplier AS s ON s.SupplName = j.value",
-                               -1, &lookUp, nullptr);
-            sqlite3_stmt* names = nullptr;
-            sqlite3_prepare_v2(bare, "SELECT DISTINCT Supplier FROM Materials ORDER BY Supplier", -1, &names,
-                               nullptr);
-            while (names && sqlite3_step(names) == SQLITE_ROW)
-                supplierNames.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)));
-            sqlite3_finalize(names);
-        }
         if (!lookUp) return -1;
         long found = 0;
         std::string list;
@@ -521,6 +526,8 @@ int main(int argc, char** argv)
             std::vector<std::vector<bench::Figure>> grouped(sets.size()), longer(sameLines.size()),
                 bare(sets.size());
             const int rounds = rows >= 1000000 ? 3 : rows == 100000 ? std::max(3, repeats / 2) : repeats;
+            for (std::size_t g = 0; g < sets.size(); ++g)
+                if (sameLinesOf[g] >= 0) sets[g]->PrepareLookUps();
             bench::Stopwatch watch;
             for (int i = 0; i < rounds; ++i) {
                 listing.push_back(watch.Time([&](bench::Stopwatch&) { PrintToString(sets[0]->Listing()); }));
