@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -48,13 +49,26 @@ QString Describe(const QRect& r)
 }
 
 // Waits until the window manager has framed the window and it has settled.
-// The waits end as soon as their condition holds; they are long only so that
-// a machine busy with the other tests still gets there.
+// Once its frame is known the window is fitted to the screen again, and the
+// window manager answers that move in its own time, so settled means standing
+// still for half a second rather than half a second gone by. The waits end as
+// soon as their condition holds; they are long only so that a machine busy
+// with the other tests still gets there.
 bool Framed(QWidget& window)
 {
     if (!QTest::qWaitFor([&] { return !WindowFrameMargins(window).isNull(); }, 30000)) return false;
-    QTest::qWait(500);
-    return true;
+    QRect last = WindowOuterGeometry(window);
+    QElapsedTimer still;
+    still.start();
+    return QTest::qWaitFor(
+        [&] {
+            if (const QRect now = WindowOuterGeometry(window); now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= 500;
+        },
+        30000);
 }
 
 // The window's frame lies on the screen, and each button stands whole inside
