@@ -101,6 +101,33 @@ std::string Utf8(char32_t c)
     return out;
 }
 
+// The spellings NOCASE tells apart of one letter: each of its case forms,
+// an ASCII capital as its small letter.
+void CaseSpellings(char32_t letter, std::vector<std::string>& spellings)
+{
+    spellings.clear();
+    for (char32_t form : CaseForms(letter)) {
+        if (form >= 'A' && form <= 'Z') form += 32;
+        std::string spelt = Utf8(form);
+        if (std::find(spellings.begin(), spellings.end(), spelt) == spellings.end())
+            spellings.push_back(std::move(spelt));
+    }
+}
+
+// The same, the ASCII letters' asked once; any other's written into `forms`.
+const std::vector<std::string>& SpellingsOf(char32_t c, std::vector<std::string>& forms)
+{
+    static const std::vector<std::vector<std::string>> ascii = [] {
+        std::vector<std::vector<std::string>> all(0x80);
+        for (char32_t a = 0; a < 0x80; ++a)
+            CaseSpellings(a, all[a]);
+        return all;
+    }();
+    if (c < 0x80) return ascii[c];
+    CaseSpellings(c, forms);
+    return forms;
+}
+
 // The rows of a text column that can begin as `text` begins, its letters
 // folded, as ranges the column's NOCASE index answers. NOCASE orders by bytes
 // with only the ASCII letters folded, so the texts that begin with one
@@ -121,6 +148,8 @@ std::string PrefixRanges(const std::string& column, std::string_view text, bool 
     bool onlyRuns = false; // after the letters spelt
     constexpr std::size_t MaxSpellings = 32;
     std::vector<std::string> spellings{std::string()};
+    std::vector<std::string> formsBeyondAscii;
+    std::vector<std::string> longer;
     for (std::size_t i = 0; i < text.size();) {
         if (pattern && std::strchr("*?#[", text[i])) {
             whole = false;
@@ -130,22 +159,23 @@ std::string PrefixRanges(const std::string& column, std::string_view text, bool 
         std::size_t next = i;
         const char32_t c = NextCodePoint(text, next);
         if (Utf8(c) != text.substr(i, next - i)) return {};
-        std::vector<std::string> forms;
-        for (char32_t form : CaseForms(c)) {
-            if (form >= 'A' && form <= 'Z') form += 32;
-            std::string spelt = Utf8(form);
-            if (std::find(forms.begin(), forms.end(), spelt) == forms.end())
-                forms.push_back(std::move(spelt));
-        }
+        const std::vector<std::string>& forms = SpellingsOf(c, formsBeyondAscii);
         if (spellings.size() * forms.size() > MaxSpellings) {
             whole = false;
             break;
         }
-        std::vector<std::string> longer;
-        for (const std::string& s : spellings)
-            for (const std::string& f : forms)
-                longer.push_back(s + f);
-        spellings.swap(longer);
+        // Most letters are spelt one way: each spelling grows where it
+        // stands, and only a letter of several forms copies them.
+        if (forms.size() == 1) {
+            for (std::string& s : spellings)
+                s += forms.front();
+        } else {
+            longer.clear();
+            for (const std::string& s : spellings)
+                for (const std::string& f : forms)
+                    longer.push_back(s + f);
+            spellings.swap(longer);
+        }
         i = next;
     }
     if (spellings.front().empty()) return {};

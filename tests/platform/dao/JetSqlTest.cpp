@@ -44,6 +44,11 @@ TEST(JetSql, ExpressionsAreWrittenInSqlitesWordsWithLiteralsKeptLiteral)
          "(\"Town\" = 'ſ' COLLATE CASEFOLD AND (\"Town\" COLLATE NOCASE IN ('s', 'ſ'))) OR (\"Town\" = 'ł' "
          "COLLATE "
          "CASEFOLD || \"Name\") OR \"Town\" = ''"},
+        // Letters of one spelling and of several in turn: every spelling,
+        // in order (the Kelvin sign is a k, the long s an s).
+        {"Town = 'Kłos'",
+         "(\"Town\" = 'Kłos' COLLATE CASEFOLD AND (\"Town\" COLLATE NOCASE IN ('kŁos', 'kŁoſ', 'kłos', "
+         "'kłoſ', '\u212AŁos', '\u212AŁoſ', '\u212Ałos', '\u212Ałoſ')))"},
         {"(Yes Like 'a#')", "(-1 LIKE 'a#')"},
         {"a & b <> 'xy'", "\"a\" || \"b\" <> 'xy'"},
         {"Supplier.Name Is Not Null", "\"Supplier\".\"Name\" IS NOT NULL"},
