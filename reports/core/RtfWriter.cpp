@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -16,6 +18,19 @@ constexpr std::array<bool, 256> PlainByte = [] {
         plain[std::size_t(c)] = c != '\\' && c != '{' && c != '}';
     return plain;
 }();
+
+// Whether eight bytes are all plain, a word at a time: none below a space,
+// none above '~' and none of RTF's own marks. A long report's lines are
+// nearly all such bytes, and each of them is looked at on every save.
+bool AllPlain(std::uint64_t w)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    if (((w - ones * 0x20) & ~w & highs) != 0) return false;
+    if ((((w + ones) | w) & highs) != 0) return false;
+    return !hasZero(w ^ (ones * '\\')) && !hasZero(w ^ (ones * '{')) && !hasZero(w ^ (ones * '}'));
+}
 
 class RtfOutput
 {
@@ -47,6 +62,10 @@ public:
         for (std::size_t pos = 0; pos < utf8.size();) {
             // Most report text is printable ASCII: taken as it stands.
             std::size_t plain = pos;
+            for (std::uint64_t word; plain + 8 <= utf8.size(); plain += 8) {
+                std::memcpy(&word, utf8.data() + plain, 8);
+                if (!AllPlain(word)) break;
+            }
             while (plain < utf8.size() && PlainByte[static_cast<unsigned char>(utf8[plain])])
                 ++plain;
             if (plain > pos) {

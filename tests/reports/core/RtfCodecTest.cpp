@@ -84,6 +84,27 @@ TEST(RtfCodec, WriterKeepsWideCharactersAsUnicodeWithAFallbackAndLatinOnesAsCode
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
 }
 
+// Plain text is taken eight bytes at a time: a character RTF must write
+// otherwise is written so wherever it stands in a long line, and the line
+// reads back as it was.
+TEST(RtfCodec, ACharacterToEscapeAnywhereInALongLineReadsBackAsItWas)
+{
+    const std::string base = "Seq|MaterialRef|Description|0123456789";
+    for (const std::string special : {"\\", "{", "}", "\t", "\x01", "\x1F", "\x7F", "é", "€", "~", " "}) {
+        for (std::size_t at = 0; at <= base.size(); ++at) {
+            const std::string text = base.substr(0, at) + special + base.substr(at);
+            RichDocument d;
+            d.Paragraphs.push_back(Paragraph({{text, Style("Courier New", 22)}}));
+            const std::string rtf = WriteRtf(d);
+            const RtfReadResult read = ReadRtf(rtf);
+            ASSERT_TRUE(read.Ok) << read.Error;
+            ASSERT_EQ(read.Document.Paragraphs.size(), 1u);
+            ASSERT_EQ(read.Document.Paragraphs[0].Runs.size(), 1u) << rtf;
+            EXPECT_EQ(read.Document.Paragraphs[0].Runs[0].Text, text) << rtf;
+        }
+    }
+}
+
 // Font names keep characters beyond the Basic Multilingual Plane, which RTF
 // writes as surrogate pairs, as the body text does; a half pair alone stands
 // as the replacement character.
