@@ -1,5 +1,7 @@
 #include "reports/ReportLinesLayout.h"
 
+#include "reports/core/TextWords.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,13 +15,24 @@
 void ReportLineStore::Add(std::string_view line, int style, int slot)
 {
     int characters = 0, tabs = 0;
-    for (const char c : line) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+    const auto count = [&](char c) {
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) return;
         if (c == '\t')
             ++tabs;
         else
             ++characters;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        if (TextWords::AllAsciiFromSpace(TextWords::At(line, i))) {
+            characters += 8;
+            continue;
+        }
+        for (std::size_t j = i; j < i + 8; ++j)
+            count(line[j]);
     }
+    for (; i < line.size(); ++i)
+        count(line[i]);
     if (std::size_t(slot) >= MostCharacters.size()) {
         MostCharacters.resize(std::size_t(slot) + 1);
         MostTabs.resize(std::size_t(slot) + 1);

@@ -16,6 +16,7 @@
 #include "reports/RichTextDocument.h"
 #include "reports/core/ReportLineStyle.h"
 #include "reports/core/ReportLineWidth.h"
+#include "reports/core/TextWords.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -577,8 +578,13 @@ void CReportView::AddReportLine(const std::string& text, int lineIndex, int styl
     std::size_t start = 0;
     while (true) {
         std::size_t end = start;
-        while (end < line.size() && line[end] != '\r' && line[end] != '\n')
+        while (true) {
+            // Past whole words without a byte as low as a line's end.
+            while (end + 8 <= line.size() && !TextWords::AnyBelow(TextWords::At(line, end), '\r' + 1))
+                end += 8;
+            if (end == line.size() || line[end] == '\r' || line[end] == '\n') break;
             ++end;
+        }
         store.Add(line.substr(start, end - start), style);
         if (end == line.size()) break;
         start = end + (line[end] == '\r' && end + 1 < line.size() && line[end + 1] == '\n' ? 2 : 1);

@@ -1,12 +1,12 @@
 #include "reports/core/RtfWriter.h"
 
 #include "reports/core/TextEncoding.h"
+#include "reports/core/TextWords.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -19,17 +19,12 @@ constexpr std::array<bool, 256> PlainByte = [] {
     return plain;
 }();
 
-// Whether eight bytes are all plain, a word at a time: none below a space,
-// none above '~' and none of RTF's own marks. A long report's lines are
-// nearly all such bytes, and each of them is looked at on every save.
-bool AllPlain(std::uint64_t w)
+// Whether eight bytes are all plain: none below a space, none above '~' and
+// none of RTF's own marks.
+constexpr bool AllPlain(std::uint64_t w)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    const auto hasZero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
-    if (((w - ones * 0x20) & ~w & highs) != 0) return false;
-    if ((((w + ones) | w) & highs) != 0) return false;
-    return !hasZero(w ^ (ones * '\\')) && !hasZero(w ^ (ones * '{')) && !hasZero(w ^ (ones * '}'));
+    using namespace TextWords;
+    return !AnyBelow(w, 0x20) && !AnyAboveTilde(w) && !AnyIs(w, '\\') && !AnyIs(w, '{') && !AnyIs(w, '}');
 }
 
 class RtfOutput
@@ -62,10 +57,8 @@ public:
         for (std::size_t pos = 0; pos < utf8.size();) {
             // Most report text is printable ASCII: taken as it stands.
             std::size_t plain = pos;
-            for (std::uint64_t word; plain + 8 <= utf8.size(); plain += 8) {
-                std::memcpy(&word, utf8.data() + plain, 8);
-                if (!AllPlain(word)) break;
-            }
+            while (plain + 8 <= utf8.size() && AllPlain(TextWords::At(utf8, plain)))
+                plain += 8;
             while (plain < utf8.size() && PlainByte[static_cast<unsigned char>(utf8[plain])])
                 ++plain;
             if (plain > pos) {

@@ -1,0 +1,50 @@
+#pragma once
+// Tests of eight bytes of text at once, for the scans a print makes of each
+// of its lines: nearly every byte of a report is printable ASCII, and a word
+// of them is passed over whole.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace TextWords {
+
+constexpr std::uint64_t Ones = 0x0101010101010101u;
+constexpr std::uint64_t Highs = 0x8080808080808080u;
+
+// The eight bytes at i, which must be within the text.
+inline std::uint64_t At(std::string_view text, std::size_t i)
+{
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    return word;
+}
+
+// Whether a byte of the word is below n (n at most 128).
+constexpr bool AnyBelow(std::uint64_t word, unsigned n)
+{
+    return ((word - Ones * n) & ~word & Highs) != 0;
+}
+
+// Whether a byte of the word is above '~' (DEL and every byte of a
+// character beyond ASCII).
+constexpr bool AnyAboveTilde(std::uint64_t word)
+{
+    return (((word + Ones) | word) & Highs) != 0;
+}
+
+// Whether a byte of the word is c.
+constexpr bool AnyIs(std::uint64_t word, unsigned char c)
+{
+    const std::uint64_t v = word ^ (Ones * c);
+    return ((v - Ones) & ~v & Highs) != 0;
+}
+
+// Whether every byte is a character of ASCII from the space up (DEL too):
+// each one column, none a tab or a line's end.
+constexpr bool AllAsciiFromSpace(std::uint64_t word)
+{
+    return (word & Highs) == 0 && !AnyBelow(word, 0x20);
+}
+
+} // namespace TextWords
