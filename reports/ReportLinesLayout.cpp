@@ -15,24 +15,14 @@
 void ReportLineStore::Add(std::string_view line, int style, int slot)
 {
     int characters = 0, tabs = 0;
-    const auto count = [&](char c) {
+    const std::size_t plain = TextWords::CountAsciiFromSpace(line, [&](char c) {
         if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) return;
         if (c == '\t')
             ++tabs;
         else
             ++characters;
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= line.size(); i += 8) {
-        if (TextWords::AllAsciiFromSpace(TextWords::At(line, i))) {
-            characters += 8;
-            continue;
-        }
-        for (std::size_t j = i; j < i + 8; ++j)
-            count(line[j]);
-    }
-    for (; i < line.size(); ++i)
-        count(line[i]);
+    });
+    characters += int(plain);
     if (std::size_t(slot) >= MostCharacters.size()) {
         MostCharacters.resize(std::size_t(slot) + 1);
         MostTabs.resize(std::size_t(slot) + 1);

@@ -47,4 +47,23 @@ constexpr bool AllAsciiFromSpace(std::uint64_t word)
     return (word & Highs) == 0 && !AnyBelow(word, 0x20);
 }
 
+// Gives each byte of the text to `each` but those of the words that are all
+// ASCII from the space up, and answers how many bytes those words held: a
+// count of columns passes over most of a line a word at a time.
+template <class Each> std::size_t CountAsciiFromSpace(std::string_view text, Each&& each)
+{
+    std::size_t plain = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        if (AllAsciiFromSpace(At(text, i))) {
+            plain += 8;
+            continue;
+        }
+        for (std::size_t j = i; j < i + 8; ++j)
+            each(text[j]);
+    }
+    for (; i < text.size(); ++i)
+        each(text[i]);
+    return plain;
+}
+
 } // namespace TextWords
