@@ -833,8 +833,13 @@ bool CReportView::CompleteLines(bool cancellable)
     cursor.setPosition(position(anchor));
     cursor.setPosition(position(caret), QTextCursor::KeepAnchor);
     edit->setTextCursor(cursor);
-    bar->setValue(
-        int(layout->blockBoundingRect(text->findBlockByNumber(int(topLine))).top() + intoLine + 0.5));
+    const int top =
+        int(layout->blockBoundingRect(text->findBlockByNumber(int(topLine))).top() + intoLine + 0.5);
+    // The text is laid out down to that line, but the scroll range follows
+    // the layout only as it reports its size, which a long text does later:
+    // without room the line would be clamped to a place near the start.
+    if (bar->maximum() < top) bar->setMaximum(top);
+    bar->setValue(top);
     edit->horizontalScrollBar()->setValue(across);
     progress.reset();
     OnTextChange();

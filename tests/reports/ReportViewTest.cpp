@@ -598,11 +598,13 @@ TEST_F(ReportWindow, ALongPrintIsShownFromItsLinesAndGoesIntoTheTextWhenNeeded)
     EXPECT_FALSE(text->isUndoAvailable());
 }
 
-// The stored lines stand where the text puts them: scrolled to the end, the
-// window draws the last lines, and once they are in the text it shows the
-// same picture at the same place. Lines of every style code and blank lines
-// after each, so that every height counts.
-TEST_F(ReportWindow, TheStoredLinesScrolledToTheEndDrawWhatTheTextShowsThere)
+// The stored lines stand where the text puts them: scrolled to the end or
+// the middle, by the keys or by the thumb with the caret left at the start,
+// the window draws the lines there, and once they are in the text it shows
+// the same picture at the same place, however far a long text is laid out
+// yet. Lines of every style code and blank lines after each, so that every
+// height counts.
+TEST_F(ReportWindow, TheStoredLinesWhereverScrolledDrawWhatTheTextShowsThere)
 {
     const int styles[] = {ReportLineStyle::AsInserted,
                           ReportLineStyle::Base,
@@ -615,43 +617,66 @@ TEST_F(ReportWindow, TheStoredLinesScrolledToTheEndDrawWhatTheTextShowsThere)
                           ReportLineStyle::DarkGreen,
                           ReportLineStyle::Title,
                           12};
-    CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
-    ASSERT_NE(view, nullptr);
-    view->AddReportLine("\r\n", 0, ReportLineStyle::AsInserted);
-    constexpr int Lines = 3000;
-    for (int i = 0; i < Lines; ++i) {
-        const int style = styles[i % std::size(styles)];
-        const bool blank = (i / std::size(styles)) % 2 == 1;
-        view->AddReportLine(
-            blank ? "\r\n" : "|" + std::to_string(i) + "\tCaf\xc3\xa9 " + std::to_string(style) + "\r\n",
-            i + 1, style);
+    enum class Scroll { EndKey, ThumbAtEnd, ThumbInMiddle };
+    struct Case
+    {
+        const char* name;
+        int lines;
+        Scroll scroll;
+    } cases[] = {{"Ctrl+End", 3000, Scroll::EndKey},
+                 {"the thumb at the end", 60000, Scroll::ThumbAtEnd},
+                 {"the thumb in the middle", 60000, Scroll::ThumbInMiddle}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReportView* view = ViewOf(reports->OpenDocumentFile(nullptr));
+        ASSERT_NE(view, nullptr);
+        view->AddReportLine("\r\n", 0, ReportLineStyle::AsInserted);
+        for (int i = 0; i < c.lines; ++i) {
+            const int style = styles[i % std::size(styles)];
+            const bool blank = (i / std::size(styles)) % 2 == 1;
+            view->AddReportLine(
+                blank ? "\r\n" : "|" + std::to_string(i) + "\tCaf\xc3\xa9 " + std::to_string(style) + "\r\n",
+                i + 1, style);
+        }
+        view->AddReportLine("The last line\r\n", c.lines + 1, ReportLineStyle::RowLast);
+        view->ApplyPendingStyles();
+        ASSERT_TRUE(view->ShowsStoredLines());
+        view->Edit()->clearFocus();
+        QCoreApplication::processEvents();
+
+        QScrollBar* bar = view->Edit()->verticalScrollBar();
+        if (c.scroll == Scroll::EndKey) {
+            QTest::keyClick(view->Edit(), Qt::Key_End, Qt::ControlModifier);
+        } else {
+            bar->setValue(c.scroll == Scroll::ThumbAtEnd ? bar->maximum() : bar->maximum() / 2);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(view->ShowsStoredLines()) << "moving about needs no text";
+        ASSERT_GT(bar->value(), 0);
+        const ReportLinesLayout* layout = view->StoredLinesLayout();
+        if (c.scroll != Scroll::ThumbInMiddle) {
+            EXPECT_EQ(bar->value(), bar->maximum());
+            const int bottom = bar->value() + view->Edit()->viewport()->height() - 1;
+            EXPECT_EQ(layout->LineAt(bottom), std::size_t(c.lines + 1)) << "the last line is at the bottom";
+        }
+        const QImage stored = view->Edit()->viewport()->grab().toImage();
+        const int scrolled = bar->value();
+        const int storedHeight = bar->maximum();
+
+        view->CompleteLines();
+        ASSERT_FALSE(view->ShowsStoredLines());
+        view->Edit()->clearFocus();
+        EXPECT_EQ(bar->value(), scrolled) << "the same line at the top";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), scrolled) << "and still there as the text is laid out on";
+        view->TextDocument()->documentLayout()->documentSize(); // laid out to its end
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->maximum(), storedHeight) << "the text is as high as the stored lines";
+        EXPECT_EQ(bar->value(), scrolled);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->Edit()->viewport()->grab().toImage(), stored);
+        reports->CloseAllDocuments();
     }
-    view->AddReportLine("The last line\r\n", Lines + 1, ReportLineStyle::RowLast);
-    view->ApplyPendingStyles();
-    ASSERT_TRUE(view->ShowsStoredLines());
-    view->Edit()->clearFocus();
-    QCoreApplication::processEvents();
-
-    QTest::keyClick(view->Edit(), Qt::Key_End, Qt::ControlModifier);
-    ASSERT_TRUE(view->ShowsStoredLines()) << "moving about needs no text";
-    QScrollBar* bar = view->Edit()->verticalScrollBar();
-    ASSERT_GT(bar->value(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum());
-    const ReportLinesLayout* layout = view->StoredLinesLayout();
-    const int bottom = bar->value() + view->Edit()->viewport()->height() - 1;
-    EXPECT_EQ(layout->LineAt(bottom), std::size_t(Lines + 1)) << "the last line is at the bottom";
-    const QImage stored = view->Edit()->viewport()->grab().toImage();
-    const int scrolled = bar->value();
-
-    view->CompleteLines();
-    ASSERT_FALSE(view->ShowsStoredLines());
-    view->Edit()->clearFocus();
-    EXPECT_EQ(bar->value(), scrolled) << "the same line at the top";
-    view->TextDocument()->documentLayout()->documentSize(); // laid out to its end
-    QCoreApplication::processEvents();
-    EXPECT_EQ(bar->maximum(), scrolled) << "the text is as high as the stored lines";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(view->Edit()->viewport()->grab().toImage(), stored);
 }
 
 // Moving about the stored lines needs no text: a click places the caret on
