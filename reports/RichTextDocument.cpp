@@ -2,6 +2,7 @@
 
 #include "reports/LargeBuffer.h"
 #include "reports/core/RtfWriter.h"
+#include "reports/core/TextWords.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -258,14 +258,11 @@ bool IsAscii(std::string_view bytes)
 {
     std::uint64_t high = 0;
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        high |= word;
-    }
+    for (; i + 8 <= bytes.size(); i += 8)
+        high |= TextWords::At(bytes, i);
     for (; i < bytes.size(); ++i)
         high |= static_cast<unsigned char>(bytes[i]);
-    return (high & 0x8080808080808080u) == 0;
+    return (high & TextWords::Highs) == 0;
 }
 
 // Report lines as the paragraphs the document would hold once they were

@@ -1,7 +1,7 @@
 #pragma once
-// Tests of eight bytes of text at once, for the scans a print makes of each
-// of its lines: nearly every byte of a report is printable ASCII, and a word
-// of them is passed over whole.
+// Tests of eight bytes of text at once, for the scans a report makes of each
+// of its lines as they are printed and saved: nearly every byte of a report
+// is printable ASCII, and a word of them is passed over whole.
 
 #include <cstdint>
 #include <cstring>
