@@ -1546,9 +1546,10 @@ ReportEngine::GroupSets ReportEngine::SelectGroupSets(const GroupPass& pass, int
 // A numbered run's widths: the "Seq" cell at least as wide as the run's last
 // number, so that row 10,000 of a four-wide cell does not print as "1000".
 // inRun null means the run is the whole set from its first row. The run is
-// counted ahead only when it may outgrow the cell, as far as its place
-// tells, so that an ordinary print moves over each row once, however long
-// the set; the set is left on the row it was on.
+// counted ahead only when it may outgrow the cell, as far as its place and
+// the one row as far on as the cell can number tell, so that an ordinary
+// print moves over each row once, however long the set; the set is left on
+// the row it was on.
 void ReportEngine::FitSeqWidth(ReportRowSource* rows, const int* widths, int (&runWidths)[PrintWidthSlots],
                                const std::function<bool()>& inRun) const
 {
